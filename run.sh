@@ -6,7 +6,9 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 build_dir=build/release
-export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dorvo-ccache}
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=true
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVO_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -9,7 +9,10 @@ cd "$(dirname "$0")"
 build_dir=${DORVO_TEST_BUILD_DIR:-build/sanitize}
 jobs=$(nproc)
 
-export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
+# One cache for every clone on this machine: paths are hashed relative to the checkout.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dorvo-ccache}
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Tests never need a display: Qt draws offscreen.
 export QT_QPA_PLATFORM=offscreen
