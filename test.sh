@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 build_dir=${DORVO_TEST_BUILD_DIR:-build/sanitize}
-jobs=$(nproc)
+jobs=${DORVO_JOBS:-$(nproc)}
 
 # One cache for every clone on this machine: paths are hashed relative to the checkout.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dorvo-ccache}
