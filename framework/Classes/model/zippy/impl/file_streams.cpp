@@ -44,8 +44,11 @@ FileReadStream::~FileReadStream() { std::fclose(file_); }
 void FileReadStream::Seek(std::int32_t offset, Origin origin) { SeekFile(file_, offset, origin); }
 std::int32_t FileReadStream::Mark() const { return TellFile(file_); }
 std::uint32_t FileReadStream::ReadBytes(void* buffer, std::uint32_t count) {
+    if (count == 0) return 0;
     return static_cast<std::uint32_t>(std::fread(buffer, 1, count, file_));
 }
+
+bool FileReadStream::Failed() const { return std::ferror(file_) != 0; }
 
 FileWriteStream::FileWriteStream(std::FILE* file) : file_(file) {}
 
@@ -65,6 +68,7 @@ std::int32_t FileWriteStream::Mark() const {
 
 std::uint32_t FileWriteStream::WriteBytes(const void* bytes, std::uint32_t count) {
     if (!file_) return 0;
+    if (count == 0) return 0;
     return static_cast<std::uint32_t>(std::fwrite(bytes, 1, count, file_));
 }
 

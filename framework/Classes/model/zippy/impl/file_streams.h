@@ -15,6 +15,8 @@ public:
     void Seek(std::int32_t offset, Origin origin) override;
     std::int32_t Mark() const override;
     std::uint32_t ReadBytes(void* buffer, std::uint32_t count) override;
+    // Whether a read failed, as opposed to reaching the end of the file.
+    bool Failed() const;
 
 private:
     std::FILE* file_;

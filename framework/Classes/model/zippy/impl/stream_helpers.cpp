@@ -27,6 +27,7 @@ std::uint32_t ZipReadStreamHelper::ReadUint32() {
 }
 
 void ZipWriteStreamHelper::Write(const void* bytes, std::uint32_t count) {
+    if (count == 0) return;
     if (stream_->WriteBytes(bytes, count) < count) throw ZippyException("I/O error: Write failure");
 }
 
