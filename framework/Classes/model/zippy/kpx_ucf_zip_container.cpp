@@ -44,6 +44,14 @@ std::string LastComponent(const std::string& path) {
     return parts.empty() ? std::string() : parts.back();
 }
 
+// A hidden name beside `path` for the unique folders the operations work in, e.g. ".page.unpack-".
+std::string HiddenPrefix(const std::string& path, const char* purpose) {
+    std::string prefix(".");
+    prefix += LastComponent(path);
+    prefix += purpose;
+    return prefix;
+}
+
 }  // namespace
 
 std::shared_ptr<KPXZipArchiver> KPXUCFZipContainer::openArchive(const std::string& archivePath, ns::ErrorPtr* error) {
@@ -126,7 +134,7 @@ ns::ErrorPtr KPXUCFZipContainer::unpackageFilesAtomic(const std::string& folder,
         const std::string parent = ParentFolder(folder);
         failure = CreateFolders(parent);
         if (!failure) {
-            work = ns::paths::makeUniqueDirectory("." + LastComponent(folder) + ".unpack-", parent, &failure);
+            work = ns::paths::makeUniqueDirectory(HiddenPrefix(folder, ".unpack-"), parent, &failure);
             if (work.empty() && !failure) failure = kpx::zippy::FileErrorFromErrno(EIO, parent);
         }
         if (failure) return failure;
@@ -173,20 +181,22 @@ ns::ErrorPtr KPXUCFZipContainer::replaceFileAtPathWithFileAtPath(const std::stri
 
     // A folder cannot be renamed over a non-empty one: move the old one aside first, move the new one in,
     // and only then delete the old one; if the new one cannot move in, the old one goes back.
-    std::string aside = ns::paths::makeUniqueDirectory("." + LastComponent(target) + ".old-", parent, &failure);
+    std::string aside = ns::paths::makeUniqueDirectory(HiddenPrefix(target, ".old-"), parent, &failure);
     if (aside.empty()) {
         if (!failure) failure = kpx::zippy::FileErrorFromErrno(EIO, parent);
         RemoveQuietly(source);
         return failure;
     }
     const std::string old = kpx::zippy::AppendPathComponent(aside, "old");
+    bool oldIsSafe = true;
     if (std::rename(target.c_str(), old.c_str()) != 0) {
         failure = kpx::zippy::FileErrorFromErrno(errno, target);
     } else if (std::rename(source.c_str(), target.c_str()) != 0) {
         failure = kpx::zippy::FileErrorFromErrno(errno, target);
-        std::rename(old.c_str(), target.c_str());
+        oldIsSafe = std::rename(old.c_str(), target.c_str()) == 0;
     }
     if (failure) RemoveQuietly(source);
-    RemoveQuietly(aside);
+    // Should the old one fail to come back, it stays in the hidden folder rather than being deleted.
+    if (oldIsSafe) RemoveQuietly(aside);
     return failure;
 }
