@@ -14,6 +14,7 @@
 
 namespace ns {
 class Object;
+class Variant;
 using Selector = std::string;
 }  // namespace ns
 
@@ -23,6 +24,16 @@ using NSObject = ns::Object;
 
 // Sends `selector` to `target` with the event's address as its argument.
 void sendEventToObject(NSObject& target, const ns::Selector& selector, const Event& event);
+
+// The argument a platform-object listener receives: the event's address. The event lives only
+// for the duration of the call.
+ns::Variant eventArgument(const Event& event);
+// The event behind such an argument; null for any other argument.
+const Event* eventFromArgument(const ns::Variant& argument);
+template <class E>
+const E* eventFromArgument(const ns::Variant& argument) {
+    return dynamic_cast<const E*>(eventFromArgument(argument));
+}
 
 template <class E>
 class Closure<NSObject, E> : public BaseClosure<E> {
