@@ -1,0 +1,340 @@
+#include "platform/foundation/operation_queue.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
+
+namespace ns {
+
+// --- Operation -------------------------------------------------------------------------------------
+
+Operation::Operation() {
+    declareProperty("isCancelled", [this] { return Variant(isCancelled()); });
+    declareProperty("isExecuting", [this] { return Variant(isExecuting()); });
+    declareProperty("isFinished", [this] { return Variant(isFinished()); });
+}
+
+Operation::~Operation() = default;
+
+void Operation::start() {
+    bool cancelled;
+    {
+        std::lock_guard lock(mutex_);
+        if (started_) return;
+        started_ = true;
+        cancelled = cancelled_;
+    }
+    auto keepAlive = weak_from_this().lock();
+    if (!cancelled) {
+        changeValueForKey("isExecuting", [&] {
+            std::lock_guard lock(mutex_);
+            executing_ = true;
+        });
+        main();
+    }
+    finish();
+}
+
+void Operation::finish() {
+    willChangeValueForKey("isExecuting");
+    willChangeValueForKey("isFinished");
+    std::function<void()> completion;
+    std::vector<std::function<void()>> watchers;
+    {
+        std::lock_guard lock(mutex_);
+        executing_ = false;
+        finished_ = true;
+        completion = std::move(completionBlock_);
+        completionBlock_ = nullptr;
+        watchers.swap(finishWatchers_);
+    }
+    finishedCondition_.notify_all();
+    didChangeValueForKey("isFinished");
+    didChangeValueForKey("isExecuting");
+    if (completion) RunLoop::main().post(std::move(completion));
+    for (auto& watcher : watchers) watcher();
+    RunLoop::main().wakeUp();
+}
+
+void Operation::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_ || finished_) return;
+    }
+    changeValueForKey("isCancelled", [&] {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    });
+    // A cancelled operation is ready at once: let its queue look again.
+    std::vector<std::function<void()>> watchers;
+    {
+        std::lock_guard lock(mutex_);
+        watchers = finishWatchers_;
+    }
+    for (auto& watcher : watchers) watcher();
+}
+
+bool Operation::isCancelled() const {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+bool Operation::isExecuting() const {
+    std::lock_guard lock(mutex_);
+    return executing_;
+}
+
+bool Operation::isFinished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+bool Operation::isReady() const {
+    std::vector<std::shared_ptr<Operation>> dependencies;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return true;
+        dependencies = dependencies_;
+    }
+    return std::all_of(dependencies.begin(), dependencies.end(), [](const auto& d) { return d->isFinished(); });
+}
+
+void Operation::addDependency(const std::shared_ptr<Operation>& operation) {
+    if (!operation || operation.get() == this) return;
+    std::lock_guard lock(mutex_);
+    if (std::find(dependencies_.begin(), dependencies_.end(), operation) == dependencies_.end())
+        dependencies_.push_back(operation);
+}
+
+void Operation::removeDependency(const std::shared_ptr<Operation>& operation) {
+    std::lock_guard lock(mutex_);
+    std::erase(dependencies_, operation);
+}
+
+std::vector<std::shared_ptr<Operation>> Operation::dependencies() const {
+    std::lock_guard lock(mutex_);
+    return dependencies_;
+}
+
+void Operation::setCompletionBlock(std::function<void()> block) {
+    std::lock_guard lock(mutex_);
+    completionBlock_ = std::move(block);
+}
+
+void Operation::whenFinished(std::function<void()> call) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!finished_) {
+            finishWatchers_.push_back(std::move(call));
+            return;
+        }
+    }
+    call();
+}
+
+void Operation::waitUntilFinished() {
+    if (RunLoop::isMainThread()) {
+        RunLoop::main().runUntil([this] { return isFinished(); });
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    finishedCondition_.wait(lock, [this] { return finished_; });
+}
+
+// --- BlockOperation ----------------------------------------------------------------------------------
+
+std::shared_ptr<BlockOperation> BlockOperation::make(std::function<void()> block) {
+    auto operation = std::make_shared<BlockOperation>();
+    operation->addExecutionBlock(std::move(block));
+    return operation;
+}
+
+void BlockOperation::addExecutionBlock(std::function<void()> block) {
+    if (!block) return;
+    std::lock_guard lock(blocksMutex_);
+    blocks_.push_back(std::move(block));
+}
+
+void BlockOperation::main() {
+    std::vector<std::function<void()>> blocks;
+    {
+        std::lock_guard lock(blocksMutex_);
+        blocks.swap(blocks_);  // run once; also releases what the blocks hold
+    }
+    for (auto& block : blocks) block();
+}
+
+// --- OperationQueue ----------------------------------------------------------------------------------
+
+struct OperationQueue::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::shared_ptr<Operation>> operations;  // unfinished, in the order added
+    std::vector<Operation*> started;                     // taken by a worker
+    int maxConcurrent = kDefaultMaxConcurrentOperationCount;
+    int running = 0;
+    int idleWorkers = 0;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+    std::weak_ptr<Object> queue;  // for announcing "operationCount"
+
+    int limit() const {
+        if (maxConcurrent > 0) return maxConcurrent;
+        return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    }
+
+    // The first operation, in the order added, that may start now; null when none.
+    std::shared_ptr<Operation> nextRunnable() {
+        if (running >= limit()) return nullptr;
+        for (const auto& operation : operations) {
+            if (std::find(started.begin(), started.end(), operation.get()) != started.end()) continue;
+            if (operation->isReady()) return operation;
+        }
+        return nullptr;
+    }
+};
+
+std::shared_ptr<OperationQueue> OperationQueue::make() { return std::make_shared<OperationQueue>(); }
+
+OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {
+    declareProperty("operationCount", [this] { return Variant(static_cast<long long>(operationCount())); });
+}
+
+OperationQueue::~OperationQueue() {
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+        workers.swap(state_->workers);
+    }
+    state_->changed.notify_all();
+    for (auto& worker : workers) {
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();  // the last owner let go from inside one of its own operations
+        else
+            worker.join();
+    }
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int count) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->maxConcurrent = count;
+        spawnWorkerIfNeeded();
+    }
+    state_->changed.notify_all();
+}
+
+int OperationQueue::maxConcurrentOperationCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->maxConcurrent;
+}
+
+void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
+    if (!operation) return;
+    {
+        std::lock_guard lock(operation->mutex_);
+        if (operation->enqueued_ || operation->started_) return;
+        operation->enqueued_ = true;
+    }
+    // A dependency finishing (perhaps on another queue) may make this operation ready.
+    std::weak_ptr<State> weakState = state_;
+    auto lookAgain = [weakState] {
+        if (auto state = weakState.lock()) {
+            std::lock_guard lock(state->mutex);
+            state->changed.notify_all();
+        }
+    };
+    for (const auto& dependency : operation->dependencies()) dependency->whenFinished(lookAgain);
+    {
+        std::lock_guard lock(operation->mutex_);
+        operation->finishWatchers_.push_back(lookAgain);  // for cancel()
+    }
+
+    willChangeValueForKey("operationCount");
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->queue.expired()) state_->queue = weak_from_this();
+        state_->operations.push_back(operation);
+        spawnWorkerIfNeeded();
+    }
+    state_->changed.notify_all();
+    didChangeValueForKey("operationCount");
+}
+
+void OperationQueue::addOperationWithBlock(std::function<void()> block) {
+    addOperation(BlockOperation::make(std::move(block)));
+}
+
+void OperationQueue::cancelAllOperations() {
+    for (const auto& operation : operations()) operation->cancel();
+}
+
+std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->operations;
+}
+
+std::size_t OperationQueue::operationCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->operations.size();
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished() {
+    if (RunLoop::isMainThread()) {
+        RunLoop::main().runUntil([this] { return operationCount() == 0; });
+        return;
+    }
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->operations.empty(); });
+}
+
+void OperationQueue::spawnWorkerIfNeeded() {
+    State& state = *state_;
+    // Idle workers take what is waiting first; more threads only for what they cannot take.
+    const std::size_t waiting = state.operations.size() - state.started.size();
+    if (waiting <= static_cast<std::size_t>(state.idleWorkers)) return;
+    if (static_cast<int>(state.workers.size()) >= state.limit()) return;
+    state.workers.emplace_back([state = state_] { work(state); });
+}
+
+void OperationQueue::work(const std::shared_ptr<State>& state) {
+    std::unique_lock lock(state->mutex);
+    while (true) {
+        std::shared_ptr<Operation> operation = state->nextRunnable();
+        if (operation) {
+            state->started.push_back(operation.get());
+            ++state->running;
+            lock.unlock();
+
+            operation->start();
+
+            auto queue = state->queue.lock();
+            if (queue) queue->willChangeValueForKey("operationCount");
+            lock.lock();
+            --state->running;
+            std::erase(state->started, operation.get());
+            std::erase(state->operations, operation);
+            lock.unlock();
+            state->changed.notify_all();
+            if (queue) queue->didChangeValueForKey("operationCount");
+            RunLoop::main().wakeUp();
+            queue.reset();
+            operation.reset();
+            lock.lock();
+            continue;
+        }
+        // Stop once nothing is left that could still run here.
+        if (state->stopping && (state->operations.empty() || state->running == 0)) {
+            bool anyReady = false;
+            for (const auto& o : state->operations) anyReady = anyReady || o->isReady();
+            if (!anyReady) return;
+        }
+        ++state->idleWorkers;
+        state->changed.wait(lock);
+        --state->idleWorkers;
+    }
+}
+
+}  // namespace ns
