@@ -62,8 +62,7 @@ public:
         }
         brs1_xy_point segment[brs1_xy_bezier::_max_d + 1];
         brs1_xy_bezier::fit_segment(_s, f, l, _d, _s[f].d_out, _s[l].d_in, segment);
-        // Two samples cannot be split further; their segment is the best there is.
-        if (l - f + 1 <= 2 || brs1_xy_bezier::fit_acceptable1(_s, f, l, segment, _d, _pt)) {
+        if (brs1_xy_bezier::fit_acceptable1(_s, f, l, segment, _d, _pt)) {
             append(segment);
             return;
         }
