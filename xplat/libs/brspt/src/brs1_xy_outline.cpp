@@ -11,7 +11,11 @@ const char* const unit = "xplat/libs/brspt/src/brs1_xy_outline";
 
 void one_side(std::vector<brs1_xy_matrix> t, const std::vector<brs1_lcd_xy_point>& b, float pt, float bt,
               std::vector<brs1_lcd_xy_point>& out, bool side) {
+    // Of matrices that share a translation the first one stays, on both sides alike: deciding
+    // on the reversed list would keep a different nib for the left side and tear the outline
+    // where the nib size changes at a standstill.
     t.erase(std::unique(t.begin(), t.end(), brs1_xy_matrix_translate_equal), t.end());
+    if (!side) std::reverse(t.begin(), t.end());
     brs1_xy_outline_generator generator(std::move(t), b, pt, bt, out, side);
     generator.filter_trajectory();
     generator.generate_outline();
@@ -36,7 +40,7 @@ void brs1_xy_outline::right_outline(const std::vector<brs1_xy_matrix>& t, const 
 
 void brs1_xy_outline::left_outline(const std::vector<brs1_xy_matrix>& t, const std::vector<brs1_lcd_xy_point>& b,
                                    float pt, float bt, std::vector<brs1_lcd_xy_point>& out) {
-    one_side(std::vector<brs1_xy_matrix>(t.rbegin(), t.rend()), b, pt, bt, out, false);
+    one_side(t, b, pt, bt, out, false);
 }
 
 void brs1_xy_outline::join_outlines(const std::vector<brs1_lcd_xy_point>& right,
