@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "xplat/libs/brspt/src/brs1_xy_bezier.h"
 #include "xplat/libs/brspt/src/brs1_xy_outline.h"
 #include "xplat/libs/brspt/src/brs1_xy_outline_generator.h"
 #include "xplat/libs/brspt/tests/assertion_capture.h"
@@ -217,6 +218,28 @@ TEST(Brs1Outline, JoinStartsWithTheClosingSample) {
     EXPECT_EQ(out[0].p.x, 2);
     brs1_xy_outline::join_outlines({}, {}, out);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(Brs1Outline, OutlineOfACurvedStrokeFitsAsAClosedChain) {
+    std::vector<brs1_xy_matrix> t;
+    for (int i = 0; i < 60; ++i) {
+        const float a = static_cast<float>(i) * 0.08f;
+        t.push_back(at(40 * std::cos(a), 40 * std::sin(a), 2 + 1.5f * std::sin(a * 3)));
+    }
+    t.push_back(at(0, 0, 3));  // a sharp turn back to the centre
+    const samples out = outline(t, 0.25f, 0.5f);
+    ASSERT_GT(out.size(), 10u);
+    const brs1_xy_bezier curve(out, 3, 0.25f, -1, 0, 0);
+    const auto& p = curve.points();
+    ASSERT_EQ((p.size() - 1) % 3, 0u);
+    expect_point(p.front(), p.back());
+    // Every marked sample of the outline is an end point of a segment.
+    for (const auto& s : out) {
+        if (s.c == brs1_cut_none) continue;
+        bool found = false;
+        for (size_t k = 0; k < p.size(); k += 3) found = found || brs1_length(p[k] - s.p) < 1e-4f;
+        EXPECT_TRUE(found) << s.p.x << "," << s.p.y;
+    }
 }
 
 }  // namespace
