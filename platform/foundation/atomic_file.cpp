@@ -1,0 +1,184 @@
+#include "platform/foundation/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace ns {
+
+namespace {
+
+std::mutex& hookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<int(AtomicFileStep)>& faultHook() {
+    static std::function<int(AtomicFileStep)> hook;
+    return hook;
+}
+
+int injectedFault(AtomicFileStep step) {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    return faultHook() ? faultHook()(step) : 0;
+}
+
+bool fail(ErrorPtr* error, int err, const std::string& path) {
+    if (error) *error = Error::posix(err, path);
+    return false;
+}
+
+mode_t currentUmask() {
+    // umask can only be read by setting it; the process sets it once at start, so the race is harmless.
+    mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+void syncFolder(const std::string& folder) {
+    // Makes the rename durable. Some file systems refuse fsync on folders; the rename has happened
+    // by then, so that is no failure of the write.
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void setAtomicFileFaultHookForTesting(std::function<int(AtomicFileStep)> hook) {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    faultHook() = std::move(hook);
+}
+
+AtomicFile::AtomicFile(int fd, std::string temporaryPath, std::string destinationPath)
+    : fd_(fd), temporaryPath_(std::move(temporaryPath)), destinationPath_(std::move(destinationPath)) {}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+std::unique_ptr<AtomicFile> AtomicFile::create(const std::string& destination, ErrorPtr* error) {
+    namespace fs = std::filesystem;
+    fs::path target(destination);
+    if (destination.empty() || !target.has_filename()) {
+        fail(error, EINVAL, destination);
+        return nullptr;
+    }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    // Hidden, and short enough that the added suffix never exceeds the file system's name limit.
+    std::string name = target.filename().string().substr(0, 200);
+    std::string pattern = (folder / ("." + name + ".XXXXXX")).string();
+    if (int err = injectedFault(AtomicFileStep::Create)) {
+        fail(error, err, destination);
+        return nullptr;
+    }
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, errno, destination);
+        return nullptr;
+    }
+    struct stat existing {};
+    mode_t mode = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+                      ? (existing.st_mode & 07777)
+                      : (0666 & ~currentUmask());
+    ::fchmod(fd, mode);
+    return std::unique_ptr<AtomicFile>(new AtomicFile(fd, pattern, destination));
+}
+
+bool AtomicFile::write(const void* bytes, std::size_t count, ErrorPtr* error) {
+    if (fd_ < 0 || failed_) return fail(error, EBADF, destinationPath_);
+    const char* cursor = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t written;
+        if (int err = injectedFault(AtomicFileStep::Write)) {
+            errno = err;
+            written = -1;
+        } else {
+            written = ::write(fd_, cursor, count);
+        }
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return fail(error, errno, destinationPath_);
+        }
+        cursor += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFile::commit(ErrorPtr* error) {
+    if (fd_ < 0 || failed_) {
+        discard();
+        return fail(error, EBADF, destinationPath_);
+    }
+    int err = injectedFault(AtomicFileStep::Sync);
+    if (err == 0 && ::fsync(fd_) != 0) err = errno;
+    if (err == 0 && ::close(fd_) != 0) err = errno;  // close reports deferred write errors (NFS, quotas)
+    else if (err != 0) ::close(fd_);
+    fd_ = -1;
+    if (err == 0) err = injectedFault(AtomicFileStep::Rename);
+    if (err == 0 && ::rename(temporaryPath_.c_str(), destinationPath_.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temporaryPath_.c_str());
+        temporaryPath_.clear();
+        return fail(error, err, destinationPath_);
+    }
+    temporaryPath_.clear();
+    std::filesystem::path folder = std::filesystem::path(destinationPath_).parent_path();
+    syncFolder(folder.empty() ? "." : folder.string());
+    return true;
+}
+
+void AtomicFile::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporaryPath_.empty()) {
+        ::unlink(temporaryPath_.c_str());
+        temporaryPath_.clear();
+    }
+}
+
+bool writeFileAtomically(const std::string& path, const Data& bytes, ErrorPtr* error) {
+    auto file = AtomicFile::create(path, error);
+    if (!file) return false;
+    if (!file->write(bytes.data(), bytes.size(), error)) return false;
+    return file->commit(error);
+}
+
+std::optional<Data> readFile(const std::string& path, ErrorPtr* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, errno, path);
+        return std::nullopt;
+    }
+    Data bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            fail(error, err, path);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace ns

@@ -1,0 +1,171 @@
+#include "platform/foundation/json.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/property_list_xml.h"
+
+namespace ns {
+
+namespace {
+
+using detail::kMaxPropertyListDepth;
+
+ErrorPtr jsonError(long code, const std::string& description, const std::string& reason) {
+    Dictionary info;
+    info[NSLocalizedDescriptionKey] = description;
+    info[NSLocalizedFailureReasonErrorKey] = reason;
+    return Error::make(NSCocoaErrorDomain, code, std::move(info));
+}
+
+// Builds the value while parsing, with an explicit stack, so that the depth of the text never becomes
+// the depth of the C++ stack.
+class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+public:
+    bool Null() { return add(Value()); }
+    bool Bool(bool b) { return add(Value(b)); }
+    bool Int(int i) { return add(Value(i)); }
+    bool Uint(unsigned u) { return add(Value(static_cast<long long>(u))); }
+    bool Int64(std::int64_t i) { return add(Value(static_cast<long long>(i))); }
+    bool Uint64(std::uint64_t u) {
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return add(Value(static_cast<long long>(u)));
+        }
+        return add(Value(static_cast<double>(u)));
+    }
+    bool Double(double d) { return add(Value(d)); }
+    bool String(const char* s, rapidjson::SizeType length, bool) { return add(Value(std::string(s, length))); }
+    bool Key(const char* s, rapidjson::SizeType length, bool) {
+        stack_.back().key.assign(s, length);
+        return true;
+    }
+    bool StartObject() { return open(Value(Dictionary{})); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(Value(Array{})); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    bool tooDeep() const { return tooDeep_; }
+    Value result() { return std::move(root_); }
+
+private:
+    struct Frame {
+        Value container;
+        std::string key;
+    };
+
+    bool add(Value v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return true;
+        }
+        Frame& top = stack_.back();
+        if (top.container.isArray()) top.container.mutableArray().push_back(std::move(v));
+        else top.container.mutableDictionary()[top.key] = std::move(v);
+        return true;
+    }
+
+    bool open(Value container) {
+        if (static_cast<int>(stack_.size()) >= kMaxPropertyListDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        stack_.push_back({std::move(container), {}});
+        return true;
+    }
+
+    bool close() {
+        Value done = std::move(stack_.back().container);
+        stack_.pop_back();
+        return add(std::move(done));
+    }
+
+    std::vector<Frame> stack_;
+    Value root_;
+    bool tooDeep_ = false;
+};
+
+bool writeValue(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Value& value, int depth,
+                std::string& failure) {
+    if (depth > kMaxPropertyListDepth) {
+        failure = "nesting too deep";
+        return false;
+    }
+    switch (value.type()) {
+    case Value::Type::Null: return writer.Null();
+    case Value::Type::Bool: return writer.Bool(value.boolValue());
+    case Value::Type::Integer: return writer.Int64(value.integerValue());
+    case Value::Type::Real: {
+        double d = value.realValue();
+        if (!std::isfinite(d)) {
+            failure = "JSON has no form for NaN or infinity";
+            return false;
+        }
+        return writer.Double(d);
+    }
+    case Value::Type::String: {
+        const std::string& s = value.stringValue();
+        return writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    }
+    case Value::Type::Data: failure = "JSON has no form for data"; return false;
+    case Value::Type::Date: failure = "JSON has no form for dates"; return false;
+    case Value::Type::Array:
+        writer.StartArray();
+        for (const auto& item : value.arrayValue()) {
+            if (!writeValue(writer, item, depth + 1, failure)) return false;
+        }
+        return writer.EndArray();
+    case Value::Type::Dictionary:
+        writer.StartObject();
+        for (const auto& [key, item] : value.dictionaryValue()) {
+            writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+            if (!writeValue(writer, item, depth + 1, failure)) return false;
+        }
+        return writer.EndObject();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Value> jsonFromData(std::string_view text, ErrorPtr* error) {
+    Builder builder;
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    auto result = reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
+                               rapidjson::kParseFullPrecisionFlag>(stream, builder);
+    if (result.IsError()) {
+        if (error) {
+            std::string reason = builder.tooDeep() ? std::string("Nesting too deep")
+                                                   : std::string(rapidjson::GetParseError_En(result.Code()));
+            reason += " (at offset " + std::to_string(result.Offset()) + ")";
+            *error = jsonError(NSPropertyListReadCorruptError,
+                               "The data couldn\u2019t be read because it isn\u2019t in the correct format.", reason);
+        }
+        return std::nullopt;
+    }
+    return builder.result();
+}
+
+std::optional<std::string> dataFromJson(const Value& value, ErrorPtr* error) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    std::string failure;
+    if (!writeValue(writer, value, 1, failure)) {
+        if (error) {
+            *error = jsonError(NSPropertyListWriteInvalidError,
+                               "The data couldn\u2019t be written because it isn\u2019t in the correct format.",
+                               failure.empty() ? "invalid value" : failure);
+        }
+        return std::nullopt;
+    }
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace ns

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/foundation/property_list.h"
+
+namespace {
+
+ns::Data bytesOf(const std::string& text) { return ns::Data(text.begin(), text.end()); }
+
+ns::Value sample(bool fractionalDates) {
+    ns::Dictionary nested{{"empty array", ns::Array{}}, {"empty dict", ns::Dictionary{}}};
+    return ns::Dictionary{
+        {"bool", true},
+        {"false", false},
+        {"int", 42},
+        {"negative", -7},
+        {"min", std::numeric_limits<long long>::min()},
+        {"max", std::numeric_limits<long long>::max()},
+        {"real", 0.1},
+        {"tiny", -1.5e-300},
+        {"string", "a<b>&\"c\" \u00e9\u4e2d\U0001F600"},
+        {"empty string", ""},
+        {"data", ns::Data{0, 1, 2, 0xFF, 0x80}},
+        {"empty data", ns::Data{}},
+        {"date", ns::Date{fractionalDates ? 123456.25 : 123456.0}},
+        {"old date", ns::Date{fractionalDates ? -86400.75 : -86400.0}},
+        {"array", ns::Array{1, "two", ns::Array{3.5}, ns::Dictionary{{"k", "v"}}}},
+        {"nested", nested},
+    };
+}
+
+TEST(PropertyList, RoundTripsEveryValueType) {
+    const struct { ns::PropertyListFormat format; bool fractionalDates; } cases[] = {
+        {ns::PropertyListFormat::Xml, false},  // the XML form holds whole seconds
+        {ns::PropertyListFormat::Binary, true},
+    };
+    for (const auto& c : cases) {
+        ns::Value original = sample(c.fractionalDates);
+        ns::ErrorPtr error;
+        auto data = ns::dataFromPropertyList(original, c.format, &error);
+        ASSERT_TRUE(data) << (error ? error->localizedDescription() : "");
+        auto back = ns::propertyListFromData(*data, &error);
+        ASSERT_TRUE(back) << error->localizedFailureReason();
+        EXPECT_EQ(*back, original) << int(c.format);
+        // Types survive, not only values: 1.0 stays a real, 1 an integer.
+        EXPECT_TRUE((*back)["real"].isReal());
+        EXPECT_TRUE((*back)["int"].isInteger());
+        EXPECT_TRUE((*back)["date"].isDate());
+        EXPECT_TRUE((*back)["data"].isData());
+    }
+}
+
+TEST(PropertyList, RoundTripsScalarRoots) {
+    for (auto format : {ns::PropertyListFormat::Xml, ns::PropertyListFormat::Binary}) {
+        for (const ns::Value& v : {ns::Value("just text"), ns::Value(3), ns::Value(false), ns::Value(ns::Array{})}) {
+            auto data = ns::dataFromPropertyList(v, format);
+            ASSERT_TRUE(data);
+            EXPECT_EQ(ns::propertyListFromData(*data), v);
+        }
+    }
+}
+
+TEST(PropertyList, XmlHasThePlatformShape) {
+    auto data = ns::dataFromPropertyList(ns::Dictionary{{"when", ns::Date{0}}, {"n", 1}}, ns::PropertyListFormat::Xml);
+    std::string text(data->begin(), data->end());
+    EXPECT_NE(text.find("<!DOCTYPE plist PUBLIC"), std::string::npos);
+    EXPECT_NE(text.find("<key>when</key>"), std::string::npos);
+    EXPECT_NE(text.find("<date>2001-01-01T00:00:00Z</date>"), std::string::npos);
+    EXPECT_NE(text.find("<integer>1</integer>"), std::string::npos);
+}
+
+TEST(PropertyList, ReadsHandWrittenXml) {
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <!-- comment -->
+  <key>name</key><string>Sketch &amp; more</string>
+  <key>count</key><integer> 12 </integer>
+  <key>hex</key><integer>0x1F</integer>
+  <key>scale</key><real>2</real>
+  <key>blob</key><data>
+    AAEC
+    /w==
+  </data>
+  <key>on</key><true/>
+  <key>when</key><date>2013-05-01T12:30:00Z</date>
+</dict></plist>)";
+    ns::ErrorPtr error;
+    auto value = ns::propertyListFromData(bytesOf(xml), &error);
+    ASSERT_TRUE(value) << error->localizedFailureReason();
+    EXPECT_EQ((*value)["name"].stringValue(), "Sketch & more");
+    EXPECT_EQ((*value)["count"].integerValue(), 12);
+    EXPECT_EQ((*value)["hex"].integerValue(), 31);
+    EXPECT_TRUE((*value)["scale"].isReal());
+    EXPECT_EQ((*value)["blob"].dataValue(), (ns::Data{0, 1, 2, 0xFF}));
+    EXPECT_TRUE((*value)["on"].boolValue());
+    EXPECT_DOUBLE_EQ((*value)["when"].dateValue().unixTime(), 1367411400.0);
+}
+
+TEST(PropertyList, BadInputIsAnErrorNeverAPartialValue) {
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    const std::string bad[] = {
+        "",
+        "not a property list",
+        "bplist00",
+        "bplist00garbage-garbage-garbage-garbage-garbage-garbage",
+        head + "<dict><key>a</key></dict></plist>",
+        head + "<dict><string>a</string><integer>1</integer></dict></plist>",
+        head + "<integer>abc</integer></plist>",
+        head + "<integer>99999999999999999999999</integer></plist>",
+        head + "<integer></integer></plist>",
+        head + "<real>1.5x</real></plist>",
+        head + "<date>garbage</date></plist>",
+        head + "<date>2013-13-01T00:00:00Z</date></plist>",
+        head + "<data>!!!!</data></plist>",
+        head + "<data>AAAAA</data></plist>",
+        head + "<array><string>x</array></plist>",
+        head + "<string>a</string><string>b</string></plist>",
+        head + "</plist>",
+        head + "<array>stray text</array></plist>",
+        head + "<widget/></plist>",
+        head + "<true>x</true></plist>",
+        head + "<string>a<b/></string></plist>",
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"boom\">]><plist><string>&e;</string></plist>",
+        head + std::string(2000, '\0'),
+    };
+    for (const auto& text : bad) {
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::propertyListFromData(bytesOf(text), &error)) << text;
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
+        EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
+    }
+}
+
+TEST(PropertyList, TruncatedBinaryNeverReadsPartially) {
+    auto data = *ns::dataFromPropertyList(sample(true), ns::PropertyListFormat::Binary);
+    for (std::size_t length = 8; length < data.size(); length += 3) {
+        ns::Data cut(data.begin(), data.begin() + static_cast<long>(length));
+        EXPECT_FALSE(ns::propertyListFromData(cut)) << length;
+    }
+    // Flipped bytes either fail cleanly or give some whole value; they never crash.
+    for (std::size_t i = 8; i < data.size(); ++i) {
+        ns::Data broken = data;
+        broken[i] ^= 0x5A;
+        (void)ns::propertyListFromData(broken);
+    }
+}
+
+TEST(PropertyList, DeepNestingIsRefused) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < 5000; ++i) xml += "<array>";
+    for (int i = 0; i < 5000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(ns::propertyListFromData(bytesOf(xml)));
+}
+
+TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {
+    const ns::Value bad[] = {
+        ns::Value(),
+        ns::Dictionary{{"ok", 1}, {"missing", ns::Value()}},
+        ns::Array{1, ns::Array{ns::Value()}},
+    };
+    for (auto format : {ns::PropertyListFormat::Xml, ns::PropertyListFormat::Binary}) {
+        for (const auto& v : bad) {
+            ns::ErrorPtr error;
+            EXPECT_FALSE(ns::dataFromPropertyList(v, format, &error));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), ns::NSPropertyListWriteInvalidError);
+        }
+    }
+}
+
+TEST(PropertyList, ArchiveReferencesSurviveTheBinaryForm) {
+    ns::Value archive = ns::Dictionary{{"$top", ns::Dictionary{{"root", ns::Dictionary{{"CF$UID", 1}}}}}};
+    auto data = ns::dataFromPropertyList(archive, ns::PropertyListFormat::Binary);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(ns::propertyListFromData(*data), archive);
+}
+
+TEST(PropertyList, SpecialRealsRoundTrip) {
+    for (auto format : {ns::PropertyListFormat::Xml, ns::PropertyListFormat::Binary}) {
+        ns::Value v = ns::Array{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::nan("")};
+        auto back = ns::propertyListFromData(*ns::dataFromPropertyList(v, format));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(std::isinf(back->arrayValue()[0].realValue()));
+        EXPECT_LT(back->arrayValue()[1].realValue(), 0);
+        EXPECT_TRUE(std::isnan(back->arrayValue()[2].realValue()));
+    }
+}
+
+}  // namespace
