@@ -235,9 +235,9 @@ struct Context::Impl {
         pen.setWidthF(state.lineWidth);
         pen.setCapStyle(toQt(state.cap));
         pen.setJoinStyle(toQt(state.join));
-        // The platform's limit is the miter's length from the inner corner to the tip over the line width;
-        // the drawing library measures from the join point, half that length.
-        pen.setMiterLimit(state.miterLimit / 2);
+        // The SVG miter join measures its limit as the platform does: miter length over line width, beyond
+        // which the join becomes a bevel.
+        pen.setMiterLimit(state.miterLimit);
         if (!state.dashes.empty()) {
             double width = state.lineWidth > 0 ? state.lineWidth : 1;
             QList<qreal> pattern;
@@ -250,16 +250,11 @@ struct Context::Impl {
         return pen;
     }
 
-    void fill(const QPainterPath& p, Qt::FillRule rule) {
+    void fill(QPainterPath& p, Qt::FillRule rule) {
         QPainter* painter = prepare();
         if (!painter) return;
-        if (p.fillRule() != rule) {
-            QPainterPath copy = p;
-            copy.setFillRule(rule);
-            painter->fillPath(copy, toQt(state.fill));
-        } else {
-            painter->fillPath(p, toQt(state.fill));
-        }
+        p.setFillRule(rule);
+        painter->fillPath(p, toQt(state.fill));
     }
 
     void stroke(const QPainterPath& p) {

@@ -40,3 +40,9 @@ void ensureGuiApplication() {
 }
 
 }  // namespace cg
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps a few blocks of its configuration for the life of the process and never frees them;
+// the leak checker of sanitizer builds would report them at exit of every program that drew text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -121,6 +121,31 @@ TEST(BitmapContextTest, RoundCapsAndJoins) {
     EXPECT_EQ(at(*round, 11, 11), kClear);
 }
 
+TEST(BitmapContextTest, MiterLimitIsTheMiterLengthOverTheLineWidth) {
+    // Two lines meeting at 40 degrees: the miter is 1 / sin(20°) ≈ 2.92 line widths long.
+    const double kPi = 3.14159265358979323846, angle = 40 * kPi / 180;
+    const Point a{10, 20}, b{90, 20}, c{90 - 80 * std::cos(angle), 20 + 80 * std::sin(angle)};
+    // The tip lies beyond b, away from the inside of the angle.
+    double ix = -1 - std::cos(angle), iy = std::sin(angle), il = std::hypot(ix, iy);
+    Point probe{b.x - ix / il * 11, b.y - iy / il * 11};
+    struct Case {
+        double limit;
+        bool tip;
+    } cases[] = {{4, true}, {3, true}, {2.8, false}, {2, false}};
+    for (const Case& k : cases) {
+        auto ctx = make(120, 100);
+        ctx->setShouldAntialias(false);
+        ctx->setLineWidth(10);
+        ctx->setLineJoin(LineJoin::Miter);
+        ctx->setMiterLimit(k.limit);
+        ctx->moveToPoint(a.x, a.y);
+        ctx->addLineToPoint(b.x, b.y);
+        ctx->addLineToPoint(c.x, c.y);
+        ctx->strokePath();
+        EXPECT_EQ(at(*ctx, std::size_t(probe.x), std::size_t(probe.y)) == kBlack, k.tip) << k.limit;
+    }
+}
+
 TEST(BitmapContextTest, TransformsStackWithSaveAndRestore) {
     auto c = make(100, 100);
     c->setRGBFillColor(1, 0, 0, 1);

@@ -62,7 +62,9 @@ TEST(RectTest, Intersection) {
     for (const Case& c : cases) {
         Rect r = c.a.intersection(c.b);
         EXPECT_EQ(r.isNull(), c.null);
-        if (!c.null) EXPECT_TRUE(r.equalToRect(c.expected));
+        if (!c.null) {
+            EXPECT_TRUE(r.equalToRect(c.expected));
+        }
     }
     EXPECT_FALSE(Rect(0, 0, 10, 10).intersects(Rect(10, 0, 5, 5)));
     EXPECT_TRUE(Rect(0, 0, 10, 10).intersects(Rect(9, 0, 5, 5)));

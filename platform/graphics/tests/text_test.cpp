@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
 
 #include "platform/graphics/context.h"
 #include "platform/graphics/gui_application.h"
@@ -42,6 +43,9 @@ TEST(TextTest, TheApplicationObjectIsMadeOnDemandOffscreen) {
     ensureGuiApplication();
     ASSERT_NE(QGuiApplication::instance(), nullptr);
     EXPECT_FALSE(QGuiApplication::platformName().isEmpty());
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(display && *display) && !(wayland && *wayland)) EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
 }
 
 TEST(TextTest, MetricsScaleWithTheSize) {
