@@ -25,7 +25,8 @@ float TaggedFraction(TGMOffsetPathStyle style, unsigned flag, float offset1, flo
     float fraction = 0.1f;
     if (style == kOffsetStroke) {
         float m = std::max(std::fabs(offset1), std::fabs(offset2));
-        if (m > 300) fraction = 0.45f;
+        // The float just above 0.45, as stored parameters have always carried it.
+        if (m > 300) fraction = 0.450000018f;
         else if (m > 100) fraction = 0.275f;
         else if (m > 50) fraction = 0.2f;
     } else if (style == kOffsetArea && areaTolerance > 0) {
