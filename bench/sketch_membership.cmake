@@ -1,0 +1,1 @@
+dorvo_benchmark(sketch_membership_bench sketch_membership_bench.cpp DEPS dorvo_sketch)
