@@ -172,6 +172,21 @@ TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {
     }
 }
 
+TEST(PropertyList, TextTheXmlFormCannotHoldIsRefusedNotMangled) {
+    // A carriage return survives as a reference; a control character or broken UTF-8 cannot be written
+    // as XML at all, but the binary form holds them.
+    ns::Value crlf = ns::Dictionary{{"text", "a\r\nb"}};
+    EXPECT_EQ(ns::propertyListFromData(*ns::dataFromPropertyList(crlf, ns::PropertyListFormat::Xml)), crlf);
+    for (const ns::Value& v : {ns::Value("bell\x07"), ns::Value(ns::Dictionary{{"key\x01", 1}}), ns::Value("\xff")}) {
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::dataFromPropertyList(v, ns::PropertyListFormat::Xml, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), ns::NSPropertyListWriteInvalidError);
+    }
+    ns::Value bell("bell\x07");
+    EXPECT_EQ(ns::propertyListFromData(*ns::dataFromPropertyList(bell, ns::PropertyListFormat::Binary)), bell);
+}
+
 TEST(PropertyList, ArchiveReferencesSurviveTheBinaryForm) {
     ns::Value archive = ns::Dictionary{{"$top", ns::Dictionary{{"root", ns::Dictionary{{"CF$UID", 1}}}}}};
     auto data = ns::dataFromPropertyList(archive, ns::PropertyListFormat::Binary);
