@@ -113,7 +113,7 @@ TEST(CurveAnalysis, CurvatureExtremaAreCachedPerSegment) {
 
 TEST(CurveAnalysis, CircleDeviation) {
     EXPECT_DOUBLE_EQ(CircleDeviation(10, 30), 15);  // chord / 2 beyond the radius
-    EXPECT_DOUBLE_EQ(CircleDeviation(-10, 20), 10);
+    EXPECT_DOUBLE_EQ(CircleDeviation(-10, 20), -10);  // signed like R
     double s = 0.05 / 100;
     EXPECT_DOUBLE_EQ(CircleDeviation(100, 0.1), 100 * (s * s / 2 + s * s * s * s / 8));  // the series
     EXPECT_DOUBLE_EQ(CircleDeviation(-100, 0.1), -100 * (s * s / 2 + s * s * s * s / 8));
