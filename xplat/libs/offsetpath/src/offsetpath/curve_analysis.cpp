@@ -204,14 +204,18 @@ void GetRadiiRange(CurvePolys* polys, double t0, double t1, double* rmin, double
         if (std::fabs(k) < 1e-10) return referencePositive ? 1e10 : -1e10;
         return 1.0 / k;
     };
-    *rmin = radius(largest);
-    *rmax = radius(smallest);
+    // Ordered by value: for a curve turning clockwise both are negative and the tighter one is the larger.
+    double tight = radius(largest), loose = radius(smallest);
+    *rmin = std::min(tight, loose);
+    *rmax = std::max(tight, loose);
 }
 
 double CircleDeviation(double R, double chord) {
     double h = chord / 2;
     double absR = std::fabs(R);
-    if (h >= absR) return h;
+    // Beyond a half circle the deviation is the half chord, still signed like R: the fit test compares
+    // signed deviations, and an unsigned one would let a curve bending the wrong way pass.
+    if (h >= absR) return R < 0 ? -h : h;
     double s = h / absR;
     if (s < 0.01) return R * (s * s / 2 + s * s * s * s / 8);
     return R * (1 - std::sqrt(1 - s * s));

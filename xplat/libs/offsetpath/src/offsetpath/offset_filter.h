@@ -24,6 +24,9 @@ public:
     TOffsetFilter(TGeometryStream* next, double offset1, double flatness, bool flag, bool isArea, int join, int cap,
                   double miterLimit, double joinMinimum, double joinRadius, double scale, bool nonNegative,
                   bool filterFlag);
+    // The segment's polynomials refer to the filter's own copy of the segment.
+    TOffsetFilter(const TOffsetFilter&) = delete;
+    TOffsetFilter& operator=(const TOffsetFilter&) = delete;
 
     void BeginPage() override;
     void EndPage() override;

@@ -189,6 +189,24 @@ TEST(BezierTable, RowsAreClampedAtBothEnds) {
     EXPECT_EQ(v, 1.0);
 }
 
+TEST(BezierTable, RefinementLandingOnItsStartEndsThere) {
+    // A point just off the surface above an entry: the search line meets the entry's tangent plane at the
+    // entry itself, so the entry comes back with its own error.
+    const Row& row = rows[60];
+    const Entry& e = te[row.first + 2];
+    const double off = 0.002;
+    const double w[3] = {e.w0 / kOne30 + off * e.n0 / kOne30, e.w1 / kOne30 + off * e.n1 / kOne30,
+                         row.w2 / kOne30 + off * e.n2 / kOne30};
+    const double m[3] = {1, 1, 1};
+    double u, v;
+    double error = LookupBezierCurve(w, m, &u, &v, 1e-6);
+    EXPECT_EQ(u, e.u / kOne30);
+    EXPECT_EQ(v, e.v / kOne30);
+    double expected = 0;
+    for (double n : {e.n0, e.n1, e.n2}) expected = std::max(expected, std::fabs(off * n / kOne30));
+    EXPECT_NEAR(error, expected, 2 * kResolution);
+}
+
 // Cubics of known handles, described by their coordinates, are found again: the lookup's error bounds the
 // distance of the tangent lines, and the refinement finds the entry nearest the wanted point.
 TEST(BezierTable, RoundTripOfKnownCubics) {

@@ -113,7 +113,7 @@ TEST(CurveAnalysis, CurvatureExtremaAreCachedPerSegment) {
 
 TEST(CurveAnalysis, CircleDeviation) {
     EXPECT_DOUBLE_EQ(CircleDeviation(10, 30), 15);  // chord / 2 beyond the radius
-    EXPECT_DOUBLE_EQ(CircleDeviation(-10, 20), 10);
+    EXPECT_DOUBLE_EQ(CircleDeviation(-10, 20), -10);  // signed like R
     double s = 0.05 / 100;
     EXPECT_DOUBLE_EQ(CircleDeviation(100, 0.1), 100 * (s * s / 2 + s * s * s * s / 8));  // the series
     EXPECT_DOUBLE_EQ(CircleDeviation(-100, 0.1), -100 * (s * s / 2 + s * s * s * s / 8));
@@ -165,6 +165,33 @@ TEST(CurveAnalysis, FitTestRejectsACandidateThatMissesInTheMiddle) {
     SetupFragment(&arc.polys, 0, 1, &a);
     SetupFragment(&flat.polys, 0, 1, &b);
     EXPECT_FALSE(CheckFit(&a, -5, &b, 0.01));
+}
+
+// The same judgement for a curve turning clockwise: radii come ordered by value, deviations keep their sign.
+TEST(CurveAnalysis, FitTestJudgesClockwiseCurvesAlike) {
+    auto clockwise = [](double R, double handle) {
+        return BezCurve::FromPoints({0, R}, {handle, R}, {R, handle}, {R, 0});
+    };
+    Analysed arc(clockwise(10, kKappa * 10));
+    double rmin, rmax;
+    GetRadiiRange(&arc.polys, 0, 1, &rmin, &rmax);
+    EXPECT_LT(rmax, 0);
+    EXPECT_LE(rmin, rmax);
+
+    Analysed grown(clockwise(15, kKappa * 15));  // the left side of clockwise travel is the outside
+    Analysed flat(clockwise(15, 2));
+    CurveFragment a, b;
+    SetupFragment(&arc.polys, 0, 1, &a);
+    SetupFragment(&grown.polys, 0, 1, &b);
+    EXPECT_TRUE(CheckFit(&a, -5, &b, 0.01));
+    SetupFragment(&flat.polys, 0, 1, &b);
+    EXPECT_FALSE(CheckFit(&a, -5, &b, 0.01));
+    // A long, nearly flat arc whose chord is wider than its radius of offset.
+    Analysed wide(BezCurve::FromPoints({0, 0}, {30, 12}, {70, 12}, {100, 0}));
+    Analysed wideOffset(BezCurve::FromPoints({0, 2}, {30, 14}, {70, 14}, {100, 2}));
+    SetupFragment(&wide.polys, 0, 1, &a);
+    SetupFragment(&wideOffset.polys, 0, 1, &b);
+    EXPECT_FALSE(CheckFit(&a, -2, &b, 0.01));  // a translation is not an offset
 }
 
 TEST(CurveAnalysis, FitAgainstADegenerateSource) {

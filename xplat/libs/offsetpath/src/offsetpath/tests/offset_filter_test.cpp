@@ -260,7 +260,7 @@ TEST(OffsetFilter, RandomCubicsStayWithinTolerance) {
             }
         }
     }
-    EXPECT_GE(within, points * 97 / 100) << within << " of " << points;
+    EXPECT_GE(within, points * 99 / 100) << within << " of " << points;
 }
 
 }  // namespace
