@@ -198,7 +198,9 @@ std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure
         return Value(Data(bytes, bytes + (bytes ? length : 0)));
     }
     case PLIST_DATE: {
-        // libplist splits the stored seconds into whole seconds and a fraction whose sign it drops.
+        // libplist splits the stored seconds into whole seconds, truncated toward zero, and a fraction
+        // whose sign it drops. The sign of the seconds restores it, except within the one second before
+        // the reference date, where libplist leaves no sign to read.
         std::int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
         double fraction = std::abs(usec) / 1e6;
