@@ -475,6 +475,7 @@ void Context::clearRect(const Rect& rect) {
     QPainter* p = d.prepare();
     if (!p) return;
     Surface* s = d.top();
+    s->onlyNormalBlends = false;
     p->save();
     p->setOpacity(1);
     if (!s->isLayer && d.kind == Impl::Kind::Bitmap && d.format == PixelFormat::XRGB) {
