@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_utils.h"
@@ -306,4 +307,19 @@ int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubic
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve) {
   if (run->IsTopCurve(curve)) return nullptr;
   return run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+}
+
+int TYRunFactory::GeomToEvents(TPlanarMap* map, TPlnrGeometry* geometry, PlnrObjectStrg* object) {
+  fGeometry = geometry;
+  for (PlnrPathStrg* path = geometry->GetNextPath(object, nullptr); path; path = geometry->GetNextPath(object, path)) {
+    TYRun* start = PathToYRuns(path);
+    // A path off the grid makes no events; the paths before it keep theirs.
+    if (fOutOfRange) return 1;
+    TYRun* run = start;
+    do {
+      map->NewEndPointEvent(run);
+      run = run->fNext;
+    } while (run != start);
+  }
+  return 0;
 }
