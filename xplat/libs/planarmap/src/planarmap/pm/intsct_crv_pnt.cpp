@@ -198,6 +198,11 @@ void CIntsctCrvPnt::GetXRange(IRange& range) const {
   range.high = int32_t(((fFlags & kXExact) && fXFrac == 0) ? fX : fX + 1);
 }
 
+int CIntsctCrvPnt::CompareXTo(int32_t x) const {
+  if (fX != x) return fX < x ? -1 : 1;
+  return ((fFlags & kXExact) && fXFrac == 0) ? 0 : 1;
+}
+
 int CIntsctCrvPnt::RatCompareY(const IPoint& q) const {
   if (fY != q.y) return fY < q.y ? -1 : 1;
   if (fYFrac != 0 || !(fFlags & kYExact)) return 1;
@@ -299,12 +304,16 @@ int CIntsctCrvPnt::CompareY(const CIntsctCrvPnt& o) const {
 }
 
 int CGlueLegPoint::CompareY(const CEndPointCrvPnt& p) const {
+  const int position = PntCompare(top, p.point);
+  if (position != 0) return position;
   if (endId != p.tieId) return endId < p.tieId ? -1 : 1;
   SSAssert(runId != p.tieId, "glue leg and vertex cannot be ordered");
   return runId < p.tieId ? -1 : 1;
 }
 
 int CGlueLegPoint::CompareY(const CIntsctCrvPnt& p) const {
+  const int position = -p.RatCompareY(top);
+  if (position != 0) return position;
   CIntsctCrvPnt::Displacement d;
   p.GetInfVecs(d);
   const CIntsctCrvPnt::Term glueY{endId, 1};

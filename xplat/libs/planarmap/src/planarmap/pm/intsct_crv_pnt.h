@@ -19,10 +19,12 @@ struct CEndPointCrvPnt {
   int32_t tieId = 0;
 };
 
-// A run's top point on its glue leg: displaced by (ε^(runId − shift), ε^endId).
+// A run's top point on its glue leg: displaced by (ε^(runId − shift), ε^endId). The position is
+// compared first, then the displacement.
 struct CGlueLegPoint {
   int32_t runId = 0;
   int32_t endId = 0;
+  IPoint top;
 
   int CompareY(const CEndPointCrvPnt& p) const;
   int CompareY(const class CIntsctCrvPnt& p) const;
@@ -71,6 +73,8 @@ class CIntsctCrvPnt {
   IVector GetSegVec2() const { return fVec2; }
   IPoint Start2() const { return IPoint{fOrigin.x + fOffset.x, fOrigin.y + fOffset.y}; }
   void GetXRange(IRange& range) const;
+  // The sign of (exact x − x).
+  int CompareXTo(int32_t x) const;
   double GetRealX() const { return fX + fXFrac / 4294967296.0; }
   double GetRealY() const { return fY + fYFrac / 4294967296.0; }
 
