@@ -489,6 +489,10 @@ int TFlattenedCrv::CompareX(const CIntsctCrvPnt& point, TSweepEvent* event) {
   return point.CompareX(s, v, tie, fRun);
 }
 
+void TFlattenedCrv::SyncToEvent(TSweepEvent* event) {
+  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(event);
+}
+
 void TFlattenedCrv::Delete() {
   if (fNode) {
     TCompCurve* root = fNode;

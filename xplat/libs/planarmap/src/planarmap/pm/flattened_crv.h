@@ -109,6 +109,8 @@ class TFlattenedCrv {
   int CompareX(const CEndPointCrvPnt& point, TSweepEvent* event);
   int CompareX(const CIntsctCrvPnt& point, TSweepEvent* event);
   void Delete();
+  // Brings the segment index up to the event after a search refined the current node.
+  void SyncToEvent(TSweepEvent* event);
 
   TYRun* Run() const { return fRun; }
   TCompCurve* Node() const { return fNode; }
