@@ -49,7 +49,7 @@ struct IntsctCheckGlbs {
   InsctCheckCrvGlbs sides[2];
   int progress;  // 0 searching, 1 watching, 2 finished
   int separation;
-  IPoint touching;
+  IPoint touching{};
   InsctCheckCrvGlbs* moveUp = nullptr;
 
   bool Watching() const { return progress != 0 || separation != kSepNone; }
@@ -186,7 +186,20 @@ struct IntsctCheckGlbs {
     const IVector v2 = s2.SegVector();
     const int v = CrossSign(v2, IVector{end1.x - start2.x, end1.y - start2.y});
     const int ownSide = s1.isLeft ? 1 : -1;  // a left edge's points lie left of the right edge
-    if (v == ownSide) return kMoveUp;
+    if (v == ownSide) {
+      if (Watching()) {
+        // The first decisive pair does not cross: the edges touch there.
+        if (*pairFlag) {
+          separation = kSepPairTouch;
+        } else {
+          separation = kSepTouch;
+          touching = PntCompare(start2, end1) >= 0 ? start2 : end1;
+        }
+        progress = 2;
+        return kFinished;
+      }
+      return kMoveUp;
+    }
     if (v == 0) {
       const int symbolic = InfSegIntersection(s1, s2, v2);
       if (symbolic != -ownSide) {
@@ -244,8 +257,72 @@ struct IntsctCheckGlbs {
     }
   }
 
+  // A piece as an upward Bezier and whether it is straight.
+  bool PieceCurve(const InsctCheckCrvGlbs& side, CBezCubicCrv& c, bool& straight) const {
+    if (side.glue) {
+      const IPoint t = side.Top();
+      c = CBezCubicCrv{t.x, t.y, t.x, t.y, t.x, t.y, t.x, t.y};
+      straight = false;
+      return true;
+    }
+    int x1, y1, x2, y2, x3, y3;
+    straight = side.curve && globals->factory->Geometry()->GetCurvePoints(side.curve, x1, y1, x2, y2, x3, y3) != 0;
+    if (!side.node->IsPolyline()) {
+      c = side.node->Curve();
+      return true;
+    }
+    if (!straight) return false;
+    const IPoint a = side.node->StartPoint(), b = side.node->LastPoint();
+    c = CBezCubicCrv{a.x, a.y, a.x, a.y, b.x, b.y, b.x, b.y};
+    return true;
+  }
+
+  static bool OffLine(IPoint p, IPoint start, IVector v) {
+    if (v.x == 0 && v.y == 0) return !(p == start);
+    return CrossSign(v, IVector{p.x - start.x, p.y - start.y}) != 0;
+  }
+
+  static bool CntrlPntsOnLine(const CBezCubicCrv& line, const CBezCubicCrv& other, bool allFour) {
+    const IPoint s{line.x0, line.y0};
+    const IVector v{line.x3 - line.x0, line.y3 - line.y0};
+    if (OffLine({other.x0, other.y0}, s, v) || OffLine({other.x3, other.y3}, s, v)) return false;
+    if (allFour && (OffLine({other.x1, other.y1}, s, v) || OffLine({other.x2, other.y2}, s, v))) return false;
+    return true;
+  }
+
+  bool CurvesCoinside() const {
+    CBezCubicCrv a, b;
+    bool straightA = false, straightB = false;
+    if (!PieceCurve(sides[0], a, straightA) || !PieceCurve(sides[1], b, straightB)) return false;
+    if (straightA && straightB) return CntrlPntsOnLine(a, b, false);
+    if (straightA) return CntrlPntsOnLine(a, b, true);
+    if (straightB) return CntrlPntsOnLine(b, a, true);
+    return a == b;
+  }
+
+  // Watch mode: pieces that coincide, or meet only where one ends and the other starts, are
+  // settled; the side ending lower moves on.
+  InsctCheckCrvGlbs* NoSepation() {
+    const IPoint startL = sides[0].node->StartPoint(), startR = sides[1].node->StartPoint();
+    const IPoint endL = sides[0].Top(), endR = sides[1].Top();
+    const IPoint higherStart = PntCompare(startL, startR) >= 0 ? startL : startR;
+    const IPoint lowerEnd = PntCompare(endL, endR) <= 0 ? endL : endR;
+    if (!CurvesCoinside() && !(higherStart == lowerEnd)) return nullptr;
+    return CompTopPnts() <= 0 ? &sides[0] : &sides[1];
+  }
+
   Step SubdivIntsct() {
     for (;;) {
+      if (Watching()) {
+        if (InsctCheckCrvGlbs* settled = NoSepation()) {
+          if (BoundBelow(settled->Top(), settled->endId)) return kFinished;
+          if (!NextNode(*settled)) {
+            moveUp = settled;
+            return kMoveUp;
+          }
+          continue;
+        }
+      }
       bool apart = CompXRanges() != 0;
       while (!apart) {
         InsctCheckCrvGlbs& l = sides[0];

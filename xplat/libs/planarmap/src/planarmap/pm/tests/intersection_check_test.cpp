@@ -211,6 +211,35 @@ TEST_F(Crossings, LineAcrossACubicGetsTheCubicsParameter) {
   line->Delete();
 }
 
+TEST_F(Crossings, WatchModeClassifiesWithoutMakingPoints) {
+  Polyline({{-20, 0}, {-15, 10}, {-30, 1}});  // far left
+  Polyline({{0, 0}, {10, 10}, {-10, 20}});    // heads right, then back left
+  Polyline({{1, 0}, {-10, 12}, {20, 1}});     // heads left across the previous one
+  TSweepEvent* a = At(-20, 0);
+  TSweepEvent* b = At(0, 0);
+  TSweepEvent* c = At(1, 0);
+  ASSERT_TRUE(a && b && c);
+  TFlattenedCrv* ca = Cursor(a, UpRunFrom(a));
+  TFlattenedCrv* cb = Cursor(b, UpRunFrom(b));
+  TFlattenedCrv* cc = Cursor(c, UpRunFrom(c));
+  unsigned pair = 0;
+  int separation = kSepUndecided;
+  CIntsctCrvPnt* point = nullptr;
+  EXPECT_FALSE(IntersectionCheck(c, ca, cb, TopEvent(ca->Run()), TopEvent(cb->Run()), pair, &point, separation));
+  EXPECT_EQ(separation, kSepXApart);
+  separation = kSepUndecided;
+  EXPECT_FALSE(IntersectionCheck(c, cb, cc, TopEvent(cb->Run()), TopEvent(cc->Run()), pair, &point, separation));
+  EXPECT_EQ(separation, kSepCrossOrApart);
+  EXPECT_EQ(point, nullptr);
+  // The same pair in an ordinary sweep makes the point.
+  separation = kSepNone;
+  EXPECT_TRUE(IntersectionCheck(c, cb, cc, TopEvent(cb->Run()), TopEvent(cc->Run()), pair, &point, separation));
+  EXPECT_NE(point, nullptr);
+  ca->Delete();
+  cb->Delete();
+  cc->Delete();
+}
+
 TEST_F(Crossings, RandomSegmentPairsAgreeWithTheExactCrossing) {
   std::mt19937 rng(5);
   int found = 0, none = 0;
