@@ -162,11 +162,11 @@ TEST_F(Points, SideOfASegment) {
 }
 
 TEST(GlueLegPoint, IdsDecide) {
-  const CGlueLegPoint glue{3, 8};
+  const CGlueLegPoint glue{3, 8, {0, 0}};
   EXPECT_EQ(glue.CompareY(CEndPointCrvPnt{{0, 0}, 5}), 1);
   EXPECT_EQ(glue.CompareY(CEndPointCrvPnt{{0, 0}, 9}), -1);
   EXPECT_EQ(glue.CompareY(CEndPointCrvPnt{{0, 0}, 8}), -1);  // then run id 3 against 8
-  EXPECT_THROW((CGlueLegPoint{8, 8}).CompareY(CEndPointCrvPnt{{0, 0}, 8}), CSSException);
+  EXPECT_THROW((CGlueLegPoint{8, 8, {0, 0}}).CompareY(CEndPointCrvPnt{{0, 0}, 8}), CSSException);
 }
 
 // A point of the event order: a vertex with its tie id, or an intersection point.
