@@ -28,9 +28,7 @@ struct InsctCheckCrvGlbs {
   IPoint PointAt(int k) const { return node->Point(k); }
   int32_t IdAt(int k) const { return k == 0 ? runId : endId; }
   IPoint Top() const { return node->LastPoint(); }
-  int64_t BottomY() const {
-    return node->IsPolyline() ? int64_t(PointAt(seg - 1).y) : int64_t(node->Curve().y0);
-  }
+  IPoint Bottom() const { return node->IsPolyline() ? PointAt(seg - 1) : node->StartPoint(); }
   IVector SegVector() const {
     if (glue) return seg == 1 ? IVector{0, 1} : IVector{1, 0};
     const IPoint a = PointAt(seg - 1), b = PointAt(seg);
@@ -86,11 +84,26 @@ struct IntsctCheckGlbs {
     return 0;
   }
 
+  // The y ranges of the two pieces: -1 or 1 when they are apart, 0 when they overlap; where they
+  // only touch, x and the ids decide.
   int CompYRanges() const {
     const InsctCheckCrvGlbs& l = sides[0];
     const InsctCheckCrvGlbs& r = sides[1];
-    if (int64_t(l.Top().y) < r.BottomY()) return -1;
-    if (int64_t(r.Top().y) < l.BottomY()) return 1;
+    const IPoint lb = l.Bottom(), lt = l.Top(), rb = r.Bottom(), rt = r.Top();
+    if (lt.y < rb.y) return -1;
+    if (rt.y < lb.y) return 1;
+    const bool leftFlat = lt.y == lb.y, rightFlat = rt.y == rb.y;
+    if (lt.y == rb.y) {
+      if (lt.x < rb.x) return -1;
+      if (lt.x > rb.x) return 0;
+      if (l.endId < r.runId) return -1;
+      return (leftFlat && PntCompare(lt, rt) >= 0) ? 1 : 0;
+    }
+    if (rt.y == lb.y) {
+      if (lb.x < rt.x) return (leftFlat && rightFlat) ? 1 : 0;
+      if (r.endId < l.runId) return 1;
+      return (leftFlat && PntCompare(rb, lb) >= 0) ? -1 : 0;
+    }
     return 0;
   }
 
@@ -179,8 +192,30 @@ struct IntsctCheckGlbs {
     return v2.y > 0 ? -towards : towards;
   }
 
+  // Two glue legs cross only symbolically: the lower one on its second (horizontal) segment, with
+  // its end id strictly between the other's run id and end id, coming from the left.
+  Step GlueLegToGlueLegCmp(InsctCheckCrvGlbs& s1, InsctCheckCrvGlbs& s2) {
+    const int64_t lo = s2.runId < s2.endId ? s2.runId : s2.endId;
+    const int64_t hi = s2.runId < s2.endId ? s2.endId : s2.runId;
+    if (!(s1.seg == 2 && s1.endId > lo && s1.endId < hi && s1.isLeft)) return kMoveUp;
+    if (Watching()) {
+      separation = kSepCrossOrApart;
+      progress = 2;
+      return kFinished;
+    }
+    CIntsctCrvPnt* point = CIntsctCrvPnt::MakeIntsctPnt(s1.run, nullptr, s1.Top(), IVector{1, 0}, 1, s2.run, nullptr,
+                                                        s2.Top(), IVector{0, 1}, 1, 0, globals->shortPoints,
+                                                        globals->longPoints);
+    if (!point) return kMoveUp;
+    CmptIntrsctTVal(s1, point);
+    CmptIntrsctTVal(s2, point);
+    found = point;
+    return kFound;
+  }
+
   // S1 ends lower than S2.
   Step SegmentIntersection(InsctCheckCrvGlbs& s1, InsctCheckCrvGlbs& s2) {
+    if (s1.glue && s2.glue) return GlueLegToGlueLegCmp(s1, s2);
     const IPoint end1 = s1.PointAt(s1.seg);
     const IPoint start2 = s2.PointAt(s2.seg - 1);
     const IVector v2 = s2.SegVector();

@@ -177,6 +177,10 @@ void CIntsctCrvPnt::Delete(TAllocator* shortPool, TAllocator* longPool) {
   pool->Free(this);
 }
 
+void CIntsctCrvPnt::GetAlpha(Rational64& alpha) const {
+  alpha.Init(Int64((fOffset % fVec2).v), Int64((fVec1 % fVec2).v));
+}
+
 void CIntsctCrvPnt::StoreTValue(int t, const TYRun* run) {
   if (run == fRun1) fT1 = int16_t(t);
   if (run == fRun2) fT2 = int16_t(t);

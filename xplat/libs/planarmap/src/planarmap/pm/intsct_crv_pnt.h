@@ -5,6 +5,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/int_geometry.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/rational.h"
 
 struct TYRun;
 struct PlnrCurveStrg;
@@ -57,6 +58,8 @@ class CIntsctCrvPnt {
   CIntsctCrvPnt* Copy(TAllocator* shortPool, TAllocator* longPool) const;
   void Delete(TAllocator* shortPool, TAllocator* longPool);
 
+  // α along the first segment, recomputed from the stored data.
+  void GetAlpha(Rational64& alpha) const;
   void StoreTValue(int t, const TYRun* run);
   int MatchingTVal(const TYRun* run) const;
   PlnrCurveStrg* MatchingCurve(const TYRun* run) const;

@@ -65,6 +65,9 @@ TEST_F(Points, CrossingCoordinatesAreFloorsWithFractions) {
   EXPECT_EQ(r->Y(), 0);
   EXPECT_EQ(r->YFraction(), 0x40000000u);
   EXPECT_DOUBLE_EQ(r->GetRealX(), 0.75);
+  Rational64 alpha;
+  r->GetAlpha(alpha);
+  EXPECT_EQ(Compare(alpha, Rational32{1, 4}), 0);
   IRange range;
   r->GetXRange(range);
   EXPECT_EQ(range.low, 0);
