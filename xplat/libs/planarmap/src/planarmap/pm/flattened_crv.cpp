@@ -101,8 +101,8 @@ void TCompCurve::MakeChord(TFCGlobals*) {
   SetPolyline(ends, nullptr, 2);
 }
 
-TCompCurve::TCompCurve(TFCGlobals* globals, TYRun* run, PlnrCurveStrg* curve) {
-  const int isLine = globals->factory->GetYRunUpBez(run, curve, fCurve);
+TCompCurve::TCompCurve(TFCGlobals* globals, TYRun* run, PlnrCurveStrg* curve, int visit) {
+  const int isLine = globals->factory->GetYRunUpBez(run, curve, fCurve, visit);
   if (isLine) {
     fDepth = 0;
     MakeChord(globals);
@@ -275,7 +275,7 @@ TFlattenedCrv::TFlattenedCrv(TFCGlobals* globals, TSweepEvent* event, TYRun* run
 }
 
 void TFlattenedCrv::UpdateEndInf() {
-  if (fRun->IsTopCurve(fCurve)) {
+  if (fRun->IsTopCurve(fCurve, fVisit)) {
     const int32_t other = fRun->OtherMax()->fId;
     fEndId = fRun->fId > other ? fRun->fId : other;
   } else {
@@ -393,13 +393,13 @@ void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) {
     // This curve is used up: the next one up, or the glue leg at the run's top.
     fNode->RcsrvFree(fGlobals);
     fNode = nullptr;
-    PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve);
+    PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
     if (!next) {
       GlueSegInit(event);
       return;
     }
     fCurve = next;
-    fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve);
+    fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
     fLo = 0;
     fHi = int16_t(kTOne);
     UpdateEndInf();

@@ -34,8 +34,8 @@ class TCompCurve {
  public:
   enum Flags : uint8_t { kXMinInside = 0x1, kXMaxInside = 0x2, kKept = 0x4, kGlueLeg = 0x8 };
 
-  // The root node of one curve of a run.
-  TCompCurve(TFCGlobals* globals, TYRun* run, PlnrCurveStrg* curve);
+  // The root node of one curve of a run (visit: which meeting of a wrapping run's shared curve).
+  TCompCurve(TFCGlobals* globals, TYRun* run, PlnrCurveStrg* curve, int visit = 0);
   // A child made by halving its parent.
   TCompCurve(TCompCurve* parent, const CBezCubicCrv& piece);
   // The glue leg: a polyline collapsed onto the run's top point.
@@ -115,6 +115,7 @@ class TFlattenedCrv {
   TYRun* Run() const { return fRun; }
   TCompCurve* Node() const { return fNode; }
   PlnrCurveStrg* CurrentCurve() const { return fCurve; }
+  int Visit() const { return fVisit; }
   int State() const { return fState; }
   int Lo() const { return fLo; }
   int Hi() const { return fHi; }
@@ -137,6 +138,7 @@ class TFlattenedCrv {
   TYRun* fRun;
   uint32_t fLastEventId;
   PlnrCurveStrg* fCurve;
+  int fVisit = 0;
   TCompCurve* fNode;
   int16_t fState = kPreSegment;
   int16_t fLo = 0;

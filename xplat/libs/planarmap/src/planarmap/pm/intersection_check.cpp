@@ -17,6 +17,7 @@ struct InsctCheckCrvGlbs {
   TFlattenedCrv* cursor;
   TYRun* run;
   PlnrCurveStrg* curve;  // null on a glue leg
+  int visit = 0;         // which meeting of a wrapping run's shared curve
   TCompCurve* node;
   int seg;               // index of the current segment's end point in the node's polyline
   TCompCurve* privateRoot = nullptr;
@@ -174,8 +175,14 @@ struct IntsctCheckGlbs {
       if (alpha > 1) alpha = 1;
       t = a + alpha * (b - a);
     }
-    const double c = curve == run->fBegCurve ? run->BegTVal() : 0;
-    const double d = curve == run->fEndCurve ? run->EndTVal() : kTOne;
+    double c = curve == run->fBegCurve ? run->BegTVal() : 0;
+    double d = curve == run->fEndCurve ? run->EndTVal() : kTOne;
+    if (run->Wraps() && curve == run->fBegCurve) {
+      // The shared curve of a wrapping run: only the part of this visit.
+      const bool beginPart = run->IsBeginPart(side.visit);
+      c = beginPart ? run->BegTVal() : 0;
+      d = beginPart ? kTOne : run->EndTVal();
+    }
     const double tau = run->IsUp() ? t : 1.0 - t;
     point->StoreTValue(int(c + tau * (d - c) + 0.5), run);
   }
@@ -406,6 +413,7 @@ void StartSide(InsctCheckCrvGlbs& side, TFlattenedCrv* cursor, bool isLeft) {
   const int state = cursor->State();
   side.glue = state == TFlattenedCrv::kGlueLeg || state == TFlattenedCrv::kPastGlueLeg;
   side.curve = side.glue ? nullptr : cursor->CurrentCurve();
+  side.visit = cursor->Visit();
   side.endId = side.glue ? cursor->EndId() : side.runId;
   int index = state;
   if (state == TFlattenedCrv::kPreSegment || state == TFlattenedCrv::kGlueLeg) index = 0;
@@ -460,14 +468,14 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
     InsctCheckCrvGlbs& side = *g.moveUp;
     if (side.glue || g.BoundBelow(side.Top(), side.endId)) break;
     PlnrCurveStrg* current = side.curve;
-    PlnrCurveStrg* next = factory->NextCurveUp(side.run, current);
+    PlnrCurveStrg* next = current ? factory->NextCurveUp(side.run, current, side.visit) : nullptr;
     if (side.privateRoot) {
       side.privateRoot->RcsrvFree(g.globals);
       side.privateRoot = nullptr;
     }
     if (next) {
       side.curve = next;
-      side.privateRoot = new (g.globals->nodePool) TCompCurve(g.globals, side.run, next);
+      side.privateRoot = new (g.globals->nodePool) TCompCurve(g.globals, side.run, next, side.visit);
       side.node = side.privateRoot;
       side.seg = 1;
       continue;

@@ -284,16 +284,20 @@ int TYRunFactory::TrimmedCurve(const TYRun* run, PlnrCurveStrg* curve, bool with
 }
 
 int TYRunFactory::GetBegCurve(const TYRun* run, CBezCubicCrv& bez) {
-  return TrimmedCurve(run, run->fBegCurve, true, run->fEndCurve == run->fBegCurve, bez);
+  const bool within = run->fEndCurve == run->fBegCurve && !run->Wraps();
+  return TrimmedCurve(run, run->fBegCurve, true, within, bez);
 }
 
 int TYRunFactory::GetEndCurve(const TYRun* run, CBezCubicCrv& bez) {
-  return TrimmedCurve(run, run->fEndCurve, run->fEndCurve == run->fBegCurve, true, bez);
+  const bool within = run->fEndCurve == run->fBegCurve && !run->Wraps();
+  return TrimmedCurve(run, run->fEndCurve, within, true, bez);
 }
 
-int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez) {
+int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez, int visit) {
   int isLine;
-  if (curve == run->fBegCurve) {
+  if (run->Wraps() && curve == run->fBegCurve) {
+    isLine = run->IsBeginPart(visit) ? GetBegCurve(run, bez) : GetEndCurve(run, bez);
+  } else if (curve == run->fBegCurve) {
     isLine = GetBegCurve(run, bez);
   } else if (curve == run->fEndCurve) {
     isLine = GetEndCurve(run, bez);
@@ -305,8 +309,15 @@ int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubic
 }
 
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve) {
-  if (run->IsTopCurve(curve)) return nullptr;
-  return run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+  int visit = 0;
+  return NextCurveUp(run, curve, visit);
+}
+
+PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit) {
+  if (run->IsTopCurve(curve, visit)) return nullptr;
+  PlnrCurveStrg* next = run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+  if (run->Wraps() && next == run->fBegCurve) visit = 1;
+  return next;
 }
 
 int TYRunFactory::GeomToEvents(TPlanarMap* map, TPlnrGeometry* geometry, PlnrObjectStrg* object) {

@@ -237,6 +237,42 @@ TEST_F(Flattening, CubicEdgeSidesAgreeWithTheCurve) {
   cursor->Delete();
 }
 
+TEST_F(Flattening, CursorWalksARunThatMeetsOneCurveTwice) {
+  TUserCubicSeg c{};
+  c.kind = TUserSeg::kCubic;
+  c.x1 = 3, c.y1 = -10, c.x2 = 7, c.y2 = 20, c.x3 = 10, c.y3 = 7;
+  TUserLineSeg l1{};
+  l1.kind = TUserSeg::kLine;
+  l1.x = 5, l1.y = 6;
+  TUserLineSeg l2{};
+  l2.kind = TUserSeg::kLine;
+  l2.x = 0, l2.y = 5;
+  c.next = &l1, l1.next = &l2, l2.next = &c;
+  c.prev = &l2, l1.prev = &c, l2.prev = &l1;
+  TUserPath path{};
+  path.startX = 0, path.startY = 5;
+  path.last = &l2;
+  TUserObj obj{};
+  obj.fReader = geometry.Reader();
+  obj.firstPath = &path;
+  ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), &obj), 0);
+  std::vector<TSweepEvent*> events = Events();
+  ASSERT_EQ(events.size(), 2u);
+  TSweepEvent* low = events[0];
+  TSweepEvent* high = events[1];
+  TYRun* down = low->Run();
+  ASSERT_TRUE(down->Wraps());
+  TFlattenedCrv* cursor = Cursor(low, down);
+  // At the maximum the cursor stands on the last segment of the cubic's second meeting.
+  cursor->InternalAdvnc(high);
+  EXPECT_GE(cursor->State(), 0);
+  EXPECT_LT(cursor->State(), int(TFlattenedCrv::kGlueLeg));
+  EXPECT_EQ(cursor->Visit(), 1);
+  EXPECT_EQ(cursor->Node()->LastPoint(), cursor->TopPoint());
+  EXPECT_EQ(cursor->CurrentCurve(), &c);
+  cursor->Delete();
+}
+
 TEST(FindBezRoot, InvertsMonotoneCubics) {
   EXPECT_DOUBLE_EQ(FindBezRoot(-1, 0, 10, 20, 30, 0.01), 0);
   EXPECT_DOUBLE_EQ(FindBezRoot(31, 0, 10, 20, 30, 0.01), 1);
