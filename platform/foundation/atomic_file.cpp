@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -34,7 +35,19 @@ bool fail(ErrorPtr* error, int err, const std::string& path) {
 }
 
 mode_t currentUmask() {
-    // umask can only be read by setting it; the process sets it once at start, so the race is harmless.
+    // Read without changing it where the kernel reports it: setting it, even briefly, would race with
+    // files other threads create meanwhile.
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned mask = 0;
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                std::fclose(status);
+                return static_cast<mode_t>(mask);
+            }
+        }
+        std::fclose(status);
+    }
     mode_t mask = umask(022);
     umask(mask);
     return mask;

@@ -91,7 +91,11 @@ private:
     bool tooDeep_ = false;
 };
 
-bool writeValue(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Value& value, int depth,
+// Strings that are not UTF-8 are refused instead of making text that no reader accepts.
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                                     rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>;
+
+bool writeValue(JsonWriter& writer, const Value& value, int depth,
                 std::string& failure) {
     if (depth > kMaxPropertyListDepth) {
         failure = "nesting too deep";
@@ -111,7 +115,11 @@ bool writeValue(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Value&
     }
     case Value::Type::String: {
         const std::string& s = value.stringValue();
-        return writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+        if (!writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()))) {
+            failure = "text that is not UTF-8";
+            return false;
+        }
+        return true;
     }
     case Value::Type::Data: failure = "JSON has no form for data"; return false;
     case Value::Type::Date: failure = "JSON has no form for dates"; return false;
@@ -124,7 +132,10 @@ bool writeValue(rapidjson::Writer<rapidjson::StringBuffer>& writer, const Value&
     case Value::Type::Dictionary:
         writer.StartObject();
         for (const auto& [key, item] : value.dictionaryValue()) {
-            writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+            if (!writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()))) {
+                failure = "a key that is not UTF-8";
+                return false;
+            }
             if (!writeValue(writer, item, depth + 1, failure)) return false;
         }
         return writer.EndObject();
@@ -155,7 +166,7 @@ std::optional<Value> jsonFromData(std::string_view text, ErrorPtr* error) {
 
 std::optional<std::string> dataFromJson(const Value& value, ErrorPtr* error) {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JsonWriter writer(buffer);
     std::string failure;
     if (!writeValue(writer, value, 1, failure)) {
         if (error) {

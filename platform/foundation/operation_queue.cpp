@@ -175,6 +175,7 @@ struct OperationQueue::State {
     int maxConcurrent = kDefaultMaxConcurrentOperationCount;
     int running = 0;
     int idleWorkers = 0;
+    int liveWorkers = 0;  // worker threads that have not returned yet
     bool stopping = false;
     std::vector<std::thread> workers;
     std::weak_ptr<Object> queue;  // for announcing "operationCount"
@@ -209,6 +210,14 @@ OperationQueue::~OperationQueue() {
         workers.swap(state_->workers);
     }
     state_->changed.notify_all();
+    if (RunLoop::isMainThread()) {
+        // Work still draining may wait for a call on the main thread: keep serving those meanwhile.
+        auto state = state_;
+        RunLoop::main().runUntil([state] {
+            std::lock_guard lock(state->mutex);
+            return state->liveWorkers == 0;
+        });
+    }
     for (auto& worker : workers) {
         if (worker.get_id() == std::this_thread::get_id())
             worker.detach();  // the last owner let go from inside one of its own operations
@@ -296,7 +305,15 @@ void OperationQueue::spawnWorkerIfNeeded() {
     const std::size_t waiting = state.operations.size() - state.started.size();
     if (waiting <= static_cast<std::size_t>(state.idleWorkers)) return;
     if (static_cast<int>(state.workers.size()) >= state.limit()) return;
-    state.workers.emplace_back([state = state_] { work(state); });
+    ++state.liveWorkers;
+    state.workers.emplace_back([state = state_] {
+        work(state);
+        {
+            std::lock_guard lock(state->mutex);
+            --state->liveWorkers;
+        }
+        RunLoop::main().wakeUp();
+    });
 }
 
 void OperationQueue::work(const std::shared_ptr<State>& state) {

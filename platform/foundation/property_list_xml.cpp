@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
+
+#include "platform/foundation/strings.h"
 
 namespace ns::detail {
 
@@ -263,15 +266,29 @@ struct XmlWriter {
 
     void indent(int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
 
-    void escaped(const std::string& text) {
+    // XML 1.0 cannot hold most control characters, not even as references, and a reader refuses
+    // malformed UTF-8: such text fails the write instead of producing a file that cannot be read back.
+    // A carriage return is written as a reference, since readers turn a literal one into a line feed.
+    bool escaped(const std::string& text) {
+        if (!isValidUtf8(text)) {
+            failure = "text that is not UTF-8";
+            return false;
+        }
         for (char c : text) {
             switch (c) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '&': out += "&amp;"; break;
-            default: out += c;
+            case '\r': out += "&#13;"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+                    failure = "a control character the XML form cannot hold";
+                    return false;
+                }
+                out += c;
             }
         }
+        return true;
     }
 
     void base64(const Data& bytes, int depth) {
@@ -321,7 +338,7 @@ struct XmlWriter {
         }
         case Value::Type::String:
             out += "<string>";
-            escaped(value.stringValue());
+            if (!escaped(value.stringValue())) return false;
             out += "</string>\n";
             return true;
         case Value::Type::Data:
@@ -352,7 +369,7 @@ struct XmlWriter {
             for (const auto& [key, item] : value.dictionaryValue()) {
                 indent(depth + 1);
                 out += "<key>";
-                escaped(key);
+                if (!escaped(key)) return false;
                 out += "</key>\n";
                 if (!write(item, depth + 1)) return false;
             }
@@ -412,6 +429,9 @@ std::optional<Value> xmlPropertyListFromData(const Data& data, ErrorPtr* error) 
         if (error) *error = corruptPropertyListError("too large");
         return std::nullopt;
     }
+    // libxml2 sets up its global tables on first use; doing that on two threads at once is unsafe.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
     // No network, no external entities and no entity expansion: a property list needs none of them.
     xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
                                   nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

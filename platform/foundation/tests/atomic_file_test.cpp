@@ -157,3 +157,17 @@ TEST(ReadFile, ReportsMissingFilesAndFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AtomicFileMode, NewFilesFollowTheUmask) {
+    mode_t previous = umask(027);
+    std::string path = ns::paths::documentsDirectory() + "/new.bin";
+    EXPECT_TRUE(ns::writeFileAtomically(path, {1, 2, 3}));
+    umask(previous);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+}  // namespace

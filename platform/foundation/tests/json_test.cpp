@@ -78,6 +78,8 @@ TEST(Json, ValuesWithoutAJsonFormAreRefused) {
         ns::Dictionary{{"ok", 1}, {"when", ns::Date{}}},
         std::nan(""),
         ns::Array{std::numeric_limits<double>::infinity()},
+        ns::Value("broken \xff text"),
+        ns::Dictionary{{"\xc0\xaf", 1}},
     };
     for (const auto& v : bad) {
         ns::ErrorPtr error;

@@ -210,3 +210,18 @@ TEST_F(OperationQueueTest, DestroyingTheQueueLetsQueuedWorkFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OperationQueueTest, DestroyingTheQueueOnTheMainThreadServesMainThreadHops) {
+    int hops = 0;
+    {
+        auto queue = ns::OperationQueue::make();
+        queue->setMaxConcurrentOperationCount(1);
+        for (int i = 0; i < 3; ++i)
+            queue->addOperationWithBlock([&] { ns::RunLoop::main().performOnMainThread([&] { ++hops; }, true); });
+    }
+    EXPECT_EQ(hops, 3);
+}
+
+}  // namespace

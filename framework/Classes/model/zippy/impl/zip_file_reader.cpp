@@ -264,6 +264,8 @@ void ClientStreamReader::VerifyIntact() {
         if (inflater_->CompressedBytesConsumed() != expectedCompressedSize_) {
             throw ZipIntegrityException("Compressed size mismatch");
         }
+    } else if (expectedCompressedSize_ != expectedUncompressedSize_) {
+        throw ZipIntegrityException("Compressed size mismatch");
     }
     if (crc_ != expectedCrc_) throw ZipIntegrityException("CRC-32 mismatch");
 }

@@ -222,6 +222,7 @@ TEST(ZipReader, DamageIsCaughtOnlyByVerification) {
         {"central CRC wrong", false, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 16] ^= 1; }},
         {"central size smaller", true, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 24] ^= 1; }},
         {"local size larger", false, [](auto& a) { a[22] ^= 1; a[18] ^= 1; }},
+        {"stored sizes disagree", false, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 20] ^= 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

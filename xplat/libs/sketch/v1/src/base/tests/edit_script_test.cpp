@@ -89,7 +89,9 @@ TEST(EditScript, MinimalOnRandomInputs) {
                 ASSERT_NE(previous, '=') << g.text;
                 common += n;
             }
-            if (op == '+') ASSERT_NE(previous, '+') << g.text;
+            if (op == '+') {
+                ASSERT_NE(previous, '+') << g.text;
+            }
             previous = op;
         }
         ASSERT_EQ(common, lcsLength(a, b)) << a << " -> " << b << ": " << g.text;

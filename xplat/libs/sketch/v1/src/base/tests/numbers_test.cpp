@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
 #include <cmath>
 #include <string>
 
@@ -71,6 +72,20 @@ TEST(Numbers, FormatAndParseIgnoreTheProcessLocale) {
     std::size_t used = 0;
     EXPECT_EQ(readFloat("2.75 3", used), 2.75f);
     EXPECT_EQ(used, 4u);
+}
+
+// A global C++ locale with a comma decimal point (which a Qt program may install) changes
+// nothing either.
+TEST(Numbers, IgnoreTheGlobalCxxLocale) {
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    checkFormatting();
+    checkParsing();
+    EXPECT_EQ(formatNumber(12345.5), "12345.5");
+    std::locale::global(saved);
 }
 
 TEST(Numbers, ReadPrefixLikeStrtod) {

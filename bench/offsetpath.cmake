@@ -1,0 +1,1 @@
+dorvo_benchmark(offsetpath_bench offsetpath_bench.cpp DEPS dorvo_offsetpath)

@@ -1,0 +1,125 @@
+#include "framework/Classes/model/zippy/kpx_zip_archiver.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "framework/Classes/model/zippy/impl/archiver.h"
+#include "framework/Classes/model/zippy/impl/path_names.h"
+
+namespace {
+
+constexpr long kWriteUnknownError = 512;
+
+template <class Work>
+ns::ErrorPtr Guarded(Work&& work) {
+    try {
+        work();
+        return nullptr;
+    } catch (const std::exception& e) {
+        return KPXZipArchiver::errorForException(e);
+    }
+}
+
+}  // namespace
+
+KPXZipArchiver::KPXZipArchiver() : impl_(std::make_unique<kpx::zippy::Archiver>()) {}
+KPXZipArchiver::~KPXZipArchiver() = default;
+
+std::shared_ptr<KPXZipArchiver> KPXZipArchiver::zipArchiver() { return std::make_shared<KPXZipArchiver>(); }
+
+ns::ErrorPtr KPXZipArchiver::errorForException(const std::exception&) {
+    return ns::Error::make(ns::NSCocoaErrorDomain, kWriteUnknownError);
+}
+
+ns::ErrorPtr KPXZipArchiver::open(const std::string& path) {
+    return Guarded([&] { impl_->open(path); });
+}
+
+ns::ErrorPtr KPXZipArchiver::openAtomically(const std::string& path) {
+    return Guarded([&] { impl_->openAtomically(path); });
+}
+
+ns::ErrorPtr KPXZipArchiver::putStoredEntryData(const std::string& name, const ns::Data& data) {
+    return Guarded([&] { impl_->putStoredEntry(name, data.data(), data.size()); });
+}
+
+ns::ErrorPtr KPXZipArchiver::putDeflatedEntry(const std::string& name) {
+    return Guarded([&] { impl_->putDeflatedEntry(name, compressionLevel_); });
+}
+
+ns::ErrorPtr KPXZipArchiver::writeData(const ns::Data& data) {
+    return Guarded([&] { impl_->writeData(data.data(), data.size()); });
+}
+
+ns::ErrorPtr KPXZipArchiver::writeFile(const std::string& path) {
+    return Guarded([&] { impl_->writeFile(path); });
+}
+
+ns::ErrorPtr KPXZipArchiver::closeEntry() {
+    return Guarded([&] { impl_->closeEntry(); });
+}
+
+ns::ErrorPtr KPXZipArchiver::close() {
+    return Guarded([&] { impl_->close(); });
+}
+
+ns::ErrorPtr KPXZipArchiver::addItemName(const std::string& path, const std::string& name) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    return S_ISDIR(info.st_mode) ? addDirectoryName(path, name) : addFileName(path, name);
+}
+
+ns::ErrorPtr KPXZipArchiver::addFileName(const std::string& path, const std::string& name) {
+    return Guarded([&] {
+        impl_->putDeflatedEntry(name, compressionLevel_);
+        impl_->writeFile(path);
+    });
+}
+
+ns::ErrorPtr KPXZipArchiver::addDirectoryName(const std::string& path, const std::string& name) {
+    std::vector<std::string> items;
+    if (ns::ErrorPtr error = Guarded([&] {
+            impl_->putDirectoryEntry(name);
+            std::error_code listError;
+            // The archive keeps the order the file system lists the folder in.
+            for (std::filesystem::directory_iterator it(path, listError), end; !listError && it != end;
+                 it.increment(listError)) {
+                items.push_back(it->path().filename().string());
+            }
+            if (listError) throw std::runtime_error("Failed to get directory contents: " + name);
+        })) {
+        return error;
+    }
+    for (const std::string& item : items) {
+        if (ns::ErrorPtr error = addItemName(kpx::zippy::AppendPathComponent(path, item),
+                                             kpx::zippy::AppendPathComponent(name, item))) {
+            return error;
+        }
+    }
+    return nullptr;
+}
+
+bool KPXZipArchiver::createArchiveFromItem(const std::string& archivePath, const std::string& itemPath,
+                                           ns::ErrorPtr* error) {
+    auto archiver = zipArchiver();
+    ns::ErrorPtr failure = archiver->open(archivePath);
+    if (!failure) {
+        std::filesystem::path item(itemPath);
+        std::string name = (item.has_filename() ? item : item.parent_path()).filename().string();
+        failure = archiver->addItemName(itemPath, name);
+        if (!failure) failure = archiver->close();
+    }
+    if (failure && error) *error = failure;
+    return !failure;
+}
+
+bool KPXZipArchiver::createEmptyArchive(const std::string& path, ns::ErrorPtr* error) {
+    auto archiver = zipArchiver();
+    ns::ErrorPtr failure = archiver->open(path);
+    if (!failure) failure = archiver->close();
+    if (failure && error) *error = failure;
+    return !failure;
+}
