@@ -51,7 +51,8 @@ private:
 
 class KPXChainingCommandResponder : public KPXCommandResponder {
 public:
-    KPXChainingCommandResponder(std::shared_ptr<KPXCommandResponder> first, std::shared_ptr<KPXCommandResponder> second);
+    KPXChainingCommandResponder(std::shared_ptr<KPXCommandResponder> first,
+                                std::shared_ptr<KPXCommandResponder> second);
 
     void result(const ns::Variant& object) override;
     void fault(const ns::ErrorPtr& error) override;

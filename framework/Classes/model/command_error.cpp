@@ -13,6 +13,7 @@ std::optional<std::string> KPXCommandError::localizedTitle() const { return kpx:
 
 std::string KPXCommandError::localizedDescription() const {
     std::string text = kpx::LocalizeZString(message_);
-    if (const auto& underlying = underlyingError()) return ns::format("%@\n%@", text, underlying->localizedDescription());
+    if (const auto& underlying = underlyingError())
+        return ns::format("%@\n%@", text, underlying->localizedDescription());
     return text;
 }

@@ -20,7 +20,8 @@ std::shared_ptr<KPXModelTask> KPXModelTask::selfTask() {
 std::shared_ptr<IKPXModelTaskStep> KPXModelTask::currentStep() {
     if (!startStepMade_) {
         startStepMade_ = true;
-        currentStep_ = KPXSimpleModelTaskStep::simpleModelTaskStep(selfTask(), [](KPXModelTask& task) { task.start(); });
+        currentStep_ =
+            KPXSimpleModelTaskStep::simpleModelTaskStep(selfTask(), [](KPXModelTask& task) { task.start(); });
     }
     return currentStep_;
 }

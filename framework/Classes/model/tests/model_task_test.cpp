@@ -305,7 +305,9 @@ TEST_F(ModelTaskTest, TheMainQueuesCountIsObservableFromTheClass) {
     std::vector<std::int64_t> counts;
     auto token = ns::observeKeyPath(KPXModelTaskQueue::classObject(), "mainQueue.unfinishedCount",
                                     ns::NSKeyValueObservingOptionNew,
-                                    [&](const ns::KeyValueChange& change) { counts.push_back(change.newValue.integerValue()); });
+                                    [&](const ns::KeyValueChange& change) {
+                                        counts.push_back(change.newValue.integerValue());
+                                    });
     auto first = std::make_shared<StepTask>(log, "a");
     auto second = std::make_shared<StepTask>(log, "b");
     mainQueue->scheduleTask(first);
