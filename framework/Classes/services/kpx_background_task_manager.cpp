@@ -1,8 +1,8 @@
-#include "framework/Classes/services/background_task_manager.h"
+#include "framework/Classes/services/kpx_background_task_manager.h"
 
 #include <utility>
 
-#include "framework/Classes/model/model_task_queue.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
 #include "platform/foundation/key_value_observing.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "framework/Classes/control/any_command.h"
+#include "framework/Classes/control/kpx_any_command.h"
 
 #include <utility>
 
-#include "framework/Classes/services/error_presenter.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
 
 std::shared_ptr<KPXChainingCommandResponder> KPXAnyCommand::errorResponder(
     std::shared_ptr<KPXCommandResponder> responder) {

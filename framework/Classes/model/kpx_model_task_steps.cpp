@@ -1,8 +1,8 @@
-#include "framework/Classes/model/model_task_steps.h"
+#include "framework/Classes/model/kpx_model_task_steps.h"
 
 #include <utility>
 
-#include "framework/Classes/model/model_task.h"
+#include "framework/Classes/model/kpx_model_task.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/Classes/model/errors.h"
-#include "framework/Classes/services/alert_error_presenter.h"
-#include "framework/Classes/services/error_presenter.h"
-#include "framework/Classes/services/host_strings.h"
-#include "framework/Classes/services/tests/test_host_strings.h"
+#include "framework/Classes/model/kpx_errors.h"
+#include "framework/Classes/services/kpx_alert_error_presenter.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
+#include "framework/Classes/services/kpx_host_strings.h"
+#include "framework/Classes/services/tests/kpx_test_host_strings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/Classes/services/host_strings.h"
+#include "framework/Classes/services/kpx_host_strings.h"
 
 #include <mutex>
 #include <utility>

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "framework/Classes/model/model_task.h"
-#include "framework/Classes/model/model_task_queue.h"
-#include "framework/Classes/services/background_task_manager.h"
+#include "framework/Classes/model/kpx_model_task.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
+#include "framework/Classes/services/kpx_background_task_manager.h"
 #include "platform/foundation/run_loop.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/Classes/services/error_presenter.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
 
 // What an error alert shows. A part the host-strings object cannot answer (nothing registered) is none.
 struct KPXAlert {

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "framework/Classes/model/model_task_steps.h"
+#include "framework/Classes/model/kpx_model_task_steps.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/operation_queue.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/Classes/control/any_command.h"
-#include "framework/Classes/control/command_responder.h"
-#include "framework/Classes/model/errors.h"
-#include "framework/Classes/services/error_presenter.h"
-#include "framework/Classes/services/tests/test_host_strings.h"
+#include "framework/Classes/control/kpx_any_command.h"
+#include "framework/Classes/control/kpx_command_responder.h"
+#include "framework/Classes/model/kpx_errors.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
+#include "framework/Classes/services/tests/kpx_test_host_strings.h"
 
 namespace {
 

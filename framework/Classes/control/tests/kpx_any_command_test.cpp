@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/Classes/control/any_command.h"
-#include "framework/Classes/control/command_responder.h"
-#include "framework/Classes/model/errors.h"
-#include "framework/Classes/model/model_task.h"
-#include "framework/Classes/model/model_task_queue.h"
-#include "framework/Classes/model/tests/main_loop_until.h"
-#include "framework/Classes/services/error_presenter.h"
-#include "framework/Classes/services/tests/test_host_strings.h"
+#include "framework/Classes/control/kpx_any_command.h"
+#include "framework/Classes/control/kpx_command_responder.h"
+#include "framework/Classes/model/kpx_errors.h"
+#include "framework/Classes/model/kpx_model_task.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
+#include "framework/Classes/model/tests/kpx_main_loop_until.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
+#include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/strings.h"

@@ -1,8 +1,8 @@
-#include "framework/Classes/control/command_responder.h"
+#include "framework/Classes/control/kpx_command_responder.h"
 
 #include <utility>
 
-#include "framework/Classes/services/error_presenter.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
 
 // --- Base ------------------------------------------------------------------------------------------
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "framework/Classes/services/host_strings.h"
-#include "framework/Classes/services/tests/test_host_strings.h"
+#include "framework/Classes/services/kpx_host_strings.h"
+#include "framework/Classes/services/tests/kpx_test_host_strings.h"
 
 namespace {
 

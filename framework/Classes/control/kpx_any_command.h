@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "framework/Classes/control/command_responder.h"
+#include "framework/Classes/control/kpx_command_responder.h"
 #include "platform/foundation/error.h"
 
 class KPXAnyCommand {

@@ -1,8 +1,8 @@
-#include "framework/Classes/services/error_presenter.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
 
 #include <utility>
 
-#include "framework/Classes/services/alert_error_presenter.h"
+#include "framework/Classes/services/kpx_alert_error_presenter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "framework/Classes/model/model_task.h"
+#include "framework/Classes/model/kpx_model_task.h"
 
 #include <utility>
 
-#include "framework/Classes/model/model_task_queue.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
 
 KPXModelTask::KPXModelTask() = default;
 KPXModelTask::~KPXModelTask() = default;

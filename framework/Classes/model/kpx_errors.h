@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/Classes/model/command_error.h"
+#include "framework/Classes/model/kpx_command_error.h"
 #include "platform/foundation/error.h"
 
 inline constexpr const char* kKPXFileSystemErrorDomain = "KPXFileSystem";

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/Classes/services/localize_z_string.h"
-#include "framework/Classes/services/tests/test_host_strings.h"
+#include "framework/Classes/services/kpx_localize_z_string.h"
+#include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/format.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "framework/Classes/model/command_error.h"
-#include "framework/Classes/model/errors.h"
-#include "framework/Classes/services/tests/test_host_strings.h"
+#include "framework/Classes/model/kpx_command_error.h"
+#include "framework/Classes/model/kpx_errors.h"
+#include "framework/Classes/services/tests/kpx_test_host_strings.h"
 
 namespace {
 

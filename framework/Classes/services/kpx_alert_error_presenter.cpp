@@ -1,9 +1,9 @@
-#include "framework/Classes/services/alert_error_presenter.h"
+#include "framework/Classes/services/kpx_alert_error_presenter.h"
 
 #include <utility>
 
-#include "framework/Classes/model/errors.h"
-#include "framework/Classes/services/host_strings.h"
+#include "framework/Classes/model/kpx_errors.h"
+#include "framework/Classes/services/kpx_host_strings.h"
 
 namespace {
 

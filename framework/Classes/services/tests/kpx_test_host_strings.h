@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "framework/Classes/services/host_strings.h"
-#include "framework/Classes/services/localize_z_string.h"
+#include "framework/Classes/services/kpx_host_strings.h"
+#include "framework/Classes/services/kpx_localize_z_string.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/paths.h"
 

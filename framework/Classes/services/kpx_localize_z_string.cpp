@@ -1,4 +1,4 @@
-#include "framework/Classes/services/localize_z_string.h"
+#include "framework/Classes/services/kpx_localize_z_string.h"
 
 #include <memory>
 #include <utility>

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "framework/Classes/model/model_task.h"
-#include "framework/Classes/model/model_task_queue.h"
-#include "framework/Classes/model/tests/main_loop_until.h"
+#include "framework/Classes/model/kpx_model_task.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
+#include "framework/Classes/model/tests/kpx_main_loop_until.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"

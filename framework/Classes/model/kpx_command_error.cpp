@@ -1,8 +1,8 @@
-#include "framework/Classes/model/command_error.h"
+#include "framework/Classes/model/kpx_command_error.h"
 
 #include <utility>
 
-#include "framework/Classes/services/localize_z_string.h"
+#include "framework/Classes/services/kpx_localize_z_string.h"
 #include "platform/foundation/format.h"
 
 KPXCommandError::KPXCommandError(std::string message, std::optional<std::string> title, ns::ErrorPtr error)

@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<IKPXErrorPresenter> instance();
     // Installs a presenter (held strongly), replacing the previous one; null empties the slot.
     static void setInstance(std::shared_ptr<IKPXErrorPresenter> presenter);
-    // A new alert presenter (alert_error_presenter.h).
+    // A new alert presenter (kpx_alert_error_presenter.h).
     static std::shared_ptr<IKPXErrorPresenter> alertPresenter();
     static std::shared_ptr<IKPXErrorPresenter> nullPresenter();
 };

@@ -1,10 +1,10 @@
-#include "framework/Classes/model/errors.h"
+#include "framework/Classes/model/kpx_errors.h"
 
 #include <cerrno>
 #include <memory>
 #include <utility>
 
-#include "framework/Classes/services/localize_z_string.h"
+#include "framework/Classes/services/kpx_localize_z_string.h"
 
 namespace kpx {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/Classes/model/model_task.h"
+#include "framework/Classes/model/kpx_model_task.h"
 #include "platform/foundation/object.h"
 
 class KPXModelTaskQueue : public ns::Object {

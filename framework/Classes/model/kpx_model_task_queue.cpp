@@ -1,4 +1,4 @@
-#include "framework/Classes/model/model_task_queue.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
 
 #include <algorithm>
 
