@@ -190,7 +190,9 @@ TEST(Figure, BoundsMayBeReadFromSeveralThreads) {
     std::atomic<int> wrong{0};
     auto reader = [&](bool loose) {
         for (int i = 0; i < 200; ++i) {
-            Figure shared = figures[i];
+            // By reference, as the drawing threads read a graphic's figure: copying the handle
+            // would synchronise the threads through its reference count and hide a race.
+            const Figure& shared = figures[i];
             const Box box = loose ? shared.looseBounds() : shared.tightBounds();
             if (!(box.x0 == -1 && box.x1 == 11)) ++wrong;
         }
