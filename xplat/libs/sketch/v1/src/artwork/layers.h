@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "xplat/libs/sketch/v1/src/geom/affinity.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
+#include "xplat/libs/sketch/v1/src/shapes/image.h"
 
 namespace artwork {
 
@@ -31,6 +33,20 @@ protected:
 class Layer : public graphics::Group {
 public:
     static std::shared_ptr<Layer> create(graphics::Collective* collective);
+
+    // A layer image is a single child that is an image graphic; an image layer is empty or has
+    // one.
+    bool isImageLayer() const;
+    bool hasLayerImage() const;
+    // The layer image's picture, or one shared empty image.
+    const shapes::Image& layerImage() const;
+    // Places a picture in an empty layer or replaces the layer image; a layer holding anything
+    // else is left alone.
+    void setLayerImage(const shapes::Image& image, const geom::Affinity<float>& transform);
+    void clearLayerImage();
+    // After the page's folder got a new name: reloads the layer image from the path with
+    // oldPrefix replaced by newPrefix. Only a prefix that ends on a path boundary is replaced.
+    void updateLayerImagePath(const std::string& oldPrefix, const std::string& newPrefix);
 
 protected:
     using Group::Group;
