@@ -28,14 +28,19 @@ void IOSQuartzContext::popMatrix() {
     if (context_) context_->restoreGState();
 }
 
+// The layer's alpha is set inside a saved state of its own: ending the layer restores the alpha
+// that was current before, so what follows the layer at the same level is not drawn with it.
 void IOSQuartzContext::beginLayer(float alpha) {
     if (!context_) return;
+    context_->saveGState();
     context_->setAlpha(alpha);
     context_->beginTransparencyLayer();
 }
 
 void IOSQuartzContext::endLayer() {
-    if (context_) context_->endTransparencyLayer();
+    if (!context_) return;
+    context_->endTransparencyLayer();
+    context_->restoreGState();
 }
 
 void IOSQuartzContext::draw(const shapes::Figure& figure) {
@@ -55,7 +60,17 @@ void IOSQuartzContext::draw(const shapes::Figure& figure) {
         }
     }
     const shapes::Paint& paint = figure.paint();
-    c.setBlendMode(paint.eraser ? cg::BlendMode::Clear : cg::BlendMode::Normal);
+    if (paint.eraser) {
+        // The clear blend mode stays with the eraser: rectangles and images drawn after it in the
+        // same layer paint normally.
+        c.saveGState();
+        c.setBlendMode(cg::BlendMode::Clear);
+        c.setFillColor(toColor(paint.color));
+        c.fillPath();
+        c.restoreGState();
+        return;
+    }
+    c.setBlendMode(cg::BlendMode::Normal);
     if (paint.fill) {
         c.setFillColor(toColor(paint.color));
         c.fillPath();

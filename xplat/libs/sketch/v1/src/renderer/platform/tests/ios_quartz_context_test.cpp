@@ -164,6 +164,35 @@ TEST(IOSQuartzContextTest, LayerAlphaAppliesToTheLayerAsAWhole) {
     EXPECT_TRUE(near(canvas.at(0, 0), Rgba{255, 128, 128, 255}, 2)) << describe(canvas.at(0, 0));
 }
 
+TEST(IOSQuartzContextTest, ALayersAlphaEndsWithTheLayer) {
+    Canvas canvas;
+    canvas.context.beginLayer(0.5f);
+    canvas.context.draw(squareFigure(-20, -20, 0, 0, kRedColour));
+    canvas.context.endLayer();
+    canvas.context.draw(squareFigure(10, 10, 20, 20, kBlueColour));  // at the same level, after the layer
+    canvas.context.fillRect(-20, 10, 10, 10, kRedColour);
+    EXPECT_TRUE(near(canvas.at(-10, -10), Rgba{255, 128, 128, 255}, 2));
+    EXPECT_TRUE(near(canvas.at(15, 15), kBlue)) << describe(canvas.at(15, 15));
+    EXPECT_TRUE(near(canvas.at(-15, 15), kRed)) << describe(canvas.at(-15, 15));
+}
+
+TEST(IOSQuartzContextTest, TheClearBlendStaysWithTheEraser) {
+    const shapes::Image image = shapes::IOSUIImageProvider::createFromFile(writePicture("g.png", 10, 10, kGreen, kGreen));
+    Canvas canvas;
+    canvas.context.beginLayer(1);
+    canvas.context.draw(squareFigure(-40, -40, 40, 40, kRedColour));
+    shapes::Figure eraser = polygon({{-30, -30}, {30, -30}, {30, 30}, {-30, 30}});
+    eraser.mutablePaint().makeEraser(0);
+    canvas.context.draw(eraser);
+    canvas.context.fillRect(-20, -20, 10, 10, kBlueColour);
+    canvas.context.draw(image, geom::Affinity<float>::translation(5, 5), 1);
+    canvas.context.endLayer();
+    EXPECT_TRUE(near(canvas.at(0, 0), kWhite));
+    EXPECT_TRUE(near(canvas.at(35, 0), kRed));
+    EXPECT_TRUE(near(canvas.at(-15, -15), kBlue)) << describe(canvas.at(-15, -15));
+    EXPECT_TRUE(near(canvas.at(10, 10), kGreen)) << describe(canvas.at(10, 10));
+}
+
 TEST(IOSQuartzContextTest, MatricesNestAndPop) {
     Canvas canvas;
     canvas.context.pushMatrix(geom::Affinity<float>::translation(20, 0));
