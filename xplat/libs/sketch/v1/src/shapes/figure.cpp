@@ -1,0 +1,138 @@
+#include "xplat/libs/sketch/v1/src/shapes/figure.h"
+
+#include <mutex>
+#include <vector>
+
+#include "xplat/libs/sketch/v1/src/shapes/figure_impl.h"
+#include "xplat/libs/sketch/v1/src/shapes/outline_generator.h"
+
+namespace shapes {
+
+namespace {
+
+// Filling a cache is rare and short; a small set of locks picked by record address keeps the
+// records themselves small.
+std::mutex& boundsLock(const void* record) {
+    static std::mutex locks[32];
+    return locks[(reinterpret_cast<std::uintptr_t>(record) >> 4) % 32];
+}
+
+void addLoose(const Figure& figure, geom::Box<float>& box) { LooseBounds::add(figure, box); }
+
+}  // namespace
+
+Figure::Figure() : impl_(std::make_shared<Impl>()) {}
+
+const Paint& Figure::paint() const { return impl_->paint; }
+
+const Path& Figure::path() const { return impl_->path; }
+
+void Figure::makeUnique() {
+    if (impl_.use_count() != 1) impl_ = std::make_shared<Impl>(*impl_);
+}
+
+Paint& Figure::mutablePaint() {
+    makeUnique();
+    impl_->flags.store(0, std::memory_order_relaxed);
+    return impl_->paint;
+}
+
+Path& Figure::mutablePath() {
+    makeUnique();
+    impl_->flags.store(0, std::memory_order_relaxed);
+    return impl_->path;
+}
+
+void Figure::append(const Curve& curve) {
+    makeUnique();
+    Impl& record = *impl_;
+    record.path.push_back(curve);
+    if (record.flags.load(std::memory_order_relaxed) & Impl::kTightValid) {
+        Figure alone;
+        alone.impl_->path.push_back(curve);
+        // The curve's own bounds, as for a fill: the stroke width is already in the cached box.
+        TightBounds::add(alone, record.tight);
+        record.loose = record.tight;
+        record.flags.store(Impl::kTightValid | Impl::kLooseValid, std::memory_order_relaxed);
+    } else {
+        record.flags.store(0, std::memory_order_relaxed);
+    }
+}
+
+geom::Box<float> Figure::tightBounds() const {
+    Impl& record = *impl_;
+    if (record.flags.load(std::memory_order_acquire) & Impl::kTightValid) return record.tight;
+    std::lock_guard<std::mutex> lock(boundsLock(&record));
+    const std::uint8_t valid = record.flags.load(std::memory_order_acquire);
+    if (valid & Impl::kTightValid) return record.tight;
+    geom::Box<float> box;
+    TightBounds::add(*this, box);
+    record.tight = box;
+    std::uint8_t published = Impl::kTightValid;
+    // The exact box serves as the loose one too, unless a loose box is already published: a
+    // published box is never rewritten while other threads may read it.
+    if (!(valid & Impl::kLooseValid)) {
+        record.loose = box;
+        published |= Impl::kLooseValid;
+    }
+    record.flags.fetch_or(published, std::memory_order_release);
+    return box;
+}
+
+geom::Box<float> Figure::looseBounds() const {
+    Impl& record = *impl_;
+    if (record.flags.load(std::memory_order_acquire) & Impl::kLooseValid) return record.loose;
+    std::lock_guard<std::mutex> lock(boundsLock(&record));
+    if (record.flags.load(std::memory_order_acquire) & Impl::kLooseValid) return record.loose;
+    geom::Box<float> box;
+    addLoose(*this, box);
+    record.loose = box;
+    record.flags.fetch_or(Impl::kLooseValid, std::memory_order_release);
+    return box;
+}
+
+float Figure::signedArea() const {
+    float area = 0;
+    for (const Curve& curve : impl_->path) {
+        const auto& p = curve.points;
+        const std::size_t n = p.size();
+        if (curve.degree < 0 || n <= std::size_t(curve.degree)) continue;
+        const auto& first = p.front();
+        const auto& last = p.back();
+        area += (last[0] * first[1] - last[1] * first[0]) / 2;
+        if (curve.degree == 1) {
+            for (std::size_t i = 0; i + 1 < n; ++i) area += (p[i][0] * p[i + 1][1] - p[i][1] * p[i + 1][0]) / 2;
+        } else if (curve.degree == 3) {
+            auto cross = [](const Curve::Point& u, const Curve::Point& v) { return u[0] * v[1] - u[1] * v[0]; };
+            for (std::size_t j = 0; 3 * j + 3 < n; ++j) {
+                const Curve::Point& p0 = p[3 * j];
+                const Curve::Point& p3 = p[3 * j + 3];
+                const Curve::Point u1 = p[3 * j + 1] - p0;
+                const Curve::Point u2 = p[3 * j + 2] - p0;
+                const Curve::Point u3 = p3 - p0;
+                area += (p0[0] * p3[1] - p0[1] * p3[0]) / 2 + 0.15f * cross(u1, u2) + 0.15f * cross(u1, u3) +
+                        0.3f * cross(u2, u3);
+            }
+        }
+    }
+    return area;
+}
+
+void Figure::expand() {
+    if (impl_->paint.fill) return;
+    makeUnique();
+    Impl& record = *impl_;
+    const float width = record.paint.width;
+    const Paint::Brush& brush = *record.paint.brush;
+    const float scale = width / brush.diameter();
+    for (Curve& curve : record.path) {
+        const int degree = curve.degree;
+        OutlineGenerator::sampleCurve(curve, 0.5f, width);
+        const std::vector<float> scales(curve.points.size(), scale);
+        OutlineGenerator::sweepOutline(curve, brush.shape(), scales, degree, 0.5f, curve);
+    }
+    record.paint.fill = true;
+    record.flags.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace shapes
