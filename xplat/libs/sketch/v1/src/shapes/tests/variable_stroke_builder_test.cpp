@@ -258,3 +258,25 @@ TEST_F(VariableStrokeBuilderTest, FinalFitOfADot) {
 
 }  // namespace
 }  // namespace shapes
+
+namespace shapes {
+namespace {
+
+TEST(VariableStrokeBuilderWidths, FewSamplesOfDifferentWidthFitTheirWidths) {
+    for (int samples : {2, 3})
+    for (bool toPreview : {false, true}) {
+        VariableStrokeBuilder builder(kCoordinateLimits(), 0.5f);
+        builder.setFittingParameters(4, 0.5f, 0, 4, true, 0, true, toPreview);
+        geom::Box<float> damage;
+        builder.moveTo(Curve::Point(0, 0), 2, damage, Paint::Brush::defaultBrush());
+        builder.lineTo(Curve::Point(50, 0), 6, damage);
+        if (samples == 3) builder.lineTo(Curve::Point(100, 0), 3, damage);
+        Figure figure;
+        builder.fitSamples(figure, 1);
+        ASSERT_EQ(figure.path().size(), 1u);
+        EXPECT_EQ(figure.path()[0].degree, 3);
+    }
+}
+
+}  // namespace
+}  // namespace shapes
