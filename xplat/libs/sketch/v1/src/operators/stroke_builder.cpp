@@ -84,6 +84,7 @@ void StrokeBuilder::startSamples(graphics::Group& group, const geom::Vector<2, f
 void StrokeBuilder::addSample(graphics::Group& group, const geom::Vector<2, float>& point, float width) {
     const geom::Vector<2, float> p = clampPoint(point);
     width = clampWidth(width);
+    if (!figureGraphic_) return;  // no stroke under way
     graphics::FigureGraphic* graphic = lastFigureGraphic(group);
     if (!graphic) return;
     figureGraphic_ = graphic;
@@ -98,6 +99,7 @@ void StrokeBuilder::addSample(graphics::Group& group, const geom::Vector<2, floa
 void StrokeBuilder::finishSamples(graphics::Group& group, bool extendToLast) {
     if (!inProgress_) return;
     inProgress_ = false;
+    if (!figureGraphic_) return;
     graphics::FigureGraphic* graphic = lastFigureGraphic(group);
     if (!graphic) return;
     figureGraphic_ = graphic;
@@ -108,10 +110,13 @@ void StrokeBuilder::finishSamples(graphics::Group& group, bool extendToLast) {
 }
 
 int StrokeBuilder::endStroke(graphics::Group& group, float scale) {
-    if (!lastFigureGraphic(group)) return 0;
+    // Once a stroke is committed or cancelled the layer's last figure belongs to an earlier stroke,
+    // which must not be refitted from this one's samples.
+    if (!figureGraphic_ || !lastFigureGraphic(group)) return 0;
     finishSamples(group, false);
     graphics::FigureGraphic* graphic = lastFigureGraphic(group);
     if (!graphic) return 0;
+    figureGraphic_ = nullptr;
     shapes::Figure& figure = graphic->mutableFigure();
     outline_.fitSamples(figure, scale);
     if (!filter_) figure.expand();
@@ -137,12 +142,12 @@ int StrokeBuilder::commitEraser(graphics::Group& group, const shapes::Figure& fi
     // Cutting the eraser out of the figures needs the planar map, which this build does not have
     // yet: the layer's figures stay as they are, and only the eraser's own preview goes.
     group.removeLastChild();
-    figureGraphic_ = nullptr;
     return 0;
 }
 
 void StrokeBuilder::cancelStroke(graphics::Group& group) {
-    if (!lastFigureGraphic(group)) return;
+    // Only the stroke's own preview may go, never an earlier stroke's figure.
+    if (!figureGraphic_ || !lastFigureGraphic(group)) return;
     interpolator_.cancel();
     group.removeLastChild();
     figureGraphic_ = nullptr;

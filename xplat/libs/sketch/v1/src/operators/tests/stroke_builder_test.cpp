@@ -138,6 +138,32 @@ TEST_F(StrokeBuilderTest, SamplesAfterThePreviewWasRemovedDoNothing) {
     EXPECT_EQ(group->numChildren(), 1u);
 }
 
+TEST_F(StrokeBuilderTest, CallsAfterTheStrokeEndedLeaveEarlierStrokesAlone) {
+    builder.setInterpolator(PointSampleInterpolator::Cubic);
+    drawLine(Vec2(0, 0), Vec2(40, 0), 4);
+    ASSERT_EQ(builder.endStroke(*group, 1), 1);
+    graphics::FigureGraphic* committed = last();
+    const shapes::Figure kept = committed->figure();
+
+    // After a commit: the committed figure is the last child, and stays as it is.
+    builder.addSample(*group, Vec2(80, 80), 4);
+    builder.finishSamples(*group, true);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    builder.cancelStroke(*group);
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_TRUE(committed->figure().sharesRecordWith(kept));
+
+    // After a cancel: the same.
+    drawLine(Vec2(0, 50), Vec2(40, 50), 4);
+    builder.cancelStroke(*group);
+    builder.addSample(*group, Vec2(80, 80), 4);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    builder.cancelStroke(*group);
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_EQ(last(), committed);
+    EXPECT_TRUE(committed->figure().sharesRecordWith(kept));
+}
+
 TEST_F(StrokeBuilderTest, EndStrokeOnAnEmptyGroupReturnsZero) { EXPECT_EQ(builder.endStroke(*group, 1), 0); }
 
 TEST_F(StrokeBuilderTest, FinishSamplesTwiceDoesNothingTheSecondTime) {
