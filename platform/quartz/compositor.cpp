@@ -121,7 +121,11 @@ struct Compositor::Impl {
         if (opacity <= 0) return;
         Record rec;
         rec.identity = layer.weak_from_this();
-        rec.world = cg::concat(toSuperlayer(layer, p), parentWorld);
+        // The root is shown in its own coordinates: the frame is its bounds, wherever it sits.
+        cg::AffineTransform local = &layer == root.get()
+                                        ? cg::AffineTransform::makeTranslation(-p.bounds.origin.x, -p.bounds.origin.y)
+                                        : toSuperlayer(layer, p);
+        rec.world = cg::concat(local, parentWorld);
         rec.bounds = p.bounds;
         rec.opacity = opacity;
         rec.clip = clip;
