@@ -303,6 +303,11 @@ void GestureArbiter::detach(GestureRecognizer& r) {
 
 void GestureArbiter::cancelTouchesInViews(GestureRecognizer& r) {
     auto touches = r.touches_;
+    // Touches that already lifted but whose end the recogniser still holds back from the view count too.
+    for (auto& t : liveTouches_)
+        for (auto& w : t->routing().recognizers)
+            if (w.lock().get() == &r && std::find(touches.begin(), touches.end(), t) == touches.end())
+                touches.push_back(t);
     for (auto& t : touches) {
         auto& routing = t->routing();
         if (routing.viewDone) continue;
