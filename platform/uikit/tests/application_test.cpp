@@ -166,6 +166,27 @@ TEST_F(ApplicationTest, TouchesCarryLocationsPhasesAndTapCounts) {
     EXPECT_EQ(t->phase(), ui::TouchPhase::Ended);
 }
 
+TEST_F(ApplicationTest, AViewWithoutMultipleTouchFollowsOneFinger) {
+    auto window = host.makeWindow({0, 0, 200, 200});
+    struct Counter : ui::View {
+        using View::View;
+        void touchesBegan(const ui::TouchSet& t, ui::Event*) override { began += static_cast<int>(t.size()); }
+        void touchesEnded(const ui::TouchSet& t, ui::Event*) override { ended += static_cast<int>(t.size()); }
+        int began = 0, ended = 0;
+    };
+    auto v = std::make_shared<Counter>(cg::Rect{0, 0, 200, 200});
+    window->addSubview(v);
+    auto ts = host.touchesDown(window, {{10, 10}, {50, 50}});
+    host.touchesUp(ts);
+    EXPECT_EQ(v->began, 1);
+    EXPECT_EQ(v->ended, 1);
+    v->setMultipleTouchEnabled(true);
+    ts = host.touchesDown(window, {{10, 10}, {50, 50}});
+    host.touchesUp(ts);
+    EXPECT_EQ(v->began, 3);
+    EXPECT_EQ(v->ended, 3);
+}
+
 TEST_F(ApplicationTest, UnhandledTouchesTravelUpTheResponderChain) {
     auto window = host.makeWindow({0, 0, 200, 200});
     struct Catcher : ui::View {
