@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
@@ -171,6 +174,36 @@ TEST_F(CompositorTest, TilesAreDrawnOffTheMainThreadAndComposited) {
     comp.render(0);
     ca::TiledLayer::waitForAllTiles();
     EXPECT_EQ(delegate->draws.load(), 17);
+}
+
+// Holds each tile until a second one is being drawn at the same time (or a generous timeout passes).
+class RendezvousDelegate : public ca::LayerDelegate {
+public:
+    void drawLayerInContext(Layer&, cg::Context&) override {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++inside;
+        most = std::max(most, inside);
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 2; });
+        --inside;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    int most = 0;
+};
+
+TEST_F(CompositorTest, SeveralTilesOfOneLayerAreDrawnAtOnce) {
+    auto delegate = std::make_shared<RendezvousDelegate>();
+    auto tiled = ca::TiledLayer::make();
+    tiled->setTileSize({50, 50});
+    tiled->setFrame({0, 0, 100, 100});
+    tiled->setDelegate(delegate);
+    root->addSublayer(tiled);
+    comp.render(0);
+    ca::TiledLayer::waitForAllTiles();
+    EXPECT_GE(delegate->most, 2);
+    EXPECT_EQ(tiled->tileCount(), 4u);
 }
 
 TEST_F(CompositorTest, TiledLevelsOfDetailFollowTheMagnification) {
