@@ -206,6 +206,24 @@ TEST_F(CompositorTest, SeveralTilesOfOneLayerAreDrawnAtOnce) {
     EXPECT_EQ(tiled->tileCount(), 4u);
 }
 
+TEST_F(CompositorTest, TilesOutOfSightAreDroppedBeyondTheBudget) {
+    auto delegate = std::make_shared<ThreadRecordingDelegate>();
+    auto tiled = ca::TiledLayer::make();
+    tiled->setTileSize({10, 10});
+    tiled->setAnchorPoint({0, 0});
+    tiled->setBounds({0, 0, 2000, 100});
+    tiled->setDelegate(delegate);
+    root->addSublayer(tiled);
+    for (int x = 0; x <= 1900; x += 100) {  // pan along the layer
+        tiled->setPosition({-double(x), 0});
+        comp.render(0);
+        ca::TiledLayer::waitForAllTiles();
+        EXPECT_LE(tiled->tileCount(), ca::TiledLayer::kMaxTiles);
+    }
+    comp.render(0);
+    EXPECT_EQ(at(comp, 50, 50).g, 255);  // what shows is still there
+}
+
 TEST_F(CompositorTest, TiledLevelsOfDetailFollowTheMagnification) {
     auto tiled = ca::TiledLayer::make();
     tiled->setLevelsOfDetail(8);
