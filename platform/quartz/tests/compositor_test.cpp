@@ -79,6 +79,34 @@ TEST_F(CompositorTest, OpacityTransformAndClipping) {
     EXPECT_EQ(p.r, 255);
 }
 
+TEST_F(CompositorTest, OpacityAppliesToALayerAndItsSublayersAsAGroup) {
+    auto group = Layer::make();
+    group->setFrame({10, 10, 40, 40});
+    group->setBackgroundColor(cg::Color::rgb(0, 0, 0));
+    group->setOpacity(0.5);
+    auto child = Layer::make();
+    child->setFrame({0, 0, 20, 20});
+    child->setBackgroundColor(cg::Color::rgb(0, 0, 0));
+    group->addSublayer(child);
+    auto nested = Layer::make();
+    nested->setFrame({20, 20, 20, 20});
+    nested->setBackgroundColor(cg::Color::rgb(0, 0, 0));
+    nested->setOpacity(0.5);
+    nested->addSublayer(Layer::make());  // makes it a group of its own
+    group->addSublayer(nested);
+    root->addSublayer(group);
+    comp.render(0);
+    // Black over black inside the group stays one black laid down at half strength.
+    EXPECT_NEAR(at(comp, 15, 15).r, 128, 2);
+    EXPECT_NEAR(at(comp, 40, 15).r, 128, 2);
+    EXPECT_NEAR(at(comp, 45, 45).r, 128, 2);
+    // Moving the group repaints it the same way.
+    group->setPosition({60, 60});
+    comp.render(0);
+    EXPECT_NEAR(at(comp, 45, 45).r, 128, 2);
+    EXPECT_EQ(at(comp, 15, 15).r, 255);
+}
+
 TEST_F(CompositorTest, CornerRadiusMasksTheCorners) {
     auto l = Layer::make();
     l->setFrame({20, 20, 40, 40});
