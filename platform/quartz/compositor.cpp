@@ -304,12 +304,20 @@ cg::Rect Compositor::render(double time) {
     cg::Rect result = cg::Rect::null();
     if (!d.damage.isEmpty()) {
         QPainter painter(&d.frame);
-        painter.setClipRegion(d.damage);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : d.damage) painter.fillRect(r, Qt::black);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         QRect box = d.damage.boundingRect();
-        if (d.root && d.last.count(d.root.get())) d.paint(painter, *d.root, box);
+        // Bands of few rows: the raster engine hands larger fills to its thread pool, whose hand-offs cost far
+        // more than they save for a frame's worth of small layers, above all on a busy machine.
+        constexpr int kBand = 60;
+        for (int y = box.top(); y <= box.bottom(); y += kBand) {
+            QRect band(box.left(), y, box.width(), std::min(kBand, box.bottom() + 1 - y));
+            QRegion area = d.damage & band;
+            if (area.isEmpty()) continue;
+            painter.setClipRegion(area);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : area) painter.fillRect(r, Qt::black);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (d.root && d.last.count(d.root.get())) d.paint(painter, *d.root, area.boundingRect());
+        }
         result = cg::Rect(box.x(), box.y(), box.width(), box.height());
     }
     for (auto& w : d.animated)
