@@ -187,6 +187,34 @@ TEST_F(ApplicationTest, AViewWithoutMultipleTouchFollowsOneFinger) {
     EXPECT_EQ(v->ended, 3);
 }
 
+TEST_F(ApplicationTest, ExclusiveTouchKeepsOtherViewsQuiet) {
+    auto window = host.makeWindow({0, 0, 200, 200});
+    struct Counter : ui::View {
+        using View::View;
+        void touchesBegan(const ui::TouchSet&, ui::Event*) override { ++began; }
+        int began = 0;
+    };
+    auto a = std::make_shared<Counter>(cg::Rect{0, 0, 100, 200});
+    auto b = std::make_shared<Counter>(cg::Rect{100, 0, 100, 200});
+    window->addSubview(a);
+    window->addSubview(b);
+    a->setExclusiveTouch(true);
+    auto first = host.touchDown(window, {50, 50});
+    auto second = host.touchDown(window, {150, 50});  // b is kept quiet while a tracks a finger
+    host.touchUp(second);
+    host.touchUp(first);
+    EXPECT_EQ(a->began, 1);
+    EXPECT_EQ(b->began, 0);
+    first = host.touchDown(window, {150, 50});
+    second = host.touchDown(window, {50, 50});  // the exclusive view gets nothing while b tracks one
+    host.touchUp(first);
+    host.touchUp(second);
+    EXPECT_EQ(a->began, 1);
+    EXPECT_EQ(b->began, 1);
+    host.tap(window, {150, 50});  // alone, every view gets its touches
+    EXPECT_EQ(b->began, 2);
+}
+
 TEST_F(ApplicationTest, UnhandledTouchesTravelUpTheResponderChain) {
     auto window = host.makeWindow({0, 0, 200, 200});
     struct Catcher : ui::View {
