@@ -120,8 +120,11 @@ protected:
         auto w = window();
         if (!w) return;
         cg::Size size{static_cast<double>(width()), static_cast<double>(height())};
-        if (auto screen = w->screen()) screen->setSize(size);
-        w->setFrame(cg::Rect(0, 0, size.width, size.height));
+        // A window that fills its screen stands for the screen: the screen takes its new size. Smaller
+        // windows (an alert's) leave the screen alone.
+        auto screen = w->screen();
+        if (screen && w->frame().size == screen->bounds().size) screen->setSize(size);
+        w->setFrame(cg::Rect(w->frame().origin, size));
         present();
     }
 

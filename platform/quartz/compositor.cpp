@@ -156,17 +156,47 @@ struct Compositor::Impl {
         for (auto& s : subs) walk(*s, world, opacity, childClip);
     }
 
-    void paint(QPainter& painter, Layer& layer, const QRect& damageBox) {
+    // `base` is the opacity already applied by a group this layer is painted into (1 on the frame itself).
+    void paint(QPainter& painter, Layer& layer, const QRect& damageBox, double base = 1, QPoint shift = {}) {
         auto it = last.find(&layer);  // this frame's records (swapped in before painting)
         if (it == last.end()) return;
         const Record& rec = it->second;
+        double own = layer.presentationAt(time).opacity;
+        if (own < 1 && !layer.sublayers().empty() && base > 0 && !rec.box.isNull()) {
+            // Group opacity: the layer and its sublayers are composed at full strength first, then laid down
+            // together, so overlapping sublayers do not show through each other.
+            QRect area = QRectF(qt(rec.box)).toAlignedRect() & damageBox;
+            if (layer.masksToBounds() ? area.isEmpty() : damageBox.isEmpty()) return;
+            if (!layer.masksToBounds()) area = damageBox;  // sublayers may reach outside the layer
+            QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
+            group.fill(Qt::transparent);
+            {
+                QPainter inner(&group);
+                paintLayer(inner, layer, rec, area, rec.opacity, -area.topLeft());
+            }
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(rec.opacity / base);
+            painter.drawImage(area.topLeft() + shift, group);
+            painter.restore();
+            return;
+        }
+        paintLayer(painter, layer, rec, damageBox, base, shift);
+    }
+
+    // Paints one layer and its sublayers; `shift` moves frame pixels into the painter's device (a group's
+    // surface starts at the group's corner).
+    void paintLayer(QPainter& painter, Layer& layer, const Record& rec, const QRect& damageBox, double base,
+                    QPoint shift) {
         bool maskChildren = layer.masksToBounds();
         bool intersectsDamage = rec.box.isNull() ? false
                                                  : QRectF(qt(rec.box)).intersects(QRectF(damageBox));
         if (maskChildren && !intersectsDamage) return;
         painter.save();
-        painter.setTransform(qt(rec.world));
-        painter.setOpacity(rec.opacity);
+        QTransform world = qt(rec.world);
+        if (!shift.isNull()) world *= QTransform::fromTranslate(shift.x(), shift.y());
+        painter.setTransform(world);
+        painter.setOpacity(base > 0 ? std::min(1.0, rec.opacity / base) : 0);
         QRectF b = qt(rec.bounds);
         double radius = layer.cornerRadius();
         QPainterPath rounded;
@@ -210,7 +240,7 @@ struct Compositor::Impl {
                 });
             }
         }
-        for (auto& s : layer.sublayers()) paint(painter, *s, damageBox);
+        for (auto& s : layer.sublayers()) paint(painter, *s, damageBox, base, shift);
         if (intersectsDamage && layer.borderWidth() > 0) {
             double w = layer.borderWidth();
             QRectF inner = b.adjusted(w / 2, w / 2, -w / 2, -w / 2);
@@ -274,12 +304,20 @@ cg::Rect Compositor::render(double time) {
     cg::Rect result = cg::Rect::null();
     if (!d.damage.isEmpty()) {
         QPainter painter(&d.frame);
-        painter.setClipRegion(d.damage);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : d.damage) painter.fillRect(r, Qt::black);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         QRect box = d.damage.boundingRect();
-        if (d.root && d.last.count(d.root.get())) d.paint(painter, *d.root, box);
+        // Bands of few rows: the raster engine hands larger fills to its thread pool, whose hand-offs cost far
+        // more than they save for a frame's worth of small layers, above all on a busy machine.
+        constexpr int kBand = 60;
+        for (int y = box.top(); y <= box.bottom(); y += kBand) {
+            QRect band(box.left(), y, box.width(), std::min(kBand, box.bottom() + 1 - y));
+            QRegion area = d.damage & band;
+            if (area.isEmpty()) continue;
+            painter.setClipRegion(area);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : area) painter.fillRect(r, Qt::black);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (d.root && d.last.count(d.root.get())) d.paint(painter, *d.root, area.boundingRect());
+        }
         result = cg::Rect(box.x(), box.y(), box.width(), box.height());
     }
     for (auto& w : d.animated)

@@ -26,7 +26,7 @@ void Layer::setBounds(const cg::Rect& bounds) {
     bounds_ = bounds;
     touch();
     if (old.size != bounds.size) {
-        if (needsDisplayOnBoundsChange_) setNeedsDisplay();
+        if (needsDisplayOnBoundsChange_ || (displayWhenSized_ && !bounds.isEmpty())) setNeedsDisplay();
         setNeedsLayout();
     }
     if (!(old == bounds)) boundsDidChange(old);
@@ -263,10 +263,13 @@ void Layer::display() {
     int w = static_cast<int>(std::ceil(bounds_.size.width * contentsScale_ - 1e-9));
     int h = static_cast<int>(std::ceil(bounds_.size.height * contentsScale_ - 1e-9));
     if (w <= 0 || h <= 0) {
+        // Nothing to draw into yet: draw once the layer has a size.
         backing_.reset();
+        displayWhenSized_ = true;
         contentChanged();
         return;
     }
+    displayWhenSized_ = false;
     auto backing = std::move(backing_);
     if (!backing || backing->width != w || backing->height != h || backing->scale != contentsScale_ ||
         !(backing->bounds == bounds_)) {

@@ -216,6 +216,7 @@ private:
     std::vector<LayerPtr> sublayers_;
 
     cg::Rect dirtyRect_ = cg::Rect::null();
+    bool displayWhenSized_ = false;
     bool needsLayout_ = false;
     std::unique_ptr<Backing> backing_;
 

@@ -84,6 +84,7 @@ double TiledLayer::levelScaleFor(double pixelsPerPoint) const {
 void TiledLayer::requestTiles(const cg::Rect& visible, double pixelsPerPoint) {
     cg::Rect area = visible.intersection(bounds());
     if (area.isNull() || area.isEmpty()) return;
+    ++requests_;
     int level = levelIndexFor(pixelsPerPoint);
     double scale = levelScaleFor(pixelsPerPoint);
     double tw = tileSize_.width / scale, th = tileSize_.height / scale;
@@ -96,12 +97,25 @@ void TiledLayer::requestTiles(const cg::Rect& visible, double pixelsPerPoint) {
         for (int c = std::max(0, c0); c < c1; ++c) {
             Key key{level, c, r};
             Tile& tile = tiles_[key];
+            tile.lastWanted = requests_;
             if (tile.width == 0) {
                 tile.rect = cg::Rect(b.minX() + c * tw, b.minY() + r * th, tw, th).intersection(b);
             }
             if (!tile.queued && tile.drawnGeneration != tile.wantedGeneration) queueTile(key, tile, scale);
         }
     }
+    if (tiles_.size() > kMaxTiles) evictTiles();
+}
+
+void TiledLayer::evictTiles() {
+    // Panning over a large layer would otherwise keep every tile it ever showed.
+    std::vector<std::pair<std::uint64_t, Key>> candidates;
+    for (auto& [key, tile] : tiles_)
+        if (!tile.queued && tile.lastWanted != requests_) candidates.emplace_back(tile.lastWanted, key);
+    std::sort(candidates.begin(), candidates.end());
+    std::size_t excess = tiles_.size() - kMaxTiles;
+    for (std::size_t i = 0; i < candidates.size() && i < excess; ++i) tiles_.erase(candidates[i].second);
+    touch();
 }
 
 void TiledLayer::queueTile(const Key& key, Tile& tile, double scale) {

@@ -62,6 +62,9 @@ public:
     std::size_t pendingTileCount() const { return inFlight_; }
     std::size_t tileCount() const;
 
+    // Tiles kept per layer before the least recently needed ones are dropped.
+    static constexpr std::size_t kMaxTiles = 160;
+
     // Waits until every queued tile of every tiled layer is drawn, then installs them (main thread; tests).
     static void waitForAllTiles();
 
@@ -76,18 +79,21 @@ private:
         std::uint64_t drawnGeneration = 0;   // the generation the pixels show
         std::uint64_t wantedGeneration = 1;  // bumped by setNeedsDisplay
         bool queued = false;
+        std::uint64_t lastWanted = 0;  // the request that last needed this tile
     };
     using Key = std::tuple<int, int, int>;  // level (0 finest), column, row
     void queueTile(const Key& key, Tile& tile, double levelScale);
     void installTile(const Key& key, std::uint64_t generation, std::uint64_t epoch, std::vector<std::uint32_t> px,
                      int w, int h);
     int levelIndexFor(double pixelsPerPoint) const;
+    void evictTiles();
 
     cg::Size tileSize_{256, 256};
     std::size_t levelsOfDetail_ = 1;
     std::size_t levelsOfDetailBias_ = 0;
     std::map<Key, Tile> tiles_;  // ordered: finest level first
     std::size_t inFlight_ = 0;
+    std::uint64_t requests_ = 0;
     // Bumped when all tiles are dropped, so that late results of older tiles are thrown away.
     std::uint64_t epoch_ = 1;
 };

@@ -324,6 +324,16 @@ void GestureArbiter::deliverToView(const TouchPtr& t, TouchPhase phase, Event* e
     local.setTimestamp(t->timestamp());
     local.setAllTouches({t});
     Event* e = event ? event : &local;
+    if (phase == TouchPhase::Began && view && !view->isMultipleTouchEnabled()) {
+        // A view without multiple touch follows one finger; its recognisers still see them all.
+        for (auto& other : liveTouches_) {
+            auto& o = other->routing();
+            if (other != t && other->view() == view && o.viewGotBegan && !o.viewDone) {
+                routing.viewDone = true;
+                return;
+            }
+        }
+    }
     if (phase == TouchPhase::Began) routing.viewGotBegan = true;
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         bool had = routing.viewGotBegan && !routing.viewDone;

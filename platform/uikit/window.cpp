@@ -76,8 +76,22 @@ void Window::setRootViewController(ResponderPtr controller, ViewPtr view) {
 
 std::shared_ptr<Responder> Window::nextResponder() const { return Application::sharedApplication(); }
 
-void Window::sendTouches(const TouchSet& changed, double timestamp) {
+void Window::sendTouches(const TouchSet& input, double timestamp) {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
+    TouchSet changed;
+    for (auto& t : input) {
+        if (std::find(ignored_.begin(), ignored_.end(), t) != ignored_.end()) {
+            if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled)
+                ignored_.erase(std::remove(ignored_.begin(), ignored_.end(), t), ignored_.end());
+            continue;
+        }
+        if (t->phase() == TouchPhase::Began && blockedByExclusiveTouch(*t)) {
+            ignored_.push_back(t);
+            continue;
+        }
+        changed.push_back(t);
+    }
+    if (changed.empty()) return;
     for (auto& t : changed) {
         t->setTimestamp(timestamp);
         t->setWindow(self);
@@ -104,6 +118,18 @@ void Window::sendTouches(const TouchSet& changed, double timestamp) {
                                       return t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled;
                                   }),
                    touches_.end());
+}
+
+bool Window::blockedByExclusiveTouch(const Touch& touch) const {
+    // While a view with exclusive touch tracks a finger, no other view of the window gets one, and a view
+    // with exclusive touch gets none while other views track fingers.
+    ViewPtr hit = const_cast<Window*>(this)->hitTest(touch.windowLocation(), nullptr);
+    for (auto& t : touches_) {
+        auto v = t->view();
+        if (!v || v == hit) continue;
+        if (v->isExclusiveTouch() || (hit && hit->isExclusiveTouch())) return true;
+    }
+    return false;
 }
 
 cg::Rect Window::renderFrame(double time) {

@@ -60,7 +60,10 @@ private:
     ResponderPtr rootController_;
     ViewPtr rootView_;
     ca::Compositor compositor_;
+    bool blockedByExclusiveTouch(const Touch& touch) const;
+
     TouchSet touches_;
+    TouchSet ignored_;  // touches kept from every view by an exclusive-touch view, until they end
     double lastTapTime_ = -1e9;
     cg::Point lastTapPoint_;
     int lastTapCount_ = 0;

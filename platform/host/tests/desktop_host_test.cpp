@@ -32,6 +32,7 @@ protected:
         static char name[] = "dorvo";
         static char* argv[] = {name, nullptr};
         desktop = std::make_unique<host::DesktopHost>(argc, argv);
+        ui::Screen::mainScreen()->setSize({300, 200});
         window = ui::Window::make({0, 0, 300, 200});
         window->makeKeyAndVisible();
         view = std::make_shared<Phases>(cg::Rect{50, 50, 200, 100});

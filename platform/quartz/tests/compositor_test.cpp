@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
@@ -74,6 +77,34 @@ TEST_F(CompositorTest, OpacityTransformAndClipping) {
     EXPECT_EQ(p.r, 0);
     p = at(comp, 5, 80);
     EXPECT_EQ(p.r, 255);
+}
+
+TEST_F(CompositorTest, OpacityAppliesToALayerAndItsSublayersAsAGroup) {
+    auto group = Layer::make();
+    group->setFrame({10, 10, 40, 40});
+    group->setBackgroundColor(cg::Color::rgb(0, 0, 0));
+    group->setOpacity(0.5);
+    auto child = Layer::make();
+    child->setFrame({0, 0, 20, 20});
+    child->setBackgroundColor(cg::Color::rgb(0, 0, 0));
+    group->addSublayer(child);
+    auto nested = Layer::make();
+    nested->setFrame({20, 20, 20, 20});
+    nested->setBackgroundColor(cg::Color::rgb(0, 0, 0));
+    nested->setOpacity(0.5);
+    nested->addSublayer(Layer::make());  // makes it a group of its own
+    group->addSublayer(nested);
+    root->addSublayer(group);
+    comp.render(0);
+    // Black over black inside the group stays one black laid down at half strength.
+    EXPECT_NEAR(at(comp, 15, 15).r, 128, 2);
+    EXPECT_NEAR(at(comp, 40, 15).r, 128, 2);
+    EXPECT_NEAR(at(comp, 45, 45).r, 128, 2);
+    // Moving the group repaints it the same way.
+    group->setPosition({60, 60});
+    comp.render(0);
+    EXPECT_NEAR(at(comp, 45, 45).r, 128, 2);
+    EXPECT_EQ(at(comp, 15, 15).r, 255);
 }
 
 TEST_F(CompositorTest, CornerRadiusMasksTheCorners) {
@@ -171,6 +202,54 @@ TEST_F(CompositorTest, TilesAreDrawnOffTheMainThreadAndComposited) {
     comp.render(0);
     ca::TiledLayer::waitForAllTiles();
     EXPECT_EQ(delegate->draws.load(), 17);
+}
+
+// Holds each tile until a second one is being drawn at the same time (or a generous timeout passes).
+class RendezvousDelegate : public ca::LayerDelegate {
+public:
+    void drawLayerInContext(Layer&, cg::Context&) override {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++inside;
+        most = std::max(most, inside);
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 2; });
+        --inside;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    int most = 0;
+};
+
+TEST_F(CompositorTest, SeveralTilesOfOneLayerAreDrawnAtOnce) {
+    auto delegate = std::make_shared<RendezvousDelegate>();
+    auto tiled = ca::TiledLayer::make();
+    tiled->setTileSize({50, 50});
+    tiled->setFrame({0, 0, 100, 100});
+    tiled->setDelegate(delegate);
+    root->addSublayer(tiled);
+    comp.render(0);
+    ca::TiledLayer::waitForAllTiles();
+    EXPECT_GE(delegate->most, 2);
+    EXPECT_EQ(tiled->tileCount(), 4u);
+}
+
+TEST_F(CompositorTest, TilesOutOfSightAreDroppedBeyondTheBudget) {
+    auto delegate = std::make_shared<ThreadRecordingDelegate>();
+    auto tiled = ca::TiledLayer::make();
+    tiled->setTileSize({10, 10});
+    tiled->setAnchorPoint({0, 0});
+    tiled->setBounds({0, 0, 2000, 100});
+    tiled->setDelegate(delegate);
+    root->addSublayer(tiled);
+    for (int x = 0; x <= 1900; x += 100) {  // pan along the layer
+        tiled->setPosition({-double(x), 0});
+        comp.render(0);
+        ca::TiledLayer::waitForAllTiles();
+        EXPECT_LE(tiled->tileCount(), ca::TiledLayer::kMaxTiles);
+    }
+    comp.render(0);
+    EXPECT_EQ(at(comp, 50, 50).g, 255);  // what shows is still there
 }
 
 TEST_F(CompositorTest, TiledLevelsOfDetailFollowTheMagnification) {

@@ -179,6 +179,26 @@ TEST_F(ViewTest, DrawRectDrawsInViewCoordinatesAndShowsInTheWindow) {
     EXPECT_FALSE(plain->layer()->backingImage());
 }
 
+TEST_F(ViewTest, AViewMadeWithoutASizeDrawsOnceItHasOne) {
+    struct Painted : View {
+        using View::View;
+        void drawRect(const cg::Rect&) override {
+            ++draws;
+            currentContext()->fillRect(bounds());
+        }
+        int draws = 0;
+    };
+    auto window = host.makeWindow({0, 0, 100, 100});
+    auto v = std::make_shared<Painted>();
+    window->addSubview(v);
+    host.step(host.kFrame);  // a frame passes while it has no size
+    EXPECT_EQ(v->draws, 0);
+    v->setFrame({0, 0, 10, 10});
+    host.step(host.kFrame);
+    EXPECT_EQ(v->draws, 1);
+    EXPECT_TRUE(v->layer()->backingImage());
+}
+
 TEST_F(ViewTest, SupersededAnimationCompletesUnfinished) {
     auto v = View::make({0, 0, 10, 10});
     std::vector<std::pair<int, bool>> done;
