@@ -50,6 +50,10 @@ public:
     // library's brs1_assertion passes through.
     void expand();
 
+    // Whether the two figures share one record: copies share until one of them changes, and the
+    // renderer's display lists and the stroke builder rely on that to avoid copying paths.
+    bool sharesRecordWith(const Figure& other) const { return impl_ == other.impl_; }
+
 private:
     void makeUnique();
     // The slow paths of the bounds: fill the cache under its lock.
