@@ -10,6 +10,11 @@
 #include "xplat/libs/sketch/v1/src/artwork/layers.h"
 #include "xplat/libs/sketch/v1/src/artwork/partition.h"
 #include "xplat/libs/sketch/v1/src/base/event_dispatcher.h"
+#include "xplat/libs/sketch/v1/src/geom/affinity.h"
+
+namespace cg {
+class Image;
+}
 
 namespace artwork {
 
@@ -49,6 +54,15 @@ public:
     static void convertXMLToFXG(const std::string& xml, const std::string& fxg, int orientation);
     // The version in the drawing file's root element, "" when none; no graphics are built.
     static std::string parseVersionFromFXG(const std::string& path);
+
+    // Pictures of the visible drawing, m mapping the root's space into the output's; nothing in
+    // the document changes (artwork_rendering.h).
+    std::shared_ptr<const cg::Image> newImage(const geom::Affinity<float>& m, unsigned long width,
+                                              unsigned long height, float scale) const;
+    std::shared_ptr<const cg::Image> newThumbnailImage(const geom::Affinity<float>& m, unsigned long canvasSize,
+                                                       unsigned long thumbnailSize) const;
+    static std::shared_ptr<const cg::Image> newEmptyThumbnailImage(unsigned long size);
+    void createPDF(const geom::Affinity<float>& m, const std::string& path, const std::string& creator) const;
 
 private:
     template <class Reader>

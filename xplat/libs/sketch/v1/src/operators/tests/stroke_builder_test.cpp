@@ -151,7 +151,7 @@ TEST_F(StrokeBuilderTest, CallsAfterTheStrokeEndedLeaveEarlierStrokesAlone) {
     EXPECT_EQ(builder.endStroke(*group, 1), 0);
     builder.cancelStroke(*group);
     ASSERT_EQ(group->numChildren(), 1u);
-    EXPECT_TRUE(committed->figure().sharesRecordWith(kept));
+    EXPECT_EQ(&committed->figure().path(), &kept.path());  // still the same record
 
     // After a cancel: the same.
     drawLine(Vec2(0, 50), Vec2(40, 50), 4);
@@ -161,7 +161,7 @@ TEST_F(StrokeBuilderTest, CallsAfterTheStrokeEndedLeaveEarlierStrokesAlone) {
     builder.cancelStroke(*group);
     ASSERT_EQ(group->numChildren(), 1u);
     EXPECT_EQ(last(), committed);
-    EXPECT_TRUE(committed->figure().sharesRecordWith(kept));
+    EXPECT_EQ(&committed->figure().path(), &kept.path());  // still the same record
 }
 
 TEST_F(StrokeBuilderTest, EndStrokeOnAnEmptyGroupReturnsZero) { EXPECT_EQ(builder.endStroke(*group, 1), 0); }
@@ -174,7 +174,7 @@ TEST_F(StrokeBuilderTest, FinishSamplesTwiceDoesNothingTheSecondTime) {
     DamageLog log(collective);
     builder.finishSamples(*group, false);
     EXPECT_TRUE(log.boxes.empty());
-    EXPECT_TRUE(last()->figure().sharesRecordWith(after));
+    EXPECT_EQ(&last()->figure().path(), &after.path());  // still the same record
 }
 
 TEST_F(StrokeBuilderTest, CubicInterpolatorLagsOneSample) {

@@ -82,7 +82,7 @@ TEST(DisplayListContextTest, CopiesShareTheRecordingAndFiguresShareTheirRecords)
     shapes::Figure figure = square(0, 0, 1, 1);
     list.draw(figure);
     EXPECT_EQ(copy.recording().codes.size(), 1u);
-    EXPECT_TRUE(list.recording().figures[0].sharesRecordWith(figure));
+    EXPECT_EQ(&list.recording().figures[0].path(), &figure.path());  // one shared record
 }
 
 // Tile threads replay one recording at once while the main thread keeps the figures it drew.
