@@ -209,11 +209,9 @@ std::string Bundle::localizedStringForKey(const std::string& key, const std::str
 
 Bundle::LocalizedStringLookup Bundle::exchangeLocalizedStringLookup(LocalizedStringLookup lookup) {
     std::lock_guard<std::mutex> lock(globalsMutex());
-    auto previous = lookupSlot();
+    LocalizedStringLookup previous = *lookupSlot();
     lookupSlot() = std::make_shared<const LocalizedStringLookup>(std::move(lookup));
-    // The caller keeps the old lookup alive by holding its copy.
-    return [previous](const Bundle& bundle, const std::string& key, const std::string& value,
-                      const std::string& table) { return (*previous)(bundle, key, value, table); };
+    return previous;
 }
 
 }  // namespace ns

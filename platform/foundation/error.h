@@ -22,11 +22,15 @@ inline constexpr const char* NSUnderlyingErrorKey = "NSUnderlyingError";
 class Error;
 using ErrorPtr = std::shared_ptr<const Error>;
 
+// Subclasses (a framework's command error, say) may give their own description, built when it is
+// read; everything that shows an error asks localizedDescription(), so it reaches them through a base
+// pointer.
 class Error {
 public:
     Error(std::string domain, long code, Dictionary userInfo = {}, ErrorPtr underlying = nullptr)
         : domain_(std::move(domain)), code_(code), userInfo_(std::move(userInfo)),
           underlying_(std::move(underlying)) {}
+    virtual ~Error() = default;
 
     static ErrorPtr make(std::string domain, long code, Dictionary userInfo = {}, ErrorPtr underlying = nullptr) {
         return std::make_shared<const Error>(std::move(domain), code, std::move(userInfo), std::move(underlying));
@@ -41,7 +45,7 @@ public:
     const ErrorPtr& underlyingError() const { return underlying_; }
 
     // The user info's localized description, or a text made from domain and code as the platform does.
-    std::string localizedDescription() const;
+    virtual std::string localizedDescription() const;
     std::string localizedFailureReason() const;
 
 private:

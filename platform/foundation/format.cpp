@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/foundation/json.h"
+#include "platform/foundation/property_list_xml.h"
 #include "platform/foundation/strings.h"
 #include "platform/foundation/value.h"
 
@@ -110,7 +111,12 @@ FormatArg::FormatArg(const Value& value) : kind_(Kind::Text) {
         real_ = value.realValue();
         break;
     case Value::Type::String: text_ = value.stringValue(); break;
-    case Value::Type::Date: text_ = describeReal(value.dateValue().secondsSinceReferenceDate); break;
+    case Value::Type::Date: {
+        // As dates describe themselves: "2001-01-01 00:00:00 +0000".
+        std::string iso = detail::iso8601FromDate(value.dateValue());
+        text_ = iso.substr(0, 10) + " " + iso.substr(11, 8) + " +0000";
+        break;
+    }
     case Value::Type::Data: text_ = "<" + std::to_string(value.dataValue().size()) + " bytes>"; break;
     default: {
         auto json = dataFromJson(value);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
+#include <algorithm>
 
 #include "platform/foundation/property_list_xml.h"
 
@@ -25,6 +27,142 @@ struct PlistDeleter {
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 bool isBinary(const Data& data) { return data.size() >= 8 && std::memcmp(data.data(), "bplist00", 8) == 0; }
+
+std::uint64_t readBigEndian(const Data& data, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t k = 0; k < size; ++k) value = (value << 8) | data[at + k];
+    return value;
+}
+
+// libplist's binary reader recurses once per level of nesting, and it copies an object each time it is
+// referenced again, so a small file of deeply nested arrays exhausts the stack and one of arrays that
+// reference the same array twice, level after level, exhausts memory. This walks the object graph
+// first, without recursion, and refuses cycles, references out of range, nesting deeper than the
+// readers allow and values that would expand far beyond the file's own objects.
+bool binaryStructureIsSound(const Data& data, std::string& failure) {
+    constexpr std::size_t kHeader = 8, kTrailer = 32;
+    if (data.size() < kHeader + kTrailer) {
+        failure = "truncated binary property list";
+        return false;
+    }
+    const std::size_t trailer = data.size() - kTrailer;
+    const std::size_t offsetSize = data[trailer + 6];
+    const std::size_t refSize = data[trailer + 7];
+    const std::uint64_t objectCount = readBigEndian(data, trailer + 8, 8);
+    const std::uint64_t topObject = readBigEndian(data, trailer + 16, 8);
+    const std::uint64_t tableOffset = readBigEndian(data, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0 ||
+        topObject >= objectCount || tableOffset < kHeader || tableOffset > trailer ||
+        objectCount > (trailer - tableOffset) / offsetSize) {
+        failure = "bad binary property list trailer";
+        return false;
+    }
+    const std::size_t count = static_cast<std::size_t>(objectCount);
+    const std::size_t table = static_cast<std::size_t>(tableOffset);
+    auto offsetOf = [&](std::size_t object) {
+        return readBigEndian(data, table + object * offsetSize, offsetSize);
+    };
+
+    // The references a container holds: where they start and how many; none for other objects.
+    auto references = [&](std::size_t object, std::size_t& first, std::size_t& refs) -> bool {
+        refs = 0;
+        std::uint64_t at = offsetOf(object);
+        if (at < kHeader || at >= table) return false;
+        std::size_t cursor = static_cast<std::size_t>(at);
+        const std::uint8_t marker = data[cursor++];
+        const std::uint8_t type = marker >> 4;
+        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
+        std::uint64_t n = marker & 0x0F;
+        if (n == 0x0F) {
+            if (cursor >= table || (data[cursor] >> 4) != 0x1) return false;
+            std::size_t size = std::size_t(1) << (data[cursor] & 0x0F);
+            ++cursor;
+            if (size > 8 || cursor + size > table) return false;
+            n = readBigEndian(data, cursor, size);
+            cursor += size;
+        }
+        if (type == 0xD) {
+            if (n > std::numeric_limits<std::uint64_t>::max() / 2) return false;
+            n *= 2;
+        }
+        if (n > (table - cursor) / refSize) return false;
+        first = cursor;
+        refs = static_cast<std::size_t>(n);
+        return true;
+    };
+
+    // Iterative depth-first walk that records each object's height once; an object met again while
+    // it is still open is a cycle.
+    enum : std::uint8_t { Unseen, Open, Done };
+    std::vector<std::uint8_t> state(count, Unseen);
+    std::vector<int> height(count, 0);
+    // Objects in the expanded tree, checked as they add up and limited to a generous multiple of the stored objects.
+    std::vector<std::uint64_t> expanded(count, 1);
+    const std::uint64_t expansionLimit = 32 * objectCount + 1000000;
+    struct Frame { std::size_t object, first, refs, next; };
+    std::vector<Frame> stack;
+    auto open = [&](std::size_t object) -> bool {
+        std::size_t first = 0, refs = 0;
+        if (!references(object, first, refs)) {
+            failure = "bad object in binary property list";
+            return false;
+        }
+        state[object] = Open;
+        stack.push_back({object, first, refs, 0});
+        if (static_cast<int>(stack.size()) > detail::kMaxPropertyListDepth) {
+            failure = "nesting too deep";
+            return false;
+        }
+        return true;
+    };
+    if (!open(static_cast<std::size_t>(topObject))) return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.refs) {
+            state[frame.object] = Done;
+            int h = height[frame.object] + 1;
+            std::size_t finished = frame.object;
+            stack.pop_back();
+            height[finished] = h;
+            if (!stack.empty()) {
+                std::size_t parent = stack.back().object;
+                height[parent] = std::max(height[parent], h);
+                expanded[parent] += expanded[finished];
+                if (expanded[parent] > expansionLimit) {
+                    failure = "binary property list expands too far";
+                    return false;
+                }
+            }
+            continue;
+        }
+        std::uint64_t child = readBigEndian(data, frame.first + frame.next * refSize, refSize);
+        ++frame.next;
+        if (child >= count) {
+            failure = "reference out of range in binary property list";
+            return false;
+        }
+        std::size_t c = static_cast<std::size_t>(child);
+        if (state[c] == Open) {
+            failure = "cycle in binary property list";
+            return false;
+        }
+        if (state[c] == Done) {
+            if (height[c] + static_cast<int>(stack.size()) > detail::kMaxPropertyListDepth) {
+                failure = "nesting too deep";
+                return false;
+            }
+            height[frame.object] = std::max(height[frame.object], height[c]);
+            expanded[frame.object] += expanded[c];
+            if (expanded[frame.object] > expansionLimit) {
+                failure = "binary property list expands too far";
+                return false;
+            }
+            continue;
+        }
+        if (!open(c)) return false;
+    }
+    return true;
+}
 
 std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure) {
     if (depth > kMaxPropertyListDepth) {
@@ -60,7 +198,9 @@ std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure
         return Value(Data(bytes, bytes + (bytes ? length : 0)));
     }
     case PLIST_DATE: {
-        // libplist splits the stored seconds into whole seconds and a fraction whose sign it drops.
+        // libplist splits the stored seconds into whole seconds, truncated toward zero, and a fraction
+        // whose sign it drops. The sign of the seconds restores it, except within the one second before
+        // the reference date, where libplist leaves no sign to read.
         std::int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
         double fraction = std::abs(usec) / 1e6;
@@ -184,6 +324,10 @@ std::optional<Value> propertyListFromData(const Data& data, ErrorPtr* error) {
     if (!isBinary(data)) return detail::xmlPropertyListFromData(data, error);
     if (data.size() > std::numeric_limits<std::uint32_t>::max()) {
         if (error) *error = corruptPropertyListError("too large");
+        return std::nullopt;
+    }
+    if (std::string failure; !binaryStructureIsSound(data, failure)) {
+        if (error) *error = corruptPropertyListError(failure);
         return std::nullopt;
     }
     plist_t raw = nullptr;

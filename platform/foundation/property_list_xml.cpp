@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "platform/foundation/strings.h"
 
@@ -428,6 +429,9 @@ std::optional<Value> xmlPropertyListFromData(const Data& data, ErrorPtr* error) 
         if (error) *error = corruptPropertyListError("too large");
         return std::nullopt;
     }
+    // libxml2 sets up its global tables on first use; doing that on two threads at once is unsafe.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
     // No network, no external entities and no entity expansion: a property list needs none of them.
     xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
                                   nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

@@ -116,6 +116,16 @@ void appendPath(QPainterPath& out, const Path& path) {
 
 Rect fromQt(const QRectF& r) { return Rect(r.x(), r.y(), r.width(), r.height()); }
 
+// Replaying a picture scales it by the target's resolution over the picture's; recordings here are in the
+// target's own units already, so that scale is undone.
+void replay(QPainter& painter, const QPicture& picture) {
+    painter.save();
+    painter.scale(double(picture.logicalDpiX()) / painter.device()->logicalDpiX(),
+                  double(picture.logicalDpiY()) / painter.device()->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
 struct GState {
     AffineTransform ctm;
     Color fill;
@@ -465,6 +475,7 @@ void Context::clearRect(const Rect& rect) {
     QPainter* p = d.prepare();
     if (!p) return;
     Surface* s = d.top();
+    s->onlyNormalBlends = false;
     p->save();
     p->setOpacity(1);
     if (!s->isLayer && d.kind == Impl::Kind::Bitmap && d.format == PixelFormat::XRGB) {
@@ -683,7 +694,7 @@ void Context::Impl::endLayer() {
     if (state.blend != BlendMode::Normal) parent->onlyNormalBlends = false;
     if (layer->picture) {
         if (layer->onlyNormalBlends && state.alpha >= 1 && state.blend == BlendMode::Normal) {
-            p.drawPicture(0, 0, *layer->picture);
+            replay(p, *layer->picture);
         } else {
             // Group opacity and blending need the layer flattened first.
             double scale = kPdfLayerRasterScale;
@@ -698,7 +709,7 @@ void Context::Impl::endLayer() {
                 rasteriser.setRenderHint(QPainter::Antialiasing);
                 rasteriser.scale(scale, scale);
                 rasteriser.translate(-layer->area.x(), -layer->area.y());
-                rasteriser.drawPicture(0, 0, *layer->picture);
+                replay(rasteriser, *layer->picture);
             }
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRectF(layer->area), flat);

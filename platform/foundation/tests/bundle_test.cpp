@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -101,6 +103,28 @@ TEST_F(BundleTest, TheLookupCanBeExchanged) {
     EXPECT_EQ(bundle_->ownLocalizedStringForKey("packed", "x"), "x");
     ns::Bundle::exchangeLocalizedStringLookup(original);
     EXPECT_EQ(bundle_->localizedStringForKey("packed", "x"), "x");
+}
+
+TEST_F(BundleTest, LookupsOnOtherThreadsSurviveAnExchange) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                std::string text = bundle_->localizedStringForKey("$$$/Model/DocumentTitleFormat", "x");
+                ASSERT_TRUE(text == "Untitled %d" || text == "pack");
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        auto previous = ns::Bundle::exchangeLocalizedStringLookup(
+            [](const ns::Bundle&, const std::string&, const std::string&, const std::string&) {
+                return std::string("pack");
+            });
+        ns::Bundle::exchangeLocalizedStringLookup(previous);
+    }
+    stop = true;
+    for (auto& reader : readers) reader.join();
 }
 
 TEST_F(BundleTest, FindsResourcesAndInfo) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/property_list.h"
 
@@ -154,6 +155,66 @@ TEST(PropertyList, DeepNestingIsRefused) {
     for (int i = 0; i < 5000; ++i) xml += "</array>";
     xml += "</plist>";
     EXPECT_FALSE(ns::propertyListFromData(bytesOf(xml)));
+}
+
+// A binary property list of the given objects (raw bytes each), 4-byte offsets and references.
+ns::Data binaryPlist(const std::vector<ns::Data>& objects, std::uint64_t top = 0) {
+    ns::Data out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint32_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(static_cast<std::uint32_t>(out.size()));
+        out.insert(out.end(), object.begin(), object.end());
+    }
+    auto put = [&out](std::uint64_t v, int bytes) {
+        for (int k = bytes - 1; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    std::uint64_t table = out.size();
+    for (auto offset : offsets) put(offset, 4);
+    out.insert(out.end(), 6, 0);
+    out.push_back(4);
+    out.push_back(4);
+    put(objects.size(), 8);
+    put(top, 8);
+    put(table, 8);
+    return out;
+}
+
+// An array holding references to the given objects.
+ns::Data arrayOf(std::initializer_list<std::uint32_t> refs) {
+    ns::Data out{static_cast<std::uint8_t>(0xA0 | refs.size())};
+    for (auto r : refs) {
+        for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(r >> (8 * k)));
+    }
+    return out;
+}
+
+TEST(PropertyList, HostileBinaryStructuresAreRefused) {
+    std::vector<ns::Data> deep;
+    for (std::uint32_t i = 0; i < 100000; ++i) deep.push_back(arrayOf({i + 1}));
+    deep.push_back(arrayOf({}));
+
+    std::vector<ns::Data> doubling;  // each level holds the next one twice: 2^60 values when expanded
+    for (std::uint32_t i = 0; i < 60; ++i) doubling.push_back(arrayOf({i + 1, i + 1}));
+    doubling.push_back(ns::Data{0x09});
+
+    const struct { const char* name; ns::Data data; } cases[] = {
+        {"deep", binaryPlist(deep)},
+        {"expanding", binaryPlist(doubling)},
+        {"cycle", binaryPlist({arrayOf({1}), arrayOf({0})})},
+        {"self", binaryPlist({arrayOf({0})})},
+        {"out of range", binaryPlist({arrayOf({7})})},
+        {"bad top", binaryPlist({arrayOf({})}, 3)},
+    };
+    for (const auto& c : cases) {
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::propertyListFromData(c.data, &error)) << c.name;
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError) << c.name;
+    }
+    // Shared objects within reason are fine.
+    auto shared = ns::propertyListFromData(binaryPlist({arrayOf({1, 1, 1}), ns::Data{0x09}}));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(*shared, (ns::Value(ns::Array{true, true, true})));
 }
 
 TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {

@@ -144,6 +144,8 @@ TEST(Format, NumbersIgnoreTheProcessLocale) {
 TEST(Format, ValuesFormatAsTheirContents) {
     EXPECT_EQ(ns::format("%@ / %d / %.2f", ns::Value("s"), ns::Value(4), ns::Value(0.25)), "s / 4 / 0.25");
     EXPECT_EQ(ns::format("%@", ns::Value()), "(null)");
+    EXPECT_EQ(ns::format("%@", ns::Value(ns::Date::fromUnixTime(1367411400.5))), "2013-05-01 12:30:00 +0000");
+    EXPECT_EQ(ns::format("%@", ns::Value(ns::Array{1, "a"})), "[1,\"a\"]");
     EXPECT_EQ(ns::format("%d", ns::Value("4")), "%d");
 }
 

@@ -95,6 +95,15 @@ TEST(PDFContextTest, DrawingLandsWhereTheMediaBoxSaysWithYUp) {
     pdf->beginPage();
     pdf->setRGBFillColor(0, 0, 0, 1);
     pdf->fillRect(Rect(10, 20, 10, 10));  // the media box's lower-left corner
+    // An opaque layer stays vector; one at half alpha is flattened. Both must land in place.
+    pdf->beginTransparencyLayer();
+    pdf->fillRect(Rect(90, 60, 20, 10));  // top-right corner
+    pdf->endTransparencyLayer();
+    pdf->setAlpha(0.5);
+    pdf->beginTransparencyLayer();
+    pdf->fillRect(Rect(50, 35, 20, 20));
+    pdf->fillRect(Rect(55, 40, 20, 20));  // overlapping: one even half tone, not darker where they meet
+    pdf->endTransparencyLayer();
     pdf->endPage();
     ASSERT_TRUE(pdf->close());
     // Render at 72 dpi to a portable grey map and look at the corners.
@@ -113,6 +122,10 @@ TEST(PDFContextTest, DrawingLandsWhereTheMediaBoxSaysWithYUp) {
     EXPECT_LT(grey(5, 45), 50);   // bottom-left: black
     EXPECT_GT(grey(5, 5), 200);   // top-left: white
     EXPECT_GT(grey(95, 45), 200);  // bottom-right: white
+    EXPECT_LT(grey(95, 5), 50);    // the opaque layer, top-right
+    EXPECT_NEAR(grey(47, 22), 128, 12);  // the half-alpha layer
+    EXPECT_NEAR(grey(52, 17), 128, 12);  // where its squares overlap
+    EXPECT_GT(grey(62, 8), 200);
 }
 
 TEST(PDFContextTest, UnwritablePathIsAnError) {

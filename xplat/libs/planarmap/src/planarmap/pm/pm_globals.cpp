@@ -1,6 +1,29 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/pm_globals.h"
 
-PMGlobals& PMGlobals::Record() {
-  static PMGlobals record;
-  return record;
+#include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
+
+namespace {
+
+PMGlobals gRecord;
+PMGlobals* gGlobals = nullptr;
+
+}  // namespace
+
+PMGlobals& PMGlobals::Record() { return gRecord; }
+
+PMGlobals* PMGlobals::EnsureGlobals() {
+  gGlobals = &gRecord;
+  ++gRecord.references;
+  return gGlobals;
+}
+
+void PMGlobals::ReleaseGlobals() {
+  if (gRecord.references > 0 && --gRecord.references == 0) gGlobals = nullptr;
+}
+
+PMGlobals* PMGlobals::Current() { return gGlobals; }
+
+uint32_t PMGlobals::NextSEUniqueID() {
+  SSAssert(gRecord.seUniqueID != 0xFFFFFFFFu, "event ids used up");
+  return ++gRecord.seUniqueID;
 }

@@ -2,11 +2,23 @@
 
 #include <cstdint>
 
-// The planar map's process-wide record. It is not locked: planarizers may only be used from one
-// thread at a time.
+// The planar map's process-wide record, reached through a global pointer and counted by every
+// planarizer. It is not locked: planarizers may only be used from one thread at a time.
 struct PMGlobals {
   // The z-number of the last object made by a user geometry.
   unsigned zNumCounter = 0;
+  // The id of the last sweep event made.
+  uint32_t seUniqueID = 0;
+  int livePlanarizers = 0;
+  int references = 0;
 
+  // The record, whether or not a planarizer holds it.
   static PMGlobals& Record();
+  static PMGlobals* EnsureGlobals();
+  static void ReleaseGlobals();
+  static PMGlobals* Current();
+
+  static void InitSEUniqueID() { Record().seUniqueID = 0; }
+  // The next event id; raises an assertion failure when the ids are used up.
+  static uint32_t NextSEUniqueID();
 };

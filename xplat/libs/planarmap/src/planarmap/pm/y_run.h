@@ -56,7 +56,16 @@ struct TYRun {
 
   bool IsUp() const { return (fFlags & kUp) != 0; }
   PlnrCurveStrg* TopCurve() const { return IsUp() ? fEndCurve : fBegCurve; }
-  bool IsTopCurve(PlnrCurveStrg* curve) const { return curve == TopCurve(); }
+  // A run that begins and ends inside one curve and goes round the rest of the path meets that
+  // curve twice: at its bottom (visit 0) and at its top (visit 1).
+  bool Wraps() const {
+    return fBegCurve == fEndCurve && (fFlags & kBegSplit) && (fFlags & kEndSplit) && BegTVal() >= EndTVal();
+  }
+  bool IsTopCurve(PlnrCurveStrg* curve, int visit = 0) const {
+    return Wraps() ? (curve == fBegCurve && visit == 1) : curve == TopCurve();
+  }
+  // Whether this visit of the shared curve of a wrapping run is the part where the run begins.
+  bool IsBeginPart(int visit) const { return IsUp() ? visit == 0 : visit == 1; }
   // The run that shares this run's upper vertex.
   TYRun* OtherMax() const { return IsUp() ? fNext : fPrev; }
   int BegTVal() const { return BegSplit() ? BegSplit()->t : 0; }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_utils.h"
@@ -283,16 +284,20 @@ int TYRunFactory::TrimmedCurve(const TYRun* run, PlnrCurveStrg* curve, bool with
 }
 
 int TYRunFactory::GetBegCurve(const TYRun* run, CBezCubicCrv& bez) {
-  return TrimmedCurve(run, run->fBegCurve, true, run->fEndCurve == run->fBegCurve, bez);
+  const bool within = run->fEndCurve == run->fBegCurve && !run->Wraps();
+  return TrimmedCurve(run, run->fBegCurve, true, within, bez);
 }
 
 int TYRunFactory::GetEndCurve(const TYRun* run, CBezCubicCrv& bez) {
-  return TrimmedCurve(run, run->fEndCurve, run->fEndCurve == run->fBegCurve, true, bez);
+  const bool within = run->fEndCurve == run->fBegCurve && !run->Wraps();
+  return TrimmedCurve(run, run->fEndCurve, within, true, bez);
 }
 
-int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez) {
+int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez, int visit) {
   int isLine;
-  if (curve == run->fBegCurve) {
+  if (run->Wraps() && curve == run->fBegCurve) {
+    isLine = run->IsBeginPart(visit) ? GetBegCurve(run, bez) : GetEndCurve(run, bez);
+  } else if (curve == run->fBegCurve) {
     isLine = GetBegCurve(run, bez);
   } else if (curve == run->fEndCurve) {
     isLine = GetEndCurve(run, bez);
@@ -304,6 +309,28 @@ int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubic
 }
 
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve) {
-  if (run->IsTopCurve(curve)) return nullptr;
-  return run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+  int visit = 0;
+  return NextCurveUp(run, curve, visit);
+}
+
+PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit) {
+  if (run->IsTopCurve(curve, visit)) return nullptr;
+  PlnrCurveStrg* next = run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+  if (run->Wraps() && next == run->fBegCurve) visit = 1;
+  return next;
+}
+
+int TYRunFactory::GeomToEvents(TPlanarMap* map, TPlnrGeometry* geometry, PlnrObjectStrg* object) {
+  fGeometry = geometry;
+  for (PlnrPathStrg* path = geometry->GetNextPath(object, nullptr); path; path = geometry->GetNextPath(object, path)) {
+    TYRun* start = PathToYRuns(path);
+    // A path off the grid makes no events; the paths before it keep theirs.
+    if (fOutOfRange) return 1;
+    TYRun* run = start;
+    do {
+      map->NewEndPointEvent(run);
+      run = run->fNext;
+    } while (run != start);
+  }
+  return 0;
 }

@@ -50,8 +50,10 @@ class TYRunFactory {
   int GetBegCurve(const TYRun* run, CBezCubicCrv& bez);
   int GetEndCurve(const TYRun* run, CBezCubicCrv& bez);
   // Any curve of the run, trimmed to the run and oriented upward.
-  int GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez);
+  // visit tells the two meetings of a wrapping run's shared curve apart (see TYRun::Wraps).
+  int GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez, int visit = 0);
   PlnrCurveStrg* NextCurveUp(const TYRun* run, PlnrCurveStrg* curve);
+  PlnrCurveStrg* NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit);
 
   // The points where a cubic (in engine units) must be cut so that every piece is monotone in
   // sweep order; the last is the curve's end. Returns their count.

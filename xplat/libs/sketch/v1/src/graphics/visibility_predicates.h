@@ -55,9 +55,10 @@ public:
     bool isContained(const geom::Box<float>& bounds) const;
     // Pushes the current matrix times `matrix`.
     void pushMatrix(const geom::Affinity<float>& matrix);
-    void popMatrix() { stack_.pop_back(); }
 
 private:
+    void popMatrix() { stack_.pop_back(); }
+
     std::vector<geom::Affinity<float>> stack_;
     geom::Box<float> box_;
     int levels_;

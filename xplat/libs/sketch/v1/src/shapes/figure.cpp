@@ -1,9 +1,9 @@
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
-#include "xplat/libs/sketch/v1/src/shapes/figure_impl.h"
 #include "xplat/libs/sketch/v1/src/shapes/outline_generator.h"
 
 namespace shapes {
@@ -16,8 +16,6 @@ std::mutex& boundsLock(const void* record) {
     static std::mutex locks[32];
     return locks[(reinterpret_cast<std::uintptr_t>(record) >> 4) % 32];
 }
-
-void addLoose(const Figure& figure, geom::Box<float>& box) { LooseBounds::add(figure, box); }
 
 }  // namespace
 
@@ -59,9 +57,8 @@ void Figure::append(const Curve& curve) {
     }
 }
 
-geom::Box<float> Figure::tightBounds() const {
+geom::Box<float> Figure::fillTightBounds() const {
     Impl& record = *impl_;
-    if (record.flags.load(std::memory_order_acquire) & Impl::kTightValid) return record.tight;
     std::lock_guard<std::mutex> lock(boundsLock(&record));
     const std::uint8_t valid = record.flags.load(std::memory_order_acquire);
     if (valid & Impl::kTightValid) return record.tight;
@@ -79,13 +76,12 @@ geom::Box<float> Figure::tightBounds() const {
     return box;
 }
 
-geom::Box<float> Figure::looseBounds() const {
+geom::Box<float> Figure::fillLooseBounds() const {
     Impl& record = *impl_;
-    if (record.flags.load(std::memory_order_acquire) & Impl::kLooseValid) return record.loose;
     std::lock_guard<std::mutex> lock(boundsLock(&record));
     if (record.flags.load(std::memory_order_acquire) & Impl::kLooseValid) return record.loose;
     geom::Box<float> box;
-    addLoose(*this, box);
+    LooseBounds::add(*this, box);
     record.loose = box;
     record.flags.fetch_or(Impl::kLooseValid, std::memory_order_release);
     return box;

@@ -7,6 +7,8 @@
 // published with an atomic flag: a cached box is read without locking and never rewritten while
 // the record is shared.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "xplat/libs/sketch/v1/src/geom/affinity.h"
@@ -48,14 +50,50 @@ public:
     // library's brs1_assertion passes through.
     void expand();
 
-    // Whether the two figures share one record (for tests and the duplicator's callers).
-    bool sharesRecordWith(const Figure& other) const { return impl_ == other.impl_; }
-
 private:
     void makeUnique();
+    // The slow paths of the bounds: fill the cache under its lock.
+    geom::Box<float> fillTightBounds() const;
+    geom::Box<float> fillLooseBounds() const;
 
     std::shared_ptr<Impl> impl_;
 };
+
+// The shared record of a figure.
+class Figure::Impl {
+public:
+    static constexpr std::uint8_t kTightValid = 1;
+    static constexpr std::uint8_t kLooseValid = 2;
+
+    Impl() = default;
+    // Copies only the boxes that are published: another thread may be filling the others.
+    Impl(const Impl& other) : paint(other.paint), path(other.path) {
+        const std::uint8_t valid = other.flags.load(std::memory_order_acquire);
+        if (valid & kTightValid) tight = other.tight;
+        if (valid & kLooseValid) loose = other.loose;
+        flags.store(valid, std::memory_order_relaxed);
+    }
+    Impl& operator=(const Impl&) = delete;
+
+    Paint paint;
+    Path path;
+    // A box is written only while its bit is clear, under the figure bounds lock, and the bit is
+    // set with release order after it; readers load the bits with acquire order. On the common
+    // processors that load is a plain load, so a cached read costs what an unguarded one would.
+    std::atomic<std::uint8_t> flags{0};
+    geom::Box<float> tight;
+    geom::Box<float> loose;
+};
+
+inline geom::Box<float> Figure::tightBounds() const {
+    if (impl_->flags.load(std::memory_order_acquire) & Impl::kTightValid) return impl_->tight;
+    return fillTightBounds();
+}
+
+inline geom::Box<float> Figure::looseBounds() const {
+    if (impl_->flags.load(std::memory_order_acquire) & Impl::kLooseValid) return impl_->loose;
+    return fillLooseBounds();
+}
 
 // Receives the figures that figure operations (flattening, erasing, offsetting) produce.
 class Figure::OutputVisitor {

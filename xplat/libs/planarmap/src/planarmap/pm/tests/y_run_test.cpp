@@ -172,6 +172,56 @@ TEST_F(YRuns, YExtremaSplitACubicAndTheCutPiecesAreMonotone) {
   }
 }
 
+TEST_F(YRuns, ARunMeetingOneCurveTwiceIsWalkedRoundThePath) {
+  // One cubic holds both the minimum and the maximum; two lines close the ring. The down run
+  // begins and ends inside the cubic and goes round through the lines.
+  TUserCubicSeg c{};
+  c.kind = TUserSeg::kCubic;
+  c.x1 = 3, c.y1 = -10, c.x2 = 7, c.y2 = 20, c.x3 = 10, c.y3 = 7;
+  TUserLineSeg l1{};
+  l1.kind = TUserSeg::kLine;
+  l1.x = 5, l1.y = 6;
+  TUserLineSeg l2{};
+  l2.kind = TUserSeg::kLine;
+  l2.x = 0, l2.y = 5;
+  c.next = &l1, l1.next = &l2, l2.next = &c;
+  c.prev = &l2, l1.prev = &c, l2.prev = &l1;
+  TUserPath path{};
+  path.startX = 0, path.startY = 5;
+  path.last = &l2;
+  TUserObj obj{};
+  obj.fReader = geometry.Reader();
+  obj.firstPath = &path;
+  std::vector<TYRun*> runs = RunsOf(&obj);
+  ASSERT_EQ(runs.size(), 2u);
+  CheckLoop(runs);
+  TYRun* down = runs[0];
+  TYRun* up = runs[1];
+  EXPECT_TRUE(down->Wraps());
+  EXPECT_FALSE(up->Wraps());
+  for (TYRun* run : runs) {
+    IPoint bottom, top;
+    factory->EndPoint(bottom, run->IsUp() ? run->fPrev : run);
+    factory->EndPoint(top, run->IsUp() ? run : run->fPrev);
+    int visit = 0;
+    PlnrCurveStrg* curve = run->IsUp() ? run->fBegCurve : run->fEndCurve;
+    IPoint at = bottom;
+    int pieces = 0;
+    while (curve) {
+      CBezCubicCrv bez;
+      factory->GetYRunUpBez(run, curve, bez, visit);
+      EXPECT_EQ((IPoint{bez.x0, bez.y0}), at) << pieces;
+      EXPECT_LE(PntCompare({bez.x0, bez.y0}, {bez.x3, bez.y3}), 0) << pieces;
+      at = IPoint{bez.x3, bez.y3};
+      ++pieces;
+      curve = factory->NextCurveUp(run, curve, visit);
+      ASSERT_LT(pieces, 10);
+    }
+    EXPECT_EQ(at, top);
+    EXPECT_EQ(pieces, run == down ? 4 : 1);
+  }
+}
+
 TEST_F(YRuns, GridLimits) {
   geometry.Moveto(0, 0);
   geometry.Lineto(4194303, 0, 0);

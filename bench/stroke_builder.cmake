@@ -1,0 +1,1 @@
+dorvo_benchmark(stroke_builder_bench stroke_builder_bench.cpp DEPS dorvo_sketch)

@@ -1,0 +1,139 @@
+#include "platform/host/headless_host.h"
+
+#include <algorithm>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/quartz/display_link.h"
+#include "platform/quartz/tiled_layer.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/gesture_recognizer.h"
+
+namespace host {
+
+HeadlessHost::HeadlessHost() {
+    auto& loop = ns::RunLoop::main();
+    loop.resetForTesting();
+    clock_ = loop.useManualClock(0);
+    ui::GestureArbiter::shared().reset();
+    ui::Screen::resetForTesting();
+    ui::Application::resetForTesting();
+}
+
+HeadlessHost::~HeadlessHost() {
+    ca::TiledLayer::waitForAllTiles();
+    ui::GestureArbiter::shared().reset();
+}
+
+double HeadlessHost::now() const { return ns::RunLoop::main().now(); }
+
+std::shared_ptr<ui::Window> HeadlessHost::makeWindow() { return makeWindow(ui::Screen::mainScreen()->bounds()); }
+
+std::shared_ptr<ui::Window> HeadlessHost::makeWindow(const cg::Rect& frame) {
+    auto w = ui::Window::make(frame);
+    w->makeKeyAndVisible();
+    return w;
+}
+
+void HeadlessHost::send(const ui::TouchSet& touches) {
+    if (touches.empty()) return;
+    auto window = touches.front()->window();
+    if (window) window->sendTouches(touches, now());
+}
+
+ui::TouchSet HeadlessHost::touchesDown(const std::shared_ptr<ui::Window>& window, const std::vector<cg::Point>& ps) {
+    ui::TouchSet set;
+    for (auto p : ps) {
+        auto t = std::make_shared<ui::Touch>();
+        t->setPhase(ui::TouchPhase::Began);
+        t->resetLocation(p);
+        t->setWindow(window);
+        set.push_back(t);
+    }
+    window->sendTouches(set, now());
+    return set;
+}
+
+void HeadlessHost::touchesMove(const ui::TouchSet& touches, const std::vector<cg::Point>& ps) {
+    for (std::size_t i = 0; i < touches.size() && i < ps.size(); ++i) {
+        touches[i]->setPhase(ui::TouchPhase::Moved);
+        touches[i]->setWindowLocation(ps[i]);
+    }
+    send(touches);
+}
+
+void HeadlessHost::touchesUp(const ui::TouchSet& touches) {
+    for (auto& t : touches) {
+        t->setPhase(ui::TouchPhase::Ended);
+        t->setWindowLocation(t->windowLocation());
+    }
+    send(touches);
+}
+
+ui::TouchPtr HeadlessHost::touchDown(const std::shared_ptr<ui::Window>& window, cg::Point p) {
+    return touchesDown(window, {p}).front();
+}
+
+void HeadlessHost::touchMove(const ui::TouchPtr& touch, cg::Point p) { touchesMove({touch}, {p}); }
+void HeadlessHost::touchUp(const ui::TouchPtr& touch) { touchesUp({touch}); }
+
+void HeadlessHost::touchCancel(const ui::TouchPtr& touch) {
+    touch->setPhase(ui::TouchPhase::Cancelled);
+    send({touch});
+}
+
+void HeadlessHost::tap(const std::shared_ptr<ui::Window>& window, cg::Point p, double hold) {
+    auto t = touchDown(window, p);
+    step(hold);
+    touchUp(t);
+}
+
+void HeadlessHost::drag(const std::shared_ptr<ui::Window>& window, cg::Point from, cg::Point to, int steps,
+                        double duration) {
+    steps = std::max(1, steps);
+    auto t = touchDown(window, from);
+    for (int i = 1; i <= steps; ++i) {
+        step(duration / steps);
+        double f = static_cast<double>(i) / steps;
+        touchMove(t, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    }
+    touchUp(t);
+}
+
+void HeadlessHost::pinch(const std::shared_ptr<ui::Window>& window, cg::Point c, double s0, double s1, int steps,
+                         double duration) {
+    steps = std::max(1, steps);
+    auto ts = touchesDown(window, {{c.x - s0 / 2, c.y}, {c.x + s0 / 2, c.y}});
+    for (int i = 1; i <= steps; ++i) {
+        step(duration / steps);
+        double s = s0 + (s1 - s0) * i / steps;
+        touchesMove(ts, {{c.x - s / 2, c.y}, {c.x + s / 2, c.y}});
+    }
+    touchesUp(ts);
+}
+
+void HeadlessHost::step(double seconds) {
+    auto& loop = ns::RunLoop::main();
+    double end = now() + seconds;
+    loop.runUntilIdle();
+    while (now() + 1e-12 < end) {
+        double next = std::min(end, now() + kFrame);
+        loop.advance(next - now());
+        ca::DisplayLink::tickAll(now(), kFrame);
+        for (auto& w : ui::Application::sharedApplication()->windows())
+            if (!w->isHidden()) w->renderFrame(now());
+        loop.runUntilIdle();
+    }
+}
+
+void HeadlessHost::runUntilIdle() { ns::RunLoop::main().runUntilIdle(); }
+
+cg::ImagePtr HeadlessHost::snapshot(const std::shared_ptr<ui::Window>& window, bool waitForTiles) {
+    window->renderFrame(now());
+    if (waitForTiles) {
+        ca::TiledLayer::waitForAllTiles();
+        window->renderFrame(now());
+    }
+    return window->compositor().image();
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+#pragma once
+// The host for tests: no display. It puts a manual clock on the main run loop, makes windows, injects touch
+// sequences (taps, drags, pinches), steps time frame by frame (timers, display links, animations) and reads
+// a window back as an image.
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/graphics/image.h"
+#include "platform/uikit/window.h"
+
+namespace host {
+
+class HeadlessHost {
+public:
+    // Resets the run loop, the application, the screens and the gesture arbitration for a clean test.
+    HeadlessHost();
+    ~HeadlessHost();
+
+    double now() const;
+    // A visible key window (the main screen's bounds when no frame is given).
+    std::shared_ptr<ui::Window> makeWindow();
+    std::shared_ptr<ui::Window> makeWindow(const cg::Rect& frame);
+
+    // Single touches. Each sends one event at the current time.
+    ui::TouchPtr touchDown(const std::shared_ptr<ui::Window>& window, cg::Point p);
+    void touchMove(const ui::TouchPtr& touch, cg::Point p);
+    void touchUp(const ui::TouchPtr& touch);
+    void touchCancel(const ui::TouchPtr& touch);
+    // Several fingers in one event.
+    ui::TouchSet touchesDown(const std::shared_ptr<ui::Window>& window, const std::vector<cg::Point>& points);
+    void touchesMove(const ui::TouchSet& touches, const std::vector<cg::Point>& points);
+    void touchesUp(const ui::TouchSet& touches);
+
+    // Composite gestures; time moves on by `duration` spread over the steps.
+    void tap(const std::shared_ptr<ui::Window>& window, cg::Point p, double holdSeconds = 0.05);
+    void drag(const std::shared_ptr<ui::Window>& window, cg::Point from, cg::Point to, int steps = 10,
+              double duration = 0.2);
+    // Two fingers on either side of `centre` along x, their distance going from startSpan to endSpan.
+    void pinch(const std::shared_ptr<ui::Window>& window, cg::Point centre, double startSpan, double endSpan,
+               int steps = 10, double duration = 0.2);
+
+    // Moves time forward in display frames: due timers fire, display links tick, windows render.
+    void step(double seconds);
+    void runUntilIdle();
+    // The window as it looks now (tiles drawn first when waitForTiles).
+    cg::ImagePtr snapshot(const std::shared_ptr<ui::Window>& window, bool waitForTiles = true);
+
+    static constexpr double kFrame = 1.0 / 60;
+
+private:
+    void send(const ui::TouchSet& touches);
+    std::shared_ptr<ns::ManualClock> clock_;
+};
+
+}  // namespace host

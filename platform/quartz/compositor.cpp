@@ -1,0 +1,306 @@
+#include "platform/quartz/compositor.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/quartz/backing_store.h"
+#include "platform/quartz/tiled_layer.h"
+
+namespace ca {
+
+namespace {
+
+struct Record {
+    std::weak_ptr<const ns::Object> identity;
+    cg::AffineTransform world;  // layer points to frame pixels
+    cg::Rect bounds;
+    double opacity = 1;
+    cg::Rect clip;  // frame pixels, what ancestors leave visible
+    cg::Rect box;   // frame pixels covered by the layer itself, clipped
+    std::uint64_t change = 0;
+};
+
+bool sameState(const Record& a, const Record& b) {
+    return a.world == b.world && a.bounds == b.bounds && a.opacity == b.opacity && a.clip == b.clip &&
+           a.change == b.change && !a.identity.owner_before(b.identity) && !b.identity.owner_before(a.identity) &&
+           !a.identity.expired();
+}
+
+QTransform qt(const cg::AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+QRectF qt(const cg::Rect& r) { return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height); }
+
+QColor qt(const cg::Color& c) {
+    auto v = c.rgba();
+    return QColor::fromRgbF(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                            static_cast<float>(v[3]));
+}
+
+QImage::Format qtFormat(cg::PixelFormat f) {
+    switch (f) {
+        case cg::PixelFormat::RGBAPremultiplied: return QImage::Format_RGBA8888_Premultiplied;
+        case cg::PixelFormat::XRGB: return QImage::Format_RGB32;
+        case cg::PixelFormat::ARGBPremultiplied: return QImage::Format_ARGB32_Premultiplied;
+    }
+    return QImage::Format_ARGB32_Premultiplied;
+}
+
+cg::AffineTransform toSuperlayer(const Layer& l, const PresentationState& p) {
+    double ax = p.bounds.origin.x + l.anchorPoint().x * p.bounds.size.width;
+    double ay = p.bounds.origin.y + l.anchorPoint().y * p.bounds.size.height;
+    return cg::concat(cg::concat(cg::AffineTransform::makeTranslation(-ax, -ay), p.transform),
+                      cg::AffineTransform::makeTranslation(p.position.x, p.position.y));
+}
+
+QRectF gravityRect(ContentsGravity g, const cg::Rect& b, double iw, double ih) {
+    QRectF r = qt(b);
+    double bw = b.size.width, bh = b.size.height;
+    switch (g) {
+        case ContentsGravity::Resize: return r;
+        case ContentsGravity::ResizeAspect:
+        case ContentsGravity::ResizeAspectFill: {
+            double s = g == ContentsGravity::ResizeAspect ? std::min(bw / iw, bh / ih) : std::max(bw / iw, bh / ih);
+            double w = iw * s, h = ih * s;
+            return QRectF(r.center().x() - w / 2, r.center().y() - h / 2, w, h);
+        }
+        default: break;
+    }
+    double x = r.center().x() - iw / 2, y = r.center().y() - ih / 2;
+    switch (g) {
+        case ContentsGravity::Top: y = r.top(); break;
+        case ContentsGravity::Bottom: y = r.bottom() - ih; break;
+        case ContentsGravity::Left: x = r.left(); break;
+        case ContentsGravity::Right: x = r.right() - iw; break;
+        case ContentsGravity::TopLeft: x = r.left(); y = r.top(); break;
+        case ContentsGravity::TopRight: x = r.right() - iw; y = r.top(); break;
+        case ContentsGravity::BottomLeft: x = r.left(); y = r.bottom() - ih; break;
+        case ContentsGravity::BottomRight: x = r.right() - iw; y = r.bottom() - ih; break;
+        default: break;
+    }
+    return QRectF(x, y, iw, ih);
+}
+
+}  // namespace
+
+struct Compositor::Impl {
+    LayerPtr root;
+    cg::Size size{0, 0};
+    double scale = 1;
+    QImage frame;
+    bool fullRepaint = true;
+    std::unordered_map<const Layer*, Record> last;
+    std::unordered_map<const Layer*, Record> now;
+    std::size_t drawn = 0;
+    bool animating = false;
+    std::vector<std::weak_ptr<ns::Object>> animated;
+    QRegion damage;
+    double time = 0;
+
+    void addDamage(const cg::Rect& r) {
+        if (r.isNull() || r.isEmpty()) return;
+        cg::Rect i = r.integral();
+        damage += QRect(static_cast<int>(i.origin.x), static_cast<int>(i.origin.y), static_cast<int>(i.size.width),
+                        static_cast<int>(i.size.height));
+    }
+
+    void walk(Layer& layer, const cg::AffineTransform& parentWorld, double parentOpacity, const cg::Rect& clip) {
+        if (layer.isHidden()) return;
+        if (layer.needsDisplay()) {
+            layer.displayIfNeeded();
+            ++drawn;
+        }
+        PresentationState p = layer.presentationAt(time);
+        if (layer.hasAnimations()) {
+            animating = true;
+            animated.push_back(layer.weak_from_this());
+        }
+        double opacity = parentOpacity * p.opacity;
+        if (opacity <= 0) return;
+        Record rec;
+        rec.identity = layer.weak_from_this();
+        // The root is shown in its own coordinates: the frame is its bounds, wherever it sits.
+        cg::AffineTransform local = &layer == root.get()
+                                        ? cg::AffineTransform::makeTranslation(-p.bounds.origin.x, -p.bounds.origin.y)
+                                        : toSuperlayer(layer, p);
+        rec.world = cg::concat(local, parentWorld);
+        rec.bounds = p.bounds;
+        rec.opacity = opacity;
+        rec.clip = clip;
+        rec.box = cg::apply(rec.world, p.bounds).intersection(clip);
+        if (auto* tiled = dynamic_cast<TiledLayer*>(&layer)) {
+            if (!rec.box.isNull() && !rec.box.isEmpty()) {
+                cg::Rect visible = cg::apply(cg::invert(rec.world), rec.box).intersection(p.bounds);
+                double ppp = std::sqrt(std::fabs(rec.world.a * rec.world.d - rec.world.b * rec.world.c));
+                tiled->requestTiles(visible, ppp);
+            }
+        }
+        rec.change = layer.changeCount();
+        auto old = last.find(&layer);
+        if (old == last.end()) {
+            addDamage(rec.box);
+        } else {
+            if (!sameState(old->second, rec)) {
+                addDamage(old->second.box);
+                addDamage(rec.box);
+            }
+            last.erase(old);
+        }
+        cg::Rect childClip = clip;
+        if (layer.masksToBounds()) childClip = rec.box.isNull() ? cg::Rect(0, 0, 0, 0) : rec.box;
+        auto world = rec.world;
+        now[&layer] = std::move(rec);
+        auto subs = layer.sublayers();  // a copy: display and layout may not change the tree under us
+        for (auto& s : subs) walk(*s, world, opacity, childClip);
+    }
+
+    void paint(QPainter& painter, Layer& layer, const QRect& damageBox) {
+        auto it = last.find(&layer);  // this frame's records (swapped in before painting)
+        if (it == last.end()) return;
+        const Record& rec = it->second;
+        bool maskChildren = layer.masksToBounds();
+        bool intersectsDamage = rec.box.isNull() ? false
+                                                 : QRectF(qt(rec.box)).intersects(QRectF(damageBox));
+        if (maskChildren && !intersectsDamage) return;
+        painter.save();
+        painter.setTransform(qt(rec.world));
+        painter.setOpacity(rec.opacity);
+        QRectF b = qt(rec.bounds);
+        double radius = layer.cornerRadius();
+        QPainterPath rounded;
+        if (radius > 0) rounded.addRoundedRect(b, radius, radius);
+        if (maskChildren) {
+            if (radius > 0) painter.setClipPath(rounded, Qt::IntersectClip);
+            else painter.setClipRect(b, Qt::IntersectClip);
+        }
+        bool plain = rec.world.b == 0 && rec.world.c == 0 && rec.world.a == std::round(rec.world.a) &&
+                     rec.world.d == std::round(rec.world.d);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !plain);
+        painter.setRenderHint(QPainter::Antialiasing, radius > 0 || !plain);
+        if (intersectsDamage) {
+            if (auto bg = layer.backgroundColor(); bg && bg->alpha() > 0) {
+                if (radius > 0) painter.fillPath(rounded, qt(*bg));
+                else painter.fillRect(b, qt(*bg));
+            }
+            if (auto img = layer.contents()) {
+                QImage q(img->bytes(), static_cast<int>(img->width()), static_cast<int>(img->height()),
+                         static_cast<qsizetype>(img->bytesPerRow()), qtFormat(img->pixelFormat()));
+                double s = layer.contentsScale();
+                painter.drawImage(gravityRect(layer.contentsGravity(), rec.bounds, img->width() / s,
+                                              img->height() / s),
+                                  q);
+            }
+            if (const Layer::Backing* bk = layer.backing()) {
+                QImage q(reinterpret_cast<const uchar*>(bk->pixels.data()), bk->width, bk->height, bk->width * 4,
+                         QImage::Format_ARGB32_Premultiplied);
+                QRectF target(bk->bounds.origin.x, bk->bounds.origin.y, bk->width / bk->scale,
+                              bk->height / bk->scale);
+                painter.drawImage(target, q);
+            }
+            if (auto* tiled = dynamic_cast<TiledLayer*>(&layer)) {
+                cg::Rect area = cg::apply(cg::invert(rec.world),
+                                          cg::Rect(damageBox.x(), damageBox.y(), damageBox.width(),
+                                                   damageBox.height()));
+                tiled->forEachTile(area, [&](const TiledLayer::TileView& t) {
+                    QImage q(reinterpret_cast<const uchar*>(t.pixels), t.width, t.height, t.width * 4,
+                             QImage::Format_ARGB32_Premultiplied);
+                    painter.drawImage(qt(t.rect), q);
+                });
+            }
+        }
+        for (auto& s : layer.sublayers()) paint(painter, *s, damageBox);
+        if (intersectsDamage && layer.borderWidth() > 0) {
+            double w = layer.borderWidth();
+            QRectF inner = b.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+            QPen pen(qt(layer.borderColor()), w);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            if (radius > 0) painter.drawRoundedRect(inner, std::max(0.0, radius - w / 2), std::max(0.0, radius - w / 2));
+            else painter.drawRect(inner);
+        }
+        painter.restore();
+    }
+};
+
+Compositor::Compositor() : impl_(std::make_unique<Impl>()) {}
+Compositor::~Compositor() = default;
+
+void Compositor::setRootLayer(LayerPtr root) {
+    impl_->root = std::move(root);
+    impl_->fullRepaint = true;
+}
+
+LayerPtr Compositor::rootLayer() const { return impl_->root; }
+
+void Compositor::setSize(cg::Size points, double scale) {
+    if (points == impl_->size && scale == impl_->scale) return;
+    impl_->size = points;
+    impl_->scale = scale > 0 ? scale : 1;
+    int w = std::max(0, static_cast<int>(std::lround(points.width * impl_->scale)));
+    int h = std::max(0, static_cast<int>(std::lround(points.height * impl_->scale)));
+    impl_->frame = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    impl_->frame.fill(Qt::black);
+    impl_->fullRepaint = true;
+}
+
+cg::Size Compositor::size() const { return impl_->size; }
+double Compositor::scale() const { return impl_->scale; }
+void Compositor::invalidate() { impl_->fullRepaint = true; }
+
+cg::Rect Compositor::render(double time) {
+    Impl& d = *impl_;
+    d.time = time;
+    d.drawn = 0;
+    d.animating = false;
+    d.animated.clear();
+    d.damage = QRegion();
+    d.now.clear();
+    if (d.frame.isNull()) return cg::Rect::null();
+    cg::Rect frameRect(0, 0, d.frame.width(), d.frame.height());
+    if (d.root) {
+        d.root->layoutIfNeeded();
+        d.walk(*d.root, cg::AffineTransform::makeScale(d.scale, d.scale), 1.0, frameRect);
+    }
+    for (auto& [layer, rec] : d.last) d.addDamage(rec.box);  // layers gone or hidden since the last frame
+    d.last.swap(d.now);
+    if (d.fullRepaint) {
+        d.damage = QRegion(0, 0, d.frame.width(), d.frame.height());
+        d.fullRepaint = false;
+    }
+    d.damage &= QRect(0, 0, d.frame.width(), d.frame.height());
+    cg::Rect result = cg::Rect::null();
+    if (!d.damage.isEmpty()) {
+        QPainter painter(&d.frame);
+        painter.setClipRegion(d.damage);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : d.damage) painter.fillRect(r, Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QRect box = d.damage.boundingRect();
+        if (d.root && d.last.count(d.root.get())) d.paint(painter, *d.root, box);
+        result = cg::Rect(box.x(), box.y(), box.width(), box.height());
+    }
+    for (auto& w : d.animated)
+        if (auto l = std::static_pointer_cast<Layer>(w.lock())) l->finishAnimationsDueAt(time);
+    return result;
+}
+
+int Compositor::pixelWidth() const { return impl_->frame.width(); }
+int Compositor::pixelHeight() const { return impl_->frame.height(); }
+const std::uint32_t* Compositor::pixels() const {
+    return reinterpret_cast<const std::uint32_t*>(impl_->frame.constBits());
+}
+
+cg::ImagePtr Compositor::image() const {
+    const QImage& f = impl_->frame;
+    if (f.isNull()) return nullptr;
+    return cg::Image::fromPixels(f.constBits(), f.width(), f.height(), f.bytesPerLine(),
+                                 cg::PixelFormat::ARGBPremultiplied);
+}
+
+std::size_t Compositor::layersDrawnLastFrame() const { return impl_->drawn; }
+bool Compositor::isAnimating() const { return impl_->animating; }
+
+}  // namespace ca

@@ -1,0 +1,32 @@
+#pragma once
+// The responder chain: a view, then its view controller when it has one, its superview ... the window and the
+// application. Touch methods that a responder does not handle pass the touches to the next responder.
+
+#include <memory>
+
+#include "platform/foundation/object.h"
+#include "platform/uikit/touch.h"
+
+namespace ui {
+
+class Responder : public ns::Object {
+public:
+    virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
+
+    virtual void touchesBegan(const TouchSet& touches, Event* event);
+    virtual void touchesMoved(const TouchSet& touches, Event* event);
+    virtual void touchesEnded(const TouchSet& touches, Event* event);
+    virtual void touchesCancelled(const TouchSet& touches, Event* event);
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    // One first responder for the whole application (the key window's).
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static std::shared_ptr<Responder> currentFirstResponder();
+};
+
+using ResponderPtr = std::shared_ptr<Responder>;
+
+}  // namespace ui

@@ -1,0 +1,3 @@
+#include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
+
+void TRegionMethods::Delete() { this->~TRegionMethods(); }

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "xplat/libs/planarmap/src/planarmap/pm/flattened_crv.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/map_glob_strg.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/user_geometry.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/simple_allocator.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
+
+namespace {
+
+void* BlockAlloc(unsigned long size, void*) { return std::malloc(size); }
+void BlockRelease(void* block, void*) { std::free(block); }
+
+constexpr int S = kEngineScale;
+
+struct Flattening : ::testing::Test {
+  TProcPtrAlloc base{BlockAlloc, BlockRelease, nullptr, 1 << 15, 0, 2};
+  TZoneAllocator* zone = new (&base) TZoneAllocator(&base, 8192, 2);
+  TMapGlobStrg* storage = new (&base) TMapGlobStrg(&base, 8192);
+  TUserGeometry geometry{zone, nullptr};
+  int flatness = -1;
+  TYRunFactory* factory = TYRunFactory::MakeFactory(zone, flatness);
+  TPlanarMap* map = new (zone) TPlanarMap(storage, factory, nullptr);
+  TFCGlobals* globals = new (zone) TFCGlobals(factory, storage, zone);
+
+  ~Flattening() override { base.ReturnMemToBase(); }
+
+  void Enter(const std::function<void()>& draw) {
+    geometry.NewObject();
+    draw();
+    ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), geometry.GetObj(1, nullptr, nullptr)), 0);
+  }
+
+  std::vector<TSweepEvent*> Events() {
+    std::vector<TSweepEvent*> out;
+    for (TSweepEvent* e = map->GetEventList(); e; e = e->Next()) out.push_back(e);
+    return out;
+  }
+
+  // A cursor for each run that leaves the event upward.
+  TFlattenedCrv* Cursor(TSweepEvent* event, TYRun* run) {
+    return new (globals->cursorPool) TFlattenedCrv(globals, event, run);
+  }
+
+  // Every leaf of a fully refined tree, in order.
+  void Leaves(TCompCurve* node, std::vector<TCompCurve*>& out) {
+    if (!node->IsPolyline() && !node->First()) node->Split(globals);
+    if (node->IsPolyline()) {
+      out.push_back(node);
+      return;
+    }
+    Leaves(node->First(), out);
+    Leaves(node->Second(), out);
+  }
+};
+
+TEST_F(Flattening, LowCubicIsItsChordFromTheStart) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Curveto(50, 0, 20, 0, 100, 0, 0);
+  });
+  std::vector<TSweepEvent*> events = Events();
+  TSweepEvent* low = events[0];
+  TYRun* up = low->TopLeftEdge()->IsUp() ? low->TopLeftEdge() : low->TopRghtEdge();
+  TCompCurve node(globals, up, up->fBegCurve);
+  EXPECT_TRUE(node.IsPolyline());
+  EXPECT_EQ(node.NPoints(), 2);
+  ASSERT_NE(node.SavedX(), nullptr);
+  EXPECT_EQ(node.SavedX()[1], 50 * S);
+  EXPECT_EQ(node.Point(1), (IPoint{100 * S, 0}));
+}
+
+TEST_F(Flattening, SidewaysBulgeIsFlattenedAtItsXExtremaInSweepOrder) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Curveto(400, 1, -400, 2, 0, 3, 0);
+  });
+  std::vector<TSweepEvent*> events = Events();
+  TSweepEvent* low = events[0];
+  TYRun* up = low->TopLeftEdge()->IsUp() ? low->TopLeftEdge() : low->TopRghtEdge();
+  auto* root = new (globals->nodePool) TCompCurve(globals, up, up->fBegCurve);
+  EXPECT_FALSE(root->IsPolyline());
+  std::vector<TCompCurve*> leaves;
+  Leaves(root, leaves);
+  int withExtrema = 0;
+  IPoint previous = root->StartPoint();
+  for (TCompCurve* leaf : leaves) {
+    EXPECT_EQ(leaf->StartPoint(), previous);  // the leaves chain without gaps
+    for (int k = 1; k < leaf->NPoints(); ++k) EXPECT_LT(PntCompare(leaf->Point(k - 1), leaf->Point(k)), 0);
+    if (leaf->NPoints() > 2 && leaf->Depth() > 1) ++withExtrema;
+    previous = leaf->LastPoint();
+  }
+  EXPECT_EQ(previous, (IPoint{0, 3 * S}));
+  EXPECT_GE(withExtrema, 1);
+  root->RcsrvFree(globals);
+}
+
+TEST_F(Flattening, DepthOneNodeBecomesStartMidpointEnd) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Curveto(1, 100, 2, 200, 4, 300, 0);
+  });
+  std::vector<TSweepEvent*> events = Events();
+  TSweepEvent* low = events[0];
+  TYRun* up = low->TopLeftEdge()->IsUp() ? low->TopLeftEdge() : low->TopRghtEdge();
+  TCompCurve root(globals, up, up->fBegCurve);
+  ASSERT_EQ(root.Depth(), 2);
+  EXPECT_EQ(root.Split(globals), 0);
+  TCompCurve* child = root.First();
+  ASSERT_EQ(child->Depth(), 1);
+  const CBezCubicCrv piece = child->Curve();
+  EXPECT_EQ(child->Split(globals), 1);
+  ASSERT_EQ(child->NPoints(), 3);
+  IPoint mid;
+  piece.MidPoint(mid);
+  EXPECT_EQ(child->Point(1), mid);
+  EXPECT_EQ(child->PointT(1), kTOne / 2);
+  root.First()->RcsrvFree(globals);
+  root.Second()->RcsrvFree(globals);
+}
+
+TEST_F(Flattening, RunsLeavingOneVertexAreOrderedByTheirFirstSegments) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Lineto(10, 10, 0);
+    geometry.Lineto(-10, 10, 0);
+  });
+  TSweepEvent* low = Events()[0];
+  TFlattenedCrv* right = Cursor(low, low->TopRghtEdge());
+  TFlattenedCrv* left = Cursor(low, low->TopLeftEdge());
+  const int a = InitialSlopeSign(right, low);
+  const int b = InitialSlopeSign(left, low);
+  EXPECT_NE(a, b);
+  // The cursor heading right sits right of points on the left branch, and the other way round.
+  TFlattenedCrv* toRight = a > 0 ? right : left;
+  TFlattenedCrv* toLeft = a > 0 ? left : right;
+  TSweepEvent* high = Events()[1];
+  toRight->InternalAdvnc(high);
+  toLeft->InternalAdvnc(high);
+  EXPECT_EQ(toRight->CompareX(CEndPointCrvPnt{{-5 * S, 5 * S}, 99}, high), 1);
+  EXPECT_EQ(toLeft->CompareX(CEndPointCrvPnt{{5 * S, 5 * S}, 99}, high), -1);
+  EXPECT_EQ(toRight->CompareX(CEndPointCrvPnt{{9 * S, 5 * S}, 99}, high), -1);
+  right->Delete();
+  left->Delete();
+}
+
+TEST_F(Flattening, CollinearStartsAreOrderedByRunIds) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Lineto(10, 10, 0);
+    geometry.Lineto(0, 10, 0);
+  });
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Lineto(10, 10, 0);
+    geometry.Lineto(10, 20, 0);
+  });
+  std::vector<TSweepEvent*> events = Events();
+  // The two minima at the origin; each has a run along the diagonal.
+  TSweepEvent* first = events[0];
+  TSweepEvent* second = events[1];
+  auto diagonal = [&](TSweepEvent* e) {
+    for (TYRun* r : {e->TopLeftEdge(), e->TopRghtEdge()}) {
+      CBezCubicCrv bez;
+      factory->GetYRunUpBez(r, r->IsUp() ? r->fBegCurve : r->fEndCurve, bez);
+      if (bez.x3 == bez.y3 && bez.x3 > 0) return r;
+    }
+    return static_cast<TYRun*>(nullptr);
+  };
+  TYRun* a = diagonal(first);
+  TYRun* b = diagonal(second);
+  ASSERT_TRUE(a && b);
+  TFlattenedCrv* ca = Cursor(first, a);
+  // Against the other diagonal's start vertex, the tie falls to the run ids.
+  const int order = ca->CompareX(CEndPointCrvPnt{{0, 0}, b->fId}, first);
+  EXPECT_EQ(order, a->fId > b->fId ? 1 : -1);
+  ca->Delete();
+}
+
+TEST_F(Flattening, CubicEdgeSidesAgreeWithTheCurve) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Curveto(300, 100, -300, 200, 0, 300, 0);
+    geometry.Lineto(-1000, 150, 0);
+  });
+  // Probe runs from a path far away: their crossings make events at chosen heights.
+  Enter([&] {
+    geometry.Moveto(5000, 0);
+    geometry.Lineto(5010, 10, 0);
+    geometry.Lineto(5000, 20, 0);
+  });
+  std::vector<TSweepEvent*> events = Events();
+  TSweepEvent* low = events[0];
+  TYRun* cubicRun = nullptr;
+  for (TYRun* r : {low->TopLeftEdge(), low->TopRghtEdge()}) {
+    PlnrCurveStrg* c = r->IsUp() ? r->fBegCurve : r->fEndCurve;
+    int x1, y1, x2, y2, x3, y3;
+    if (geometry.Reader()->GetCurvePoints(c, x1, y1, x2, y2, x3, y3) == 0) cubicRun = r;
+  }
+  ASSERT_NE(cubicRun, nullptr);
+  TYRun* probeA = events[1]->TopLeftEdge();
+  TYRun* probeB = events[1]->TopRghtEdge();
+  ASSERT_NE(probeA->fId, cubicRun->fId);
+  TFlattenedCrv* cursor = Cursor(low, cubicRun);
+  for (int k = 1; k < 30; ++k) {
+    const int32_t y = 300 * S * k / 30;
+    // The curve's x at that height, by bisection on the true cubic.
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 60; ++i) {
+      const double t = (lo + hi) / 2, s = 1 - t;
+      const double yt = (3 * s * s * t * 100 + 3 * s * t * t * 200 + t * t * t * 300) * S;
+      (yt < y ? lo : hi) = t;
+    }
+    const double t = lo, s = 1 - t;
+    const int32_t x = int32_t((3 * s * s * t * 300 + 3 * s * t * t * -300) * S);
+    CIntsctCrvPnt* probe = CIntsctCrvPnt::MakeIntsctPnt(probeA, nullptr, {x - 100, y}, {200, 0}, 0, probeB, nullptr,
+                                                        {x, y - 100}, {0, 200}, 0, 0, globals->shortPoints,
+                                                        globals->longPoints);
+    ASSERT_NE(probe, nullptr);
+    auto* event = new (storage->Events()) TSweepEvent(probe, TSweepEvent::kEdgeMask);
+    cursor->InternalAdvnc(event);
+    const int margin = 2 * globals->tol;
+    EXPECT_EQ(cursor->CompareX(CEndPointCrvPnt{{x - margin, y}, 999}, event), 1) << k;
+    EXPECT_EQ(cursor->CompareX(CEndPointCrvPnt{{x + margin, y}, 999}, event), -1) << k;
+    // The probe itself lies within the tolerance of the curve: either side, but decided.
+    EXPECT_NE(cursor->CompareX(*probe, event), 0);
+  }
+  cursor->Delete();
+}
+
+TEST_F(Flattening, CursorWalksARunThatMeetsOneCurveTwice) {
+  TUserCubicSeg c{};
+  c.kind = TUserSeg::kCubic;
+  c.x1 = 3, c.y1 = -10, c.x2 = 7, c.y2 = 20, c.x3 = 10, c.y3 = 7;
+  TUserLineSeg l1{};
+  l1.kind = TUserSeg::kLine;
+  l1.x = 5, l1.y = 6;
+  TUserLineSeg l2{};
+  l2.kind = TUserSeg::kLine;
+  l2.x = 0, l2.y = 5;
+  c.next = &l1, l1.next = &l2, l2.next = &c;
+  c.prev = &l2, l1.prev = &c, l2.prev = &l1;
+  TUserPath path{};
+  path.startX = 0, path.startY = 5;
+  path.last = &l2;
+  TUserObj obj{};
+  obj.fReader = geometry.Reader();
+  obj.firstPath = &path;
+  ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), &obj), 0);
+  std::vector<TSweepEvent*> events = Events();
+  ASSERT_EQ(events.size(), 2u);
+  TSweepEvent* low = events[0];
+  TSweepEvent* high = events[1];
+  TYRun* down = low->Run();
+  ASSERT_TRUE(down->Wraps());
+  TFlattenedCrv* cursor = Cursor(low, down);
+  // At the maximum the cursor stands on the last segment of the cubic's second meeting.
+  cursor->InternalAdvnc(high);
+  EXPECT_GE(cursor->State(), 0);
+  EXPECT_LT(cursor->State(), int(TFlattenedCrv::kGlueLeg));
+  EXPECT_EQ(cursor->Visit(), 1);
+  EXPECT_EQ(cursor->Node()->LastPoint(), cursor->TopPoint());
+  EXPECT_EQ(cursor->CurrentCurve(), &c);
+  cursor->Delete();
+}
+
+TEST(FindBezRoot, InvertsMonotoneCubics) {
+  EXPECT_DOUBLE_EQ(FindBezRoot(-1, 0, 10, 20, 30, 0.01), 0);
+  EXPECT_DOUBLE_EQ(FindBezRoot(31, 0, 10, 20, 30, 0.01), 1);
+  EXPECT_NEAR(FindBezRoot(15, 0, 10, 20, 30, 0.001), 0.5, 1e-4);
+  EXPECT_NEAR(FindBezRoot(15, 30, 20, 10, 0, 0.001), 0.5, 1e-4);  // decreasing
+  // x(t) = 30 t³ for coefficients 0, 0, 0, 30.
+  const double t = FindBezRoot(3.75, 0, 0, 0, 30, 1e-6);
+  EXPECT_NEAR(t, 0.5, 1e-4);
+}
+
+}  // namespace

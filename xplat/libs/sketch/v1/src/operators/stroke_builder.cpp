@@ -1,0 +1,180 @@
+#include "xplat/libs/sketch/v1/src/operators/stroke_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "xplat/libs/sketch/v1/src/graphics/figure_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/path.h"
+
+namespace operators {
+namespace {
+
+// NaN, which no comparison orders, is taken as the lower limit.
+float clamp(float v, float lo, float hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
+}
+
+float clampWidth(float width) { return clamp(width, StrokeBuilder::kMinWidth, StrokeBuilder::kMaxWidth); }
+
+geom::Vector<2, float> clampPoint(const geom::Vector<2, float>& p) {
+    return {clamp(p[0], -StrokeBuilder::kCoordinateLimit, StrokeBuilder::kCoordinateLimit),
+            clamp(p[1], -StrokeBuilder::kCoordinateLimit, StrokeBuilder::kCoordinateLimit)};
+}
+
+}  // namespace
+
+StrokeBuilder::StrokeBuilder()
+    : interpolator_(PointSampleInterpolator::Linear, *this), outline_(shapes::kCoordinateLimits(), kMinWidth) {}
+
+StrokeBuilder::~StrokeBuilder() = default;
+
+void StrokeBuilder::setInterpolator(int type) {
+    PointSampleInterpolator fresh(type, *this);
+    interpolator_.swap(fresh);
+}
+
+void StrokeBuilder::setFilteredPointStream(inputfilters::FilteredPointStream* filter) {
+    if (filter == filter_.get()) return;
+    filter_.reset(filter);
+}
+
+void StrokeBuilder::setFittingParameters(float fidelity, float cornerThreshold, float smoothness, int noisePasses,
+                                         bool fitWidths, float taper, bool postFit, bool postFitToPreview) {
+    outline_.setFittingParameters(fidelity, cornerThreshold, smoothness, noisePasses, fitWidths, taper, postFit,
+                                  postFitToPreview);
+}
+
+graphics::FigureGraphic* StrokeBuilder::lastFigureGraphic(graphics::Group& group) {
+    if (group.numChildren() == 0) return nullptr;
+    return dynamic_cast<graphics::FigureGraphic*>(group.getLastChild());
+}
+
+void StrokeBuilder::beginBrush(graphics::Group& group, const geom::Vector<2, float>& point,
+                               const geom::Vector<4, float>& colour, float width, const geom::Vector<2, float>& scale,
+                               float angle) {
+    paint_.makeStroke(colour, scale, angle);
+    // The outline built from the nib is what gets filled.
+    paint_.fill = true;
+    startSamples(group, point, width);
+}
+
+void StrokeBuilder::beginEraser(graphics::Group& group, const geom::Vector<2, float>& point, float width) {
+    paint_.makeEraser(1.0f);
+    startSamples(group, point, width);
+}
+
+void StrokeBuilder::startSamples(graphics::Group& group, const geom::Vector<2, float>& point, float width) {
+    width = clampWidth(width);
+    paint_.width = width;
+    std::shared_ptr<graphics::FigureGraphic> preview = graphics::FigureGraphic::create(group.collective());
+    group.addChild(*preview);
+    const geom::Vector<2, float> p = clampPoint(point);
+    figureGraphic_ = lastFigureGraphic(group);
+    last_ = {p, width};
+    inProgress_ = true;
+    if (filter_) {
+        filter_->begin(p, width, 0);
+        interpolator_.begin({filter_->value(), filter_->r()});
+    } else {
+        interpolator_.begin(last_);
+    }
+}
+
+void StrokeBuilder::addSample(graphics::Group& group, const geom::Vector<2, float>& point, float width) {
+    const geom::Vector<2, float> p = clampPoint(point);
+    width = clampWidth(width);
+    if (!figureGraphic_) return;  // no stroke under way
+    graphics::FigureGraphic* graphic = lastFigureGraphic(group);
+    if (!graphic) return;
+    figureGraphic_ = graphic;
+    last_ = {p, width};
+    if (filter_) {
+        if (filter_->addPoint(p, width, 0)) interpolator_.addSample({filter_->value(), filter_->r()});
+    } else {
+        interpolator_.addSample(last_);
+    }
+}
+
+void StrokeBuilder::finishSamples(graphics::Group& group, bool extendToLast) {
+    if (!inProgress_) return;
+    inProgress_ = false;
+    if (!figureGraphic_) return;
+    graphics::FigureGraphic* graphic = lastFigureGraphic(group);
+    if (!graphic) return;
+    figureGraphic_ = graphic;
+    if (extendToLast && filter_) {
+        while (filter_->end(last_.point, last_.width, 0)) interpolator_.addSample({filter_->value(), filter_->r()});
+    }
+    interpolator_.end();
+}
+
+int StrokeBuilder::endStroke(graphics::Group& group, float scale) {
+    // Once a stroke is committed or cancelled the layer's last figure belongs to an earlier stroke,
+    // which must not be refitted from this one's samples.
+    if (!figureGraphic_ || !lastFigureGraphic(group)) return 0;
+    finishSamples(group, false);
+    graphics::FigureGraphic* graphic = lastFigureGraphic(group);
+    if (!graphic) return 0;
+    figureGraphic_ = nullptr;
+    shapes::Figure& figure = graphic->mutableFigure();
+    outline_.fitSamples(figure, scale);
+    if (!filter_) figure.expand();
+    // A copy: committing rewrites the graphic that holds the figure.
+    const shapes::Figure fitted = figure;
+    return fitted.paint().eraser ? commitEraser(group, fitted) : commitBrush(group, fitted);
+}
+
+int StrokeBuilder::commitBrush(graphics::Group& group, const shapes::Figure& fitted) {
+    // Splitting the outline into its atomic regions needs the planar map, which this build does
+    // not have yet; the fitted outline stays one figure, which is also what a failed split keeps
+    // rather than losing the stroke.
+    graphics::FigureOutputVisitor output(group, group.end() - 1, 1, 0, 0);
+    output.beginFigures();
+    shapes::Figure& kept = output.beginFigure();
+    kept = fitted;
+    output.endFigure(kept);
+    output.endFigures();
+    return output.outputSize();
+}
+
+int StrokeBuilder::commitEraser(graphics::Group& group, const shapes::Figure& fitted) {
+    // Cutting the eraser out of the figures needs the planar map, which this build does not have
+    // yet: the layer's figures stay as they are, and only the eraser's own preview goes.
+    group.removeLastChild();
+    return 0;
+}
+
+void StrokeBuilder::cancelStroke(graphics::Group& group) {
+    // Only the stroke's own preview may go, never an earlier stroke's figure.
+    if (!figureGraphic_ || !lastFigureGraphic(group)) return;
+    interpolator_.cancel();
+    group.removeLastChild();
+    figureGraphic_ = nullptr;
+    inProgress_ = false;
+}
+
+void StrokeBuilder::moveTo(const PointSample& sample) {
+    geom::Box<float> damage;
+    outline_.moveTo(sample.point, sample.width, damage, paint_.brush);
+    shapes::Figure& figure = figureGraphic_->mutableFigure(damage);
+    figure.mutablePath().clear();
+    figure.mutablePaint() = paint_;
+    outline_.strokePath(figure);
+}
+
+void StrokeBuilder::lineTo(const PointSample& sample) {
+    geom::Box<float> damage;
+    const bool added = outline_.lineTo(sample.point, sample.width, damage);
+    shapes::Figure& figure = figureGraphic_->mutableFigure(damage);
+    if (added) outline_.strokePath(figure);
+}
+
+void StrokeBuilder::curveTo(const PointSample& sample, const geom::Vector<2, float>* points) {
+    geom::Box<float> damage;
+    const bool added = outline_.curveTo(points[1], points[2], points[3], sample.width, damage);
+    shapes::Figure& figure = figureGraphic_->mutableFigure(damage);
+    if (added) outline_.strokePath(figure);
+}
+
+}  // namespace operators

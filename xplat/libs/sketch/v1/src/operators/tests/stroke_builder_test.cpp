@@ -1,0 +1,238 @@
+#include "xplat/libs/sketch/v1/src/operators/stroke_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "xplat/libs/sketch/v1/src/graphics/collective.h"
+#include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
+#include "xplat/libs/sketch/v1/src/operators/inputfilters/dyna_draw_point_stream.h"
+
+namespace operators {
+namespace {
+
+using Vec2 = geom::Vector<2, float>;
+using Color = geom::Vector<4, float>;
+
+// Hears every Changing of the collective's members, with its damage box.
+class DamageLog {
+public:
+    explicit DamageLog(const graphics::Collective& c) { c.addEventListener(*this, &DamageLog::onChanging); }
+    void onChanging(const graphics::Changing& e) { boxes.push_back(e.bounds); }
+    std::vector<geom::Box<float>> boxes;
+};
+
+class StrokeBuilderTest : public ::testing::Test {
+protected:
+    StrokeBuilderTest() {
+        builder.setFittingParameters(4, 0.5f, 0, 4, false, 0, false, true);
+    }
+    graphics::FigureGraphic* last() { return dynamic_cast<graphics::FigureGraphic*>(group->getLastChild()); }
+
+    void drawLine(Vec2 from, Vec2 to, int samples, float width = 4) {
+        builder.beginBrush(*group, from, Color(1.0, 0.0, 0.0, 1.0), width, Vec2(1, 1), 0);
+        for (int i = 1; i <= samples; ++i) builder.addSample(*group, from + (to - from) * (float(i) / samples), width);
+    }
+
+    graphics::Collective collective;
+    std::shared_ptr<graphics::Group> group = graphics::Group::create(&collective);
+    StrokeBuilder builder;
+};
+
+TEST_F(StrokeBuilderTest, BrushStrokeGrowsAPreviewAndCommitsOneFilledFigure) {
+    drawLine(Vec2(0, 0), Vec2(100, 0), 10);
+    ASSERT_EQ(group->numChildren(), 1u);
+    ASSERT_NE(last(), nullptr);
+    EXPECT_EQ(builder.type(), 1);
+    const shapes::Figure& preview = last()->figure();
+    EXPECT_TRUE(preview.paint().fill);
+    EXPECT_FALSE(preview.paint().eraser);
+    EXPECT_EQ(preview.paint().color, Color(1.0, 0.0, 0.0, 1.0));
+    EXPECT_EQ(preview.paint().width, 4);
+    EXPECT_EQ(preview.path().size(), 11u);  // one outline per piece
+
+    EXPECT_EQ(builder.endStroke(*group, 1), 1);
+    ASSERT_EQ(group->numChildren(), 1u);
+    const shapes::Figure& committed = last()->figure();
+    ASSERT_EQ(committed.path().size(), 1u);
+    EXPECT_EQ(committed.path()[0].degree, 3);
+    EXPECT_TRUE(committed.paint().fill);
+    geom::Box<float> box = committed.tightBounds();
+    EXPECT_NEAR(box.x0, -2, 0.1);
+    EXPECT_NEAR(box.x1, 102, 0.1);
+    EXPECT_NEAR(box.y1 - box.y0, 4, 0.1);
+}
+
+TEST_F(StrokeBuilderTest, SamplesAreClamped) {
+    struct Case {
+        Vec2 point;
+        float width;
+        Vec2 clampedPoint;
+        float clampedWidth;
+    } cases[] = {
+        {Vec2(1, 2), 0, Vec2(1, 2), 0.5f},
+        {Vec2(1, 2), -3, Vec2(1, 2), 0.5f},
+        {Vec2(1, 2), 1000, Vec2(1, 2), 512},
+        {Vec2(40000, -40000), 3, Vec2(31744, -31744), 3},
+    };
+    for (const Case& c : cases) {
+        builder.beginBrush(*group, c.point, Color(0.0, 0.0, 0.0, 1.0), c.width, Vec2(1, 1), 0);
+        EXPECT_EQ(builder.paint().width, c.clampedWidth);
+        geom::Box<float> box = last()->figure().tightBounds();
+        EXPECT_NEAR((box.x0 + box.x1) / 2, c.clampedPoint[0], 0.01);
+        EXPECT_NEAR((box.y0 + box.y1) / 2, c.clampedPoint[1], 0.01);
+        EXPECT_NEAR(box.x1 - box.x0, c.clampedWidth, 0.05);
+        builder.cancelStroke(*group);
+    }
+    EXPECT_EQ(group->numChildren(), 0u);
+}
+
+TEST_F(StrokeBuilderTest, TypeFollowsTheStrokeBegun) {
+    builder.beginEraser(*group, Vec2(0, 0), 10);
+    EXPECT_EQ(builder.type(), 2);
+    EXPECT_TRUE(builder.paint().eraser);
+    EXPECT_EQ(builder.paint().width, 10);
+    builder.cancelStroke(*group);
+    builder.beginBrush(*group, Vec2(0, 0), Color(0.0, 0.0, 0.0, 1.0), 3, Vec2(1, 0.5), 30);
+    EXPECT_EQ(builder.type(), 1);
+    builder.cancelStroke(*group);
+}
+
+TEST_F(StrokeBuilderTest, EachSampleDamagesOnlyTheNewPiece) {
+    DamageLog log(collective);
+    builder.beginBrush(*group, Vec2(0, 0), Color(0.0, 0.0, 0.0, 1.0), 2, Vec2(1, 1), 0);
+    for (int i = 1; i <= 5; ++i) {
+        log.boxes.clear();
+        builder.addSample(*group, Vec2(10.0f * i, 0), 2);
+        ASSERT_EQ(log.boxes.size(), 1u);
+        const geom::Box<float>& b = log.boxes[0];
+        EXPECT_NEAR(b.x0, 10.0f * (i - 1) - 1, 0.05);
+        EXPECT_NEAR(b.x1, 10.0f * i + 1, 0.05);
+    }
+}
+
+TEST_F(StrokeBuilderTest, CancelRemovesThePreview) {
+    auto existing = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 5, 5), &collective);
+    group->addChild(*existing);
+    drawLine(Vec2(0, 0), Vec2(50, 50), 5);
+    ASSERT_EQ(group->numChildren(), 2u);
+    builder.cancelStroke(*group);
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_EQ(group->getLastChild(), existing.get());
+    EXPECT_EQ(existing->figure().path().size(), 1u);
+}
+
+TEST_F(StrokeBuilderTest, SamplesAfterThePreviewWasRemovedDoNothing) {
+    auto image = graphics::testing::imageGraphic(10, 10, &collective);
+    drawLine(Vec2(0, 0), Vec2(10, 0), 2);
+    group->removeLastChild();
+    group->addChild(*image);
+    builder.addSample(*group, Vec2(20, 0), 3);
+    builder.finishSamples(*group, true);
+    EXPECT_EQ(group->numChildren(), 1u);
+    // An image as last child: nothing to commit.
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    EXPECT_EQ(group->numChildren(), 1u);
+    EXPECT_EQ(group->getLastChild(), image.get());
+    builder.cancelStroke(*group);
+    EXPECT_EQ(group->numChildren(), 1u);
+}
+
+TEST_F(StrokeBuilderTest, CallsAfterTheStrokeEndedLeaveEarlierStrokesAlone) {
+    builder.setInterpolator(PointSampleInterpolator::Cubic);
+    drawLine(Vec2(0, 0), Vec2(40, 0), 4);
+    ASSERT_EQ(builder.endStroke(*group, 1), 1);
+    graphics::FigureGraphic* committed = last();
+    const shapes::Figure kept = committed->figure();
+
+    // After a commit: the committed figure is the last child, and stays as it is.
+    builder.addSample(*group, Vec2(80, 80), 4);
+    builder.finishSamples(*group, true);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    builder.cancelStroke(*group);
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_TRUE(committed->figure().sharesRecordWith(kept));
+
+    // After a cancel: the same.
+    drawLine(Vec2(0, 50), Vec2(40, 50), 4);
+    builder.cancelStroke(*group);
+    builder.addSample(*group, Vec2(80, 80), 4);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    builder.cancelStroke(*group);
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_EQ(last(), committed);
+    EXPECT_TRUE(committed->figure().sharesRecordWith(kept));
+}
+
+TEST_F(StrokeBuilderTest, EndStrokeOnAnEmptyGroupReturnsZero) { EXPECT_EQ(builder.endStroke(*group, 1), 0); }
+
+TEST_F(StrokeBuilderTest, FinishSamplesTwiceDoesNothingTheSecondTime) {
+    builder.setInterpolator(PointSampleInterpolator::Cubic);
+    drawLine(Vec2(0, 0), Vec2(30, 30), 3);
+    builder.finishSamples(*group, false);
+    const shapes::Figure after = last()->figure();
+    DamageLog log(collective);
+    builder.finishSamples(*group, false);
+    EXPECT_TRUE(log.boxes.empty());
+    EXPECT_TRUE(last()->figure().sharesRecordWith(after));
+}
+
+TEST_F(StrokeBuilderTest, CubicInterpolatorLagsOneSample) {
+    builder.setInterpolator(PointSampleInterpolator::Cubic);
+    builder.beginBrush(*group, Vec2(0, 0), Color(0.0, 0.0, 0.0, 1.0), 2, Vec2(1, 1), 0);
+    builder.addSample(*group, Vec2(10, 0), 2);
+    EXPECT_EQ(last()->figure().path().size(), 1u);
+    builder.addSample(*group, Vec2(20, 5), 2);
+    EXPECT_EQ(last()->figure().path().size(), 2u);
+    builder.finishSamples(*group, false);
+    EXPECT_EQ(last()->figure().path().size(), 3u);
+    EXPECT_EQ(builder.endStroke(*group, 1), 1);
+}
+
+TEST_F(StrokeBuilderTest, FilterDrainsTowardsTheLastSample) {
+    auto* filter = new inputfilters::DynaDrawPointStream();
+    filter->setParameters(inputfilters::DynaDrawPointStream::Plain, 4.0f, -1, 0, 0, 0.5f);
+    builder.setFilteredPointStream(filter);
+    builder.setFilteredPointStream(filter);  // the same filter again stays installed
+    drawLine(Vec2(0, 0), Vec2(100, 0), 4);
+    geom::Box<float> before = last()->figure().tightBounds();
+    EXPECT_LT(before.x1, 90);  // the heavy pen lags behind
+    builder.finishSamples(*group, true);
+    geom::Box<float> after = last()->figure().tightBounds();
+    EXPECT_NEAR(after.x1, 102, 0.01);  // it ends on the last raw sample
+    EXPECT_EQ(builder.endStroke(*group, 1), 1);
+    builder.setFilteredPointStream(nullptr);
+}
+
+TEST_F(StrokeBuilderTest, BrushStrokeIsKeptAsOneFigure) {
+    // Splitting into regions cannot happen here; the stroke must never vanish because of it.
+    auto existing = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 5, 5), &collective);
+    group->addChild(*existing);
+    drawLine(Vec2(-10, -10), Vec2(10, 10), 4);
+    EXPECT_EQ(builder.endStroke(*group, 2), 1);
+    ASSERT_EQ(group->numChildren(), 2u);
+    EXPECT_EQ(group->getFirstChild(), existing.get());
+    EXPECT_FALSE(last()->figure().path().empty());
+}
+
+TEST_F(StrokeBuilderTest, EraserStrokeRemovesItsPreview) {
+    auto existing = graphics::testing::figureGraphic(graphics::testing::rectangle(100, 100, 105, 105), &collective);
+    group->addChild(*existing);
+    builder.setFittingParameters(4, 0.5f, 0, 4, false, 0, false, true);
+    builder.beginEraser(*group, Vec2(0, 0), 10);
+    builder.addSample(*group, Vec2(20, 0), 10);
+    EXPECT_EQ(group->numChildren(), 2u);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);  // touches no figure
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_EQ(group->getLastChild(), existing.get());
+}
+
+TEST_F(StrokeBuilderTest, TaperedDotCommits) {
+    builder.setFittingParameters(4, 0.5f, 0, 4, true, 10, true, true);
+    builder.beginBrush(*group, Vec2(3, 3), Color(0.0, 0.0, 0.0, 1.0), 6, Vec2(1, 1), 0);
+    EXPECT_EQ(builder.endStroke(*group, 1), 1);
+    EXPECT_EQ(group->numChildren(), 1u);
+}
+
+}  // namespace
+}  // namespace operators
