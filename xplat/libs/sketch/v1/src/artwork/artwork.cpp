@@ -1,6 +1,7 @@
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
 
 #include "xplat/libs/sketch/v1/src/artwork/artwork_factory.h"
+#include "xplat/libs/sketch/v1/src/base/buffer.h"
 #include "xplat/libs/sketch/v1/src/base/platform/file_stream_sink.h"
 #include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
 #include "xplat/libs/sketch/v1/src/graphics/enumerators.h"
@@ -13,6 +14,8 @@ namespace artwork {
 const Artwork::UndoPolicy Artwork::undoPolicyPerLayer{};
 
 namespace {
+
+constexpr unsigned long kSaveBufferSize = 256 * 1024;
 
 class LayerInspector : public graphics::GraphicsFXGProducer::Inspector {
 public:
@@ -99,12 +102,15 @@ void Artwork::saveAsFXG(const std::string& path, int orientation) const {
     LayerInspector inspector;
     graphics::GraphicsFXGProducer producer(inspector);
     graphics::ConstAllDFEnumerator enumerator(producer);
-    base::BufferedFileStreamSink sink;
-    sink.open(path);
+    // The file sink behind a larger buffer than the usual 4 KB: a drawing file is megabytes, and
+    // each buffer's worth is one system call.
+    base::FileStreamSink file;
+    base::Buffer sink(&file, kSaveBufferSize);
+    file.open(path);
     producer.open(sink, path, bounds, orientation);
     static_cast<const graphics::Group&>(*layers_).visitChildrenBackToFront(enumerator);
     producer.close();
-    sink.close();
+    file.close();
     changed_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -94,7 +95,17 @@ bool Reader::parseFile(const std::string& path, bool wantEnd, bool wantCharacter
     // is fetched and libxml2's depth and size limits hold.
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
     context_ = ctxt;
-    xmlParseChunk(ctxt, reinterpret_cast<const char*>(data->data()), int(data->size()), 1);
+    // In pieces: libxml2 refuses to look at more than 10 MB of unconsumed input at once.
+    constexpr std::size_t kPiece = 256 * 1024;
+    const char* bytes = reinterpret_cast<const char*>(data->data());
+    std::size_t offset = 0;
+    do {
+        const std::size_t n = std::min(kPiece, data->size() - offset);
+        const bool last = offset + n == data->size();
+        xmlParseChunk(ctxt, bytes + offset, int(n), last ? 1 : 0);
+        if (ctxt->disableSAX) break;
+        offset += n;
+    } while (offset < data->size());
     context_ = nullptr;
     xmlFreeParserCtxt(ctxt);
     return true;

@@ -270,6 +270,12 @@ TEST(GraphicsFXGConsumerTest, DamagedFilesAreFaults) {
     EXPECT_EQ(figure.path()[0].points[0], (V2(1, -2)));
 }
 
+// libxml2 refuses more than 10 MB of input at once: a large drawing must still be read.
+TEST(GraphicsFXGConsumerTest, LargeFilesAreReadInPieces) {
+    auto f = parseText(graphicFile(std::string(11 * 1024 * 1024, '\n') + "<Path data=\"M1 2\"/>"));
+    EXPECT_EQ(f->root->numChildren(), 1u);
+}
+
 TEST(GraphicsFXGConsumerTest, ParseVersion) {
     const std::string folder = makeFolder();
     auto root = Group::create(nullptr);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <set>
 
 #include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
@@ -112,6 +116,25 @@ TEST(GraphicsFXGProducerTest, NumberAndColourForms) {
         std::uint32_t rgb;
     } colours[] = {{{1, 0.5, 0, 1}, 0xFF7F00}, {{0.2, 0.2, 0.2, 1}, 0x333333}, {{-1, 2, 0, 1}, 0x00FE00}};
     for (const ColourCase& c : colours) EXPECT_EQ(fxg::color::fromComponents(c.rgba).rgb, c.rgb);
+}
+
+// The file's number form is printf's "%.8g" of the float, in the "C" locale the tests run in.
+TEST(GraphicsFXGProducerTest, NumbersMatchPrintf) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<float> values = {0.0f, -0.0f, 1.00390625f, 0.3f, 1e-5f, 1e-4f, 99999999.0f, 1e8f, 16777217.0f};
+    for (int i = 0; i < 20000; ++i) {
+        std::uint32_t b = bits(random);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (std::isfinite(f)) values.push_back(f);
+        values.push_back(float(int(b % 200000) - 100000) / 64.0f);
+    }
+    for (float v : values) {
+        char expected[64], actual[64];
+        std::snprintf(expected, sizeof expected, "%.8g", double(v));
+        EXPECT_EQ(std::string(actual, fxg::formatFloat(actual, v)), expected);
+    }
 }
 
 TEST(GraphicsFXGProducerTest, OrientationsTurnTheView) {
