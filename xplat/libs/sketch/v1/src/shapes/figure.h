@@ -50,6 +50,9 @@ public:
     // library's brs1_assertion passes through.
     void expand();
 
+    // Whether the two figures share one record (copies do until one of them changes).
+    bool sharesRecordWith(const Figure& other) const { return impl_ == other.impl_; }
+
 private:
     void makeUnique();
     // The slow paths of the bounds: fill the cache under its lock.

@@ -8,9 +8,6 @@
 namespace graphics {
 namespace {
 
-// Copies share one record until one of them changes; the path lives in the record.
-inline bool sameRecord(const shapes::Figure& a, const shapes::Figure& b) { return &a.path() == &b.path(); }
-
 using Log = std::vector<std::string>;
 
 struct Layer {
@@ -49,7 +46,7 @@ TEST(GraphicDuplicator, FlattensFiguresAndDropsImages) {
         EXPECT_EQ(copy.parent(), target.get());
     }
     // Factor 1 shares the records until one side changes.
-    EXPECT_TRUE(sameRecord(child(*target, 0).figure(), layer.f1->figure()));
+    EXPECT_TRUE(child(*target, 0).figure().sharesRecordWith(layer.f1->figure()));
     EXPECT_EQ(layer.group->numChildren(), 3u);
 }
 
@@ -61,7 +58,7 @@ TEST(GraphicDuplicator, BakesTheAlphaFactorIntoCopies) {
     EXPECT_FLOAT_EQ(child(*target, 0).figure().paint().color[3], 0.4f);
     EXPECT_FLOAT_EQ(child(*target, 1).figure().paint().color[3], 0.5f);
     EXPECT_EQ(layer.f1->figure().paint().color[3], 0.8f);
-    EXPECT_FALSE(sameRecord(child(*target, 0).figure(), layer.f1->figure()));
+    EXPECT_FALSE(child(*target, 0).figure().sharesRecordWith(layer.f1->figure()));
 }
 
 TEST(GraphicDuplicator, AppendsAfterExistingChildrenWithEvents) {

@@ -10,9 +10,6 @@
 namespace shapes {
 namespace {
 
-// Copies share one record until one of them changes; the path lives in the record.
-inline bool sameRecord(const shapes::Figure& a, const shapes::Figure& b) { return &a.path() == &b.path(); }
-
 using P = Curve::Point;
 using Box = geom::Box<float>;
 using C4 = geom::Vector<4, float>;
@@ -120,9 +117,9 @@ TEST(Figure, CopiesAreIsolated) {
     Figure a = fillOf(kUnitCCW);
     expectBox(a.tightBounds(), Box(0, 1, 0, 1), "a");
     Figure b = a;
-    EXPECT_TRUE(sameRecord(b, a));
+    EXPECT_TRUE(b.sharesRecordWith(a));
     b.mutablePath()[0].points[2] = P(5.0, 5.0);
-    EXPECT_FALSE(sameRecord(b, a));
+    EXPECT_FALSE(b.sharesRecordWith(a));
     EXPECT_EQ(a.path()[0].points[2], P(1.0, 1.0));
     expectBox(a.tightBounds(), Box(0, 1, 0, 1), "a after b changed");
     expectBox(b.tightBounds(), Box(0, 5, 0, 5), "b");
@@ -153,7 +150,7 @@ TEST(Figure, ExpandLeavesAFillAlone) {
     Figure f = fillOf(kArch);
     Figure copy = f;
     f.expand();
-    EXPECT_TRUE(sameRecord(f, copy));
+    EXPECT_TRUE(f.sharesRecordWith(copy));
     EXPECT_EQ(f.path()[0], kArch);
 }
 
