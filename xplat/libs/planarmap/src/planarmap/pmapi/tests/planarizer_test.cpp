@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <set>
 #include <cstdlib>
+#include <array>
 #include <random>
 #include <thread>
 #include <utility>
@@ -197,6 +201,111 @@ TEST(PlnrMap, MergeRuleKeepsPendingMapsOfComparableSize) {
   for (int i = 0; i < 40; ++i) w.Add({Square(100.0 + 20 * i, 0, 10)}, Color(1));
   EXPECT_LE(w.map->PendingCount(), TPlnrMap::kMaxPending);
   EXPECT_EQ(w.Regions().size(), 43u);
+}
+
+TEST(Planarizer, ClearObjectsAreDroppedOnlyWhenAskedTo) {
+  {
+    World w(planarmap::ColorOpsFactory::boolean());
+    w.Add({Square(0, 0, 10)}, nullptr);
+    EXPECT_TRUE(w.Regions(1).empty());
+  }
+  {
+    World w(planarmap::ColorOpsFactory::boolean());
+    w.Add({Square(0, 0, 10)}, nullptr);
+    EXPECT_EQ(w.Regions(0), (std::vector<uintptr_t>{0}));
+  }
+}
+
+TEST(Planarizer, ObjectWithoutAreaMakesNoMap) {
+  World w(planarmap::ColorOpsFactory::boolean());
+  w.p->StartCompoundPath();
+  w.p->MoveTo(3, 3);
+  EXPECT_EQ(w.p->EndCompoundPath(w.map, 1, Color(1), nullptr, w.ops, 0), nullptr);
+  EXPECT_EQ(PlnrGetErrorStatus(w.p), 0);
+  EXPECT_EQ(w.map->PendingCount(), 0);
+}
+
+// Random overlapping rectangles, one bit each: the colours of the flattened regions must be exactly
+// the cover sets that some unit cell of the lattice has. Every rectangle has its own lattice lines,
+// so that no two share an edge (regions without area are the degenerate-region check's business).
+TEST(Planarizer, RandomRectanglesGiveEveryCoverSet) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> coord(0, 16);
+  for (int round = 0; round < 30; ++round) {
+    World w(planarmap::ColorOpsFactory::boolean());
+    const int n = 2 + round % 5;
+    std::vector<std::array<int, 4>> rects;
+    for (int i = 0; i < n; ++i) {
+      int x0 = coord(random) * 8 + i, x1 = coord(random) * 8 + i, y0 = coord(random) * 8 + i,
+          y1 = coord(random) * 8 + i;
+      if (x0 == x1) x1 += 8;
+      if (y0 == y1) y1 += 8;
+      if (x0 > x1) std::swap(x0, x1);
+      if (y0 > y1) std::swap(y0, y1);
+      rects.push_back({x0, y0, x1, y1});
+      Poly p = {{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x1), double(y1)}, {double(x0), double(y1)}};
+      w.Add({(i % 2) ? Reversed(p) : p}, Color(uintptr_t(1) << i));
+    }
+    std::set<uintptr_t> expected;
+    for (int y = 0; y < 17 * 8 + 8; ++y) {
+      for (int x = 0; x < 17 * 8 + 8; ++x) {
+        uintptr_t mask = 0;
+        for (int i = 0; i < n; ++i) {
+          const auto& r = rects[size_t(i)];
+          if (x >= r[0] && x < r[2] && y >= r[1] && y < r[3]) mask |= uintptr_t(1) << i;
+        }
+        if (mask) expected.insert(mask);
+      }
+    }
+    std::vector<uintptr_t> regions = w.Regions();
+    std::set<uintptr_t> got(regions.begin(), regions.end());
+    EXPECT_EQ(got, expected) << "round " << round;
+    EXPECT_GE(regions.size(), expected.size());
+    EXPECT_EQ(PlnrGetErrorStatus(w.p), 0);
+  }
+}
+
+// Random overlapping triangles: every cover set found at a raster point clear of all edges by more
+// than half a unit must be the colour of some region, and no region may carry a bit whose triangle
+// it cannot lie in.
+TEST(Planarizer, RandomTrianglesKeepEveryCoverSet) {
+  std::mt19937 random(4242);
+  std::uniform_real_distribution<double> coord(0, 100);
+  auto side = [](const std::pair<double, double>& a, const std::pair<double, double>& b, double x, double y) {
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    return (dx * (y - a.second) - dy * (x - a.first)) / std::hypot(dx, dy);
+  };
+  for (int round = 0; round < 20; ++round) {
+    World w(planarmap::ColorOpsFactory::boolean());
+    const int n = 2 + round % 4;
+    std::vector<Poly> tris;
+    for (int i = 0; i < n; ++i) {
+      Poly t = {{coord(random), coord(random)}, {coord(random), coord(random)}, {coord(random), coord(random)}};
+      tris.push_back(t);
+      w.Add({t}, Color(uintptr_t(1) << i));
+    }
+    std::set<uintptr_t> robust;
+    for (double y = 0.25; y < 100; y += 0.5) {
+      for (double x = 0.25; x < 100; x += 0.5) {
+        uintptr_t mask = 0;
+        bool clear = true;
+        for (int i = 0; i < n; ++i) {
+          const Poly& t = tris[size_t(i)];
+          double d[3];
+          for (int k = 0; k < 3; ++k) d[k] = side(t[size_t(k)], t[size_t((k + 1) % 3)], x, y);
+          const bool inside = (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
+          for (double v : d) clear = clear && std::fabs(v) > 0.5;
+          if (inside) mask |= uintptr_t(1) << i;
+        }
+        if (clear && mask) robust.insert(mask);
+      }
+    }
+    std::vector<uintptr_t> regions = w.Regions();
+    std::set<uintptr_t> got(regions.begin(), regions.end());
+    for (uintptr_t mask : robust) EXPECT_TRUE(got.count(mask)) << "round " << round << " mask " << mask;
+    for (uintptr_t c : got) EXPECT_LT(c, uintptr_t(1) << n) << "round " << round;
+    EXPECT_EQ(PlnrGetErrorStatus(w.p), 0) << "round " << round;
+  }
 }
 
 TEST(Planarizer, TwoThreadsPlanarizeAtOnce) {
