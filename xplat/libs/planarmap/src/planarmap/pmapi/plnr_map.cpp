@@ -17,19 +17,25 @@ using planarmap::GeometryLockGuard;
 long MapSize(const TPlanarMap* map) { return map ? map->EventCount() : 0; }
 
 void* TPlnrMap::operator new(std::size_t size, TPlanarizer* planarizer) {
+  GeometryLockGuard guard(GeometryLock());
   SSAssert(size <= planarizer->PlnrMapPool()->GetBlockSize(), "planar-map object size");
   return planarizer->PlnrMapPool()->Alloc();
 }
 
-void TPlnrMap::operator delete(void* p, TPlanarizer* planarizer) { planarizer->PlnrMapPool()->Free(p); }
+void TPlnrMap::operator delete(void* p, TPlanarizer* planarizer) {
+  GeometryLockGuard guard(GeometryLock());
+  planarizer->PlnrMapPool()->Free(p);
+}
 
 TPlnrMap::TPlnrMap(TPlanarizer* planarizer, TPlnrColorMethods* methods, TPlanarMap* output)
     : fPlanarizer(planarizer), fColors(methods), fOutput(output) {
+  GeometryLockGuard guard(GeometryLock());
   fZone = new (planarizer->ZonePool()) TZoneAllocator(planarizer->BlockPool(), 256, 2);
 }
 
 TPlnrMap::TPlnrMap(TPlanarizer* planarizer, TPlnrColorMethods* methods, void* colour)
     : TPlnrMap(planarizer, methods, static_cast<TPlanarMap*>(nullptr)) {
+  GeometryLockGuard guard(GeometryLock());
   fOutput = planarizer->NewUniformMap(colour, methods);
 }
 
