@@ -6,6 +6,7 @@
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
 #include "xplat/libs/offsetpath/src/offsetpath/tests/recording_stream.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
 
 namespace offsetpath {
 namespace {
@@ -37,6 +38,8 @@ TEST(GeometryLock, IsOneRecursiveLock) {
     GeometryLockGuard outer(GeometryLock());
     GeometryLockGuard inner(GeometryLock());  // an offset job that feeds the planar map takes it again
     EXPECT_EQ(&GeometryLock(), &GeometryLock());
+    // The planar map serialises its entry points with the same lock.
+    EXPECT_EQ(&GeometryLock(), &planarmap::GeometryLock());
 }
 
 TEST(GeometryLock, OffsetsOnSeveralThreadsMatchTheSerialResult) {

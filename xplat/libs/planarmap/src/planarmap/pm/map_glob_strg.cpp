@@ -1,6 +1,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/map_glob_strg.h"
 
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
@@ -11,6 +12,7 @@ TMapGlobStrg::TMapGlobStrg(TAllocator* base, unsigned long blockSize) {
   fEvents = new (fZone1) TPoolAllocator(fZone1, sizeof(TSweepEvent));
   fShortPoints = new (fZone1) TPoolAllocator(fZone1, sizeof(CIntsctCrvPnt));
   fLongPoints = new (fZone1) TPoolAllocator(fZone1, sizeof(CIntsctCrvPnt));
+  fRegions = new (fZone1) TPoolAllocator(fZone2, sizeof(TSortedRegData));
 }
 
 TMapGlobStrg::~TMapGlobStrg() {

@@ -15,6 +15,7 @@ class TMapGlobStrg {
   TPoolAllocator* ShortPoints() const { return fShortPoints; }
   TPoolAllocator* LongPoints() const { return fLongPoints; }
   TZoneAllocator* RegionZone() const { return fZone2; }
+  TPoolAllocator* Regions() const { return fRegions; }
 
  private:
   TZoneAllocator* fZone1;
@@ -22,4 +23,5 @@ class TMapGlobStrg {
   TPoolAllocator* fEvents;
   TPoolAllocator* fShortPoints;
   TPoolAllocator* fLongPoints;
+  TPoolAllocator* fRegions;
 };

@@ -26,6 +26,8 @@ class TPlanarMap {
   TSweepEvent* MakeOuptutEv(TSweepEvent* input, uint16_t edgeMask, unsigned& takeOver);
   void PreProcess();
   void FreeEvents();
+  // After a sweep consumed the map: its events now belong to the output map or are gone.
+  void ForgetEvents() { fHead = fTail = nullptr; fEventCount = 0; }
   // Deletes the region methods, the events and the map.
   void Delete(TAllocator* allocator);
   long NRegions() const;

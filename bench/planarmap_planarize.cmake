@@ -1,0 +1,1 @@
+dorvo_benchmark(planarmap_planarize_bench ${CMAKE_CURRENT_LIST_DIR}/planarmap_planarize.cpp DEPS dorvo_planarmap)

@@ -1,0 +1,194 @@
+#include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
+
+#include <new>
+
+#include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_color_methods.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
+
+using planarmap::GeometryLock;
+using planarmap::GeometryLockGuard;
+
+long MapSize(const TPlanarMap* map) { return map ? map->EventCount() : 0; }
+
+void* TPlnrMap::operator new(std::size_t size, TPlanarizer* planarizer) {
+  GeometryLockGuard guard(GeometryLock());
+  SSAssert(size <= planarizer->PlnrMapPool()->GetBlockSize(), "planar-map object size");
+  return planarizer->PlnrMapPool()->Alloc();
+}
+
+void TPlnrMap::operator delete(void* p, TPlanarizer* planarizer) {
+  GeometryLockGuard guard(GeometryLock());
+  planarizer->PlnrMapPool()->Free(p);
+}
+
+TPlnrMap::TPlnrMap(TPlanarizer* planarizer, TPlnrColorMethods* methods, TPlanarMap* output)
+    : fPlanarizer(planarizer), fColors(methods), fOutput(output) {
+  GeometryLockGuard guard(GeometryLock());
+  fZone = new (planarizer->ZonePool()) TZoneAllocator(planarizer->BlockPool(), 256, 2);
+}
+
+TPlnrMap::TPlnrMap(TPlanarizer* planarizer, TPlnrColorMethods* methods, void* colour)
+    : TPlnrMap(planarizer, methods, static_cast<TPlanarMap*>(nullptr)) {
+  GeometryLockGuard guard(GeometryLock());
+  fOutput = planarizer->NewUniformMap(colour, methods);
+}
+
+void TPlnrMap::Delete() {
+  GeometryLockGuard guard(GeometryLock());
+  TPlanarizer* planarizer = fPlanarizer;
+  try {
+    for (int i = 0; i < fStackCount; ++i) planarizer->DeleteMap(fStack[i]);
+    fStackCount = 0;
+    if (fOutput) {
+      auto* methods = static_cast<TCommRegMethods*>(fOutput->RegionMethods());
+      while (fRegionList) {
+        TSortedRegData* region = fRegionList;
+        fRegionList = region->Next();
+        if (methods) methods->Delete(region);
+      }
+      planarizer->DeleteMap(fOutput);
+      fOutput = nullptr;
+    }
+    if (fClientBuffer && planarizer->ReleaseProc()) planarizer->ReleaseProc()(fClientBuffer, planarizer->RefCon());
+    fClientBuffer = nullptr;
+    if (fColors) fColors->DeleteAll();
+    fZone->Delete(planarizer->ZonePool());
+  } catch (const CSSException& e) {
+    planarizer->FailWith(e);
+  } catch (...) {
+    planarizer->FailWithUnknown();
+  }
+  this->~TPlnrMap();
+  planarizer->PlnrMapPool()->Free(this);
+}
+
+TPlanarMap* TPlnrMap::TakeOutput() {
+  TPlanarMap* output = fOutput;
+  fOutput = nullptr;
+  return output;
+}
+
+void TPlnrMap::AppendMap(TPlanarMap* map) {
+  if (!map) return;
+  if (fStackCount == kMaxPending) {
+    fStack[fStackCount - 2] = fPlanarizer->MergeMapsInt(fStack[fStackCount - 2], 1, fStack[fStackCount - 1], 1, fColors);
+    fStack[--fStackCount] = nullptr;
+  }
+  fStack[fStackCount++] = map;
+  int top = fStackCount - 1;
+  while (top > 0 && double(float(MapSize(fStack[top]))) * 1.414 >= double(float(MapSize(fStack[top - 1])))) {
+    fStack[top - 1] = fPlanarizer->MergeMapsInt(fStack[top - 1], 1, fStack[top], 1, fColors);
+    fStack[top] = nullptr;
+    --top;
+  }
+  fStackCount = int16_t(top + 1);
+}
+
+void TPlnrMap::MergeInToOut() {
+  if (fStackCount == 0) return;
+  for (int i = fStackCount - 1; i > 0; --i) {
+    fStack[i - 1] = fPlanarizer->MergeMapsInt(fStack[i - 1], 1, fStack[i], 1, fColors);
+    fStack[i] = nullptr;
+  }
+  TPlanarMap* merged = fStack[0];
+  fStack[0] = nullptr;
+  fStackCount = 0;
+  fOutput = fOutput ? fPlanarizer->MergeMapsInt(fOutput, 1, merged, 1, fColors) : merged;
+}
+
+namespace {
+
+int SelectClear(TLinkedList* item, void* context) {
+  auto* colors = static_cast<TPlnrColorMethods*>(context);
+  return colors->IsClear(static_cast<TSortedRegData*>(item)->color) ? 1 : 0;
+}
+
+}  // namespace
+
+long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float threshold, unsigned dropClear, void* extra) {
+  GeometryLockGuard guard(GeometryLock());
+  (void)threshold;
+  (void)extra;
+  if (fPlanarizer->ErrorCode() != 0) return 0;
+  long count = 0;
+  try {
+    // Regions of an earlier flattening go first; the merge below lists them afresh.
+    if (fRegionList && fOutput) {
+      auto* methods = static_cast<TCommRegMethods*>(fOutput->RegionMethods());
+      while (fRegionList) {
+        TSortedRegData* region = fRegionList;
+        fRegionList = region->Next();
+        methods->Delete(region);
+      }
+    }
+    fRegionList = nullptr;
+    fStarted = false;
+    fCurrentAR = fNextAR = nullptr;
+    MergeInToOut();
+    if (!fOutput) return 0;
+    // Boundary paths come with the path generation pass; until then only the region list is made.
+    SSAssert(generatePaths == 0, "path generation is not available");
+    auto* methods = static_cast<TCommRegMethods*>(fOutput->RegionMethods());
+    SSAssert(methods && methods->KeepsRegions(), "output map without regions");
+    fRegionList = methods->TakeRegionList(count);
+    if (!keepOuter && fRegionList) {
+      TSortedRegData* outer = fRegionList;
+      fRegionList = outer->Next();
+      methods->Delete(outer);
+      --count;
+    }
+    if (dropClear && fColors && fRegionList) {
+      TLinkedList* head = nullptr;
+      TLinkedList* tail = nullptr;
+      fRegionList = static_cast<TSortedRegData*>(SeparateSelectedItems(fRegionList, SelectClear, fColors, head, tail));
+      while (head) {
+        auto* region = static_cast<TSortedRegData*>(head);
+        head = head->next;
+        methods->Delete(region);
+        --count;
+      }
+    }
+  } catch (const CSSException& e) {
+    fPlanarizer->FailWith(e);
+  } catch (...) {
+    fPlanarizer->FailWithUnknown();
+  }
+  return count;
+}
+
+void TPlnrMap::StartAREnumeration(unsigned group, int controlPointLimit, unsigned deleteAsYouGo) {
+  GeometryLockGuard guard(GeometryLock());
+  if (fPlanarizer->ErrorCode() != 0) return;
+  if (group == 2) group = (fPlanarizer->OptionFlags() & PlnrOptionalParams::kGroupRegions) ? 1 : 0;
+  if (controlPointLimit >= 1 && controlPointLimit <= 17) controlPointLimit = 18;
+  fGroup = uint16_t(group);
+  fControlPointLimit = controlPointLimit;
+  fDeleteAsYouGo = uint16_t(deleteAsYouGo);
+  fCurrentAR = fNextAR = fRegionList;
+  fSplitList = nullptr;
+  fStarted = false;
+}
+
+bool TPlnrMap::AdvanceAR(unsigned& skipped) {
+  GeometryLockGuard guard(GeometryLock());
+  if (fPlanarizer->ErrorCode() != 0) return false;
+  if (!fStarted) {
+    fStarted = true;
+    fCurrentAR = fRegionList;
+  } else {
+    if (!fCurrentAR) return false;
+    fCurrentAR = fCurrentAR->Next();
+    ++skipped;
+  }
+  if (!fCurrentAR) return false;
+  fNextAR = fCurrentAR->Next();
+  return true;
+}
+
+void* TPlnrMap::GetARColor() const { return fCurrentAR ? fCurrentAR->color : nullptr; }
