@@ -88,6 +88,10 @@ void BoundedRenderGroupLayer::layoutSublayers() {
         rows = w > h ? 2 : 3;
     }
     const std::size_t count = std::size_t(columns * rows);
+    if (laidOut_ && laidOutBounds_ == b && laidOutScale_ == s && sublayers().size() == count) return;
+    laidOut_ = true;
+    laidOutBounds_ = b;
+    laidOutScale_ = s;
     while (sublayers().size() < count) addSublayer(SimpleRenderGroupLayer::make(drawer_));
     while (sublayers().size() > count) {
         ca::LayerPtr last = sublayers().back();

@@ -112,6 +112,11 @@ public:
 
 private:
     RenderGroupLayerDrawerPtr drawer_;
+    // What the last layout was for. Adding tiles asks for layout again; a layout for unchanged
+    // geometry must not repaint every tile.
+    bool laidOut_ = false;
+    cg::Rect laidOutBounds_;
+    double laidOutScale_ = 0;
 };
 
 // The canvas plus four tiled margins; animates transform changes made inside lock(true)...unlock().

@@ -211,3 +211,20 @@ TEST(RenderGroupLayers, ReplacedDelegateFinishesATileInProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoundedRenderGroupLayer, LayoutForUnchangedGeometryRepaintsNothing) {
+    auto layer = BoundedRenderGroupLayer::make(std::make_shared<RenderGroupLayerDrawer>());
+    layer->setBounds({0, 0, 1024, 768});
+    layer->layoutIfNeeded();
+    for (const auto& tile : layer->sublayers()) tile->displayIfNeeded();
+    layer->layoutIfNeeded();  // adding the tiles asked for another layout
+    EXPECT_FALSE(layer->hasPendingUpdates());
+    layer->setContentsScale(2);
+    layer->setNeedsLayout();
+    layer->layoutIfNeeded();
+    EXPECT_TRUE(layer->hasPendingUpdates());
+}
+
+}  // namespace
