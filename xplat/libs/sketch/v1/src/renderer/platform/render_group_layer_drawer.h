@@ -1,0 +1,36 @@
+#pragma once
+// The painter shared by every layer of one render group. Layers ask it to paint; it calls the
+// group's delegate with a rendering context over the layer's cg:: context. Core Animation paints
+// simple layers on the main thread and tiled layers on its own threads, so two locks are involved:
+// the object lock guards only the delegate pointer (replaced on the main thread while drawing
+// threads read it) and the render lock makes one group's paints run one at a time, which also
+// protects the shared texture cache. The two are never held together.
+
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/object.h"
+#include "platform/graphics/context.h"
+#include "xplat/libs/sketch/v1/src/renderer/platform/ios_quartz_context.h"
+#include "xplat/libs/sketch/v1/src/renderer/render_group.h"
+
+class RenderGroupLayerDrawer : public ns::Object {
+public:
+    RenderGroupLayerDrawer() = default;
+
+    void setDelegate(const std::shared_ptr<renderer::RenderGroup::Delegate>& delegate);
+    std::shared_ptr<renderer::RenderGroup::Delegate> delegate() const;
+
+    unsigned acquireMark();
+    void releaseMark(unsigned mark);
+
+    // Paints the clip bounding box of ctx, whose coordinates are the group's, through the delegate
+    // taken when the paint starts: a delegate replaced meanwhile finishes this paint.
+    void drawInContextWithMark(cg::Context& ctx, unsigned mark);
+
+private:
+    mutable std::mutex objectLock_;
+    std::mutex renderLock_;
+    std::shared_ptr<renderer::RenderGroup::Delegate> delegate_;
+    renderer::IOSQuartzContext::Cache cache_;
+};
