@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/host/headless_host.h"
+#include "platform/uikit/image_view.h"
+#include "platform/uikit/label.h"
+
+namespace {
+
+using namespace ui;
+
+class LabelImageViewTest : public ::testing::Test {
+protected:
+    host::HeadlessHost host;
+};
+
+ImagePtr solid(std::size_t w, std::size_t h) {
+    std::vector<std::uint8_t> px(w * h * 4, 255);
+    return std::make_shared<Image>(cg::Image::fromPixels(px.data(), w, h, w * 4, cg::PixelFormat::RGBAPremultiplied));
+}
+
+TEST_F(LabelImageViewTest, LabelSizesToItsLines) {
+    auto label = std::make_shared<Label>(cg::Rect{0, 0, 100, 100});
+    label->setText("one two three four five six seven eight nine ten");
+    const cg::Float line = cg::fontMetrics(label->font()).lineHeight;
+    cg::Size one = label->sizeThatFits({100, 0});
+    EXPECT_LE(one.height, std::ceil(line));
+    EXPECT_GT(one.width, 100);  // one line does not wrap
+    label->setNumberOfLines(0);
+    cg::Size many = label->sizeThatFits({100, 0});
+    EXPECT_LE(many.width, 100);
+    EXPECT_GT(many.height, 2 * line);
+    label->setNumberOfLines(2);
+    EXPECT_LE(label->sizeThatFits({100, 0}).height, std::ceil(2 * line));
+    EXPECT_FALSE(label->isUserInteractionEnabled());
+}
+
+TEST_F(LabelImageViewTest, ImageViewPlacesTheImageByContentMode) {
+    auto view = std::make_shared<ImageView>(cg::Rect{0, 0, 100, 50});
+    view->setImage(solid(20, 10));
+    struct Case { ViewContentMode mode; cg::Rect rect; };
+    const Case cases[] = {
+        {ViewContentMode::ScaleToFill, {0, 0, 100, 50}},  {ViewContentMode::ScaleAspectFit, {0, 0, 100, 50}},
+        {ViewContentMode::Center, {40, 20, 20, 10}},      {ViewContentMode::TopLeft, {0, 0, 20, 10}},
+        {ViewContentMode::BottomRight, {80, 40, 20, 10}},
+    };
+    for (const auto& c : cases) {
+        view->setContentMode(c.mode);
+        EXPECT_EQ(view->imageRectForBounds(view->bounds()), c.rect);
+    }
+    view->setImage(solid(10, 10));
+    view->setContentMode(ViewContentMode::ScaleAspectFit);
+    EXPECT_EQ(view->imageRectForBounds(view->bounds()), (cg::Rect{25, 0, 50, 50}));
+    view->setContentMode(ViewContentMode::ScaleAspectFill);
+    EXPECT_EQ(view->imageRectForBounds(view->bounds()), (cg::Rect{0, -25, 100, 100}));
+}
+
+TEST_F(LabelImageViewTest, FrameAnimationRunsItsRepeatsAndStops) {
+    auto view = std::make_shared<ImageView>(cg::Rect{0, 0, 10, 10});
+    auto a = solid(1, 1), b = solid(2, 2);
+    view->setAnimationImages({a, b});
+    view->setAnimationDuration(0.2);
+    view->setAnimationRepeatCount(2);
+    view->startAnimating();
+    EXPECT_EQ(view->displayedImage(), a);
+    host.step(0.11);
+    EXPECT_EQ(view->displayedImage(), b);
+    host.step(0.5);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), nullptr);
+}
+
+TEST_F(LabelImageViewTest, NineSliceImagesDrawCornersUnstretched) {
+    // A 4 × 4 image: red corners 1 point wide, white elsewhere, drawn 40 × 20.
+    std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+    for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {0, 3}, {3, 3}}) {
+        std::uint8_t* p = &px[(y * 4 + x) * 4];
+        p[1] = p[2] = 0;
+    }
+    auto image = std::make_shared<Image>(cg::Image::fromPixels(px.data(), 4, 4, 16, cg::PixelFormat::RGBAPremultiplied))
+                     ->resizableImageWithCapInsets({1, 1, 1, 1});
+    EXPECT_TRUE(image->isResizable());
+    auto ctx = cg::BitmapContext::create(40, 20, cg::PixelFormat::RGBAPremultiplied);
+    ASSERT_TRUE(ctx);
+    ctx->translateCTM(0, 20);
+    ctx->scaleCTM(1, -1);
+    image->drawInRect(*ctx, {0, 0, 40, 20});
+    auto at = [&](int x, int row) { return ctx->pixel(x, row); };
+    EXPECT_GT(at(0, 0)[0], 200);
+    EXPECT_LT(at(0, 0)[1], 60);   // corner red
+    EXPECT_GT(at(2, 2)[1], 200);  // inside is white: the corner did not stretch
+    EXPECT_LT(at(39, 19)[1], 60);
+    EXPECT_GT(at(20, 0)[1], 200);  // top edge stretched white
+}
+
+}  // namespace
