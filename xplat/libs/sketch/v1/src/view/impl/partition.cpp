@@ -1,6 +1,23 @@
 #include "xplat/libs/sketch/v1/src/view/impl/partition.h"
 
+#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
+
+namespace {
+
+// An eraser stroke clears what lies below it in its own compositing layer. Drawn in a render group
+// of its own it would clear nothing visible until it is committed, so the layer it erases stays one
+// drawable while it is drawn.
+bool topFigureErases(const graphics::Graphic& layer) {
+    const auto* group = dynamic_cast<const graphics::Group*>(&layer);
+    if (!group || group->numChildren() == 0) return false;
+    const graphics::Graphic* last = nullptr;
+    for (auto it = group->begin(); it != group->end(); ++it) last = &*it;
+    const auto* top = dynamic_cast<const graphics::FigureGraphic*>(last);
+    return top && top->figure().paint().eraser;
+}
+
+}  // namespace
 
 namespace view::impl {
 
@@ -35,7 +52,7 @@ void Partition::add(const graphics::Group& group, graphics::Handle<const graphic
     for (auto it = group.begin(); it != group.end(); ++it) {
         const graphics::Graphic& child = *it;
         DrawableGraphic whole(child, graphics::NoFigureFilter);
-        if (isStroking && &child == activeGraphic && whole.alpha() == 1.0f) {
+        if (isStroking && &child == activeGraphic && whole.alpha() == 1.0f && !topFigureErases(child)) {
             drawables_.emplace_back(DrawableGraphic(child, graphics::ExceptTopFigure));
             drawables_.emplace_back(DrawableGraphic(child, graphics::OnlyTopFigure));
         } else {

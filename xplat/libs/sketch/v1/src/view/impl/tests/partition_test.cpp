@@ -151,3 +151,23 @@ TEST(Partition, StrokedLayerBecomesTwoDrawablesOnlyAtFullOpacity) {
 
 }  // namespace
 }  // namespace view::impl
+
+namespace view::impl {
+namespace {
+
+TEST(Partition, LayerBeingErasedStaysOneDrawableSoThePreviewShows) {
+    auto root = graphics::Group::create(nullptr);
+    auto layer = graphics::Group::create(nullptr);
+    root->addChild(*layer);
+    layer->addChild(*graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 10, 10)));
+    shapes::Figure eraser = graphics::testing::rectangle(2, 2, 8, 8);
+    eraser.mutablePaint().makeEraser(3);
+    layer->addChild(*graphics::testing::figureGraphic(eraser));
+    Partition p;
+    p.add(*root, graphics::Handle<const graphics::Graphic>(*layer), true);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(static_cast<const DrawableGraphic&>(**p.begin()).filter(), graphics::NoFigureFilter);
+}
+
+}  // namespace
+}  // namespace view::impl

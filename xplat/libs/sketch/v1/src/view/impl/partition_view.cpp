@@ -1,0 +1,171 @@
+#include "xplat/libs/sketch/v1/src/view/impl/partition_view.h"
+
+#include <cfloat>
+
+#include "xplat/libs/sketch/v1/src/renderer/filter_context.h"
+
+namespace view::impl {
+
+namespace {
+
+const geom::Box<float> kInfinite = geom::Box<float>::plane();
+
+bool isInfinite(const geom::Box<float>& b) { return b == kInfinite; }
+
+bool sameTransform(const geom::Affinity<float>& a, const geom::Affinity<float>& b) {
+    return a.m00 == b.m00 && a.m01 == b.m01 && a.m10 == b.m10 && a.m11 == b.m11 && a.tx == b.tx && a.ty == b.ty;
+}
+
+}  // namespace
+
+// ---- snapshot
+
+PartitionView::PartSnapshot::PartSnapshot(const Partition::Part& part, const geom::Affinity<float>& T, bool single)
+    : T_(T), single_(single) {
+    for (auto it = part.begin(); it != part.end(); ++it) snapshots_.emplace_back((*it)->snap(single));
+}
+
+void PartitionView::PartSnapshot::handleUpdateGroup(const renderer::RenderGroup::UpdateMsg& msg) {
+    const geom::Box<float> bounds = msg.bounds();
+    const geom::Affinity<float> inverseT = T_.inverse();
+    const geom::Box<float> box = inverseT.transform(bounds);
+    renderer::ClippingBoxFilterContext context(msg.context(), bounds);
+    if (snapshots_.empty()) {
+        context.fillRect(bounds.x0, bounds.y0, bounds.width(), bounds.height(),
+                         geom::Vector<4, float>(0.75, 0.75, 0.75, 1));
+        return;
+    }
+    for (const auto& snapshot : snapshots_) snapshot->draw(context, single_, T_, inverseT, box, bounds);
+}
+
+// ---- part view
+
+void PartitionView::PartView::create(renderer::RenderGroup::Sequence& sequence,
+                                     const base::closure<renderer::RenderGroup::ObserverMsg>& observer) {
+    group_ = sequence.createGroup();
+    sequence.append(group_);
+    group_.setObserver(observer);
+    group_.setNeedsUpdate();
+}
+
+void PartitionView::PartView::dispose(renderer::RenderGroup::Sequence& sequence) {
+    const int index = sequence.indexOf(group_);
+    if (index < sequence.count()) sequence.erase(index);
+    group_ = renderer::RenderGroup();
+}
+
+void PartitionView::PartView::moveBelow(renderer::RenderGroup::Sequence& sequence, const PartView& other) {
+    const int a = sequence.indexOf(group_), b = sequence.indexOf(other.group_);
+    if (a != b) sequence.move(a, b);
+}
+
+bool PartitionView::PartView::shows(const Partition::Part& part) const {
+    if (!hasPart_) return false;
+    if (part_.size() != part.size()) return false;
+    std::size_t i = 0;
+    for (auto it = part.begin(); it != part.end(); ++it, ++i)
+        if (!(part_[i] == *it)) return false;
+    return true;
+}
+
+void PartitionView::PartView::update(const Partition::Part& part, graphics::Damage::ChildCollector& collector,
+                                     const geom::Affinity<float>& T, bool applyTransforms, bool animate, int index) {
+    geom::Box<float> damage;
+    if (!hasPart_ || !shows(part)) damage = kInfinite;
+
+    bool opaque = false, visible = true;
+    float alpha = 1;
+    geom::Affinity<float> local = geom::Affinity<float>::identity();
+    if (part.size() == 1) {
+        const Drawable& d = **part.begin();
+        d.addDamage(collector, true, damage);
+        alpha = d.alpha();
+        visible = d.visible();
+        local = d.transform();
+        opaque = d.opaque();
+    } else {
+        for (auto it = part.begin(); it != part.end(); ++it) {
+            (*it)->addDamage(collector, false, damage);
+            opaque = opaque || (*it)->opaque();
+        }
+    }
+
+    geom::Affinity<float> painted, groupTransform;
+    if (applyTransforms) {
+        painted = T * local;
+        groupTransform = geom::Affinity<float>::identity();
+    } else {
+        painted = transform_;
+        groupTransform = (T * local) * transform_.inverse();
+    }
+    if ((!sameTransform(painted, transform_) || (!lastApply_ && applyTransforms)) && !damage.isEmpty())
+        damage = kInfinite;
+
+    group_.lock(animate);
+    group_.setOpaque(opaque && index == 0);
+    group_.setAlpha(alpha);
+    group_.setVisible(visible);
+    group_.setTransform(groupTransform);
+    if (!damage.isEmpty()) {
+        group_.setDelegate(std::make_shared<PartSnapshot>(part, painted, part.size() == 1));
+        if (isInfinite(damage))
+            group_.setNeedsUpdate();
+        else
+            group_.setNeedsUpdate((painted * local.inverse()).transform(damage));
+    }
+    group_.unlock();
+
+    hasPart_ = true;
+    part_.assign(part.begin(), part.end());
+    transform_ = painted;
+    lastApply_ = applyTransforms;
+}
+
+// ---- partition view
+
+PartitionView::PartitionView(const renderer::RenderGroup::Sequence& sequence,
+                             const base::closure<renderer::RenderGroup::ObserverMsg>& observer)
+    : sequence_(sequence), observer_(observer) {}
+
+PartitionView::~PartitionView() {
+    for (auto& v : views_) v->dispose(sequence_);
+    views_.clear();
+}
+
+void PartitionView::update(Partition& partition, graphics::Damage::ChildCollector& collector,
+                           const geom::Affinity<float>& T, bool applyTransforms, bool animate) {
+    const Partition::Parts& parts = partition.parts();
+    auto p = parts.begin();
+    auto v = views_.begin();
+    int i = 0;
+    while (true) {
+        if (p == parts.end() && v == views_.end()) break;
+        if (p == parts.end()) {
+            (*v)->dispose(sequence_);
+            v = views_.erase(v);
+            continue;
+        }
+        if (v == views_.end()) {
+            v = views_.insert(views_.end(), std::make_unique<PartView>());
+            (*v)->create(sequence_, observer_);
+        } else if ((*v)->shows(*p)) {
+            // kept
+        } else if (std::next(p) != parts.end() && (*v)->shows(*std::next(p))) {
+            auto old = v;
+            v = views_.insert(v, std::make_unique<PartView>());
+            (*v)->create(sequence_, observer_);
+            (*v)->moveBelow(sequence_, **old);
+        } else if (std::next(v) == views_.end() || !(*std::next(v))->shows(*p)) {
+            // changed in place
+        } else {
+            (*v)->dispose(sequence_);
+            v = views_.erase(v);
+        }
+        (*v)->update(*p, collector, T, applyTransforms, animate, i);
+        ++p;
+        ++v;
+        ++i;
+    }
+}
+
+}  // namespace view::impl
