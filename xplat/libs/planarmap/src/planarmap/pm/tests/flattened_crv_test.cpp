@@ -14,36 +14,19 @@
 #include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/simple_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/tests/sweep_world.h"
 
 namespace {
 
-void* BlockAlloc(unsigned long size, void*) { return std::malloc(size); }
-void BlockRelease(void* block, void*) { std::free(block); }
+using sweep_testing::SweepWorld;
 
 constexpr int S = kEngineScale;
 
-struct Flattening : ::testing::Test {
-  TProcPtrAlloc base{BlockAlloc, BlockRelease, nullptr, 1 << 15, 0, 2};
-  TZoneAllocator* zone = new (&base) TZoneAllocator(&base, 8192, 2);
-  TMapGlobStrg* storage = new (&base) TMapGlobStrg(&base, 8192);
-  TUserGeometry geometry{zone, nullptr};
-  int flatness = -1;
-  TYRunFactory* factory = TYRunFactory::MakeFactory(zone, flatness);
-  TPlanarMap* map = new (zone) TPlanarMap(storage, factory, nullptr);
-  TFCGlobals* globals = new (zone) TFCGlobals(factory, storage, zone);
-
-  ~Flattening() override { base.ReturnMemToBase(); }
-
+struct Flattening : SweepWorld {
   void Enter(const std::function<void()>& draw) {
     geometry.NewObject();
     draw();
     ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), geometry.GetObj(1, nullptr, nullptr)), 0);
-  }
-
-  std::vector<TSweepEvent*> Events() {
-    std::vector<TSweepEvent*> out;
-    for (TSweepEvent* e = map->GetEventList(); e; e = e->Next()) out.push_back(e);
-    return out;
   }
 
   // A cursor for each run that leaves the event upward.
@@ -238,23 +221,8 @@ TEST_F(Flattening, CubicEdgeSidesAgreeWithTheCurve) {
 }
 
 TEST_F(Flattening, CursorWalksARunThatMeetsOneCurveTwice) {
-  TUserCubicSeg c{};
-  c.kind = TUserSeg::kCubic;
-  c.x1 = 3, c.y1 = -10, c.x2 = 7, c.y2 = 20, c.x3 = 10, c.y3 = 7;
-  TUserLineSeg l1{};
-  l1.kind = TUserSeg::kLine;
-  l1.x = 5, l1.y = 6;
-  TUserLineSeg l2{};
-  l2.kind = TUserSeg::kLine;
-  l2.x = 0, l2.y = 5;
-  c.next = &l1, l1.next = &l2, l2.next = &c;
-  c.prev = &l2, l1.prev = &c, l2.prev = &l1;
-  TUserPath path{};
-  path.startX = 0, path.startY = 5;
-  path.last = &l2;
-  TUserObj obj{};
-  obj.fReader = geometry.Reader();
-  obj.firstPath = &path;
+  sweep_testing::CubicMeetingItselfRing ring(geometry.Reader());
+  TUserObj& obj = ring.obj;
   ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), &obj), 0);
   std::vector<TSweepEvent*> events = Events();
   ASSERT_EQ(events.size(), 2u);
@@ -269,7 +237,7 @@ TEST_F(Flattening, CursorWalksARunThatMeetsOneCurveTwice) {
   EXPECT_LT(cursor->State(), int(TFlattenedCrv::kGlueLeg));
   EXPECT_EQ(cursor->Visit(), 1);
   EXPECT_EQ(cursor->Node()->LastPoint(), cursor->TopPoint());
-  EXPECT_EQ(cursor->CurrentCurve(), &c);
+  EXPECT_EQ(cursor->CurrentCurve(), &ring.c);
   cursor->Delete();
 }
 

@@ -16,37 +16,20 @@
 #include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/simple_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/tests/sweep_world.h"
 
 namespace {
 
-void* BlockAlloc(unsigned long size, void*) { return std::malloc(size); }
-void BlockRelease(void* block, void*) { std::free(block); }
+using sweep_testing::SweepWorld;
 
 constexpr int S = kEngineScale;
 
-struct Crossings : ::testing::Test {
-  TProcPtrAlloc base{BlockAlloc, BlockRelease, nullptr, 1 << 15, 0, 2};
-  TZoneAllocator* zone = new (&base) TZoneAllocator(&base, 8192, 2);
-  TMapGlobStrg* storage = new (&base) TMapGlobStrg(&base, 8192);
-  TUserGeometry geometry{zone, nullptr};
-  int flatness = -1;
-  TYRunFactory* factory = TYRunFactory::MakeFactory(zone, flatness);
-  TPlanarMap* map = new (zone) TPlanarMap(storage, factory, nullptr);
-  TFCGlobals* globals = new (zone) TFCGlobals(factory, storage, zone);
-
-  ~Crossings() override { base.ReturnMemToBase(); }
-
+struct Crossings : SweepWorld {
   void Polyline(const std::vector<IPoint>& pts) {
     geometry.NewObject();
     geometry.Moveto(pts[0].x, pts[0].y);
     for (size_t i = 1; i < pts.size(); ++i) geometry.Lineto(pts[i].x, pts[i].y, 0);
     ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), geometry.GetObj(1, nullptr, nullptr)), 0);
-  }
-
-  std::vector<TSweepEvent*> Events() {
-    std::vector<TSweepEvent*> out;
-    for (TSweepEvent* e = map->GetEventList(); e; e = e->Next()) out.push_back(e);
-    return out;
   }
 
   TSweepEvent* At(int x, int y) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/tests/sweep_world.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -175,23 +177,8 @@ TEST_F(YRuns, YExtremaSplitACubicAndTheCutPiecesAreMonotone) {
 TEST_F(YRuns, ARunMeetingOneCurveTwiceIsWalkedRoundThePath) {
   // One cubic holds both the minimum and the maximum; two lines close the ring. The down run
   // begins and ends inside the cubic and goes round through the lines.
-  TUserCubicSeg c{};
-  c.kind = TUserSeg::kCubic;
-  c.x1 = 3, c.y1 = -10, c.x2 = 7, c.y2 = 20, c.x3 = 10, c.y3 = 7;
-  TUserLineSeg l1{};
-  l1.kind = TUserSeg::kLine;
-  l1.x = 5, l1.y = 6;
-  TUserLineSeg l2{};
-  l2.kind = TUserSeg::kLine;
-  l2.x = 0, l2.y = 5;
-  c.next = &l1, l1.next = &l2, l2.next = &c;
-  c.prev = &l2, l1.prev = &c, l2.prev = &l1;
-  TUserPath path{};
-  path.startX = 0, path.startY = 5;
-  path.last = &l2;
-  TUserObj obj{};
-  obj.fReader = geometry.Reader();
-  obj.firstPath = &path;
+  sweep_testing::CubicMeetingItselfRing ring(geometry.Reader());
+  TUserObj& obj = ring.obj;
   std::vector<TYRun*> runs = RunsOf(&obj);
   ASSERT_EQ(runs.size(), 2u);
   CheckLoop(runs);

@@ -7,6 +7,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
 #include "xplat/libs/sketch/v1/src/renderer/tests/recording_context.h"
+#include "xplat/libs/sketch/v1/src/view/tests/fake_render_groups.h"
 
 namespace view {
 namespace {
@@ -14,34 +15,7 @@ namespace {
 using Box = geom::Box<float>;
 using renderer::RenderGroup;
 
-// A group that records the updates it is asked for and can be painted by hand.
-class FakeGroup : public RenderGroup::Impl {
-public:
-    void lock(bool) override {}
-    void unlock() override {}
-    void setObserver(const base::closure<RenderGroup::ObserverMsg>&) override {}
-    void setDelegate(const std::shared_ptr<RenderGroup::Delegate>& d) override { delegate = d; }
-    void setNeedsUpdate() override { ++whole; }
-    void setNeedsUpdate(const Box& b) override { boxes.push_back(b); }
-    bool needsUpdate() const override { return whole > 0 || !boxes.empty(); }
-    void setOpaque(bool, const geom::Vector<4, float>&) override {}
-    bool opaque() const override { return false; }
-    void setVisible(bool) override {}
-    bool visible() const override { return true; }
-    void setAlpha(float) override {}
-    float alpha() const override { return 1; }
-    void setTransform(const geom::Affinity<float>&) override {}
-    geom::Affinity<float> transform() const override { return {}; }
-
-    void clear() {
-        whole = 0;
-        boxes.clear();
-    }
-
-    std::shared_ptr<RenderGroup::Delegate> delegate;
-    int whole = 0;
-    std::vector<Box> boxes;
-};
+using view::testing::FakeGroup;
 
 struct Told {
     int calls = 0;
