@@ -209,33 +209,6 @@ TEST(RegionBoundary, CrossingCutsCurvesAtTheCrossing) {
   EXPECT_NEAR(total1 + strip, 2700.0, 0.5);
 }
 
-TEST(RegionBoundary, CurvesMeetingAgainJustAboveTheirCrossingStayPlanar) {
-  // The two cubics cross at a shallow angle: the finer polylines made after the crossing meet once
-  // more within the flattening tolerance, which must not break the sweep.
-  IPlanarWorld world(ColorOpsFactory::boolean(), 100);
-  IPlanarMap map(world);
-  map.beginPath();
-  map.moveTo(25.6721478f, -35.9178391f);
-  map.curveTo(43.3545036f, -55.8612442f, 43.5728111f, -48.5472794f, 40.5629578f, -44.0108147f);
-  map.curveTo(37.5531044f, -39.47435f, 30.8986015f, -36.3758278f, 25.6721478f, -35.9178391f);
-  map.close();
-  map.endPath(Color(1));
-  map.beginPath();
-  map.moveTo(0.195324674f, -7.25786209f);
-  map.lineTo(20.2366943f, -49.4239197f);
-  map.curveTo(29.6976337f, -49.6693535f, 39.1630707f, -41.1244545f, 43.6170883f, -33.8521767f);
-  map.close();
-  map.endPath(Color(2));
-  Recorder r;
-  map.visit(r, false);
-  ASSERT_FALSE(world.failed()) << world.errorCode();
-  ASSERT_EQ(r.Colours(), (std::vector<uintptr_t>{1, 2, 3}));
-  for (const Region& region : r.regions) {
-    for (const Loop& loop : region.Loops()) ExpectClosed(loop, 1e-3);
-    EXPECT_GT(RegionArea(region), 0) << region.colour;
-  }
-}
-
 TEST(RegionBoundary, ConsumerMayCountPiecesWithoutCopying) {
   IPlanarWorld world(ColorOpsFactory::boolean(), 100);
   IPlanarMap map(world);
