@@ -214,6 +214,9 @@ void TableView::applyUpdate(const Update& u) {
 
     std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
     auto shown = visible_;
+    // The completion holds the cells weakly: their layers hold the animation that holds the completion.
+    std::vector<std::pair<std::weak_ptr<TableViewCell>, IndexPath>> away;
+    for (auto& [cell, p] : animatedAway) away.push_back({cell, p});
     View::animateWithDuration(
         kRowAnimationDuration, 0, ViewAnimationOptionBeginFromCurrentState,
         [&] {
@@ -223,12 +226,13 @@ void TableView::applyUpdate(const Update& u) {
             }
             for (auto& [cell, p] : animatedAway) placeLeavingCell(*cell, goingAnimation[cell.get()], false);
         },
-        [weak, animatedAway](bool) {
+        [weak, away](bool) {
             auto self = std::static_pointer_cast<TableView>(weak.lock());
             if (!self) return;
-            for (auto& [cell, p] : animatedAway) {
+            for (auto& [weakCell, p] : away) {
+                auto cell = weakCell.lock();
                 auto it = std::find(self->leaving_.begin(), self->leaving_.end(), cell);
-                if (it == self->leaving_.end()) continue;  // a reload took it already
+                if (!cell || it == self->leaving_.end()) continue;  // a reload took it already
                 self->leaving_.erase(it);
                 cell->setAlpha(1);
                 self->recycle(cell, p);
