@@ -24,17 +24,15 @@ std::vector<std::vector<IndexPath>> TableView::orderAfterMove(const IndexPath& f
 }
 
 IndexPath TableView::proposedIndexPathForReorder() const {
+    // The dragged row passes another once its middle passes that row's middle where it stood at the start.
     cg::Float mid = reorderCell_->frame().midY();
-    cg::Float y = 0;
     IndexPath last = reorderFrom_;
     for (std::size_t s = 0; s < heights_.size(); ++s) {
         int row = 0;
         for (std::size_t r = 0; r < heights_[s].size(); ++r) {
             IndexPath p{static_cast<int>(s), static_cast<int>(r)};
             if (p == reorderFrom_) continue;
-            cg::Float h = heights_[s][r];
-            if (mid < y + h / 2) return {static_cast<int>(s), row};
-            y += h;
+            if (mid < tops_[s][r] + heights_[s][r] / 2) return {static_cast<int>(s), row};
             ++row;
         }
         last = {static_cast<int>(s), row};
