@@ -6,6 +6,7 @@
 #include "platform/quartz/display_link.h"
 #include "platform/quartz/tiled_layer.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/desktop_launcher.h"
 #include "platform/uikit/gesture_recognizer.h"
 
 namespace host {
@@ -17,11 +18,17 @@ HeadlessHost::HeadlessHost() {
     ui::GestureArbiter::shared().reset();
     ui::Screen::resetForTesting();
     ui::Application::resetForTesting();
+    launched_ = std::make_shared<std::vector<std::vector<std::string>>>();
+    ui::setDesktopLauncher([launched = launched_](const std::vector<std::string>& argv) {
+        launched->push_back(argv);
+        return true;
+    });
 }
 
 HeadlessHost::~HeadlessHost() {
     ca::TiledLayer::waitForAllTiles();
     ui::GestureArbiter::shared().reset();
+    ui::setDesktopLauncher(nullptr);
 }
 
 double HeadlessHost::now() const { return ns::RunLoop::main().now(); }

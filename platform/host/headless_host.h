@@ -4,6 +4,7 @@
 // a window back as an image.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/clock.h"
@@ -49,9 +50,14 @@ public:
 
     static constexpr double kFrame = 1.0 / 60;
 
+    // There is no desktop here: programs the layer would start (the default viewer, the mail program) are
+    // recorded instead, one argument vector each, in order.
+    const std::vector<std::vector<std::string>>& launchedPrograms() const { return *launched_; }
+
 private:
     void send(const ui::TouchSet& touches);
     std::shared_ptr<ns::ManualClock> clock_;
+    std::shared_ptr<std::vector<std::vector<std::string>>> launched_;
 };
 
 }  // namespace host
