@@ -181,7 +181,9 @@ TEST(DashFilter, CurvedDashesLieOnTheCurveWithTheirLengths) {
         CurveDasher piece(pieces[i].x.coef[0], pieces[i].x.coef[1], pieces[i].x.coef[2], pieces[i].x.coef[3],
                           pieces[i].y.coef[0], pieces[i].y.coef[1], pieces[i].y.coef[2], pieces[i].y.coef[3],
                           0.001);
-        if (i + 1 < pieces.size()) EXPECT_NEAR(piece.TotalLength(), 10, 0.01);
+        if (i + 1 < pieces.size()) {
+            EXPECT_NEAR(piece.TotalLength(), 10, 0.01);
+        }
     }
     // Each dash is a path of its own, beginning where the previous gap ended.
     EXPECT_EQ(out.count(StreamCall::kBeginPath), static_cast<int>(pieces.size()));
