@@ -220,8 +220,9 @@ void TableView::recycle(const TableViewCellPtr& cell, const IndexPath& path) {
 void TableView::layoutCells() {
     ensureLoaded();
     if (contentSize().width != bounds().size.width) updateContentSize();
-    // A row being dragged keeps the rows where the drag puts them.
-    if (reorderCell_) return;
+    // A row being dragged keeps the rows where the drag puts them; inside a batch the data source may
+    // already hold rows the table has not taken yet, so the cells stay as they are until the batch ends.
+    if (reorderCell_ || updateDepth_ > 0) return;
     std::vector<IndexPath> wanted;
     rowsDisplayedInRect(bounds(), wanted);
     std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());

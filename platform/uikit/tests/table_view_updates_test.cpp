@@ -117,6 +117,20 @@ TEST_F(TableViewUpdatesTest, DeletedRowsFinishDisplayingAfterTheirAnimation) {
     EXPECT_NE(table->dequeueReusableCellWithIdentifier("Row"), nullptr);  // back in the pool
 }
 
+TEST_F(TableViewUpdatesTest, InsideABatchTheCellsStayAsTheyWere) {
+    auto before = table->visibleCells();
+    rows->sections = {{"x", "y", "a", "b", "c", "d", "e", "f", "g", "h"}};
+    rows->cellsAsked = 0;
+    table->beginUpdates();
+    table->insertRowsAtIndexPaths({{0, 0}, {0, 1}}, TableViewRowAnimation::Top);
+    EXPECT_EQ(table->visibleCells(), before);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "a");
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->cellsAsked, 0);
+    table->endUpdates();
+    EXPECT_EQ(shownNames(*table), (Names{"x", "y", "a", "b", "c"}));
+}
+
 TEST_F(TableViewUpdatesTest, SelectionFollowsItsRow) {
     table->selectRowAtIndexPath({0, 2}, false, TableViewScrollPosition::None);
     rows->sections = {{"x", "a", "b", "c", "d", "e", "f", "g", "h"}};
