@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTouchEvent>
 #include <QUrl>
+#include <QWheelEvent>
 #include <cmath>
 #include <map>
 
@@ -17,6 +18,7 @@
 #include "platform/quartz/display_link.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
+#include "platform/uikit/scroll_view.h"
 
 namespace host {
 
@@ -140,6 +142,17 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) mouse(MouseAction::Release, e->position(), 0, false);
+    }
+
+    // The wheel scrolls the scroll view under the pointer: a notch (120 units) moves 40 points, and
+    // touchpads that report pixels move by them. Wheel up shows content further up.
+    void wheelEvent(QWheelEvent* e) override {
+        auto w = window();
+        if (!w) return;
+        QPointF d = !e->pixelDelta().isNull() ? QPointF(e->pixelDelta()) : QPointF(e->angleDelta()) / 120.0 * 40.0;
+        cg::Point at{e->position().x(), e->position().y()};
+        if (ui::sendScrollWheel(*w, at, {-d.x(), -d.y()})) e->accept();
+        else e->ignore();
     }
 
     void tabletEvent(QTabletEvent* e) override {

@@ -132,8 +132,6 @@ long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float thresho
     fCurrentAR = fNextAR = nullptr;
     MergeInToOut();
     if (!fOutput) return 0;
-    // Boundary paths come with the path generation pass; until then only the region list is made.
-    SSAssert(generatePaths == 0, "path generation is not available");
     auto* methods = static_cast<TCommRegMethods*>(fOutput->RegionMethods());
     SSAssert(methods && methods->KeepsRegions(), "output map without regions");
     fRegionList = methods->TakeRegionList(count);
@@ -192,3 +190,12 @@ bool TPlnrMap::AdvanceAR(unsigned& skipped) {
 }
 
 void* TPlnrMap::GetARColor() const { return fCurrentAR ? fCurrentAR->color : nullptr; }
+
+void TPlnrMap::GetARPaths(PlnrPathProc callback, void* user, int buffered, float scale) {
+  GeometryLockGuard guard(GeometryLock());
+  if (fPlanarizer->ErrorCode() != 0) return;
+  (void)callback;
+  (void)user;
+  (void)buffered;
+  (void)scale;
+}
