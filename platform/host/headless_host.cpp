@@ -7,6 +7,8 @@
 #include "platform/quartz/tiled_layer.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/desktop_launcher.h"
+#include "platform/uikit/orientation.h"
+#include "platform/uikit/screen.h"
 #include "platform/uikit/gesture_recognizer.h"
 
 namespace host {
@@ -18,6 +20,7 @@ HeadlessHost::HeadlessHost() {
     ui::GestureArbiter::shared().reset();
     ui::Screen::resetForTesting();
     ui::Application::resetForTesting();
+    ui::resetOrientationsForTesting();
     launched_ = std::make_shared<std::vector<std::vector<std::string>>>();
     ui::setDesktopLauncher([launched = launched_](const std::vector<std::string>& argv) {
         launched->push_back(argv);
@@ -29,6 +32,14 @@ HeadlessHost::~HeadlessHost() {
     ca::TiledLayer::waitForAllTiles();
     ui::GestureArbiter::shared().reset();
     ui::setDesktopLauncher(nullptr);
+}
+
+void HeadlessHost::resizeWindow(const std::shared_ptr<ui::Window>& window, cg::Size size) {
+    auto screen = window->screen();
+    const bool standsForScreen = screen && window->frame().size == screen->bounds().size;
+    if (standsForScreen) screen->setSize(size);
+    window->setFrame(cg::Rect(window->frame().origin, size));
+    if (standsForScreen && screen == ui::Screen::mainScreen()) ui::updateOrientationsForWindow(window);
 }
 
 double HeadlessHost::now() const { return ns::RunLoop::main().now(); }

@@ -42,6 +42,10 @@ public:
     void pinch(const std::shared_ptr<ui::Window>& window, cg::Point centre, double startSpan, double endSpan,
                int steps = 10, double duration = 0.2);
 
+    // Resizes a window as a desktop user would: a window that fills its screen resizes the screen too, and
+    // the main screen's window sets the orientations from its aspect (turning its root controller).
+    void resizeWindow(const std::shared_ptr<ui::Window>& window, cg::Size size);
+
     // Moves time forward in display frames: due timers fire, display links tick, windows render.
     void step(double seconds);
     void runUntilIdle();

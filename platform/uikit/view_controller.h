@@ -58,7 +58,7 @@ public:
     void endAppearanceTransition();
     bool isVisible() const { return visible_; }
 
-    // Layout hooks around the view's layout, for views that call them (containers do).
+    // Around every layout of the view: before its layoutSubviews and after it.
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
 
