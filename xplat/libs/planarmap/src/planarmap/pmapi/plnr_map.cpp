@@ -58,6 +58,7 @@ void TPlnrMap::Delete() {
     if (fClientBuffer && planarizer->ReleaseProc()) planarizer->ReleaseProc()(fClientBuffer, planarizer->RefCon());
     fClientBuffer = nullptr;
     if (fColors) fColors->DeleteAll();
+    ResetWalkableOutput();
     fZone->Delete(planarizer->ZonePool());
   } catch (const CSSException& e) {
     planarizer->FailWith(e);

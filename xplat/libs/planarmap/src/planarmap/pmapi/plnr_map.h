@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class PMOutput;
 class TAllocator;
 class TPlanarizer;
 class TPlanarMap;
@@ -30,6 +31,16 @@ class TPlnrMap {
   void StartAREnumeration(unsigned group, int controlPointLimit, unsigned deleteAsYouGo);
   bool AdvanceAR(unsigned& skipped);
   void* GetARColor() const;
+
+  // The map as a walkable graph of its regions (owned by the map), or null.
+  PMOutput* GetPMGraph(TPlnrColorMethods* methods, float threshold);
+  // The finished output map before any output pass: unlinked from later merges, slivers without
+  // area recoloured when the planarizer asks for it, and recoloured as a whole when too many regions
+  // only repeat their neighbour's colour.
+  void PrepareOutputMap(TPlnrColorMethods* methods, float threshold);
+  void CheckDegenerateRegions(TPlnrColorMethods* methods);
+  // The walkable graph's storage goes back to the planarizer's pools.
+  void ResetWalkableOutput();
 
   // Detaches the output map from this object.
   TPlanarMap* TakeOutput();
