@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "xplat/libs/planarmap/src/planarmap/pmapi/tests/graph_world.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
@@ -177,6 +178,88 @@ TEST(WalkableGraph, MapStaysUsableAfterItsGraphWasTaken) {
   std::sort(regions.begin(), regions.end());
   EXPECT_EQ(regions, (std::vector<uintptr_t>{1, 2, 3}));
   EXPECT_EQ(PlnrGetErrorStatus(w.p), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace graph_testing;
+
+std::vector<PMEdge*> HalfEdges(PMOutput* graph) {
+  std::vector<PMEdge*> out;
+  graph->EnumerateFwd(
+      [](PMAtomicRegion* region, void* user) {
+        auto* list = static_cast<std::vector<PMEdge*>*>(user);
+        for (PMRegionPath* path = region->paths; path; path = path->next) {
+          PMEdge* e = path->edge;
+          do {
+            list->push_back(e);
+            e = e->next;
+          } while (e != path->edge);
+        }
+        return 0;
+      },
+      &out);
+  return out;
+}
+
+TEST(WalkableGraph, HalfEdgesStartWhereTheirCurvesSay) {
+  GraphWorld w;
+  w.Add({Square(0, 0, 10)}, Color(1));
+  w.Add({Square(5, 5, 10)}, Color(2));
+  PMOutput* graph = w.map->GetPMGraph(nullptr, 0);
+  ASSERT_NE(graph, nullptr);
+  int atVertices = 0;
+  for (PMEdge* e : HalfEdges(graph)) {
+    double x = 0, y = 0;
+    float t = -1;
+    PlnrCurveStrg* curve = e->GetStartInfo(graph, x, y, t);
+    EXPECT_NE(curve, nullptr);
+    EXPECT_EQ(curve, e->GetStartCrv());
+    EXPECT_GE(t, 0.0f);
+    EXPECT_LE(t, 1.0f);
+    if (e->Quadrant() != 0) {
+      // The squares cross at (10, 5) and (5, 10), halfway along the sides that meet there.
+      ++atVertices;
+      EXPECT_TRUE((x == 10 && y == 5) || (x == 5 && y == 10)) << x << ", " << y;
+      EXPECT_FLOAT_EQ(t, 0.5f);
+    } else {
+      // An edge without a vertex starts at a corner of its path.
+      EXPECT_TRUE((x == 0 || x == 5 || x == 10 || x == 15) && (y == 0 || y == 5 || y == 10 || y == 15)) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(atVertices, 8);
+}
+
+// Random overlapping triangles: the graph has one atomic region per region of the flattened map,
+// every half-edge lies on exactly one cycle and so does its twin, and every vertex is met by at
+// least two half-edges.
+TEST(WalkableGraph, RandomTrianglesGiveAConsistentGraph) {
+  std::mt19937 random(77);
+  std::uniform_int_distribution<int> coord(0, 60);
+  for (int round = 0; round < 25; ++round) {
+    GraphWorld w;
+    const int n = 2 + round % 5;
+    for (int i = 0; i < n; ++i) {
+      Poly t = {{coord(random), coord(random)}, {coord(random), coord(random)}, {coord(random), coord(random)}};
+      w.Add({t}, Color(uintptr_t(1) << i));
+    }
+    PMOutput* graph = w.map->GetPMGraph(nullptr, 0);
+    if (!graph) {
+      EXPECT_EQ(PlnrGetErrorStatus(w.p), 0) << "round " << round;
+      continue;
+    }
+    GraphCensus census = TakeCensus(graph);
+    EXPECT_TRUE(census.consistent) << "round " << round;
+    EXPECT_EQ(long(census.regions.size()), graph->NRegions()) << "round " << round;
+    for (const auto& [vertex, degree] : census.vertexDegrees) {
+      EXPECT_GE(degree, 2) << "round " << round;
+    }
+    const long listed = w.map->Flatten(0, 1, 0, 0, nullptr);
+    EXPECT_EQ(listed, graph->NRegions()) << "round " << round;
+    EXPECT_EQ(PlnrGetErrorStatus(w.p), 0) << "round " << round;
+  }
 }
 
 }  // namespace
