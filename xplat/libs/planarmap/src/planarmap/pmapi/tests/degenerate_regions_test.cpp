@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <new>
+#include <random>
+#include <set>
 #include <string>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/color_degen_regions.h"
@@ -120,6 +123,73 @@ TEST(DegenerateRegions, WalkableGraphOfIdenticalSquaresHasOneColouredRegion) {
   int coloured = 0;
   for (const auto& r : census.regions) coloured += r.colour != 0 ? 1 : 0;
   EXPECT_EQ(coloured, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace graph_testing;
+
+// Random rectangles on a coarse lattice share many sides. The check must keep every real region
+// (each cover set of a lattice cell stays a colour) and may only take colours away: colours that no
+// cell has are slivers, and there are fewer of them with the check than without.
+struct LatticeRound {
+  std::set<uintptr_t> cells;
+  std::set<uintptr_t> colours;
+};
+
+LatticeRound RandomLatticeRound(uint32_t flags, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> coord(0, 6);
+  LatticeRound result;
+  GraphWorld w(flags);
+  const int n = 2 + int(seed % 4);
+  std::vector<std::array<int, 4>> rects;
+  for (int i = 0; i < n; ++i) {
+    int x0 = coord(random) * 4, x1 = coord(random) * 4, y0 = coord(random) * 4, y1 = coord(random) * 4;
+    if (x0 == x1) x1 += 4;
+    if (y0 == y1) y1 += 4;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    rects.push_back({x0, y0, x1, y1});
+    w.Add({Rect(x0, y0, x1, y1)}, Color(uintptr_t(1) << i));
+  }
+  for (int y = 0; y < 28; ++y) {
+    for (int x = 0; x < 28; ++x) {
+      uintptr_t mask = 0;
+      for (int i = 0; i < n; ++i) {
+        const auto& r = rects[size_t(i)];
+        if (x >= r[0] && x < r[2] && y >= r[1] && y < r[3]) mask |= uintptr_t(1) << i;
+      }
+      if (mask) result.cells.insert(mask);
+    }
+  }
+  w.map->MergeInToOut();
+  w.map->CheckDegenerateRegions(w.ops);
+  std::vector<uintptr_t> regions = w.Regions();
+  result.colours.insert(regions.begin(), regions.end());
+  EXPECT_EQ(PlnrGetErrorStatus(w.p), 0) << "seed " << seed;
+  return result;
+}
+
+int SliverColours(const LatticeRound& r) {
+  int n = 0;
+  for (uintptr_t c : r.colours) n += r.cells.count(c) ? 0 : 1;
+  return n;
+}
+
+TEST(DegenerateRegions, RandomRectanglesOnALatticeKeepEveryRealRegion) {
+  int withCheck = 0, withoutCheck = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    const LatticeRound checked = RandomLatticeRound(kWithCheck, seed);
+    const LatticeRound plain = RandomLatticeRound(kWithoutCheck, seed);
+    for (uintptr_t mask : checked.cells) EXPECT_TRUE(checked.colours.count(mask)) << "seed " << seed << " mask " << mask;
+    EXPECT_LE(SliverColours(checked), SliverColours(plain)) << "seed " << seed;
+    withCheck += SliverColours(checked);
+    withoutCheck += SliverColours(plain);
+  }
+  EXPECT_LT(withCheck, withoutCheck);
 }
 
 }  // namespace
