@@ -3,7 +3,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/color_degen_regions.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/map_sweeper.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
-#include "xplat/libs/planarmap/src/planarmap/pm/sorted_region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/walkable_output.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
@@ -16,7 +15,7 @@ using planarmap::GeometryLock;
 using planarmap::GeometryLockGuard;
 
 void TPlnrMap::CheckDegenerateRegions(TPlnrColorMethods* methods) {
-  if (!fOutput || !(fPlanarizer->OptionFlags() & PlnrOptionalParams::kDegenerateCheck)) return;
+  if (!fOutput || !methods || !(fPlanarizer->OptionFlags() & PlnrOptionalParams::kDegenerateCheck)) return;
   auto* pass = new (fZone) TColorDegenRegions(methods, fPlanarizer->Factory(), fOutput, methods->fDegenCheckColor);
   try {
     TMapSweeper::Sweep(fPlanarizer, fPlanarizer->BlockPool(), fOutput, nullptr, pass, 1);
@@ -27,19 +26,22 @@ void TPlnrMap::CheckDegenerateRegions(TPlnrColorMethods* methods) {
   pass->Delete();
 }
 
-void TPlnrMap::PrepareOutputMap(TPlnrColorMethods* methods, float threshold) {
-  if (!fOutput) return;
-  fOutput->fSuccessor = nullptr;
-  SSAssert(fOutput->RegionMethods() != nullptr, "output map without region methods");
-  CheckDegenerateRegions(methods);
-  auto* sorted = dynamic_cast<TSortedRegionMethods*>(fOutput->RegionMethods());
-  if (sorted && float(sorted->EqualNeighbourCount()) > threshold * float(sorted->RegionCount())) {
-    fOutput = fPlanarizer->EditColorsInt(fOutput, 1, methods, methods->fClearColor, 0);
-  }
-}
-
 void TPlnrMap::ResetWalkableOutput() {
   if (fWalkable) static_cast<TWalkableOutput*>(fWalkable)->Reset();
+}
+
+void TPlnrMap::GenerateWalkable() {
+  auto* walkable = static_cast<TWalkableOutput*>(fWalkable);
+  if (!walkable) {
+    walkable = new (fZone) TWalkableOutput();
+    fWalkable = walkable;
+  }
+  auto* regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
+  SSAssert(regions != nullptr && regions->Regions() != nullptr, "walkable output of a map without regions");
+  const float scale = fPlanarizer->GridScale();
+  walkable->Init(fPlanarizer->BlockPool(), fPlanarizer->ZonePool(), fPlanarizer->Storage(), regions->Regions(),
+                 fOutput, fPlanarizer->Factory(), scale != 0 ? 1.0 / scale : 0.0);
+  TMapSweeper::Sweep(fPlanarizer, fPlanarizer->BlockPool(), fOutput, nullptr, walkable, 0);
 }
 
 PMOutput* TPlnrMap::GetPMGraph(TPlnrColorMethods* methods, float threshold) {
@@ -48,21 +50,9 @@ PMOutput* TPlnrMap::GetPMGraph(TPlnrColorMethods* methods, float threshold) {
   if (!methods) methods = fColors;
   try {
     MergeInToOut();
-    if (!fOutput) return nullptr;
-    SSAssert(methods != nullptr, "walkable output needs colour methods");
-    PrepareOutputMap(methods, threshold);
-    auto* walkable = static_cast<TWalkableOutput*>(fWalkable);
-    if (!walkable) {
-      walkable = new (fZone) TWalkableOutput();
-      fWalkable = walkable;
-    }
-    auto* regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
-    SSAssert(regions != nullptr && regions->Regions() != nullptr, "walkable output of a map without regions");
-    const float scale = fPlanarizer->GridScale();
-    walkable->Init(fPlanarizer->BlockPool(), fPlanarizer->ZonePool(), fPlanarizer->Storage(), regions->Regions(),
-                   fOutput, fPlanarizer->Factory(), scale != 0 ? 1.0 / scale : 0.0);
-    TMapSweeper::Sweep(fPlanarizer, fPlanarizer->BlockPool(), fOutput, nullptr, walkable, 0);
-    return walkable->GetPMOuptut();
+    GeneratePaths(1, methods, threshold, 1, nullptr);
+    if (!fOutput || !fWalkable) return nullptr;
+    return static_cast<TWalkableOutput*>(fWalkable)->GetPMOuptut();
   } catch (const CSSException& e) {
     fPlanarizer->FailWith(e);
   } catch (...) {
