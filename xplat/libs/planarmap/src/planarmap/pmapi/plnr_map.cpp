@@ -63,6 +63,7 @@ void TPlnrMap::Delete() {
     fClientBuffer = nullptr;
     if (fColors) fColors->DeleteAll();
     if (fOutputMethods) fOutputMethods->Reset();
+    ResetWalkableOutput();
     fZone->Delete(planarizer->ZonePool());
   } catch (const CSSException& e) {
     planarizer->FailWith(e);
@@ -184,6 +185,7 @@ void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods
   fOutput->fSuccessor = nullptr;
   auto* regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
   SSAssert(regions != nullptr, "output map without region methods");
+  CheckDegenerateRegions(methods);
   // Neighbours of equal colour survive a merge as separate regions; one more merge with a clear
   // map joins them, so that every region is a maximal area of one colour.
   if (auto* sorted = dynamic_cast<TSortedRegionMethods*>(regions)) {
@@ -193,7 +195,10 @@ void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods
       SSAssert(regions != nullptr, "output map without region methods");
     }
   }
-  SSAssert(walkable == 0, "walkable output is not available");
+  if (walkable) {
+    GenerateWalkable();
+    return;
+  }
   SetupForOutput();
   fOutputMethods->Init(fPlanarizer->BlockPool(), fPlanarizer->ZonePool(), fPlanarizer->Storage(),
                        regions->Regions(), fPlanarizer->Factory()->Geometry(), enumerateEmpty, methods, extra);

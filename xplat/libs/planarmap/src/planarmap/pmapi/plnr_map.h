@@ -5,6 +5,7 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/region_path.h"
 
+class PMOutput;
 class TAllocator;
 class TPlanarizer;
 class TPlanarMap;
@@ -43,6 +44,15 @@ class TPlnrMap {
   void GetARPaths(PlnrPathProc callback, void* user, int buffered, float scale);
   void EnunPathsIntrnl(TSortedRegData* region, double scale, PlnrPathProc callback, void* user, int buffered);
   TOutputRegMethods* OutputMethods() const { return fOutputMethods; }
+
+  // The map as a walkable graph of its regions (owned by the map), or null.
+  PMOutput* GetPMGraph(TPlnrColorMethods* methods, float threshold);
+  // Recolours regions without area when the planarizer asks for it; runs before every output pass.
+  void CheckDegenerateRegions(TPlnrColorMethods* methods);
+  // The walkable output sweep over the finished output map.
+  void GenerateWalkable();
+  // The walkable graph's storage goes back to the planarizer's pools.
+  void ResetWalkableOutput();
 
   // Detaches the output map from this object.
   TPlanarMap* TakeOutput();
