@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -44,10 +45,23 @@ void configure(operators::StrokeBuilder& builder, float taper) {
     builder.setFittingParameters(4, 0.5f, 1e-6f, 4, true, taper, true, true);
 }
 
-// Draws one stroke with the builder and commits it; returns its end-of-stroke time in ms and adds
-// the per-sample times to `perSample`.
-double drawStroke(operators::StrokeBuilder& builder, graphics::Group& layer, const std::vector<Sample>& samples,
-                  bool eraser, std::vector<double>* perSample, int* changed = nullptr) {
+// The calling thread's processor time in ms: on a busy machine it shows the work itself, where
+// the wall clock also counts the time other processes held the processor.
+double threadCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct EndCost {
+    double wallMs;
+    double cpuMs;
+};
+
+// Draws one stroke with the builder and commits it; returns its end-of-stroke cost and adds the
+// per-sample times to `perSample`.
+EndCost drawStroke(operators::StrokeBuilder& builder, graphics::Group& layer, const std::vector<Sample>& samples,
+                   bool eraser, std::vector<double>* perSample, int* changed = nullptr) {
     if (eraser)
         builder.beginEraser(layer, samples[0].point, 20);
     else
@@ -58,10 +72,11 @@ double drawStroke(operators::StrokeBuilder& builder, graphics::Group& layer, con
         if (perSample) perSample->push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const auto t0 = Clock::now();
+    const double cpu0 = threadCpuMs();
     builder.finishSamples(layer, true);
     const int count = builder.endStroke(layer, 1);
     if (changed) *changed = count;
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), threadCpuMs() - cpu0};
 }
 
 // 2,000 committed strokes, short horizontal strokes stacked in rows.
@@ -105,10 +120,12 @@ void BM_BrushStroke(benchmark::State& state) {
     operators::StrokeBuilder builder;
     fillLayer(layerFigures(builder), *layer);
     const std::vector<Sample> stroke = wavyStroke(Vec2(-1500, 0), 3000, kStrokeSamples);
-    std::vector<double> perSample, ends;
+    std::vector<double> perSample, ends, endsCpu;
     for (auto _ : state) {
         configure(builder, 10);
-        ends.push_back(drawStroke(builder, *layer, stroke, false, &perSample));
+        const EndCost end = drawStroke(builder, *layer, stroke, false, &perSample);
+        ends.push_back(end.wallMs);
+        endsCpu.push_back(end.cpuMs);
         state.PauseTiming();
         // A stroke may have become several figures.
         while (layer->numChildren() > 2000) layer->removeLastChild();
@@ -118,6 +135,7 @@ void BM_BrushStroke(benchmark::State& state) {
     state.counters["sample_p99_ms"] = percentile(perSample, 0.99);
     state.counters["end_median_ms"] = percentile(ends, 0.5);
     state.counters["end_max_ms"] = percentile(ends, 1.0);
+    state.counters["end_cpu_median_ms"] = percentile(endsCpu, 0.5);
 }
 BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -130,7 +148,7 @@ void BM_EraserStroke(benchmark::State& state) {
     std::vector<Sample> stroke;
     for (int i = 0; i < kStrokeSamples; ++i)
         stroke.push_back({Vec2(-1100, -1510 + 3020.0f * float(i) / float(kStrokeSamples - 1)), 20});
-    std::vector<double> perSample, ends;
+    std::vector<double> perSample, ends, endsCpu;
     int changed = 0;
     for (auto _ : state) {
         // Every stroke erases from the untouched layer.
@@ -138,13 +156,16 @@ void BM_EraserStroke(benchmark::State& state) {
         fillLayer(figures, *layer);
         state.ResumeTiming();
         configure(builder, 0);
-        ends.push_back(drawStroke(builder, *layer, stroke, true, &perSample, &changed));
+        const EndCost end = drawStroke(builder, *layer, stroke, true, &perSample, &changed);
+        ends.push_back(end.wallMs);
+        endsCpu.push_back(end.cpuMs);
     }
     state.counters["figures_changed"] = changed;
     state.counters["sample_median_ms"] = percentile(perSample, 0.5);
     state.counters["sample_p99_ms"] = percentile(perSample, 0.99);
     state.counters["end_median_ms"] = percentile(ends, 0.5);
     state.counters["end_max_ms"] = percentile(ends, 1.0);
+    state.counters["end_cpu_median_ms"] = percentile(endsCpu, 0.5);
 }
 BENCHMARK(BM_EraserStroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -227,6 +227,50 @@ TEST_F(StrokeBuilderTest, BrushStrokeIsKeptWhenThePlanarMapFails) {
     EXPECT_NEAR(kept.tightBounds().x1, 102, 0.1);
 }
 
+TEST_F(StrokeBuilderTest, EraserCounts) {
+    struct Case {
+        const char* name;
+        shapes::Figure figure;
+        int count;
+        std::size_t figuresLeft;
+    } cases[] = {
+        {"touches none", graphics::testing::rectangle(200, 0, 300, 100), 0, 1},
+        {"cuts one figure in two", graphics::testing::rectangle(0, 0, 100, 100), 3, 2},
+        {"removes one", graphics::testing::rectangle(45, 45, 55, 55), 1, 0},
+    };
+    for (const Case& c : cases) {
+        group = graphics::Group::create(&collective);
+        auto target = graphics::testing::figureGraphic(c.figure, &collective);
+        group->addChild(*target);
+        builder.beginEraser(*group, Vec2(50, -20), 30);
+        builder.addSample(*group, Vec2(50, 120), 30);
+        EXPECT_EQ(builder.endStroke(*group, 1), c.count) << c.name;
+        EXPECT_EQ(group->numChildren(), c.figuresLeft) << c.name;
+        if (c.count == 0) EXPECT_EQ(group->getLastChild(), target.get()) << c.name;
+    }
+}
+
+TEST_F(StrokeBuilderTest, EraserWalksPastImagesAndKeepsTheOrder) {
+    auto below = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 100, 40), &collective);
+    auto image = graphics::testing::imageGraphic(100, 100, &collective);
+    auto above = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 60, 100, 100), &collective);
+    auto apart = graphics::testing::figureGraphic(graphics::testing::rectangle(300, 0, 400, 100), &collective);
+    group->addChild(*below);
+    group->addChild(*image);
+    group->addChild(*above);
+    group->addChild(*apart);
+    builder.beginEraser(*group, Vec2(50, -20), 30);
+    builder.addSample(*group, Vec2(50, 120), 30);
+    EXPECT_EQ(builder.endStroke(*group, 1), 6);
+    // The pieces of each cut figure stand where it stood.
+    ASSERT_EQ(group->numChildren(), 6u);
+    auto child = group->begin();
+    for (int i = 0; i < 2; ++i, ++child) EXPECT_LT(child->invalidationBounds().y1, 41) << i;
+    EXPECT_EQ(&*child++, image.get());
+    for (int i = 0; i < 2; ++i, ++child) EXPECT_GT(child->invalidationBounds().y0, 59) << i;
+    EXPECT_EQ(&*child, apart.get());
+}
+
 TEST_F(StrokeBuilderTest, EraserLeavesFiguresWhenThePlanarMapFails) {
     auto target = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 100, 100), &collective);
     group->addChild(*target);
