@@ -16,6 +16,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/display_link.h"
+#include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/scroll_view.h"
 
@@ -125,8 +126,11 @@ protected:
         // A window that fills its screen stands for the screen: the screen takes its new size. Smaller
         // windows (an alert's) leave the screen alone.
         auto screen = w->screen();
-        if (screen && w->frame().size == screen->bounds().size) screen->setSize(size);
+        const bool standsForScreen = screen && w->frame().size == screen->bounds().size;
+        if (standsForScreen) screen->setSize(size);
         w->setFrame(cg::Rect(w->frame().origin, size));
+        // The main screen's window decides the orientation: portrait when it is taller than wide.
+        if (standsForScreen && screen == ui::Screen::mainScreen()) ui::updateOrientationsForWindow(w);
         present();
     }
 
@@ -295,6 +299,8 @@ void DesktopHost::syncWindows() {
         auto h = std::make_unique<HostWindow>(w);
         if (w->screen() && w->screen() != ui::Screen::mainScreen()) h->setTitle(QStringLiteral("Dorvo — external screen"));
         h->show();
+        if (w->screen() == ui::Screen::mainScreen() && w->frame().size == w->screen()->bounds().size)
+            ui::updateOrientationsForWindow(w);
         hw.push_back(std::move(h));
     }
     for (auto& h : hw) h->present();

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
+
 namespace offsetpath {
 
 class CQRBProgress;
@@ -29,6 +31,8 @@ struct DashParams {
 
     // Multiplies every length (in place) and the phase by ratio.
     void Scale(double ratio);
+    // Roughly how many dashes a length holds (for progress only).
+    long EsitmateNDashes(double length) const;
 };
 
 struct OffsetParams {
@@ -65,9 +69,22 @@ struct OffsetParams {
     bool filterFlag;
 };
 
+using OffsetSegmentCallback = int (*)(float, float, float, float, float, float, VNMPointType, void*);
+using OffsetEndCompoundPathCallback = int (*)(void*);
+
 // The offset object: hands out the entry streams that run a job in its offset space.
 class TOffsetObject {
 public:
+    // Chooses the offset space from the bounding box of the points and the parameters' distances, rescales
+    // the parameters to it and builds the offset object. Null on failure, with the parameters' status 1.
+    // allocate and release are the planar map's memory procedures; allocatorArgument its maximum total.
+    static std::unique_ptr<TOffsetObject> MakeOffsetObj(PlnrAllocProc allocate, PlnrReleaseProc release,
+                                                        void* clientData, unsigned long allocatorArgument,
+                                                        OffsetParams& params, unsigned pointCount,
+                                                        const float* points, OffsetSegmentCallback segmentCallback,
+                                                        OffsetEndCompoundPathCallback endCompoundPathCallback,
+                                                        void* callbackData);
+
     virtual ~TOffsetObject();
     virtual std::unique_ptr<TGeometryStream> GetAreaOffsetFilter() = 0;
     virtual std::unique_ptr<TGeometryStream> GetPathOffsetFilter() = 0;
