@@ -9,6 +9,7 @@
 #include "platform/uikit/navigation_item.h"
 #include "platform/uikit/photo_library.h"
 #include "platform/uikit/screen.h"
+#include "platform/uikit/scroll_view.h"
 
 namespace ui {
 
@@ -35,8 +36,10 @@ PicturesFolderViewController::PicturesFolderViewController(std::string folder, s
 }
 
 void PicturesFolderViewController::loadView() {
-    auto v = View::make(Screen::mainScreen()->bounds());
+    // A folder may hold more pictures than fit: the grid scrolls.
+    auto v = std::make_shared<ScrollView>(Screen::mainScreen()->bounds());
     v->setBackgroundColor(cg::Color::gray(1));
+    v->setAlwaysBounceVertical(true);
     setView(v);
 }
 
@@ -86,6 +89,10 @@ void PicturesFolderViewController::viewWillLayoutSubviews() {
         const auto col = static_cast<cg::Float>(i % columns), row = static_cast<cg::Float>(i / columns);
         tiles_[i].button->setFrame({kGap + col * (kTileSize + kGap), kGap + row * (kTileSize + kGap), kTileSize, kTileSize});
     }
+    const std::size_t rows = (tiles_.size() + columns - 1) / columns;
+    const cg::Size content{b.width(), kGap + static_cast<cg::Float>(rows) * (kTileSize + kGap)};
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view()); scroll && scroll->contentSize() != content)
+        scroll->setContentSize(content);
 }
 
 void PicturesFolderViewController::tapped(const Tile& tile) {

@@ -9,6 +9,7 @@
 #include "platform/uikit/navigation_item.h"
 #include "platform/uikit/photo_library.h"
 #include "platform/uikit/pictures_folder_view_controller.h"
+#include "platform/uikit/scroll_view.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -110,6 +111,29 @@ TEST(ImagePickerControllerTest, TappingAPictureHandsItToTheDelegate) {
     f.host.tap(f.window, centreInWindow(f.level()->tiles()[0].button));
     ASSERT_EQ(f.delegate->picked.size(), 2u);
     EXPECT_EQ(pathFromFileURL(f.delegate->picked[1].referenceURL), root + "/My Album/blue.png");
+}
+
+TEST(ImagePickerControllerTest, AFullFolderScrollsToItsLastPicture) {
+    Fixture f;
+    const std::string root = picturesDirectory();
+    for (int i = 0; i < 60; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/p%02d.png", i);
+        writePicture(root + name, 2, 2, static_cast<std::uint8_t>(i));
+    }
+    f.present();
+    auto level = f.level();
+    ASSERT_EQ(level->tiles().size(), 60u);
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(level->view());
+    ASSERT_TRUE(scroll);
+    const auto& last = level->tiles().back();
+    EXPECT_GT(scroll->contentSize().height, scroll->bounds().height());
+    EXPECT_GT(last.button->frame().maxY(), scroll->bounds().height());
+    scroll->scrollRectToVisible(last.button->frame(), false);
+    f.host.step(0.1);
+    f.host.tap(f.window, centreInWindow(last.button));
+    ASSERT_EQ(f.delegate->picked.size(), 1u);
+    EXPECT_EQ(pathFromFileURL(f.delegate->picked[0].referenceURL), root + "/p59.png");
 }
 
 TEST(ImagePickerControllerTest, CancelTellsTheDelegateAndUnreadablePicturesAreRefused) {
