@@ -50,6 +50,11 @@ public:
     // library's brs1_assertion passes through.
     void expand();
 
+    // Replaces the outline by its offset: grown by d (shrunk when d is negative) with round joins, as
+    // closed cubic curves. The paint is kept. A failure of the offset passes through, leaving the path
+    // with whatever outlines arrived before it.
+    void offset(float d);
+
     // Whether the two figures share one record (copies do until one of them changes).
     bool sharesRecordWith(const Figure& other) const { return impl_ == other.impl_; }
 
