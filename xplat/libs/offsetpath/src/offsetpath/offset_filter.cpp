@@ -103,7 +103,13 @@ void TOffsetFilter::AddSegment(const BezCurve& curve, bool isLine) {
     curve_ = curve;
     SetupCurvePolys(&curve_, &polys_);
     if (radius_ == 0) {
-        for (int i = 0; i < 4; ++i) lastSrc_[i] = curve_.Point(i);
+        // A line keeps its two points in the first two slots.
+        if (isLine) {
+            lastSrc_[0] = curve_.Point(0);
+            lastSrc_[1] = curve_.Point(3);
+        } else {
+            for (int i = 0; i < 4; ++i) lastSrc_[i] = curve_.Point(i);
+        }
         lastSrcKind_ = isLine ? 2 : 4;
         EmitOffsetCurve(curve_, false, isLine);
     } else {

@@ -38,6 +38,14 @@ public:
     void Curveto(double x1, double y1, double x2, double y2, double x3, double y3, long flags) override;
 
     void SetOffsetRadius(double d) { radius_ = d * scale_; }
+    double OffsetRadius() const { return radius_; }
+    void SetNext(TGeometryStream* next) { next_ = next; }
+    // The source segment or fragment most recently offset (a line fills the first two points) and its kind:
+    // 1 a point (a join is being drawn), 2 a line, 4 a cubic.
+    const LongRealPoint* LastSource() const { return lastSrc_; }
+    int LastSourceKind() const { return lastSrcKind_; }
+    // The current point on the source path.
+    LongRealPoint CurrentSourcePoint() const { return current_; }
     void SetProgressTask(TOffsetProgressTask* task) { progress_ = task; }
 
     // The bridges between pieces (joins, caps, arcs); public so that their geometry can be checked alone.

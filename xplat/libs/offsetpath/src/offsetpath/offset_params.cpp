@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_stream.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 
 namespace offsetpath {
 
@@ -16,6 +17,21 @@ int WindingRuleToFillRule(VNMOffsetWNRule rule) {
 void DashParams::Scale(double ratio) {
     for (unsigned i = 0; i < count; ++i) lengths[i] = static_cast<float>(lengths[i] * ratio);
     phase = static_cast<float>(phase * ratio);
+}
+
+long DashParams::EsitmateNDashes(double length) const {
+    SSAssert(count != 0, "dash estimate without a pattern");
+    double sum = 0;
+    for (unsigned i = 0; i < count; ++i) sum += lengths[i];
+    if (!(sum > 0)) return 0;
+    double repeats = std::floor(length / sum);
+    long elements = static_cast<long>(repeats) * static_cast<long>(count);
+    double rest = length - repeats * sum;
+    for (unsigned i = 0; i < count && rest > 0; ++i) {
+        ++elements;
+        rest -= lengths[i];
+    }
+    return (elements + 1) / 2;
 }
 
 namespace {

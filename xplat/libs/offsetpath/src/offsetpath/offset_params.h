@@ -31,6 +31,8 @@ struct DashParams {
 
     // Multiplies every length (in place) and the phase by ratio.
     void Scale(double ratio);
+    // Roughly how many dashes a length holds (for progress only).
+    long EsitmateNDashes(double length) const;
 };
 
 struct OffsetParams {
