@@ -58,6 +58,11 @@ public:
     // the caller should keep the figure as it is.
     bool flatten(OutputVisitor& visitor) const;
 
+    // Replaces the outline by its offset: grown by d (shrunk when d is negative) with round joins, as
+    // closed cubic curves. The paint is kept. A failure of the offset passes through, leaving the path
+    // with whatever outlines arrived before it.
+    void offset(float d);
+
     // Whether the two figures share one record (copies do until one of them changes).
     bool sharesRecordWith(const Figure& other) const { return impl_ == other.impl_; }
 
