@@ -10,12 +10,15 @@
 #include <QTimer>
 #include <QTouchEvent>
 #include <QUrl>
+#include <QWheelEvent>
 #include <cmath>
 #include <map>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/display_link.h"
+#include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
+#include "platform/uikit/scroll_view.h"
 
 namespace host {
 
@@ -123,8 +126,11 @@ protected:
         // A window that fills its screen stands for the screen: the screen takes its new size. Smaller
         // windows (an alert's) leave the screen alone.
         auto screen = w->screen();
-        if (screen && w->frame().size == screen->bounds().size) screen->setSize(size);
+        const bool standsForScreen = screen && w->frame().size == screen->bounds().size;
+        if (standsForScreen) screen->setSize(size);
         w->setFrame(cg::Rect(w->frame().origin, size));
+        // The main screen's window decides the orientation: portrait when it is taller than wide.
+        if (standsForScreen && screen == ui::Screen::mainScreen()) ui::updateOrientationsForWindow(w);
         present();
     }
 
@@ -136,6 +142,17 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) mouse(MouseAction::Release, e->position(), 0, false);
+    }
+
+    // The wheel scrolls the scroll view under the pointer: a notch (120 units) moves 40 points, and
+    // touchpads that report pixels move by them. Wheel up shows content further up.
+    void wheelEvent(QWheelEvent* e) override {
+        auto w = window();
+        if (!w) return;
+        QPointF d = !e->pixelDelta().isNull() ? QPointF(e->pixelDelta()) : QPointF(e->angleDelta()) / 120.0 * 40.0;
+        cg::Point at{e->position().x(), e->position().y()};
+        if (ui::sendScrollWheel(*w, at, {-d.x(), -d.y()})) e->accept();
+        else e->ignore();
     }
 
     void tabletEvent(QTabletEvent* e) override {
@@ -282,6 +299,8 @@ void DesktopHost::syncWindows() {
         auto h = std::make_unique<HostWindow>(w);
         if (w->screen() && w->screen() != ui::Screen::mainScreen()) h->setTitle(QStringLiteral("Dorvo — external screen"));
         h->show();
+        if (w->screen() == ui::Screen::mainScreen() && w->frame().size == w->screen()->bounds().size)
+            ui::updateOrientationsForWindow(w);
         hw.push_back(std::move(h));
     }
     for (auto& h : hw) h->present();

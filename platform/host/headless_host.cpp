@@ -6,6 +6,9 @@
 #include "platform/quartz/display_link.h"
 #include "platform/quartz/tiled_layer.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/desktop_launcher.h"
+#include "platform/uikit/orientation.h"
+#include "platform/uikit/screen.h"
 #include "platform/uikit/gesture_recognizer.h"
 
 namespace host {
@@ -17,11 +20,26 @@ HeadlessHost::HeadlessHost() {
     ui::GestureArbiter::shared().reset();
     ui::Screen::resetForTesting();
     ui::Application::resetForTesting();
+    ui::resetOrientationsForTesting();
+    launched_ = std::make_shared<std::vector<std::vector<std::string>>>();
+    ui::setDesktopLauncher([launched = launched_](const std::vector<std::string>& argv) {
+        launched->push_back(argv);
+        return true;
+    });
 }
 
 HeadlessHost::~HeadlessHost() {
     ca::TiledLayer::waitForAllTiles();
     ui::GestureArbiter::shared().reset();
+    ui::setDesktopLauncher(nullptr);
+}
+
+void HeadlessHost::resizeWindow(const std::shared_ptr<ui::Window>& window, cg::Size size) {
+    auto screen = window->screen();
+    const bool standsForScreen = screen && window->frame().size == screen->bounds().size;
+    if (standsForScreen) screen->setSize(size);
+    window->setFrame(cg::Rect(window->frame().origin, size));
+    if (standsForScreen && screen == ui::Screen::mainScreen()) ui::updateOrientationsForWindow(window);
 }
 
 double HeadlessHost::now() const { return ns::RunLoop::main().now(); }

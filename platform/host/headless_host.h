@@ -4,6 +4,7 @@
 // a window back as an image.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/clock.h"
@@ -41,6 +42,10 @@ public:
     void pinch(const std::shared_ptr<ui::Window>& window, cg::Point centre, double startSpan, double endSpan,
                int steps = 10, double duration = 0.2);
 
+    // Resizes a window as a desktop user would: a window that fills its screen resizes the screen too, and
+    // the main screen's window sets the orientations from its aspect (turning its root controller).
+    void resizeWindow(const std::shared_ptr<ui::Window>& window, cg::Size size);
+
     // Moves time forward in display frames: due timers fire, display links tick, windows render.
     void step(double seconds);
     void runUntilIdle();
@@ -49,9 +54,14 @@ public:
 
     static constexpr double kFrame = 1.0 / 60;
 
+    // There is no desktop here: programs the layer would start (the default viewer, the mail program) are
+    // recorded instead, one argument vector each, in order.
+    const std::vector<std::vector<std::string>>& launchedPrograms() const { return *launched_; }
+
 private:
     void send(const ui::TouchSet& touches);
     std::shared_ptr<ns::ManualClock> clock_;
+    std::shared_ptr<std::vector<std::vector<std::string>>> launched_;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/navigation_item.h"
 #include "platform/uikit/screen.h"
 
 namespace ui {
@@ -16,17 +17,43 @@ std::shared_ptr<NavigationController> NavigationController::make(const ViewContr
     return nav;
 }
 
+// The back button: the controller pops its top controller, which takes the bar's item with it.
+class NavigationController::BarDelegate : public NavigationBarDelegate {
+public:
+    explicit BarDelegate(std::weak_ptr<NavigationController> owner) : owner_(std::move(owner)) {}
+    bool navigationBarShouldPopItem(NavigationBar&, NavigationItem& item) override {
+        auto owner = owner_.lock();
+        if (!owner) return true;
+        auto top = owner->topViewController();
+        if (top && top->navigationItem().get() == &item) owner->popViewControllerAnimated(true);
+        return false;
+    }
+
+private:
+    std::weak_ptr<NavigationController> owner_;
+};
+
+void NavigationController::syncBarItems(bool animated) {
+    if (!bar_) return;
+    std::vector<NavigationItemPtr> items;
+    for (auto& c : stack_) items.push_back(c->navigationItem());
+    bar_->setItems(std::move(items), animated);
+}
+
 void NavigationController::loadView() {
     auto v = View::make(Screen::mainScreen()->bounds());
     setView(v);
-    bar_ = View::make({0, 0, v->bounds().width(), kBarHeight});
+    bar_ = std::make_shared<NavigationBar>(cg::Rect{0, 0, v->bounds().width(), kBarHeight});
     bar_->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
+    barDelegate_ = std::make_shared<BarDelegate>(std::static_pointer_cast<NavigationController>(self()));
+    bar_->setDelegate(barDelegate_);
     bar_->setHidden(barHidden_);
     v->addSubview(bar_);
     // A root given to the constructor joins the family now that the controller is shared.
     for (auto& c : stack_) {
         if (!c->parentViewController()) addChildViewController(c);
     }
+    syncBarItems(false);
     if (auto top = topViewController()) {
         shown_ = top->view();
         shown_->setFrame(contentFrame());
@@ -35,7 +62,7 @@ void NavigationController::loadView() {
     }
 }
 
-const ViewPtr& NavigationController::navigationBar() {
+const NavigationBarPtr& NavigationController::navigationBar() {
     view();
     return bar_;
 }
@@ -71,6 +98,7 @@ unsigned NavigationController::supportedInterfaceOrientations() const {
 void NavigationController::transition(const ViewControllerPtr& outgoing, const ViewControllerPtr& incoming,
                                       bool animated, bool forward, std::vector<ViewControllerPtr> removed) {
     auto keep = std::static_pointer_cast<NavigationController>(self());
+    syncBarItems(animated);
     if (!isViewLoaded() || outgoing == incoming) {
         for (auto& c : removed) c->removeFromParentViewController();
         return;

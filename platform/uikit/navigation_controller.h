@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/uikit/navigation_bar.h"
 #include "platform/uikit/view_controller.h"
 
 namespace ui {
@@ -36,10 +37,11 @@ public:
     // The top controller, or the controller it presents.
     ViewControllerPtr visibleViewController() const;
 
-    const ViewPtr& navigationBar();
+    // Shows the top controller's navigation item; its back button pops the top controller.
+    const NavigationBarPtr& navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated);
-    static constexpr cg::Float kBarHeight = 44;
+    static constexpr cg::Float kBarHeight = NavigationBar::kHeight;
 
     std::weak_ptr<NavigationControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }
@@ -51,12 +53,16 @@ public:
     unsigned supportedInterfaceOrientations() const override;
 
 private:
+    class BarDelegate;
+    // The bar shows the stack's items.
+    void syncBarItems(bool animated);
     // Shows `incoming` in place of the shown view, sliding from the right (forward) or the left.
     void transition(const ViewControllerPtr& outgoing, const ViewControllerPtr& incoming, bool animated,
                     bool forward, std::vector<ViewControllerPtr> removed);
 
     std::vector<ViewControllerPtr> stack_;
-    ViewPtr bar_;
+    NavigationBarPtr bar_;
+    std::shared_ptr<BarDelegate> barDelegate_;
     ViewPtr shown_;
     bool barHidden_ = false;
     std::weak_ptr<NavigationControllerDelegate> delegate_;

@@ -1,6 +1,7 @@
 #include "platform/uikit/orientation.h"
 
 #include "platform/foundation/notification_center.h"
+#include "platform/uikit/window.h"
 
 namespace ui {
 
@@ -43,6 +44,15 @@ void updateOrientationsForWindowSize(cg::Size size) {
     setDeviceOrientation(o == InterfaceOrientation::Portrait ? DeviceOrientation::Portrait
                                                              : DeviceOrientation::LandscapeLeft);
     setStatusBarOrientation(o);
+}
+
+void updateOrientationsForWindow(const std::shared_ptr<Window>& window, double duration) {
+    if (!window) return;
+    const InterfaceOrientation before = gStatusBar;
+    updateOrientationsForWindowSize(window->frame().size);
+    if (gStatusBar == before) return;
+    if (auto root = std::dynamic_pointer_cast<ViewController>(window->rootViewController()))
+        root->rotateToInterfaceOrientation(gStatusBar, duration);
 }
 
 void resetOrientationsForTesting() {

@@ -32,6 +32,12 @@ InterfaceOrientation interfaceOrientationForSize(cg::Size size);
 // Sets both orientations from a window size (for hosts).
 void updateOrientationsForWindowSize(cg::Size size);
 
+class Window;
+// What a host does when a window that stands for its screen appears or changes size: both orientations
+// follow the window's aspect and, when the interface orientation changed, the window's root controller
+// turns to it (with its rotation callbacks, if it allows the orientation).
+void updateOrientationsForWindow(const std::shared_ptr<Window>& window, double duration = 0);
+
 // Back to portrait without notifications (tests).
 void resetOrientationsForTesting();
 

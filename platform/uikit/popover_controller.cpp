@@ -47,6 +47,25 @@ PopoverController::~PopoverController() {
 
 cg::Rect PopoverController::panelFrame() const { return panel_ && overlay_ ? panel_->frame() : cg::Rect{}; }
 
+namespace {
+
+std::vector<std::weak_ptr<ns::Object>>& shownPopovers() {
+    static std::vector<std::weak_ptr<ns::Object>> shown;
+    return shown;
+}
+
+}  // namespace
+
+std::shared_ptr<PopoverController> PopoverController::popoverShowing(const ViewController& content) {
+    auto& shown = shownPopovers();
+    std::erase_if(shown, [](const std::weak_ptr<ns::Object>& w) { return w.expired(); });
+    for (const auto& w : shown) {
+        auto p = std::static_pointer_cast<PopoverController>(w.lock());
+        if (p && p->isPopoverVisible() && p->content_.get() == &content) return p;
+    }
+    return nullptr;
+}
+
 void PopoverController::presentPopoverFromRect(const cg::Rect& rect, const ViewPtr& view, unsigned directions,
                                                bool animated) {
     if (!view || !content_) return;
@@ -99,6 +118,11 @@ void PopoverController::presentPopoverFromRect(const cg::Rect& rect, const ViewP
     }
     content_->beginAppearanceTransition(true, animated);
     content_->endAppearanceTransition();
+    if (auto self = weak_from_this(); !self.expired()) {
+        auto& shown = shownPopovers();
+        std::erase_if(shown, [&](const std::weak_ptr<ns::Object>& w) { return !w.owner_before(self) && !self.owner_before(w); });
+        shown.push_back(self);
+    }
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated) {

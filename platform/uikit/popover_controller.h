@@ -53,6 +53,9 @@ public:
     // The panel's frame in window coordinates while shown.
     cg::Rect panelFrame() const;
 
+    // The popover showing `content` now, if any (content that closes its own popover asks for it).
+    static std::shared_ptr<PopoverController> popoverShowing(const ViewController& content);
+
     static constexpr cg::Float kArrowLength = 13;
     static constexpr cg::Size kDefaultContentSize{320, 480};
 

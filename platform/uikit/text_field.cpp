@@ -22,6 +22,7 @@ void TextField::setSelectedRange(TextRange range) {
     range.location = std::min(range.location, length);
     range.length = std::min(range.length, length - range.location);
     selection_ = range;
+    setNeedsDisplay();
 }
 
 bool TextField::replace(TextRange range, const std::string& replacement) {
@@ -120,6 +121,40 @@ void TextField::endTrackingWithTouch(Touch* touch, Event*) {
     if (touch && isTouchInside()) becomeFirstResponder();
 }
 
+cg::Rect TextField::textLineRect() const {
+    const cg::Rect b = bounds();
+    const cg::Float lh = cg::fontMetrics(font_).lineHeight;
+    return {b.minX() + 6, b.midY() - lh / 2, std::max<cg::Float>(0, b.width() - 12), lh};
+}
+
+cg::Float TextField::xForOffset(std::size_t offset) const {
+    const cg::Rect line = textLineRect();
+    const cg::Float full = cg::measureText(text_, font_).width;
+    cg::Float start = line.minX();
+    // Text wider than the line is drawn from its left edge (and truncated), whatever the alignment.
+    if (full < line.width()) {
+        if (alignment_ == cg::TextAlignment::Center) start = line.midX() - full / 2;
+        else if (alignment_ == cg::TextAlignment::Right) start = line.maxX() - full;
+    }
+    const std::u16string units = ns::toUtf16(text_);
+    const std::string prefix = ns::fromUtf16(units.substr(0, std::min(offset, units.size())));
+    return std::min(line.maxX(), start + cg::measureText(prefix, font_).width);
+}
+
+cg::Rect TextField::caretRect() const {
+    if (!editing_ || selection_.length != 0) return {};
+    const cg::Rect line = textLineRect();
+    return {xForOffset(selection_.location) - kCaretWidth / 2, line.minY(), kCaretWidth, line.height()};
+}
+
+cg::Rect TextField::selectionRect() const {
+    if (!editing_ || selection_.length == 0) return {};
+    const cg::Rect line = textLineRect();
+    const cg::Float from = xForOffset(selection_.location);
+    const cg::Float to = xForOffset(selection_.location + selection_.length);
+    return {from, line.minY(), to - from, line.height()};
+}
+
 void TextField::drawRect(const cg::Rect&) {
     cg::Context* ctx = currentContext();
     if (!ctx) return;
@@ -131,10 +166,17 @@ void TextField::drawRect(const cg::Rect&) {
         ctx->fillRect(b.insetBy(1, 1));
     }
     const bool empty = text_.empty();
-    const cg::Float lh = cg::fontMetrics(font_).lineHeight;
-    const cg::Rect line{b.minX() + 6, b.midY() - lh / 2, std::max<cg::Float>(0, b.width() - 12), lh};
+    const cg::Rect line = textLineRect();
+    if (cg::Rect selected = selectionRect(); !selected.isEmpty()) {
+        ctx->setFillColor(cg::Color::rgb(0.7, 0.82, 1.0));
+        ctx->fillRect(selected);
+    }
     ctx->setFillColor(empty ? cg::Color::gray(0.7) : textColor_);
     ctx->drawText(empty ? placeholder_ : text_, line, font_, alignment_, cg::LineBreakMode::TruncateTail);
+    if (cg::Rect caret = caretRect(); !caret.isEmpty()) {
+        ctx->setFillColor(cg::Color::rgb(0.26, 0.42, 0.95));
+        ctx->fillRect(caret);
+    }
 }
 
 }  // namespace ui

@@ -83,7 +83,16 @@ public:
     void endTrackingWithTouch(Touch* touch, Event* event) override;
     void drawRect(const cg::Rect& rect) override;
 
+    // Where the caret is drawn while editing with an empty selection (at the selection's start), and the
+    // highlighted selection (empty without one), in the field's coordinates.
+    cg::Rect caretRect() const;
+    cg::Rect selectionRect() const;
+    static constexpr cg::Float kCaretWidth = 2;
+
 private:
+    // The line the text is drawn in, and the x of a UTF-16 offset on it.
+    cg::Rect textLineRect() const;
+    cg::Float xForOffset(std::size_t offset) const;
     // Replaces the range after asking the delegate; false when it refuses.
     bool replace(TextRange range, const std::string& replacement);
     void postKeyboard(bool show);

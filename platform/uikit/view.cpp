@@ -6,6 +6,7 @@
 #include "platform/quartz/transaction.h"
 #include "platform/uikit/gesture_recognizer.h"
 #include "platform/uikit/screen.h"
+#include "platform/uikit/view_controller.h"
 #include "platform/uikit/window.h"
 
 namespace ui {
@@ -303,7 +304,11 @@ void View::drawLayerInContext(ca::Layer&, cg::Context& ctx) {
 
 void View::layoutSublayersOfLayer(ca::Layer&) {
     auto keep = shared_from_this();
+    // A controller's view tells its controller around its own layout.
+    auto controller = std::dynamic_pointer_cast<ViewController>(controller_.lock());
+    if (controller) controller->viewWillLayoutSubviews();
     layoutSubviews();
+    if (controller) controller->viewDidLayoutSubviews();
 }
 
 // Hit testing and coordinates.

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/navigation_controller.h"
+#include "platform/uikit/navigation_item.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/window.h"
 
@@ -40,6 +41,16 @@ void ViewController::setView(ViewPtr view) {
     view_ = std::move(view);
     // weak_from_this is empty while the controller is being constructed; view() sets it again then.
     if (view_) view_->setViewController(weakSelfOf(this));
+}
+
+void ViewController::setTitle(const std::string& title) {
+    title_ = title;
+    if (navigationItem_) navigationItem_->setTitle(title);
+}
+
+const std::shared_ptr<NavigationItem>& ViewController::navigationItem() {
+    if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
+    return navigationItem_;
 }
 
 void ViewController::loadView() { setView(View::make(Screen::mainScreen()->bounds())); }

@@ -12,6 +12,7 @@
 namespace ui {
 
 class NavigationController;
+class NavigationItem;
 class ViewController;
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
@@ -57,7 +58,7 @@ public:
     void endAppearanceTransition();
     bool isVisible() const { return visible_; }
 
-    // Layout hooks around the view's layout, for views that call them (containers do).
+    // Around every layout of the view: before its layoutSubviews and after it.
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
 
@@ -74,7 +75,10 @@ public:
     virtual bool prefersStatusBarHidden() const { return false; }
 
     const std::string& title() const { return title_; }
-    virtual void setTitle(const std::string& title) { title_ = title; }
+    // Also the navigation item's title.
+    virtual void setTitle(const std::string& title);
+    // What a navigation bar shows while this controller is on top; made on first use, titled after it.
+    const std::shared_ptr<NavigationItem>& navigationItem();
 
     // Children.
     ViewControllerPtr parentViewController() const { return parent_.lock(); }
@@ -115,6 +119,7 @@ private:
 
     ViewPtr view_;
     std::string title_;
+    std::shared_ptr<NavigationItem> navigationItem_;
     std::weak_ptr<ViewController> parent_;
     std::vector<ViewControllerPtr> children_;
     ViewControllerPtr presented_;

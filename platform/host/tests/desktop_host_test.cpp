@@ -2,6 +2,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/host/desktop_host.h"
+#include "platform/uikit/orientation.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/gesture_recognizers.h"
 
@@ -101,11 +102,15 @@ TEST_F(DesktopHostTest, TabletPressureIsKeptOnTheTouch) {
 
 TEST_F(DesktopHostTest, ResizingTheQtWindowResizesTheWindowAndScreen) {
     EXPECT_EQ(desktop->nativeWindowSizeForTesting(window), (cg::Size{300, 200}));
+    // Wider than tall when it appeared: landscape.
+    EXPECT_EQ(ui::statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
     desktop->resizeNativeWindowForTesting(window, {400, 500});
     desktop->processEvents();
     if (desktop->nativeWindowSizeForTesting(window) == cg::Size{400, 500}) {
         EXPECT_EQ(window->bounds().size, (cg::Size{400, 500}));
         EXPECT_EQ(ui::Screen::mainScreen()->bounds().size, (cg::Size{400, 500}));
+        EXPECT_EQ(ui::statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+        EXPECT_EQ(ui::deviceOrientation(), ui::DeviceOrientation::Portrait);
     }
 }
 

@@ -308,6 +308,21 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
       break;
     }
     case 15: {
+      if (!fromInput && b->right == a) {
+        // The two edges crossed just below, and the finer polylines made since meet again within
+        // the flattening tolerance: the crossing already made stands, and the pair is searched
+        // afresh for a later one. A search that finds nothing above this point ends there.
+        fDeleteInputEvent = 1;
+        TSweepEvent* before = b->nextEvent;
+        IntersectionCheck(event, b, a, 1);
+        TSweepEvent* found = b->nextEvent != before ? b->nextEvent : nullptr;
+        if (found && GetIntersectEvent() == found && TSweepEvent::CompareY(found, event, fFactory) <= 0) {
+          RemoveIntersectEvent();
+          b->nextEvent = found->Next();
+          found->next = nullptr;
+        }
+        break;
+      }
       TActiveEdge* L = a->left;
       SSAssert(a->right == b, "crossing edges are not neighbours");
       Swap(a, b);
