@@ -111,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SideCase{"oneSideOnly", 6, 0, kCapSquare, -3, 103, -6, 0}),
     [](const ::testing::TestParamInfo<SideCase>& info) { return info.param.name; });
 
+TEST(SingleSidedStroker, ClosedPathWithOneOutsideSideIsTheOuterBand) {
+    OffsetParams params = JobParams(kOffsetStroke, 5, 0, kCapButt);
+    params.unionMode = 0;
+    OffsetJob job(params, 0, 0, 100, 100);
+    auto stream = job.object->GetStrokePathFilter();
+    // Counter-clockwise with y up: offset1 goes to the right, the outside.
+    job.Run(stream.get(), {{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}}, {true});
+
+    const JobResult& r = job.result;
+    ASSERT_EQ(r.outlines.size(), 1u);
+    EXPECT_NEAR(r.MinX(), -5, kNear);
+    EXPECT_NEAR(r.MaxY(), 105, kNear);
+    // The band between the square and its rounded offset, closed by butt seams at the start.
+    EXPECT_NEAR(std::fabs(r.outlines[0].Area()), 4 * 100 * 5 + M_PI * 25, 1.0);
+}
+
 TEST(SingleSidedStroker, DashedOpenPathGivesOneOutlinePerDashRunningOnAcrossPaths) {
     float pattern[] = {20, 10};
     OffsetParams params = JobParams(kOffsetStroke, 2, 2, kCapButt);
