@@ -14,7 +14,7 @@
 
 namespace offsetpath::testing {
 
-struct Outline {
+struct JobOutline {
     std::vector<LongRealPoint> points;  // the contour, curves sampled
     bool closed = false;
 
@@ -38,16 +38,16 @@ struct Outline {
 };
 
 struct JobResult {
-    std::vector<Outline> outlines;
+    std::vector<JobOutline> outlines;
     int fills = 0;
 
-    double MinX() const { return Extreme(&Outline::MinX, false); }
-    double MaxX() const { return Extreme(&Outline::MaxX, true); }
-    double MinY() const { return Extreme(&Outline::MinY, false); }
-    double MaxY() const { return Extreme(&Outline::MaxY, true); }
-    double Extreme(double (Outline::*f)() const, bool max) const {
+    double MinX() const { return Extreme(&JobOutline::MinX, false); }
+    double MaxX() const { return Extreme(&JobOutline::MaxX, true); }
+    double MinY() const { return Extreme(&JobOutline::MinY, false); }
+    double MaxY() const { return Extreme(&JobOutline::MaxY, true); }
+    double Extreme(double (JobOutline::*f)() const, bool max) const {
         double v = max ? -1e300 : 1e300;
-        for (const Outline& o : outlines) v = max ? std::max(v, (o.*f)()) : std::min(v, (o.*f)());
+        for (const JobOutline& o : outlines) v = max ? std::max(v, (o.*f)()) : std::min(v, (o.*f)());
         return v;
     }
 };

@@ -35,7 +35,7 @@ TEST(OpenPathOffset, StraightPathMovesSideways) {
 
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), 1u);
-    const testing::Outline& o = r.outlines[0];
+    const testing::JobOutline& o = r.outlines[0];
     EXPECT_FALSE(o.closed);  // an open path stays open: no closing segment
     // Positive distances go to the right of the direction of travel; the corner is the outer one, rounded.
     EXPECT_NEAR(o.points.front().x, 0, kNear);
@@ -55,7 +55,7 @@ TEST(OpenPathOffset, ClosedPathIsOffsetAsClosed) {
 
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), 1u);
-    const testing::Outline& o = r.outlines[0];
+    const testing::JobOutline& o = r.outlines[0];
     EXPECT_TRUE(o.closed);
     EXPECT_NEAR(o.MinX(), -5, kNear);
     EXPECT_NEAR(o.MaxX(), 105, kNear);

@@ -16,7 +16,7 @@ using testing::JobParams;
 using testing::JobResult;
 using testing::OffsetJob;
 
-double DistanceToOutline(const testing::Outline& outline, LongRealPoint p) {
+double DistanceToOutline(const testing::JobOutline& outline, LongRealPoint p) {
     double best = 1e300;
     const auto& pts = outline.points;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -60,8 +60,8 @@ TEST(SingleSidedStroker, ClosedPathWithEqualSidesIsARing) {
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), 2u);
     // One outline grown by the distance, one shrunk by it, running opposite ways.
-    const testing::Outline& grown = r.outlines[0].MaxX() > r.outlines[1].MaxX() ? r.outlines[0] : r.outlines[1];
-    const testing::Outline& shrunk = &grown == &r.outlines[0] ? r.outlines[1] : r.outlines[0];
+    const testing::JobOutline& grown = r.outlines[0].MaxX() > r.outlines[1].MaxX() ? r.outlines[0] : r.outlines[1];
+    const testing::JobOutline& shrunk = &grown == &r.outlines[0] ? r.outlines[1] : r.outlines[0];
     EXPECT_NEAR(grown.MinX(), -5, kNear);
     EXPECT_NEAR(grown.MaxY(), 105, kNear);
     EXPECT_NEAR(std::fabs(grown.Area()), 100 * 100 + 4 * 100 * 5 + M_PI * 25, 1.0);  // round corners
@@ -142,7 +142,7 @@ TEST(SingleSidedStroker, DashedOpenPathGivesOneOutlinePerDashRunningOnAcrossPath
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), 5u);
     std::vector<std::pair<double, double>> spans;
-    for (const testing::Outline& o : r.outlines) spans.push_back({o.MinX(), o.MaxX()});
+    for (const testing::JobOutline& o : r.outlines) spans.push_back({o.MinX(), o.MaxX()});
     std::sort(spans.begin(), spans.end(), [&](auto a, auto b) { return a.first < b.first; });
     const std::vector<double> starts = {0, 0, 20, 30, 60};
     for (size_t i = 0; i < spans.size(); ++i) EXPECT_NEAR(spans[i].first, starts[i], kNear) << i;
