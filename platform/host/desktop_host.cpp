@@ -352,6 +352,18 @@ bool DesktopHost::sendMouseForTesting(const std::shared_ptr<ui::Window>& window,
     return true;
 }
 
+bool DesktopHost::sendWheelForTesting(const std::shared_ptr<ui::Window>& window, cg::Point p, cg::Point angleDelta,
+                                      cg::Point pixelDelta) {
+    HostWindow* h = impl_->find(window);
+    if (!h) return false;
+    QPointF local(p.x, p.y);
+    QWheelEvent e(local, h->mapToGlobal(local), QPoint(int(pixelDelta.x), int(pixelDelta.y)),
+                  QPoint(int(angleDelta.x), int(angleDelta.y)), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QCoreApplication::sendEvent(h, &e);
+    return true;
+}
+
 bool DesktopHost::sendTabletForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p,
                                        double pressure) {
     HostWindow* h = impl_->find(window);

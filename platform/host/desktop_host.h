@@ -57,6 +57,9 @@ public:
     bool sendMouseForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p);
     bool sendTabletForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p,
                               double pressure);
+    // A synthetic wheel event: angle delta in eighths of a degree (120 a notch), pixel delta from touchpads.
+    bool sendWheelForTesting(const std::shared_ptr<ui::Window>& window, cg::Point p, cg::Point angleDelta,
+                             cg::Point pixelDelta = {});
     void processEvents();
     // The size of the Qt window showing `window` (zero when none).
     cg::Size nativeWindowSizeForTesting(const std::shared_ptr<ui::Window>& window) const;

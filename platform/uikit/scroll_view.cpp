@@ -40,16 +40,68 @@ public:
     ScrollView* owner_;
 };
 
+// Holds a new touch back from the content for a moment: it never recognises, it only fails, and its failure
+// lets the held touch through. A pan that begins first cancels the touch before the content ever sees it.
+class ScrollView::ContentTouchDelay : public GestureRecognizer {
+public:
+    explicit ContentTouchDelay(ScrollView* owner) : owner_(owner) {
+        setDelaysTouchesBegan(true);
+        setDelaysTouchesEnded(false);
+        setCancelsTouchesInView(false);
+    }
+    ~ContentTouchDelay() override { stopTimer(); }
+    void touchesBegan(const TouchSet& touches, Event*) override {
+        bool delay = owner_ && owner_->scrollEnabled_ && owner_->delaysContentTouches();
+        for (auto& t : touches) delay = delay && owner_->shouldDelayTouchesIn(t->view().get());
+        if (!delay) {
+            setState(GestureRecognizerState::Failed);
+            return;
+        }
+        if (timer_) return;
+        std::weak_ptr<ns::Object> weak = weakSelf();
+        timer_ = ns::Timer::scheduledTimer(kContentTouchDelay, false, [weak](ns::Timer&) {
+            if (auto self = std::static_pointer_cast<ContentTouchDelay>(weak.lock())) {
+                self->timer_.reset();
+                if (self->state() == GestureRecognizerState::Possible) self->setState(GestureRecognizerState::Failed);
+            }
+        });
+    }
+    void touchesEnded(const TouchSet&, Event*) override { setState(GestureRecognizerState::Failed); }
+    void touchesCancelled(const TouchSet&, Event*) override { setState(GestureRecognizerState::Failed); }
+    void reset() override { stopTimer(); }
+    bool canPreventGestureRecognizer(const GestureRecognizer&) const override { return false; }
+    bool canBePreventedByGestureRecognizer(const GestureRecognizer&) const override { return true; }
+
+    ScrollView* owner_;
+
+private:
+    void stopTimer() {
+        if (timer_) timer_->invalidate();
+        timer_.reset();
+    }
+    std::shared_ptr<ns::Timer> timer_;
+};
+
 ScrollView::ScrollView(const cg::Rect& frame) : View(frame) {
     setClipsToBounds(true);
     pan_ = std::make_shared<PanGestureRecognizer>();
     panDelegate_ = std::make_shared<PanDelegate>(this);
     pan_->setDelegate(panDelegate_);
     pan_->addAction([this](GestureRecognizer& r) { handlePan(static_cast<PanGestureRecognizer&>(r)); });
+    delay_ = std::make_shared<ContentTouchDelay>(this);
 }
 
 void ScrollView::attachPan() {
-    if (!pan_->view() && !weak_from_this().expired()) addGestureRecognizer(pan_);
+    if (pan_->view() || weak_from_this().expired()) return;
+    addGestureRecognizer(delay_);
+    addGestureRecognizer(pan_);
+}
+
+bool ScrollView::shouldDelayTouchesIn(View* view) {
+    if (!view || view == this) return false;
+    // Content that keeps its touches from the scroll for reasons of its own (not a control, which the
+    // platform delays like anything else) gets them at once.
+    return touchesShouldCancelInContentView(view) || dynamic_cast<Control*>(view) != nullptr;
 }
 
 const std::shared_ptr<PanGestureRecognizer>& ScrollView::panGestureRecognizer() {
@@ -69,6 +121,7 @@ void ScrollView::willMoveToWindow(Window* newWindow) {
 
 ScrollView::~ScrollView() {
     panDelegate_->owner_ = nullptr;
+    static_cast<ContentTouchDelay&>(*delay_).owner_ = nullptr;
     if (motionTimer_) motionTimer_->invalidate();
     if (indicatorTimer_) indicatorTimer_->invalidate();
 }

@@ -83,6 +83,8 @@ public:
     // this is off or the content view refuses (controls refuse by default).
     bool canCancelContentTouches() const { return canCancelContentTouches_; }
     void setCanCancelContentTouches(bool b) { canCancelContentTouches_ = b; }
+    // Content touches wait up to kContentTouchDelay seconds (or until they end) so that a drag can become a
+    // scroll before the content sees anything. Asked when each touch begins.
     virtual bool delaysContentTouches() const { return delaysContentTouches_; }
     void setDelaysContentTouches(bool b) { delaysContentTouches_ = b; }
     virtual bool touchesShouldCancelInContentView(View* view);
@@ -98,6 +100,7 @@ public:
 
     // Seconds an animated offset change takes.
     static constexpr double kScrollAnimationDuration = 0.3;
+    static constexpr double kContentTouchDelay = 0.15;
 
     ViewPtr hitTest(cg::Point point, Event* event) override;
     void willMoveToWindow(Window* newWindow) override;
@@ -108,10 +111,12 @@ protected:
 
 private:
     class PanDelegate;
+    class ContentTouchDelay;
     enum class Motion { None, Animating, Decelerating };
 
     // The pan joins the view once the view is shared (a constructor cannot hand itself out).
     void attachPan();
+    bool shouldDelayTouchesIn(View* view);
     void handlePan(PanGestureRecognizer& pan);
     bool panShouldBegin(PanGestureRecognizer& pan);
     void moveOffset(cg::Point offset);
@@ -130,6 +135,7 @@ private:
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<PanDelegate> panDelegate_;
+    std::shared_ptr<GestureRecognizer> delay_;
     cg::Size contentSize_;
     EdgeInsets contentInset_;
     EdgeInsets indicatorInsets_;

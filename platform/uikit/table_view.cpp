@@ -10,7 +10,9 @@ TableView::TableView(const cg::Rect& frame, TableViewStyle style) : ScrollView(f
     setBackgroundColor(cg::Color::gray(1));
 }
 
-TableView::~TableView() = default;
+TableView::~TableView() {
+    if (autoscrollTimer_) autoscrollTimer_->invalidate();
+}
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
@@ -96,8 +98,12 @@ void TableView::reloadData() {
     auto shown = std::move(visible_);
     visible_.clear();
     for (auto& [path, cell] : shown) recycle(cell, path);
-    for (auto& cell : leaving_) cell->removeFromSuperview();
+    auto gone = std::move(leaving_);
     leaving_.clear();
+    for (auto& [cell, path] : gone) {
+        cell->setAlpha(1);
+        recycle(cell, path);
+    }
     selected_.clear();
     loaded_ = true;
     loadHeights();
@@ -220,13 +226,14 @@ void TableView::recycle(const TableViewCellPtr& cell, const IndexPath& path) {
 void TableView::layoutCells() {
     ensureLoaded();
     if (contentSize().width != bounds().size.width) updateContentSize();
-    // A row being dragged keeps the rows where the drag puts them.
-    if (reorderCell_) return;
+    // Inside a batch the data source may already hold rows the table has not taken yet, so the cells stay as
+    // they are until the batch ends.
+    if (updateDepth_ > 0) return;
     std::vector<IndexPath> wanted;
     rowsDisplayedInRect(bounds(), wanted);
     std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
     for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wantedSet.count(it->first)) {
+        if (wantedSet.count(it->first) || it->second == reorderCell_) {
             ++it;
             continue;
         }
@@ -237,11 +244,16 @@ void TableView::layoutCells() {
     }
     for (const auto& path : wanted) {
         auto it = visible_.find(path);
-        if (it != visible_.end()) {
+        if (it == visible_.end()) {
+            if (auto cell = makeCell(path)) visible_[path] = cell;
+        } else if (!reorderCell_) {
             it->second->setFrame(rowRect(path));
-            continue;
         }
-        if (auto cell = makeCell(path)) visible_[path] = cell;
+    }
+    // While a row is dragged the others stand where the drag puts them.
+    if (reorderCell_) {
+        bringSubviewToFront(reorderCell_.get());
+        layoutForReorder(false);
     }
 }
 

@@ -199,7 +199,8 @@ private:
     std::vector<std::vector<cg::Float>> tops_;     // each row's top in the content
     cg::Float total_ = 0;
     std::map<IndexPath, TableViewCellPtr> visible_;
-    std::vector<TableViewCellPtr> leaving_;  // deleted rows' cells while they animate away
+    // Deleted and reloaded rows' cells while they animate away, with the places they had.
+    std::vector<std::pair<TableViewCellPtr, IndexPath>> leaving_;
     std::map<std::string, std::vector<TableViewCellPtr>> reusable_;
     std::set<IndexPath> selected_;
 
@@ -216,6 +217,13 @@ private:
     IndexPath reorderFrom_;
     IndexPath reorderTo_;
     cg::Float reorderGrabOffset_ = 0;  // from the cell's top to the finger
+    // Near an edge the table scrolls under the dragged row.
+    cg::Float reorderFingerInView_ = 0;  // the finger's y in the visible area
+    cg::Float autoscrollSpeed_ = 0;      // points per second
+    double autoscrollLast_ = 0;
+    std::shared_ptr<ns::Timer> autoscrollTimer_;
+    void updateAutoscroll();
+    void stepAutoscroll();
 };
 
 using TableViewPtr = std::shared_ptr<TableView>;

@@ -10,6 +10,9 @@ namespace ui {
 
 namespace {
 constexpr double kMakeRoomDuration = 0.2;
+// A finger this close to the top or bottom of the visible rows scrolls the table, faster the closer it is.
+constexpr double kAutoscrollMargin = 30;
+constexpr double kAutoscrollMaxSpeed = 600;
 }
 
 std::vector<std::vector<IndexPath>> TableView::orderAfterMove(const IndexPath& from, const IndexPath& to) const {
@@ -52,9 +55,9 @@ void TableView::layoutForReorder(bool animated) {
     auto place = [&] {
         for (auto& [p, cell] : visible_) {
             if (cell == reorderCell_) continue;
-            cg::Rect f = cell->frame();
+            cg::Rect f = rowRect(p);
             f.origin.y = tops[p];
-            cell->setFrame(f);
+            if (cell->frame() != f) cell->setFrame(f);
         }
     };
     if (animated) View::animateWithDuration(kMakeRoomDuration, 0, ViewAnimationOptionBeginFromCurrentState, place);
@@ -74,6 +77,8 @@ void TableView::beginReorderingCell(const TableViewCellPtr& cell, cg::Point poin
 
 void TableView::continueReordering(cg::Point point) {
     if (!reorderCell_) return;
+    reorderFingerInView_ = point.y - contentOffset().y;
+    updateAutoscroll();
     cg::Rect f = reorderCell_->frame();
     f.origin.y = std::clamp(point.y - reorderGrabOffset_, 0.0, std::max(0.0, total_ - f.size.height));
     reorderCell_->setFrame(f);
@@ -93,6 +98,9 @@ void TableView::continueReordering(cg::Point point) {
 
 void TableView::endReordering(bool commit) {
     if (!reorderCell_) return;
+    autoscrollSpeed_ = 0;
+    if (autoscrollTimer_) autoscrollTimer_->invalidate();
+    autoscrollTimer_.reset();
     IndexPath from = reorderFrom_, to = commit ? reorderTo_ : reorderFrom_;
     reorderCell_.reset();
     if (from != to) {
@@ -104,6 +112,46 @@ void TableView::endReordering(bool commit) {
         for (auto& [p, cell] : visible_) cell->setFrame(rowRect(p));
     });
     setNeedsLayout();
+}
+
+void TableView::updateAutoscroll() {
+    EdgeInsets in = contentInset();
+    cg::Float top = in.top, bottom = bounds().size.height - in.bottom;
+    cg::Float y = reorderFingerInView_;
+    autoscrollSpeed_ = 0;
+    if (reorderCell_ && y < top + kAutoscrollMargin && contentOffset().y > minimumContentOffset().y)
+        autoscrollSpeed_ = -kAutoscrollMaxSpeed * std::min(1.0, (top + kAutoscrollMargin - y) / kAutoscrollMargin);
+    else if (reorderCell_ && y > bottom - kAutoscrollMargin && contentOffset().y < maximumContentOffset().y)
+        autoscrollSpeed_ = kAutoscrollMaxSpeed * std::min(1.0, (y - bottom + kAutoscrollMargin) / kAutoscrollMargin);
+    if (autoscrollSpeed_ == 0) {
+        if (autoscrollTimer_) autoscrollTimer_->invalidate();
+        autoscrollTimer_.reset();
+        return;
+    }
+    if (autoscrollTimer_) return;
+    autoscrollLast_ = ns::RunLoop::main().now();
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+    autoscrollTimer_ = ns::Timer::scheduledTimer(1.0 / 60, true, [weak](ns::Timer& timer) {
+        auto self = std::static_pointer_cast<TableView>(weak.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->stepAutoscroll();
+    });
+}
+
+void TableView::stepAutoscroll() {
+    double now = ns::RunLoop::main().now();
+    double dt = now - autoscrollLast_;
+    autoscrollLast_ = now;
+    if (!reorderCell_ || autoscrollSpeed_ == 0) return;
+    cg::Point off = contentOffset();
+    cg::Float y = std::clamp(off.y + autoscrollSpeed_ * dt, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset({off.x, y});
+    layoutIfNeeded();
+    // The finger stays put on the screen, so the row it holds moves with the content.
+    continueReordering({0, reorderFingerInView_ + y});
 }
 
 void TableView::commitMove(const IndexPath& from, const IndexPath& to) {

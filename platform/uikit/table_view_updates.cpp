@@ -207,7 +207,7 @@ void TableView::applyUpdate(const Update& u) {
         if (resolved(goingAnimation[cell.get()]) == TableViewRowAnimation::None) recycle(cell, p);
         else {
             animatedAway.push_back({cell, p});
-            leaving_.push_back(cell);
+            leaving_.push_back({cell, p});
             sendSubviewToBack(cell.get());
         }
     }
@@ -231,7 +231,8 @@ void TableView::applyUpdate(const Update& u) {
             if (!self) return;
             for (auto& [weakCell, p] : away) {
                 auto cell = weakCell.lock();
-                auto it = std::find(self->leaving_.begin(), self->leaving_.end(), cell);
+                auto it = std::find_if(self->leaving_.begin(), self->leaving_.end(),
+                                       [&](auto& entry) { return entry.first == cell; });
                 if (!cell || it == self->leaving_.end()) continue;  // a reload took it already
                 self->leaving_.erase(it);
                 cell->setAlpha(1);

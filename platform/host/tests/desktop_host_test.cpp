@@ -5,6 +5,7 @@
 #include "platform/uikit/orientation.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/gesture_recognizers.h"
+#include "platform/uikit/scroll_view.h"
 
 namespace {
 
@@ -89,6 +90,20 @@ TEST_F(DesktopHostTest, MouseDragDrivesAPan) {
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), ui::GestureRecognizerState::Began);
     EXPECT_EQ(states.back(), ui::GestureRecognizerState::Ended);
+}
+
+TEST_F(DesktopHostTest, TheWheelScrollsTheScrollViewUnderThePointer) {
+    auto scroll = std::make_shared<ui::ScrollView>(cg::Rect{0, 0, 100, 100});
+    scroll->setContentSize({100, 1000});
+    window->addSubview(scroll);
+    desktop->sendWheelForTesting(window, {50, 50}, {0, -240});  // two notches towards the user: further down
+    EXPECT_EQ(scroll->contentOffset(), (cg::Point{0, 80}));
+    desktop->sendWheelForTesting(window, {50, 50}, {0, 120});
+    EXPECT_EQ(scroll->contentOffset(), (cg::Point{0, 40}));
+    desktop->sendWheelForTesting(window, {50, 50}, {0, 0}, {0, -15});  // a touchpad's pixels
+    EXPECT_EQ(scroll->contentOffset(), (cg::Point{0, 55}));
+    desktop->sendWheelForTesting(window, {200, 150}, {0, -240});  // not over the scroll view
+    EXPECT_EQ(scroll->contentOffset(), (cg::Point{0, 55}));
 }
 
 TEST_F(DesktopHostTest, TabletPressureIsKeptOnTheTouch) {

@@ -121,27 +121,59 @@ TEST_F(ScrollViewTest, AnimatedScrollStepsOnTheClockWithALayoutPerStep) {
     EXPECT_GE(scroll->layouts - layoutsBefore, 10);
 }
 
+struct Tracker : View {
+    using View::View;
+    int began = 0, cancelled = 0, ended = 0;
+    void touchesBegan(const TouchSet&, Event*) override { ++began; }
+    void touchesCancelled(const TouchSet&, Event*) override { ++cancelled; }
+    void touchesEnded(const TouchSet&, Event*) override { ++ended; }
+};
+
 TEST_F(ScrollViewTest, DragScrollsAndCancelsTheContentsTouches) {
-    struct Tracker : View {
-        using View::View;
-        int began = 0, cancelled = 0, ended = 0;
-        void touchesBegan(const TouchSet&, Event*) override { ++began; }
-        void touchesCancelled(const TouchSet&, Event*) override { ++cancelled; }
-        void touchesEnded(const TouchSet&, Event*) override { ++ended; }
+    struct Case {
+        bool delays;
+        int began, cancelled;
     };
+    // A delayed touch that becomes a scroll never reaches the content.
+    for (const auto& c : std::vector<Case>{{true, 0, 0}, {false, 1, 1}}) {
+        auto content = std::make_shared<Tracker>(cg::Rect{0, 0, 200, 1000});
+        scroll->addSubview(content);
+        scroll->setContentOffset({0, 0});
+        scroll->setDelaysContentTouches(c.delays);
+        delegate->calls.clear();
+        auto t = host.touchDown(window, {100, 150});
+        for (int y = 140; y >= 50; y -= 10) host.touchMove(t, {100, static_cast<double>(y)});
+        EXPECT_TRUE(scroll->isDragging());
+        EXPECT_EQ(scroll->contentOffset(), (cg::Point{0, 100}));  // follows the finger, vertical only
+        host.step(0.5);  // the finger rests: no fling
+        host.touchUp(t);
+        EXPECT_FALSE(scroll->isDragging());
+        EXPECT_EQ(content->began, c.began);
+        EXPECT_EQ(content->cancelled, c.cancelled);
+        EXPECT_EQ(content->ended, 0);
+        EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willBeginDragging", "didEndDragging"}));
+        content->removeFromSuperview();
+    }
+}
+
+TEST_F(ScrollViewTest, ContentTouchesWaitForAMomentUnlessTheyMayNotBeDelayed) {
     auto content = std::make_shared<Tracker>(cg::Rect{0, 0, 200, 1000});
     scroll->addSubview(content);
     auto t = host.touchDown(window, {100, 150});
-    for (int y = 140; y >= 50; y -= 10) host.touchMove(t, {100, static_cast<double>(y)});
-    EXPECT_TRUE(scroll->isDragging());
-    EXPECT_EQ(scroll->contentOffset(), (cg::Point{0, 100}));  // follows the finger, vertical only
+    EXPECT_EQ(content->began, 0);
+    host.step(ScrollView::kContentTouchDelay + 0.05);
     EXPECT_EQ(content->began, 1);
-    EXPECT_EQ(content->cancelled, 1);
-    host.step(0.5);  // the finger rests: no fling
     host.touchUp(t);
-    EXPECT_FALSE(scroll->isDragging());
-    EXPECT_EQ(content->ended, 0);
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willBeginDragging", "didEndDragging"}));
+    EXPECT_EQ(content->ended, 1);
+
+    host.tap(window, {100, 150});  // a quick tap arrives whole when it ends
+    EXPECT_EQ(content->began, 2);
+    EXPECT_EQ(content->ended, 2);
+
+    scroll->setDelaysContentTouches(false);
+    t = host.touchDown(window, {100, 150});
+    EXPECT_EQ(content->began, 3);
+    host.touchUp(t);
 }
 
 TEST_F(ScrollViewTest, DragOnAControlDoesNotScroll) {

@@ -114,6 +114,37 @@ TEST_F(TableViewReorderTest, RowsMoveBetweenSections) {
     EXPECT_EQ(table->rectForRowAtIndexPath({1, 1}), (cg::Rect{0, 88, 300, 44}));
 }
 
+TEST_F(TableViewReorderTest, HoldingTheRowNearTheBottomScrollsTheTable) {
+    rows->sections = {tabletest::names("r", 30)};
+    rows->movable = rows->sections[0];
+    table->reloadData();
+    table->layoutIfNeeded();
+    rows->take();
+    cg::Point p{300 - TableViewCellReorderControl::kWidth / 2, 22};
+    auto t = host.touchDown(window, p);
+    for (int i = 1; i <= 10; ++i) {
+        host.touchMove(t, {p.x, 22 + 27.5 * i});  // ends 5 points above the bottom edge
+        host.step(0.02);
+    }
+    host.step(1);
+    EXPECT_GT(table->contentOffset().y, 300);
+    host.touchUp(t);
+    host.step(0.5);
+    auto log = rows->take();
+    auto move = std::find_if(log.begin(), log.end(), [](auto& l) { return l.rfind("move 0:0 0:", 0) == 0; });
+    ASSERT_NE(move, log.end());
+    int landed = std::stoi(move->substr(11));
+    EXPECT_GT(landed, 10);
+    EXPECT_EQ(std::find(rows->sections[0].begin(), rows->sections[0].end(), "r0") - rows->sections[0].begin(), landed);
+    // The row lands under the finger (held 22 points below the row's top, 5 above the bottom edge).
+    double visibleTop = table->rectForRowAtIndexPath({0, landed}).minY() - table->contentOffset().y;
+    EXPECT_NEAR(visibleTop, 275, 44);
+    // Rows scrolled into sight during the drag have cells in their places.
+    for (auto& cell : table->visibleCells())
+        EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(*cell)));
+    EXPECT_EQ(shownNames(*table).size(), table->indexPathsForVisibleRows().size());
+}
+
 TEST_F(TableViewReorderTest, NoReorderOutsideEditingOrForFixedRows) {
     auto moves = [this] {
         return std::count_if(rows->log.begin(), rows->log.end(), [](auto& l) { return l.rfind("move", 0) == 0; });

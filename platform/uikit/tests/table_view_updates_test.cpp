@@ -117,6 +117,33 @@ TEST_F(TableViewUpdatesTest, DeletedRowsFinishDisplayingAfterTheirAnimation) {
     EXPECT_NE(table->dequeueReusableCellWithIdentifier("Row"), nullptr);  // back in the pool
 }
 
+TEST_F(TableViewUpdatesTest, InsideABatchTheCellsStayAsTheyWere) {
+    auto before = table->visibleCells();
+    rows->sections = {{"x", "y", "a", "b", "c", "d", "e", "f", "g", "h"}};
+    rows->cellsAsked = 0;
+    table->beginUpdates();
+    table->insertRowsAtIndexPaths({{0, 0}, {0, 1}}, TableViewRowAnimation::Top);
+    EXPECT_EQ(table->visibleCells(), before);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "a");
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->cellsAsked, 0);
+    table->endUpdates();
+    EXPECT_EQ(shownNames(*table), (Names{"x", "y", "a", "b", "c"}));
+}
+
+TEST_F(TableViewUpdatesTest, AReloadDuringTheAnimationFinishesTheLeavingCells) {
+    rows->sections = {{"a", "c", "d", "e", "f", "g", "h"}};
+    table->deleteRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Fade);
+    rows->take();
+    table->reloadData();
+    auto log = rows->take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "end 0:1"), 2);  // the leaving b, then c from its old row 1
+    EXPECT_EQ(cellSubviews(), 0);
+    host.step(TableView::kRowAnimationDuration + 0.1);
+    EXPECT_EQ(shownNames(*table), (Names{"a", "c", "d", "e", "f"}));
+    EXPECT_EQ(cellSubviews(), 5);
+}
+
 TEST_F(TableViewUpdatesTest, SelectionFollowsItsRow) {
     table->selectRowAtIndexPath({0, 2}, false, TableViewScrollPosition::None);
     rows->sections = {{"x", "a", "b", "c", "d", "e", "f", "g", "h"}};

@@ -15,6 +15,8 @@
 #include "xplat/libs/offsetpath/src/offsetpath/offset_to_segments.h"
 
 struct CBezCubicCrv;
+class TPlnrColorMethods;
+class TPlnrMap;
 
 namespace offsetpath {
 
@@ -64,6 +66,10 @@ void VNSegToBezCrv(const VNPathSegment& a, const VNPathSegment& b, ::CBezCubicCr
 void MoveBothPnts(VNPathSegment& a, VNPathSegment& b, float tEnd, float tStart, double xEnd, double yEnd,
                   double xStart, double yStart);
 void AssertThrowDefault(bool condition);
+
+// Walks the path that is the map's only object round through its self-crossings, as the walkable output
+// graph of the map shows them; false when the map has no graph.
+bool FindSelfCrossings(TPlnrMap* map, TPlnrColorMethods* methods, std::vector<CrossingVisit>& visits);
 
 // Cuts the chosen loops out of the store, given the passes of the walk round the path through its
 // crossings; returns the new number of anchors. maxLoop bounds the length of a loop that starts on reversed

@@ -3,7 +3,9 @@
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_area.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
+#include "xplat/libs/offsetpath/src/offsetpath/offset_open_path.h"
 #include "xplat/libs/offsetpath/src/offsetpath/region_paths.h"
+#include "xplat/libs/offsetpath/src/offsetpath/single_sided_stroker.h"
 #include "xplat/libs/offsetpath/src/offsetpath/stream_to_dbl_user_geom.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
@@ -54,9 +56,15 @@ std::unique_ptr<TGeometryStream> TOffsetObjIntrnl::GetAreaOffsetFilter() {
     return stream;
 }
 
-std::unique_ptr<TGeometryStream> TOffsetObjIntrnl::GetPathOffsetFilter() { return nullptr; }
+std::unique_ptr<TGeometryStream> TOffsetObjIntrnl::GetPathOffsetFilter() {
+    auto stream = std::make_unique<TOffsetOpenPath>(this);
+    stream->SetRunOnEndFill(true);
+    return stream;
+}
 
-std::unique_ptr<TGeometryStream> TOffsetObjIntrnl::GetStrokePathFilter() { return nullptr; }
+std::unique_ptr<TGeometryStream> TOffsetObjIntrnl::GetStrokePathFilter() {
+    return std::make_unique<TSingleSidedStroker>(this);
+}
 
 TPlnrMap* TOffsetObjIntrnl::AllocPM() {
     return new (planarizer_) TPlnrMap(planarizer_, &colorMethods_, static_cast<TPlanarMap*>(nullptr));

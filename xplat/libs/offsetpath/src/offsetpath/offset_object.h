@@ -46,7 +46,7 @@ public:
     TOffsetObjIntrnl& operator=(const TOffsetObjIntrnl&) = delete;
 
     std::unique_ptr<TGeometryStream> GetAreaOffsetFilter() override;
-    // The open-path and stroke entry streams; null until those stages exist.
+    // The open-path and stroke entry streams.
     std::unique_ptr<TGeometryStream> GetPathOffsetFilter() override;
     std::unique_ptr<TGeometryStream> GetStrokePathFilter() override;
     double Scale() override { return scale_; }

@@ -10,8 +10,20 @@ namespace offsetpath {
 
 int TStrmToUserGeom::Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
+namespace {
+
+// Objects are read back through the planarizer's own reader when they are entered into its maps, and a
+// reader accepts only objects it made.
+TPlnrGeometry* IntegerReaderOf(TPlanarizer* planarizer) {
+    return dynamic_cast<TUserGeomProcs*>(planarizer->Geometry());
+}
+
+}  // namespace
+
 TStrmToUserGeom::TStrmToUserGeom(TPlanarizer* planarizer)
-    : planarizer_(planarizer), zone_(NewZone(planarizer)), geometry_(new (zone_) TUserGeometry(zone_, nullptr)) {}
+    : planarizer_(planarizer),
+      zone_(NewZone(planarizer)),
+      geometry_(new (zone_) TUserGeometry(zone_, IntegerReaderOf(planarizer))) {}
 
 TStrmToUserGeom::~TStrmToUserGeom() { DeleteZone(planarizer_, zone_); }
 

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
+#include "xplat/libs/offsetpath/src/offsetpath/offset_object.h"
+#include "xplat/libs/offsetpath/src/offsetpath/tests/offset_job.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_params.h"
 #include "xplat/libs/offsetpath/src/offsetpath/retro_splicer.h"
 #include "xplat/libs/offsetpath/src/offsetpath/tests/recording_stream.h"
@@ -145,6 +149,37 @@ TEST(RetroSplicer, SideChangeClosesTheChunkWithButtEnds) {
     // Its end is butt: nothing sticks out past x = 50.
     EXPECT_LE(DrawnBox(out).x1, 50 + 1e-9);
     EXPECT_NEAR(DrawnBox(out).x0, -10, 1e-9);  // the path's start has the real cap
+}
+
+TEST(RetroSplicer, ReversedChunksGoIntoTheMapAndTheRestToTheStream) {
+    OffsetParams params = testing::JobParams(kOffsetStroke, 10, 0, kCapButt);
+    testing::OffsetJob job(params, 0, -100, 100, 0);
+    auto* object = static_cast<TOffsetObjIntrnl*>(job.object.get());
+    RecordingStream out;
+    TSplicedLoops loops;
+    TPlnrMap* map = object->AllocPM();
+    {
+        std::unique_ptr<TOffsetFilter> filter = GetOffsetFilter(params, nullptr, false);
+        TRetroSplicer splicer(object, filter.get(), 0, kCapButt, map, &out, &loops);
+        filter->SetNext(&splicer);
+        // A right turn: the right side is the inner one, where the join runs on the reversed side.
+        filter->BeginPath(job.X(0), job.Y(0));
+        filter->Lineto(job.X(100), job.Y(0), 16);
+        filter->Lineto(job.X(100), job.Y(-100), 16);
+        splicer.EmitChunk(true, splicer.LastTag(), splicer.Side() < 0);
+    }
+    EXPECT_FALSE(loops.objects.empty());
+    EXPECT_EQ(loops.objects.size(), loops.paths.size());
+    EXPECT_GE(out.count(StreamCall::kBeginPath), 1);
+    EXPECT_EQ(PlnrGetErrorStatus(object->Planarizer()), 0);
+    // The reversed loops are closed paths of the offset object's store, filled, non-zero.
+    for (const auto& wrapper : loops.objects) {
+        EXPECT_EQ(wrapper->fillRule, 1);
+        EXPECT_EQ(wrapper->insideColor, kOffsetColorFilled);
+        ASSERT_NE(wrapper->firstPath, nullptr);
+        EXPECT_TRUE(wrapper->firstPath->closed);
+    }
+    map->Delete();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/intersection_check.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/flattened_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
@@ -429,6 +430,16 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
                        IPoint* touching) {
   left->InternalAdvnc(event);
   right->InternalAdvnc(event);
+  if (separation != kSepNone) {
+    // Watching starts where the edges are neighbours: at the segment that holds the event, not at
+    // a coarse piece reaching down to where something else lay between them.
+    for (TFlattenedCrv* cursor : {left, right}) {
+      while (!cursor->Node()->IsPolyline() && cursor->State() != TFlattenedCrv::kGlueLeg &&
+             cursor->State() != TFlattenedCrv::kPastGlueLeg) {
+        cursor->Refine(event);
+      }
+    }
+  }
   IntsctCheckGlbs g;
   g.globals = left->Globals();
   g.event = event;

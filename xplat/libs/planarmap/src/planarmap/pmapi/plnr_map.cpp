@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/map_sweeper.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/output_reg_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/sorted_region_methods.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
@@ -58,6 +62,8 @@ void TPlnrMap::Delete() {
     if (fClientBuffer && planarizer->ReleaseProc()) planarizer->ReleaseProc()(fClientBuffer, planarizer->RefCon());
     fClientBuffer = nullptr;
     if (fColors) fColors->DeleteAll();
+    if (fOutputMethods) fOutputMethods->Reset();
+    ResetWalkableOutput();
     fZone->Delete(planarizer->ZonePool());
   } catch (const CSSException& e) {
     planarizer->FailWith(e);
@@ -111,20 +117,23 @@ int SelectClear(TLinkedList* item, void* context) {
 
 }  // namespace
 
-long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float threshold, unsigned dropClear, void* extra) {
+void TPlnrMap::DeleteRegion(TSortedRegData* region) {
+  if (fOutputMethods) fOutputMethods->DeleteRegionPaths(region);
+  static_cast<TCommRegMethods*>(fOutput->RegionMethods())->Delete(region);
+}
+
+long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float threshold, unsigned dropClear,
+                       TOutputRegMethods* extra) {
   GeometryLockGuard guard(GeometryLock());
-  (void)threshold;
-  (void)extra;
   if (fPlanarizer->ErrorCode() != 0) return 0;
   long count = 0;
   try {
     // Regions of an earlier flattening go first; the merge below lists them afresh.
     if (fRegionList && fOutput) {
-      auto* methods = static_cast<TCommRegMethods*>(fOutput->RegionMethods());
       while (fRegionList) {
         TSortedRegData* region = fRegionList;
         fRegionList = region->Next();
-        methods->Delete(region);
+        DeleteRegion(region);
       }
     }
     fRegionList = nullptr;
@@ -132,13 +141,17 @@ long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float thresho
     fCurrentAR = fNextAR = nullptr;
     MergeInToOut();
     if (!fOutput) return 0;
+    if (generatePaths) {
+      SSAssert(fColors != nullptr, "path generation needs colour methods");
+      GeneratePaths(keepOuter, fColors, threshold, 0, extra);
+    }
     auto* methods = static_cast<TCommRegMethods*>(fOutput->RegionMethods());
     SSAssert(methods && methods->KeepsRegions(), "output map without regions");
     fRegionList = methods->TakeRegionList(count);
     if (!keepOuter && fRegionList) {
       TSortedRegData* outer = fRegionList;
       fRegionList = outer->Next();
-      methods->Delete(outer);
+      DeleteRegion(outer);
       --count;
     }
     if (dropClear && fColors && fRegionList) {
@@ -148,16 +161,48 @@ long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float thresho
       while (head) {
         auto* region = static_cast<TSortedRegData*>(head);
         head = head->next;
-        methods->Delete(region);
+        DeleteRegion(region);
         --count;
       }
     }
   } catch (const CSSException& e) {
     fPlanarizer->FailWith(e);
+  } catch (const std::bad_alloc&) {
+    fPlanarizer->Fail(TPlanarizer::kOutOfMemory);
   } catch (...) {
     fPlanarizer->FailWithUnknown();
   }
   return count;
+}
+
+void TPlnrMap::SetupForOutput() {
+  if (!fOutputMethods) fOutputMethods = new (fZone) TOutputRegMethods();
+}
+
+void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods, float threshold,
+                             unsigned walkable, TOutputRegMethods* extra) {
+  if (!fOutput) return;
+  fOutput->fSuccessor = nullptr;
+  auto* regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
+  SSAssert(regions != nullptr, "output map without region methods");
+  CheckDegenerateRegions(methods);
+  // Neighbours of equal colour survive a merge as separate regions; one more merge with a clear
+  // map joins them, so that every region is a maximal area of one colour.
+  if (auto* sorted = dynamic_cast<TSortedRegionMethods*>(regions)) {
+    if (float(sorted->EqualNeighbourCount()) > threshold * float(sorted->RegionCount())) {
+      fOutput = fPlanarizer->EditColorsInt(fOutput, 1, methods, methods ? methods->fClearColor : nullptr, 0);
+      regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
+      SSAssert(regions != nullptr, "output map without region methods");
+    }
+  }
+  if (walkable) {
+    GenerateWalkable();
+    return;
+  }
+  SetupForOutput();
+  fOutputMethods->Init(fPlanarizer->BlockPool(), fPlanarizer->ZonePool(), fPlanarizer->Storage(),
+                       regions->Regions(), fPlanarizer->Factory()->Geometry(), enumerateEmpty, methods, extra);
+  TMapSweeper::Sweep(fPlanarizer, fPlanarizer->BlockPool(), fOutput, nullptr, fOutputMethods, 0);
 }
 
 void TPlnrMap::StartAREnumeration(unsigned group, int controlPointLimit, unsigned deleteAsYouGo) {
@@ -194,8 +239,39 @@ void* TPlnrMap::GetARColor() const { return fCurrentAR ? fCurrentAR->color : nul
 void TPlnrMap::GetARPaths(PlnrPathProc callback, void* user, int buffered, float scale) {
   GeometryLockGuard guard(GeometryLock());
   if (fPlanarizer->ErrorCode() != 0) return;
-  (void)callback;
-  (void)user;
-  (void)buffered;
-  (void)scale;
+  try {
+    EnunPathsIntrnl(fCurrentAR, scale != 0 ? double(scale) : double(fPlanarizer->GridScale()), callback, user,
+                    buffered);
+  } catch (const CSSException& e) {
+    fPlanarizer->FailWith(e);
+  }
+}
+
+namespace {
+
+// Brings the pieces of a region from grid units back to the units the client entered.
+struct RescaledCallback {
+  PlnrPathProc callback;
+  void* user;
+  double factor;
+
+  static void RescalePaths(void* self, int first, int last, int line, double x0, double y0, double x1, double y1,
+                           double x2, double y2, double x3, double y3, PlnrPathEnumData* data) {
+    auto* r = static_cast<RescaledCallback*>(self);
+    const double k = r->factor;
+    r->callback(r->user, first, last, line, x0 * k, y0 * k, x1 * k, y1 * k, x2 * k, y2 * k, x3 * k, y3 * k, data);
+  }
+};
+
+}  // namespace
+
+void TPlnrMap::EnunPathsIntrnl(TSortedRegData* region, double scale, PlnrPathProc callback, void* user,
+                               int buffered) {
+  if (!region || !fOutputMethods || !TOutputRegMethods::Loops(region)) return;
+  if (scale == 1.0) {
+    fOutputMethods->EnumPaths(region, callback, user, buffered);
+    return;
+  }
+  RescaledCallback rescaled{callback, user, scale == 0 ? 0.0 : 1.0 / scale};
+  fOutputMethods->EnumPaths(region, RescaledCallback::RescalePaths, &rescaled, buffered);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/region_path.h"
+
+class PMOutput;
 class TAllocator;
 class TPlanarizer;
 class TPlanarMap;
+class TOutputRegMethods;
 class TPlnrColorMethods;
 struct TSortedRegData;
-struct PlnrPathEnumData;
-
-// Receives one piece of a region boundary: the user pointer, the first/last/line flags, four points.
-using PlnrPathProc = void (*)(void* user, int first, int last, int line, double x0, double y0, double x1,
-                              double y1, double x2, double y2, double x3, double y3, PlnrPathEnumData* data);
 
 // One planar map under construction: the engine maps of entered objects wait on a stack and are
 // merged pairwise in comparable sizes; flattening merges them all and lists the atomic regions.
@@ -28,8 +28,13 @@ class TPlnrMap {
   void Delete();
   void AppendMap(TPlanarMap* map);
   void MergeInToOut();
-  // The number of regions listed.
-  long Flatten(unsigned generatePaths, unsigned keepOuter, float threshold, unsigned dropClear, void* extra);
+  // The number of regions listed; with generatePaths every region also gets its boundary loops.
+  long Flatten(unsigned generatePaths, unsigned keepOuter, float threshold, unsigned dropClear,
+               TOutputRegMethods* extra);
+  // Merges equal neighbours away and lets the output pass give every region of the output map its
+  // boundary loops.
+  void GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods, float threshold, unsigned walkable,
+                     TOutputRegMethods* extra);
 
   void StartAREnumeration(unsigned group, int controlPointLimit, unsigned deleteAsYouGo);
   bool AdvanceAR(unsigned& skipped);
@@ -37,9 +42,26 @@ class TPlnrMap {
   // The current region's boundary paths, in entered units when scale is the grid scale (0 means
   // the planarizer's own).
   void GetARPaths(PlnrPathProc callback, void* user, int buffered, float scale);
+  void EnunPathsIntrnl(TSortedRegData* region, double scale, PlnrPathProc callback, void* user, int buffered);
+  TOutputRegMethods* OutputMethods() const { return fOutputMethods; }
+
+  // The map as a walkable graph of its regions (owned by the map), or null.
+  PMOutput* GetPMGraph(TPlnrColorMethods* methods, float threshold);
+  // Recolours regions without area when the planarizer asks for it; runs before every output pass.
+  void CheckDegenerateRegions(TPlnrColorMethods* methods);
+  // The walkable output sweep over the finished output map.
+  void GenerateWalkable();
+  // The walkable graph's storage goes back to the planarizer's pools.
+  void ResetWalkableOutput();
 
   // Detaches the output map from this object.
   TPlanarMap* TakeOutput();
+
+ private:
+  void DeleteRegion(TSortedRegData* region);
+  void SetupForOutput();
+
+ public:
   TPlanarMap* Output() const { return fOutput; }
   int PendingCount() const { return fStackCount; }
   TPlanarMap* Pending(int i) const { return fStack[i]; }
@@ -54,7 +76,7 @@ class TPlnrMap {
   TPlanarMap* fStack[kMaxPending] = {};
   TPlanarMap* fOutput;
   uint32_t fGeneration = 1;
-  void* fOutputMethods = nullptr;
+  TOutputRegMethods* fOutputMethods = nullptr;
   void* fWalkable = nullptr;
   uint16_t fGroup = 0;
   uint16_t fDeleteAsYouGo = 0;

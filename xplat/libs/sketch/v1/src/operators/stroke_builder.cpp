@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <utility>
+#include <vector>
+
 #include "xplat/libs/sketch/v1/src/graphics/figure_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
 #include "xplat/libs/sketch/v1/src/shapes/path.h"
+#include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
 
 namespace operators {
 namespace {
@@ -126,23 +131,41 @@ int StrokeBuilder::endStroke(graphics::Group& group, float scale) {
 }
 
 int StrokeBuilder::commitBrush(graphics::Group& group, const shapes::Figure& fitted) {
-    // Splitting the outline into its atomic regions needs the planar map, which this build does
-    // not have yet; the fitted outline stays one figure, which is also what a failed split keeps
-    // rather than losing the stroke.
+    // The regions are gathered first: when the planar map fails they are not the stroke's area,
+    // and the fitted outline is kept as one figure instead. A fitted outline is at least half a
+    // unit wide, so no regions at all can only mean the map lost it: that keeps the outline too.
+    // Either way the stroke never silently vanishes.
+    std::vector<shapes::Figure> regions;
+    shapes::Figure::VectorOutputVisitor collected(regions, regions.end(), 0, 0, 0);
+    if (!fitted.flatten(collected) || regions.empty()) regions.assign(1, fitted);
     graphics::FigureOutputVisitor output(group, group.end() - 1, 1, 0, 0);
     output.beginFigures();
-    shapes::Figure& kept = output.beginFigure();
-    kept = fitted;
-    output.endFigure(kept);
+    for (shapes::Figure& region : regions) {
+        shapes::Figure& out = output.beginFigure();
+        out = std::move(region);
+        output.endFigure(out);
+    }
     output.endFigures();
     return output.outputSize();
 }
 
 int StrokeBuilder::commitEraser(graphics::Group& group, const shapes::Figure& fitted) {
-    // Cutting the eraser out of the figures needs the planar map, which this build does not have
-    // yet: the layer's figures stay as they are, and only the eraser's own preview goes.
+    const shapes::FigureEraser eraser(fitted);
     group.removeLastChild();
-    return 0;
+    int count = 0;
+    // From the last child to the first; the pieces of a cut figure take its place, and the walk
+    // goes on before them.
+    graphics::Group::generic_iterator position = group.end();
+    while (position != group.begin()) {
+        --position;
+        if (!dynamic_cast<graphics::FigureGraphic*>(position.shared().get())) continue;
+        const shapes::Figure target = static_cast<graphics::FigureGraphic&>(*position).figure();
+        graphics::FigureOutputVisitor output(group, position, 1, 0, 0);
+        eraser.apply(target, output);
+        position = output.begin();
+        count += 1 - output.inputSize() + output.outputSize();
+    }
+    return count;
 }
 
 void StrokeBuilder::cancelStroke(graphics::Group& group) {

@@ -23,6 +23,7 @@ public:
     class Impl;
     class OutputVisitor;
     class VectorOutputVisitor;
+    class MapOutputVisitor;
 
     // Default paint, empty path, nothing cached.
     Figure();
@@ -49,6 +50,18 @@ public:
     // Turns a stroke into the filled outline swept by its nib; a fill is left alone. The fitting
     // library's brs1_assertion passes through.
     void expand();
+
+    // Sends one figure per atomic region of a filled figure's own planar map to the visitor, each
+    // with this figure's paint, so that the outputs neither overlap nor cross themselves. A stroke
+    // sends nothing. The visitor hears beginFigures() first and endFigures() last whatever is
+    // found. False when the planar map failed: what was sent is then not the figure's area, and
+    // the caller should keep the figure as it is.
+    bool flatten(OutputVisitor& visitor) const;
+
+    // Replaces the outline by its offset: grown by d (shrunk when d is negative) with round joins, as
+    // closed cubic curves. The paint is kept. A failure of the offset passes through, leaving the path
+    // with whatever outlines arrived before it.
+    void offset(float d);
 
     // Whether the two figures share one record (copies do until one of them changes).
     bool sharesRecordWith(const Figure& other) const { return impl_ == other.impl_; }

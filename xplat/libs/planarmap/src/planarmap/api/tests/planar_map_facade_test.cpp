@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/api/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/api/tests/recording_consumer.h"
 
 namespace {
 
@@ -12,61 +13,7 @@ using planarmap::ColorOpsFactory;
 using planarmap::IPlanarMap;
 using planarmap::IPlanarWorld;
 
-void* Color(uintptr_t bits) { return reinterpret_cast<void*>(bits); }
-uintptr_t Bits(void* c) { return reinterpret_cast<uintptr_t>(c); }
-
-struct Piece {
-  bool first, last, line;
-  float p[8];
-};
-
-struct Region {
-  uintptr_t colour;
-  std::vector<Piece> pieces;
-  bool ended = false;
-};
-
-// Records every call; stops after `stopAfter` regions and asks for boundaries only when `wantPaths`.
-struct Recorder : IPlanarMap::OutputConsumer {
-  std::vector<Region> regions;
-  int doneCalls = 0;
-  int stopAfter = -1;
-  bool wantPaths = true;
-
-  bool done() override {
-    ++doneCalls;
-    return stopAfter >= 0 && int(regions.size()) >= stopAfter;
-  }
-  bool beginAtomicRegion(void* colour) override {
-    regions.push_back({Bits(colour), {}});
-    return wantPaths;
-  }
-  void receive(bool first, bool last, bool line, float x0, float y0, float x1, float y1, float x2, float y2,
-               float x3, float y3) override {
-    regions.back().pieces.push_back({first, last, line, {x0, y0, x1, y1, x2, y2, x3, y3}});
-  }
-  void endAtomicRegion(void* colour) override {
-    EXPECT_EQ(Bits(colour), regions.back().colour);
-    regions.back().ended = true;
-  }
-
-  std::vector<uintptr_t> Colours() const {
-    std::vector<uintptr_t> out;
-    for (const Region& r : regions) out.push_back(r.colour);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-};
-
-void AddRect(IPlanarMap& map, float x0, float y0, float x1, float y1, void* colour) {
-  map.beginPath();
-  map.moveTo(x0, y0);
-  map.lineTo(x1, y0);
-  map.lineTo(x1, y1);
-  map.lineTo(x0, y1);
-  map.close();
-  map.endPath(colour);
-}
+using namespace planar_testing;
 
 TEST(PlanarMapFacade, GridScaleFollowsHalfExtent) {
   struct Case {

@@ -7,6 +7,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/collective.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
 #include "xplat/libs/sketch/v1/src/operators/inputfilters/dyna_draw_point_stream.h"
+#include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
 
 namespace operators {
 namespace {
@@ -204,8 +205,7 @@ TEST_F(StrokeBuilderTest, FilterDrainsTowardsTheLastSample) {
     builder.setFilteredPointStream(nullptr);
 }
 
-TEST_F(StrokeBuilderTest, BrushStrokeIsKeptAsOneFigure) {
-    // Splitting into regions cannot happen here; the stroke must never vanish because of it.
+TEST_F(StrokeBuilderTest, BrushStrokeLeavesEarlierFiguresAlone) {
     auto existing = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 5, 5), &collective);
     group->addChild(*existing);
     drawLine(Vec2(-10, -10), Vec2(10, 10), 4);
@@ -215,16 +215,84 @@ TEST_F(StrokeBuilderTest, BrushStrokeIsKeptAsOneFigure) {
     EXPECT_FALSE(last()->figure().path().empty());
 }
 
-TEST_F(StrokeBuilderTest, EraserStrokeRemovesItsPreview) {
-    auto existing = graphics::testing::figureGraphic(graphics::testing::rectangle(100, 100, 105, 105), &collective);
-    group->addChild(*existing);
-    builder.setFittingParameters(4, 0.5f, 0, 4, false, 0, false, true);
-    builder.beginEraser(*group, Vec2(0, 0), 10);
-    builder.addSample(*group, Vec2(20, 0), 10);
-    EXPECT_EQ(group->numChildren(), 2u);
-    EXPECT_EQ(builder.endStroke(*group, 1), 0);  // touches no figure
+TEST_F(StrokeBuilderTest, BrushStrokeIsKeptWhenThePlanarMapFails) {
+    shapes::PlanarFailureScope failing;
+    drawLine(Vec2(0, 0), Vec2(100, 0), 10);
+    EXPECT_EQ(builder.endStroke(*group, 1), 1);
     ASSERT_EQ(group->numChildren(), 1u);
-    EXPECT_EQ(group->getLastChild(), existing.get());
+    const shapes::Figure& kept = last()->figure();
+    ASSERT_EQ(kept.path().size(), 1u);
+    EXPECT_EQ(kept.path()[0].degree, 3);
+    EXPECT_EQ(kept.paint().color, Color(1.0, 0.0, 0.0, 1.0));
+    EXPECT_NEAR(kept.tightBounds().x1, 102, 0.1);
+}
+
+TEST_F(StrokeBuilderTest, EraserCounts) {
+    struct Case {
+        const char* name;
+        shapes::Figure figure;
+        int count;
+        std::size_t figuresLeft;
+    } cases[] = {
+        {"touches none", graphics::testing::rectangle(200, 0, 300, 100), 0, 1},
+        {"cuts one figure in two", graphics::testing::rectangle(0, 0, 100, 100), 3, 2},
+        {"removes one", graphics::testing::rectangle(45, 45, 55, 55), 1, 0},
+    };
+    for (const Case& c : cases) {
+        group = graphics::Group::create(&collective);
+        auto target = graphics::testing::figureGraphic(c.figure, &collective);
+        group->addChild(*target);
+        builder.beginEraser(*group, Vec2(50, -20), 30);
+        builder.addSample(*group, Vec2(50, 120), 30);
+        EXPECT_EQ(builder.endStroke(*group, 1), c.count) << c.name;
+        EXPECT_EQ(group->numChildren(), c.figuresLeft) << c.name;
+        if (c.count == 0) EXPECT_EQ(group->getLastChild(), target.get()) << c.name;
+    }
+}
+
+TEST_F(StrokeBuilderTest, EraserWalksPastImagesAndKeepsTheOrder) {
+    auto below = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 100, 40), &collective);
+    auto image = graphics::testing::imageGraphic(100, 100, &collective);
+    auto above = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 60, 100, 100), &collective);
+    auto apart = graphics::testing::figureGraphic(graphics::testing::rectangle(300, 0, 400, 100), &collective);
+    group->addChild(*below);
+    group->addChild(*image);
+    group->addChild(*above);
+    group->addChild(*apart);
+    builder.beginEraser(*group, Vec2(50, -20), 30);
+    builder.addSample(*group, Vec2(50, 120), 30);
+    EXPECT_EQ(builder.endStroke(*group, 1), 6);
+    // The pieces of each cut figure stand where it stood.
+    ASSERT_EQ(group->numChildren(), 6u);
+    auto child = group->begin();
+    for (int i = 0; i < 2; ++i, ++child) EXPECT_LT(child->invalidationBounds().y1, 41) << i;
+    EXPECT_EQ(&*child++, image.get());
+    for (int i = 0; i < 2; ++i, ++child) EXPECT_GT(child->invalidationBounds().y0, 59) << i;
+    EXPECT_EQ(&*child, apart.get());
+}
+
+TEST_F(StrokeBuilderTest, EraserLeavesFiguresWhenThePlanarMapFails) {
+    auto target = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 100, 100), &collective);
+    group->addChild(*target);
+    const shapes::Figure before = target->figure();
+    shapes::PlanarFailureScope failing;
+    builder.beginEraser(*group, Vec2(50, -20), 30);
+    builder.addSample(*group, Vec2(50, 120), 30);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    ASSERT_EQ(group->numChildren(), 1u);
+    EXPECT_EQ(group->getLastChild(), target.get());
+    EXPECT_TRUE(target->figure().sharesRecordWith(before));
+}
+
+TEST_F(StrokeBuilderTest, EndStrokeWithAnImageOnTopChangesNothing) {
+    drawLine(Vec2(0, 0), Vec2(50, 0), 4);
+    auto image = graphics::testing::imageGraphic(10, 10, &collective);
+    group->addChild(*image);
+    DamageLog log(collective);
+    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    EXPECT_TRUE(log.boxes.empty());
+    ASSERT_EQ(group->numChildren(), 2u);
+    EXPECT_EQ(group->getLastChild(), image.get());
 }
 
 TEST_F(StrokeBuilderTest, TaperedDotCommits) {

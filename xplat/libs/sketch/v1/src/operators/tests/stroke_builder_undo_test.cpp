@@ -55,6 +55,30 @@ TEST_F(StrokeUndoTest, ACommittedStrokeIsOneStep) {
     EXPECT_EQ(static_cast<graphics::FigureGraphic*>(layer->getLastChild())->figure().path(), committed.path());
 }
 
+TEST_F(StrokeUndoTest, AnEraserCutIsOneStep) {
+    auto target = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 100, 100));
+    layer->addChild(*target);
+    const shapes::Figure whole = target->figure();
+
+    journal.beginGroup();
+    journal.mark();
+    builder.setFittingParameters(4, 0.5f, 1e-6f, 4, true, 0, true, true);
+    builder.beginEraser(*layer, Vec2(50, -20), 30);
+    builder.addSample(*layer, Vec2(50, 120), 30);
+    builder.finishSamples(*layer, true);
+    ASSERT_EQ(builder.endStroke(*layer, 1), 3);
+    journal.endGroup();
+    journal.trimBack();
+    ASSERT_EQ(layer->numChildren(), 2u);
+
+    journal.rollBack();
+    ASSERT_EQ(layer->numChildren(), 1u);
+    EXPECT_EQ(static_cast<graphics::FigureGraphic*>(layer->getLastChild())->figure().path(), whole.path());
+
+    journal.rollForward();
+    EXPECT_EQ(layer->numChildren(), 2u);
+}
+
 TEST_F(StrokeUndoTest, ACancelledStrokeLeavesTheLayerAsItWas) {
     journal.beginGroup();
     journal.mark();

@@ -1,0 +1,104 @@
+#include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
+
+namespace shapes {
+
+namespace {
+
+// Colours of the eraser's maps, OR-combined where they overlap.
+constexpr unsigned long kTarget = 1;
+constexpr unsigned long kEraser = 2;
+constexpr unsigned long kBoth = kTarget | kEraser;
+
+bool rangesOverlap(float a0, float a1, float b0, float b1) { return !(std::max(a0, b0) > std::min(a1, b1)); }
+
+// The regions of one colour, as figures in one paint, kept aside.
+void collectRegions(PlanarMap& map, unsigned long colour, const Paint& paint, std::vector<Figure>& figures) {
+    Figure::VectorOutputVisitor collected(figures, figures.end(), 0, 0, 0);
+    Figure::MapOutputVisitor::ConstantPaint paints(paint);
+    Figure::MapOutputVisitor regions(collected, paints);
+    map.visit(PlanarMap::VisitEqual(colour), regions, false);
+}
+
+void send(std::vector<Figure>& figures, Figure::OutputVisitor& output) {
+    output.beginFigures();
+    for (Figure& figure : figures) {
+        Figure& out = output.beginFigure();
+        out = std::move(figure);
+        output.endFigure(out);
+    }
+    output.endFigures();
+}
+
+}  // namespace
+
+void FigureEraser::CurveCollector::visitCurve(Curve& curve) {
+    curves_.emplace_back();
+    std::swap(curves_.back(), curve);
+}
+
+FigureEraser::FigureEraser(const Figure& eraser) { init(eraser, nullptr); }
+
+FigureEraser::FigureEraser(const Figure& eraser, const geom::Box<float>& box) { init(eraser, &box); }
+
+void FigureEraser::init(const Figure& eraser, const geom::Box<float>* box) {
+    if (!eraser.paint().fill) return;
+    tightBounds_ = eraser.tightBounds();
+    worldBox_ = tightBounds_;
+    if (box) worldBox_.add(*box);
+    PlanarWorld world(worldBox_);
+    PlanarMap map(world);
+    map.addPath(eraser.path(), 1ul);
+    CurveCollector collector(curves_);
+    map.visit(AnyPlanarMap::VisitAll(), collector, false);
+    // A map that failed part way would leave a piece of the outline, which would cut the wrong
+    // area: an eraser whose outline could not be cleaned erases nothing.
+    if (map.failed()) curves_.clear();
+}
+
+bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor& output) const {
+    return apply(target, &output, nullptr);
+}
+
+bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
+                         const geom::Vector<4, float>* colour) const {
+    const geom::Box<float> t = target.tightBounds();
+    if (!rangesOverlap(tightBounds_.x0, tightBounds_.x1, t.x0, t.x1)) return false;
+    if (!rangesOverlap(tightBounds_.y0, tightBounds_.y1, t.y0, t.y1)) return false;
+    geom::Box<float> box = worldBox_;
+    box.add(t);
+    PlanarWorld world(box);
+    PlanarMap map(world);
+    Paint paint = target.paint();
+    if (paint.fill) {
+        map.addPath(target.path(), kTarget);
+    } else {
+        Figure outline = target;
+        outline.expand();
+        map.addPath(outline.path(), kTarget);
+        paint = outline.paint();
+    }
+    map.addPath(curves_, kEraser);
+    const bool hit = map.hasMatches(PlanarMap::VisitEqual(kBoth));
+    if (!hit || !output) return hit;
+    // Kept aside until the map has proved sound: a walk cut short by a failure would hand the
+    // caller only part of the target, which it would then put in the target's place.
+    std::vector<Figure> remaining;
+    std::vector<Figure> erased;
+    collectRegions(map, kTarget, paint, remaining);
+    if (colour) {
+        paint.color = *colour;
+        collectRegions(map, kBoth, paint, erased);
+    }
+    if (map.failed()) return false;
+    send(remaining, *output);
+    if (colour) send(erased, *output);
+    return true;
+}
+
+}  // namespace shapes

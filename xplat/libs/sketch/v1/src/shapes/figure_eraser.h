@@ -1,0 +1,57 @@
+#pragma once
+// Cuts one filled shape out of other figures. The eraser's outline is cleaned once through a
+// planar map and kept as curves; each application overlays it on a target in a boolean map (the
+// target 1, the eraser 2) and, when they overlap, hands what remains of the target to an output as
+// new figures with the target's paint. A stroked target is expanded into its outline first, so
+// what remains of a stroke is a fill.
+
+#include <vector>
+
+#include "xplat/libs/sketch/v1/src/geom/box.h"
+#include "xplat/libs/sketch/v1/src/geom/vector.h"
+#include "xplat/libs/sketch/v1/src/shapes/curve.h"
+#include "xplat/libs/sketch/v1/src/shapes/figure.h"
+#include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+
+namespace shapes {
+
+class FigureEraser {
+public:
+    // Keeps every boundary curve of every region it visits.
+    class CurveCollector : public AnyPlanarMap::OutputVisitor {
+    public:
+        explicit CurveCollector(std::vector<Curve>& curves) : curves_(curves) {}
+        void beginAtomicRegions() override {}
+        void beginAtomicRegion(void*) override {}
+        void visitCurve(Curve& curve) override;
+        void endAtomicRegion() override {}
+        void endAtomicRegions() override {}
+
+    private:
+        std::vector<Curve>& curves_;
+    };
+
+    explicit FigureEraser(const Figure& eraser);
+    // The planar worlds also span `box` (a search area the caller will enter too).
+    FigureEraser(const Figure& eraser, const geom::Box<float>& box);
+
+    // True when the eraser overlaps the target's painted area; only then has the output received
+    // anything, and then it has received all that remains of the target (nothing when the eraser
+    // covers it all). False leaves the target untouched and sends nothing.
+    bool apply(const Figure& target, Figure::OutputVisitor& output) const;
+    // With a colour, the erased part follows the remaining pieces, painted in that colour.
+    bool apply(const Figure& target, Figure::OutputVisitor* output, const geom::Vector<4, float>* colour) const;
+
+    const geom::Box<float>& worldBox() const { return worldBox_; }
+    const geom::Box<float>& tightBounds() const { return tightBounds_; }
+    const std::vector<Curve>& curves() const { return curves_; }
+
+private:
+    void init(const Figure& eraser, const geom::Box<float>* box);
+
+    geom::Box<float> worldBox_;
+    geom::Box<float> tightBounds_;
+    std::vector<Curve> curves_;
+};
+
+}  // namespace shapes
