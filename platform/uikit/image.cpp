@@ -121,4 +121,14 @@ void Image::drawInRect(cg::Context& ctx, const cg::Rect& rect, double alpha) con
     ctx.restoreGState();
 }
 
+std::optional<ns::Data> imagePNGRepresentation(const ImagePtr& image) {
+    if (!image || !image->cgImage()) return std::nullopt;
+    return image->cgImage()->pngData();
+}
+
+std::optional<ns::Data> imageJPEGRepresentation(const ImagePtr& image, double compressionQuality) {
+    if (!image || !image->cgImage()) return std::nullopt;
+    return image->cgImage()->jpegData(std::clamp(compressionQuality, 0.0, 1.0));
+}
+
 }  // namespace ui

@@ -50,4 +50,9 @@ private:
     bool resizable_;
 };
 
+// The image encoded as PNG, or as JPEG at a compression quality from 0 to 1; nothing for no image or when
+// encoding fails.
+std::optional<ns::Data> imagePNGRepresentation(const ImagePtr& image);
+std::optional<ns::Data> imageJPEGRepresentation(const ImagePtr& image, double compressionQuality);
+
 }  // namespace ui

@@ -80,6 +80,7 @@ void TextField::postKeyboard(bool show) {
     info[KeyboardFrameBeginUserInfoKey] = ns::Value(frame);
     info[KeyboardFrameEndUserInfoKey] = ns::Value(frame);
     info[KeyboardAnimationDurationUserInfoKey] = ns::Value(0.0);
+    info[KeyboardAnimationCurveUserInfoKey] = ns::Value(static_cast<long long>(0));
     const auto& center = ns::NotificationCenter::defaultCenter();
     center->post(show ? KeyboardWillShowNotification : KeyboardWillHideNotification, nullptr, info);
     center->post(show ? KeyboardDidShowNotification : KeyboardDidHideNotification, nullptr, info);

@@ -21,6 +21,8 @@ inline constexpr const char* KeyboardDidHideNotification = "UIKeyboardDidHideNot
 inline constexpr const char* KeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
 inline constexpr const char* KeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 inline constexpr const char* KeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+// The animation curve as the platform's integer (0 ease-in-out, 1 ease-in, 2 ease-out, 3 linear).
+inline constexpr const char* KeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
 inline constexpr const char* TextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
 inline constexpr const char* TextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 inline constexpr const char* TextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";

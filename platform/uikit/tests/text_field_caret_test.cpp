@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/host/headless_host.h"
+#include "platform/uikit/image.h"
 #include "platform/uikit/text_field.h"
 #include "platform/uikit/window.h"
 
@@ -47,6 +49,42 @@ TEST(TextFieldCaretTest, TheCaretFollowsTheInsertionPointAndTheSelectionIsHighli
 
     field->resignFirstResponder();
     EXPECT_TRUE(field->caretRect().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyboardNotificationTest, CarryTheDesktopsInstantAnimation) {
+    using namespace ui;
+    host::HeadlessHost host;
+    auto window = host.makeWindow({0, 0, 400, 300});
+    auto field = std::make_shared<TextField>(cg::Rect{10, 10, 200, 30});
+    window->addSubview(field);
+    ns::Dictionary info;
+    auto token = ns::NotificationCenter::defaultCenter()->addObserver(
+        KeyboardWillShowNotification, nullptr, [&](const ns::Notification& n) { info = n.userInfo(); });
+    field->becomeFirstResponder();
+    EXPECT_EQ(info[KeyboardAnimationDurationUserInfoKey].realValue(-1), 0.0);
+    EXPECT_EQ(info[KeyboardAnimationCurveUserInfoKey].integerValue(-1), 0);
+}
+
+TEST(ImageRepresentationTest, PNGAndJPEGRoundTrip) {
+    using namespace ui;
+    std::vector<std::uint8_t> pixels(8 * 8 * 4, 255);
+    for (std::size_t i = 0; i < 64; ++i) pixels[i * 4 + 1] = 0;  // magenta
+    auto image = std::make_shared<Image>(cg::Image::fromPixels(pixels.data(), 8, 8, 32, cg::PixelFormat::RGBAPremultiplied));
+    for (auto data : {imagePNGRepresentation(image), imageJPEGRepresentation(image, 0.8),
+                      imageJPEGRepresentation(image, 7)}) {
+        ASSERT_TRUE(data);
+        auto back = cg::Image::fromData(*data);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width(), 8u);
+        EXPECT_GT(back->pixel(4, 4)[0], 200);
+        EXPECT_LT(back->pixel(4, 4)[1], 60);
+    }
+    EXPECT_FALSE(imagePNGRepresentation(nullptr));
+    EXPECT_FALSE(imageJPEGRepresentation(nullptr, 0.5));
 }
 
 }  // namespace
