@@ -180,3 +180,26 @@ TEST(SingleSidedStroker, UnionModeOneStoreClosesOpenPaths) {
 
 }  // namespace
 }  // namespace offsetpath
+
+namespace offsetpath {
+namespace {
+
+// With the default union mode the stroke's sides are cleaned through the planar map: the result is the
+// same closed outline, with no self-overlap left at the round caps.
+TEST(SingleSidedStroker, DefaultUnionModeCleansTheOutlineThroughThePlanarMap) {
+    OffsetParams params = testing::JobParams(kOffsetStroke, 5, 5, kCapRound);
+    testing::OffsetJob job(params, 0, 0, 100, 0);
+    ASSERT_NE(job.object, nullptr);
+    auto stream = job.object->GetStrokePathFilter();
+    ASSERT_NE(stream, nullptr);
+    job.Run(stream.get(), {{{0, 0}, {100, 0}}}, {false});
+
+    const testing::JobResult& r = job.result;
+    ASSERT_EQ(r.outlines.size(), 1u);
+    EXPECT_NEAR(r.MinX(), -5, 0.02);
+    EXPECT_NEAR(r.MaxX(), 105, 0.02);
+    EXPECT_NEAR(std::fabs(r.outlines[0].Area()), 100 * 10 + M_PI * 25, 1.0);
+}
+
+}  // namespace
+}  // namespace offsetpath
