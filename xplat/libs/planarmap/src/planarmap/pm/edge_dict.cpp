@@ -228,6 +228,7 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
       break;
     }
     case 3: {
+      SSAssert(a->right == b, "ending edges are not neighbours");
       TActiveEdge* L = a->left;
       OutputEvent(event, L, a, b, true, true);
       TActiveEdge* R = b->right;
@@ -343,6 +344,9 @@ void TEdgeDict::EndPointEvent(TSweepEvent* event) {
     }
     TActiveEdge* left = rLeft ? er : en;
     TActiveEdge* right = rLeft ? en : er;
+    // Runs meeting at a maximum must be neighbours by now; if the order has drifted from the
+    // geometry, removing them would leave the outer neighbours pointing at freed edges.
+    SSAssert(left->right == right, "ending edges are not neighbours");
     TActiveEdge* L = left->left;
     OutputEvent(event, L, left, right, true, true);
     TActiveEdge* R = right->right;
