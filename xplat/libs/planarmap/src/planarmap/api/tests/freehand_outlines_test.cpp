@@ -16,4 +16,13 @@ TEST(FreehandOutlines, CrowdedScenesReturn) {
   }
 }
 
+// With enough edges on the sweep line to fill several tree leaves, an edge inserted at the end of
+// an inner leaf used to be linked with no right neighbour. Straight outlines must always flatten.
+TEST(FreehandOutlines, CrowdedPolygonsFlatten) {
+  for (unsigned seed : {1u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    EXPECT_FALSE(PlanarizeFreehand(seed, 100, false));
+  }
+}
+
 }  // namespace
