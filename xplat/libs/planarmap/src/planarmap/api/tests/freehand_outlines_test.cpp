@@ -17,9 +17,11 @@ TEST(FreehandOutlines, CrowdedScenesReturn) {
 }
 
 // With enough edges on the sweep line to fill several tree leaves, an edge inserted at the end of
-// an inner leaf used to be linked with no right neighbour. Straight outlines must always flatten.
+// an inner leaf used to be linked with no right neighbour; and an edge starting at a crossing
+// vertex of an already flattened map was found to cross its neighbour below that vertex (seed 2).
+// Straight outlines must always flatten.
 TEST(FreehandOutlines, CrowdedPolygonsFlatten) {
-  for (unsigned seed : {1u, 3u, 4u, 5u, 6u}) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
     EXPECT_FALSE(PlanarizeFreehand(seed, 100, false));
   }
