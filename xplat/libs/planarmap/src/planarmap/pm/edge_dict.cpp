@@ -229,8 +229,10 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
     }
     case 3: {
       TActiveEdge* L = a->left;
-      OutputEvent(event, L, a, b, true, true);
       TActiveEdge* R = b->right;
+      // Edges out of their geometric order would leave the outer neighbours pointing at freed edges.
+      SSAssert(L != b && R != a, "ending edges are out of order");
+      OutputEvent(event, L, a, b, true, true);
       Remove(a);
       Remove(b);
       IntersectionCheck(event, L, R, 0);
@@ -344,8 +346,11 @@ void TEdgeDict::EndPointEvent(TSweepEvent* event) {
     TActiveEdge* left = rLeft ? er : en;
     TActiveEdge* right = rLeft ? en : er;
     TActiveEdge* L = left->left;
-    OutputEvent(event, L, left, right, true, true);
     TActiveEdge* R = right->right;
+    // With the two runs the other way round, removing them would leave the outer neighbours
+    // pointing at freed edges.
+    SSAssert(L != right && R != left, "ending edges are out of order");
+    OutputEvent(event, L, left, right, true, true);
     Remove(left);
     Remove(right);
     IntersectionCheck(event, L, R, 0);

@@ -260,10 +260,24 @@ struct IntsctCheckGlbs {
         s1.run, s1.curve, start1, s1.SegVector(), s1.glue ? 1 : 0, s2.run, s2.curve, start2, v2, s2.glue ? 1 : 0, 0,
         globals->shortPoints, globals->longPoints);
     if (!point) return kMoveUp;
+    if (!AboveEvent(*point)) {
+      // An edge that starts at a vertex of an input map lies on a run that goes on below it, and
+      // its current segment may reach down past the sweep line: a crossing down there is one with
+      // a part of the run the map does not hold. Only crossings still to come are events.
+      point->Delete(globals->shortPoints, globals->longPoints);
+      return kMoveUp;
+    }
     CmptIntrsctTVal(s1, point);
     CmptIntrsctTVal(s2, point);
     found = point;
     return kFound;
+  }
+
+  bool AboveEvent(const CIntsctCrvPnt& point) const {
+    if (const CIntsctCrvPnt* at = event->Point()) return at->CompareY(point) < 0;
+    CEndPointCrvPnt vertex;
+    event->GetEndPoint(globals->factory, vertex);
+    return point.CompareY(vertex) > 0;
   }
 
   Step PolylineIntersect() {

@@ -112,13 +112,37 @@ void** BTree::FindInsertionPoint(BTreeElement* element, CompareProc compare, voi
   return node->fSlots + hi;
 }
 
+namespace {
+
+// The element after this one in tree order, or null for the last.
+BTreeElement* NextElement(BTreeElement* element) {
+  void** slot = element->fSlot;
+  BTreeNode* node = BTreeNode::OfSlot(slot);
+  if (slot + 1 < node->fEnd) return static_cast<BTreeElement*>(slot[1]);
+  int levels = 0;
+  while (node->fParentSlot) {
+    void** parentSlot = node->fParentSlot;
+    BTreeNode* parent = BTreeNode::OfSlot(parentSlot);
+    ++levels;
+    if (parentSlot + 1 < parent->fEnd) {
+      auto* down = static_cast<BTreeNode*>(parentSlot[1]);
+      for (int i = 1; i < levels; ++i) down = static_cast<BTreeNode*>(down->fSlots[0]);
+      return static_cast<BTreeElement*>(down->fSlots[0]);
+    }
+    node = parent;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 BTreeElement* BTree::InsertElement(BTreeElement* element, CompareProc compare, void* context) {
   unsigned exact = 0;
   void** slot = FindInsertionPoint(element, compare, context, exact);
-  BTreeNode* node = BTreeNode::OfSlot(slot);
-  BTreeElement* there = slot < node->fEnd ? static_cast<BTreeElement*>(*slot) : nullptr;
   InsertBeforeSlot(slot, element);
-  return there;
+  // The insertion slot may be the end of a leaf that is not the last one: the element that now
+  // follows is then the first of the next leaf, and callers link it as the right neighbour.
+  return NextElement(element);
 }
 
 void BTree::InsertBefore(BTreeElement* element, BTreeElement* other) {

@@ -172,6 +172,26 @@ TEST(BTree, ExactMatchIsReported) {
   EXPECT_EQ(tree.GetMax(), &probe);
 }
 
+// The sweep links the returned element as the new edge's right neighbour, so it must be the
+// element that follows in order even when the insertion point is the end of an inner leaf.
+TEST(BTree, InsertElementReturnsTheFollowingElement) {
+  Memory memory;
+  BTree tree;
+  tree.Init(&memory.nodes);
+  std::mt19937 rng(3);
+  std::vector<Item> items(600);
+  for (int i = 0; i < 600; ++i) {
+    items[i].key = int(rng() % 1000) * 2;
+    items[i].tag = i;
+    BTreeElement* next = tree.InsertElement(&items[i], CompareItems, nullptr);
+    std::vector<Item*> order = Check(tree);
+    const auto at = std::find(order.begin(), order.end(), &items[i]);
+    ASSERT_NE(at, order.end());
+    EXPECT_EQ(next, at + 1 == order.end() ? nullptr : *(at + 1)) << "insert " << i;
+  }
+  EXPECT_GE(tree.Height(), 2);
+}
+
 TEST(BTree, InitRules) {
   Memory memory;
   BTree tree;
