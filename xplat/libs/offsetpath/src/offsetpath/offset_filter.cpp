@@ -146,6 +146,9 @@ void TOffsetFilter::EndPath(int closed, long flags) {
         return;
     }
     if (emitted_ && !(lastEnd_ == firstStart_)) {
+        // The closing join turns about the path's last vertex, where the last source piece ends; an inner
+        // join through the start of that piece would cut a sliver across the outline.
+        lastSrc_[0] = current_;
         lastSrcKind_ = 1;
         radius_ = firstRadius_;
         EmitFillet(&lastEnd_, lastTangent_, lastSide_, &firstStart_, firstTangent_, firstSide_, false, false);

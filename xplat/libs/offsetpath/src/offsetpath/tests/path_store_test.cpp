@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -341,6 +342,46 @@ TEST(Progress, AtMostFourSubTasks) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(tee.AddSubTask(0.25f), i);
     EXPECT_THROW(tee.AddSubTask(0.1f), CSSException);
     EXPECT_EQ(tee.Update(), 0);
+}
+
+}  // namespace
+}  // namespace offsetpath
+
+#include "xplat/libs/offsetpath/src/offsetpath/stream_to_user_geom.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
+
+namespace offsetpath {
+namespace {
+
+void* HeapAlloc(unsigned long size, void*) { return std::malloc(size); }
+void HeapFree(void* p, void*) { std::free(p); }
+
+TEST(IntegerStore, CoordinatesReachThePlanarMapRoundedHalfUp) {
+    TPlanarizer* planarizer = MakePlanarizer(nullptr, 0, HeapAlloc, HeapFree, nullptr, 0, 2048, nullptr, nullptr);
+    ASSERT_NE(planarizer, nullptr);
+    {
+        TStrmToUserGeom stream(planarizer);
+        stream.BeginPath(2.5, -2.5);
+        stream.Lineto(10.49, -2.5, 16);
+        stream.Curveto(12, 0, 12, 4, 10.5, 5.5, 32);
+        stream.EndPath(0, 48);
+        stream.EndFill();
+        PlnrObjectStrg* object = stream.Geometry()->GetObj(1, nullptr, nullptr);
+        ASSERT_NE(object, nullptr);
+        auto* obj = static_cast<TUserObj*>(object);
+        ASSERT_NE(obj->firstPath, nullptr);
+        EXPECT_EQ(obj->firstPath->startX, 3);
+        EXPECT_EQ(obj->firstPath->startY, -2);
+        const TUserSeg* first = obj->firstPath->last->next;
+        int x, y;
+        first->EndPoint(x, y);
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(y, -2);
+        first->next->EndPoint(x, y);
+        EXPECT_EQ(x, 11);
+        EXPECT_EQ(y, 6);
+    }
+    planarizer->DeleteMe();
 }
 
 }  // namespace
