@@ -11,8 +11,9 @@ namespace operators {
 
 void RegionFill::Impl::Exact::estimateBounds(const graphics::Group& group, const geom::Vector<2, float>& point,
                                              float window, float scale, geom::Box<float>& box) {
-    // The window is a whole number of pixels; the caller passes 1024.
-    if (!(window >= 1)) return;
+    // The window is a whole number of pixels; the caller passes 1024. Without a positive scale
+    // there is no raster to map back.
+    if (!(window >= 1) || !(scale > 0)) return;
     const auto n = static_cast<unsigned>(window);
     auto bitmap = cg::BitmapContext::create(n, n, cg::PixelFormat::XRGB);
     if (!bitmap) throw std::bad_alloc();

@@ -155,6 +155,20 @@ public:
 
 class CompositingPlanarMap : public AnyPlanarMap {
 public:
+    // Admits the regions whose composited colour is strictly within `tolerance` of `rgba` in
+    // every channel.
+    class VisitEquiv : public Predicate {
+    public:
+        VisitEquiv(const CompositingPlanarMap& map, const geom::Vector<4, float>& rgba, float tolerance)
+            : map_(map), rgba_(rgba), tolerance_(tolerance) {}
+        bool operator()(void* colour) const override;
+
+    private:
+        const CompositingPlanarMap& map_;
+        geom::Vector<4, float> rgba_;
+        float tolerance_;
+    };
+
     explicit CompositingPlanarMap(CompositingPlanarWorld& world) : AnyPlanarMap(world) {}
 
     using AnyPlanarMap::addPath;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "xplat/libs/sketch/v1/src/graphics/collective.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
@@ -79,8 +80,9 @@ TEST_F(RegionEstimateTest, HiddenFiguresDoNotBoundTheArea) {
     expectBox(estimate(Vec2(0, 0), 64, 1), -34, 34, -34, 34);
 }
 
-TEST_F(RegionEstimateTest, WindowBelowOnePixelLeavesTheBoxAlone) {
-    expectBox(estimate(Vec2(0, 0), 0.5f, 1), -1, 1, -1, 1);
+TEST_F(RegionEstimateTest, NoRasterWithoutAWholePixelOrAPositiveScale) {
+    for (auto [window, scale] : {std::pair{0.5f, 1.0f}, std::pair{64.0f, 0.0f}, std::pair{64.0f, -2.0f}})
+        expectBox(estimate(Vec2(0, 0), window, scale), -1, 1, -1, 1);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include <stdexcept>
+#include <utility>
+
+#include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
+#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+#include "xplat/libs/sketch/v1/src/operators/graphics_processor.h"
+#include "xplat/libs/sketch/v1/src/operators/region_fill_impl.h"
+#include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
+#include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
+
+namespace operators {
+
+namespace {
+
+using Box = geom::Box<float>;
+using Vec2 = geom::Vector<2, float>;
+using Vec4 = geom::Vector<4, float>;
+
+// Bits of the empty strategy's boolean map: figures are 1, the box 2.
+constexpr unsigned long kBoxColour = 2;
+
+Box grown(const Box& b, float d) { return Box(b.x0 - d, b.x1 + d, b.y0 - d, b.y1 + d); }
+
+// An empty box counts as held: an area that was not found needs no larger search.
+bool holds(const Box& box, const Box& b) {
+    return b.isEmpty() || (box.x0 <= b.x0 && box.x1 >= b.x1 && box.y0 <= b.y0 && box.y1 >= b.y1);
+}
+
+// A failed planar map yields no regions, which would read as "no area here": the fill would
+// quietly do nothing, or cut with a piece of an area.
+void checkMap(const shapes::AnyPlanarMap& map) {
+    if (map.failed()) throw std::runtime_error("The area under the point could not be computed.");
+}
+
+// The atomic region of `map` under the point as a figure painted `colour`; empty when none.
+shapes::Figure regionContaining(shapes::AnyPlanarMap& map, const shapes::AnyPlanarMap::Predicate& predicate,
+                                bool withClear, const Vec2& point, const Vec4& colour) {
+    FigureContainingPointCollector collector(point);
+    shapes::Figure::MapOutputVisitor::ConstantPaint paint(colour);
+    shapes::Figure::MapOutputVisitor visitor(collector, paint);
+    map.visit(predicate, visitor, withClear);
+    checkMap(map);
+    return collector.found();
+}
+
+}  // namespace
+
+std::unique_ptr<RegionFill::Impl> RegionFill::Impl::createFiller(graphics::Group& group, const Vec2& point) {
+    // Setup cannot be cancelled.
+    Progress progress;
+    TopColorAtPoint top(point);
+    processVisibleGraphics(group, top, progress);
+    if (top.colour[3] > 0) return std::make_unique<Exact>(group);
+    return std::make_unique<Empty>(group);
+}
+
+RegionFill::Impl::Impl(graphics::Group& group)
+    : box_(grown(graphics::AllGraphicsTightBounds::calculate(group), kWorldMargin)), group_(group) {}
+
+void RegionFill::Impl::discardResults() {
+    fill_ = shapes::Figure();
+    pieces_.clear();
+    edits_.clear();
+    generated_ = false;
+}
+
+bool RegionFill::Impl::beginGenerate() {
+    // The edit list counts children by position: a second run would cut the wrong ones.
+    if (generated_) return false;
+    generated_ = true;
+    return true;
+}
+
+void RegionFill::Impl::unionFillRegionByColor(const Vec2& point, const Vec4& colour, const shapes::Figure& region,
+                                              const Box& searchBox, Progress& progress) {
+    shapes::PlanarWorld unionWorld(box_);
+    shapes::PlanarMap unionMap(unionWorld);
+    {
+        shapes::CompositingPlanarWorld world(box_);
+        shapes::CompositingPlanarMap map(world);
+        Composite composite{map};
+        processGraphicsInBox(group_, composite, searchBox, progress);
+        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
+        map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, colour, kColourTolerance), copy, false);
+        checkMap(map);
+    }
+    unionMap.addPath(region.path(), 1ul);
+    fill_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), false, point, colour);
+}
+
+void RegionFill::Impl::erasePrepare(Progress& progress) {
+    if (fill_.path().empty()) return;
+    const shapes::FigureEraser eraser(fill_, box_);
+    int gap = 0;
+    for (const graphics::Graphic& child : std::as_const(group_)) {
+        progress.checkProgress();
+        // Hidden figures are not cut: the fill does not reach what it did not see.
+        const auto* figure = dynamic_cast<const graphics::FigureGraphic*>(&child);
+        if (figure && figure->visible()) {
+            shapes::Figure::VectorOutputVisitor output(pieces_, pieces_.end(), 0, kMinPieceArea, kMinPieceFillRatio);
+            if (eraser.apply(figure->figure(), output)) {
+                edits_.push_back(gap);
+                edits_.push_back(output.outputCount());
+                gap = 0;
+                continue;
+            }
+        }
+        ++gap;
+    }
+}
+
+int RegionFill::Impl::eraseGenerate() {
+    auto position = group_.begin();
+    std::size_t piece = 0;
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < edits_.size(); i += 2) {
+        const int gap = edits_[i], n = edits_[i + 1];
+        // The group must not have changed since setup; a shorter one is not walked past its end.
+        if (gap < 0 || group_.end() - position <= gap) break;
+        position += gap;
+        position = group_.removeChild(position);
+        ++count;
+        for (int k = 0; k < n && piece < pieces_.size(); ++k) {
+            auto graphic = graphics::FigureGraphic::create(group_.collective());
+            graphic->setFigure(pieces_[piece++]);
+            position = group_.insertChild(position, *graphic);
+            ++position;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int RegionFill::Impl::insertRegion(const shapes::Figure& figure) {
+    if (figure.path().empty()) return 0;
+    auto graphic = graphics::FigureGraphic::create(group_.collective());
+    graphic->setFigure(figure);
+    group_.addChild(*graphic);
+    return 1;
+}
+
+void RegionFill::Impl::Empty::prepare(const Vec2& point, const Vec4& colour, float, float, float,
+                                      Progress& progress) {
+    discardResults();
+    // A layer without graphics has no box to make a world of, and so no area.
+    if (colour[3] <= 0 || box_.isEmpty()) return;
+    shapes::Figure region;
+    {
+        shapes::PlanarWorld world(box_);
+        shapes::PlanarMap map(world);
+        // The uncovered area is the box less every figure: the parts of the box's own colour that
+        // no figure's colour joins. The box carries a colour of its own rather than the map's clear
+        // one, since a clear region bordering the unbounded outside merges into it.
+        map.addRectPath(box_, map.convertColor(kBoxColour));
+        Union figures{map};
+        processVisibleGraphics(group_, figures, progress);
+        region = regionContaining(map, shapes::PlanarMap::VisitEqual(kBoxColour), false, point, colour);
+    }
+    if (!region.path().empty()) {
+        region.offset(kRegionGrowth);
+        Box box = grown(region.tightBounds(), kFillMargin);
+        for (int i = 0; i < kMaxIterations; ++i) {
+            unionFillRegionByColor(point, region.paint().color, region, box, progress);
+            const Box b = fill_.tightBounds();
+            if (holds(box, b)) break;
+            box = grown(b, kFillMargin);
+        }
+    }
+    erasePrepare(progress);
+}
+
+int RegionFill::Impl::Empty::generate(const Vec2&, const Vec4& colour) {
+    if (colour[3] <= 0 || !beginGenerate()) return 0;
+    const int count = eraseGenerate();
+    return count + insertRegion(fill_);
+}
+
+void RegionFill::Impl::Exact::discardResults() {
+    Impl::discardResults();
+    region_ = shapes::Figure();
+}
+
+void RegionFill::Impl::Exact::extractRegion(const Vec2& point, const Box& searchBox, Progress& progress) {
+    shapes::CompositingPlanarWorld world(box_);
+    shapes::CompositingPlanarMap map(world);
+    Composite composite{map};
+    processGraphicsInBox(group_, composite, searchBox, progress);
+    region_ = regionContaining(map, shapes::AnyPlanarMap::VisitAll(), false, point, Vec4(0.0, 0.0, 0.0, 1.0));
+    if (!region_.path().empty()) region_.offset(kRegionGrowth);
+}
+
+void RegionFill::Impl::Exact::prepare(const Vec2& point, const Vec4& colour, float, float window, float scale,
+                                      Progress& progress) {
+    discardResults();
+    if (box_.isEmpty()) return;
+    Box box(point[0] - kFirstSearchHalfSide, point[0] + kFirstSearchHalfSide, point[1] - kFirstSearchHalfSide,
+            point[1] + kFirstSearchHalfSide);
+    if (window > 0) estimateBounds(group_, point, window, scale, box);
+
+    // A pass sees only the figures meeting its box, and a figure left out can only make an area
+    // look larger; an area that stays inside its box was computed from every figure that can
+    // bound it.
+    for (int i = 0; i < kMaxIterations; ++i) {
+        extractRegion(point, box, progress);
+        const Box b = grown(region_.tightBounds(), kRegionMargin);
+        if (holds(box, b)) break;
+        box = b;
+    }
+    for (int i = 0; i < kMaxIterations; ++i) {
+        unionFillRegionByColor(point, colour, region_, box, progress);
+        const Box b = grown(fill_.tightBounds(), kFillMargin);
+        if (holds(box, b)) break;
+        box = b;
+    }
+    erasePrepare(progress);
+}
+
+int RegionFill::Impl::Exact::generate(const Vec2&, const Vec4& colour) {
+    if (!beginGenerate()) return 0;
+    int count = eraseGenerate();
+    if (colour[3] > 0) {
+        fill_.mutablePaint().makeFill(colour);
+        count += insertRegion(fill_);
+    }
+    return count;
+}
+
+}  // namespace operators
