@@ -8,64 +8,14 @@
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/api/planar_map.h"
+// The same scenes the planar map's own tests check.
+#include "xplat/libs/planarmap/src/planarmap/api/tests/freehand_outline.h"
 
 namespace {
 
-struct Cubic {
-  float x1, y1, x2, y2, x3, y3;
-};
-
-struct Outline {
-  float x0, y0;
-  std::vector<Cubic> cubics;
-};
-
-// A stroke wanders from a random start with slowly turning heading; its outline runs along one
-// side and back along the other, 40 cubics each way, joined by straight caps.
-Outline FreehandOutline(std::mt19937& rng, float extent) {
-  std::uniform_real_distribution<float> pos(-extent * 0.8f, extent * 0.8f), unit(-1, 1);
-  const int steps = 40;
-  const float width = 4 + 6 * (unit(rng) + 1);
-  float x = pos(rng), y = pos(rng), heading = unit(rng) * 3.14159f, turn = 0;
-  std::vector<float> cx, cy, nx, ny;
-  for (int i = 0; i <= steps; ++i) {
-    cx.push_back(x), cy.push_back(y);
-    nx.push_back(-std::sin(heading)), ny.push_back(std::cos(heading));
-    turn = 0.8f * turn + 0.15f * unit(rng);
-    heading += turn;
-    x += 8 * std::cos(heading);
-    y += 8 * std::sin(heading);
-  }
-  Outline o;
-  auto side = [&](int i, float s, float& px, float& py) {
-    px = cx[i] + s * width * nx[i];
-    py = cy[i] + s * width * ny[i];
-  };
-  auto tangent = [&](int i, float& tx, float& ty) {
-    const int a = i > 0 ? i - 1 : i, b = i < steps ? i + 1 : i;
-    tx = (cx[b] - cx[a]) / float(b - a) / 3, ty = (cy[b] - cy[a]) / float(b - a) / 3;
-  };
-  side(0, 1, o.x0, o.y0);
-  for (int pass = 0; pass < 2; ++pass) {
-    const float s = pass == 0 ? 1.f : -1.f;
-    for (int k = 0; k < steps; ++k) {
-      const int i = pass == 0 ? k : steps - k, j = pass == 0 ? k + 1 : steps - k - 1;
-      float ax, ay, bx, by, tax, tay, tbx, tby;
-      side(i, s, ax, ay);
-      side(j, s, bx, by);
-      tangent(i, tax, tay);
-      tangent(j, tbx, tby);
-      const float dir = pass == 0 ? 1.f : -1.f;
-      o.cubics.push_back({ax + dir * tax, ay + dir * tay, bx - dir * tbx, by - dir * tby, bx, by});
-    }
-    if (pass == 0) {
-      float ex, ey;
-      side(steps, -1, ex, ey);
-      o.cubics.push_back({o.cubics.back().x3, o.cubics.back().y3, ex, ey, ex, ey});
-    }
-  }
-  return o;
-}
+using planar_testing::Cubic;
+using planar_testing::FreehandOutline;
+using planar_testing::Outline;
 
 struct CountingConsumer : planarmap::IPlanarMap::OutputConsumer {
   long pieces = 0;
