@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/figure_log.h"
 
 namespace shapes {
 namespace {
@@ -15,20 +16,7 @@ using Vec2 = geom::Vector<2, float>;
 using C4 = geom::Vector<4, float>;
 using Box = geom::Box<float>;
 
-class FigureLog : public Figure::OutputVisitor {
-public:
-    void beginFigures() override { calls += "["; }
-    Figure& beginFigure() override {
-        calls += "(";
-        figures.emplace_back();
-        return figures.back();
-    }
-    void endFigure(Figure&) override { calls += ")"; }
-    void endFigures() override { calls += "]"; }
-
-    std::string calls;
-    std::vector<Figure> figures;
-};
+using shapes::testing::FigureLog;
 
 Curve polyline(std::vector<Vec2> points) { return Curve{1, std::move(points)}; }
 

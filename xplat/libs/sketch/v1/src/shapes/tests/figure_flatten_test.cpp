@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/figure_log.h"
 #include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
 
@@ -14,21 +15,7 @@ namespace {
 using Vec2 = geom::Vector<2, float>;
 using C4 = geom::Vector<4, float>;
 
-// Keeps the figures it is given and the order of the calls.
-class FigureLog : public Figure::OutputVisitor {
-public:
-    void beginFigures() override { calls += "["; }
-    Figure& beginFigure() override {
-        calls += "(";
-        figures.emplace_back();
-        return figures.back();
-    }
-    void endFigure(Figure&) override { calls += ")"; }
-    void endFigures() override { calls += "]"; }
-
-    std::string calls;
-    std::vector<Figure> figures;
-};
+using shapes::testing::FigureLog;
 
 Figure filled(std::vector<Curve> curves, const C4& colour = C4(0.2, 0.4, 0.6, 1.0)) {
     Figure f;
