@@ -118,6 +118,18 @@ struct IntsctCheckGlbs {
 
   // Refines a piece one step: true when it became a polyline.
   bool IntersectRefine(InsctCheckCrvGlbs& side) {
+    const int state = side.cursor->State();
+    if (side.node == side.cursor->Node() && state >= 0 && state < TFlattenedCrv::kGlueLeg) {
+      // The piece the edge's cursor stands on reaches down below the event. Its refinement must
+      // go on at the event, on the segment that holds it: a lower half or segment lies where the
+      // edge still had its old neighbours, and two segments out of the sweep's order there would
+      // be taken for a crossing above the event.
+      side.cursor->Refine(event);
+      side.node = side.cursor->Node();
+      side.seg = side.cursor->State() + 1;
+      if (side.node->IsPolyline() && side.seg >= side.node->NPoints()) side.seg = side.node->NPoints() - 1;
+      return side.node->IsPolyline();
+    }
     if (!side.node->First() && side.node->Split(globals)) {
       side.seg = 1;
       if (side.node == side.cursor->Node()) side.cursor->SyncToEvent(event);

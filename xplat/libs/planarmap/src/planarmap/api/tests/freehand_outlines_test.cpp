@@ -27,4 +27,38 @@ TEST(FreehandOutlines, CrowdedPolygonsFlatten) {
   }
 }
 
+// A curve passing a triangle's vertex at a shallow angle crosses the triangle's edge twice in
+// quick succession. Right after the first crossing the curve's piece at the crossing was refined
+// from its lower half, below the crossing, where the two edges still lay the other way round:
+// that was taken for a second crossing of edges that were no longer neighbours.
+TEST(FreehandOutlines, ShallowCurveCrossingNearVertex) {
+  planarmap::IPlanarWorld world(planarmap::ColorOpsFactory::boolean(), 1000);
+  planarmap::IPlanarMap map(world);
+  map.beginPath();
+  map.moveTo(480.696503f, 24.9898911f);
+  map.lineTo(587.924927f, 106.152954f);
+  map.lineTo(563.248596f, 85.1979141f);
+  map.close();
+  map.endPath(reinterpret_cast<void*>(uintptr_t(1)));
+  map.beginPath();
+  map.moveTo(510.434143f, 165.168488f);
+  map.curveTo(564.85614f, 87.799324f, 563.466492f, 84.3181915f, 562.562805f, 81.809494f);
+  map.lineTo(540.569214f, 119.11216f);
+  map.curveTo(541.23468f, 125.25148f, 542.02124f, 124.078659f, 541.1073f, 126.559303f);
+  map.close();
+  map.endPath(reinterpret_cast<void*>(uintptr_t(2)));
+  planar_testing::CountingConsumer consumer;
+  map.visit(consumer, false);
+  EXPECT_FALSE(world.failed()) << world.errorCode();
+  EXPECT_GT(consumer.pieces, 0);
+}
+
+// Crowded curved outlines cross at shallow angles all over.
+TEST(FreehandOutlines, CrowdedCurvesFlatten) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    EXPECT_FALSE(PlanarizeFreehand(seed, 100, true));
+  }
+}
+
 }  // namespace
