@@ -13,17 +13,10 @@
 
 namespace {
 
-using planar_testing::Cubic;
+using planar_testing::CountingConsumer;
+using planar_testing::EnterOutline;
 using planar_testing::FreehandOutline;
 using planar_testing::Outline;
-
-struct CountingConsumer : planarmap::IPlanarMap::OutputConsumer {
-  long pieces = 0;
-  bool done() override { return false; }
-  bool beginAtomicRegion(void*) override { return true; }
-  void receive(bool, bool, bool, float, float, float, float, float, float, float, float) override { ++pieces; }
-  void endAtomicRegion(void*) override {}
-};
 
 // curves false enters each outline as the polygon through its cubics' end points.
 void Planarize(benchmark::State& state, bool curves) {
@@ -37,17 +30,7 @@ void Planarize(benchmark::State& state, bool curves) {
   for (auto _ : state) {
     planarmap::IPlanarWorld world(planarmap::ColorOpsFactory::boolean(), extent);
     planarmap::IPlanarMap map(world);
-    for (int i = 0; i < n; ++i) {
-      const Outline& o = outlines[i];
-      map.beginPath();
-      map.moveTo(o.x0, o.y0);
-      for (const Cubic& c : o.cubics) {
-        if (curves) map.curveTo(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
-        else map.lineTo(c.x3, c.y3);
-      }
-      map.close();
-      map.endPath(reinterpret_cast<void*>(uintptr_t(1) << (i % 20)));
-    }
+    for (int i = 0; i < n; ++i) EnterOutline(map, outlines[i], curves, i);
     CountingConsumer consumer;
     map.visit(consumer, false);
     regions = map.flatten(false);

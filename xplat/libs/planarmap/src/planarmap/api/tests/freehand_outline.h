@@ -74,6 +74,19 @@ struct CountingConsumer : planarmap::IPlanarMap::OutputConsumer {
   void endAtomicRegion(void*) override {}
 };
 
+// Enters one outline as its own path (as the polygon through its cubics' end points unless curves
+// is set); outline i gets one of 20 boolean colours.
+inline void EnterOutline(planarmap::IPlanarMap& map, const Outline& o, bool curves, int i) {
+  map.beginPath();
+  map.moveTo(o.x0, o.y0);
+  for (const Cubic& c : o.cubics) {
+    if (curves) map.curveTo(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
+    else map.lineTo(c.x3, c.y3);
+  }
+  map.close();
+  map.endPath(reinterpret_cast<void*>(uintptr_t(1) << (i % 20)));
+}
+
 // Enters outlines first..n-1 of the scene made from seed (as polygons through the cubics' end
 // points unless curves is set) and visits the regions; returns whether the planarizer failed.
 inline bool PlanarizeFreehand(unsigned seed, int n, bool curves, int first = 0) {
@@ -83,17 +96,7 @@ inline bool PlanarizeFreehand(unsigned seed, int n, bool curves, int first = 0) 
   for (int i = 0; i < n; ++i) outlines.push_back(FreehandOutline(rng, extent));
   planarmap::IPlanarWorld world(planarmap::ColorOpsFactory::boolean(), extent);
   planarmap::IPlanarMap map(world);
-  for (int i = first; i < n; ++i) {
-    const Outline& o = outlines[i];
-    map.beginPath();
-    map.moveTo(o.x0, o.y0);
-    for (const Cubic& c : o.cubics) {
-      if (curves) map.curveTo(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
-      else map.lineTo(c.x3, c.y3);
-    }
-    map.close();
-    map.endPath(reinterpret_cast<void*>(uintptr_t(1) << (i % 20)));
-  }
+  for (int i = first; i < n; ++i) EnterOutline(map, outlines[i], curves, i);
   CountingConsumer consumer;
   map.visit(consumer, false);
   return world.failed();
