@@ -84,6 +84,13 @@ inline OffsetParams JobParams(TGMOffsetPathStyle style, float offset1, float off
     return params;
 }
 
+// An open-path offset with butt caps and clean-up, at a flatness fine enough for the tests' tolerances.
+inline OffsetParams OpenPathParams(float offset) {
+    OffsetParams params = JobParams(kOffsetOpenPath, offset, 0, kCapButt, 0);
+    params.flatness = 0.05f;
+    return params;
+}
+
 class OffsetJob {
 public:
     // The job covers the box (x0, y0) to (x1, y1) of input space.

@@ -15,16 +15,11 @@ namespace {
 using testing::JobParams;
 using testing::JobResult;
 using testing::OffsetJob;
+using testing::OpenPathParams;
 using testing::RecordingStream;
 using testing::StreamCall;
 
 constexpr double kNear = 0.02;
-
-OffsetParams OpenPathParams(float offset) {
-    OffsetParams params = JobParams(kOffsetOpenPath, offset, 0, kCapButt, 0);
-    params.flatness = 0.05f;
-    return params;
-}
 
 TEST(OpenPathOffset, StraightPathMovesSideways) {
     OffsetParams params = OpenPathParams(5);

@@ -12,14 +12,9 @@ namespace {
 using testing::JobParams;
 using testing::JobResult;
 using testing::OffsetJob;
+using testing::OpenPathParams;
 
 constexpr double kNear = 0.02;
-
-OffsetParams OpenPathParams(float offset) {
-    OffsetParams params = JobParams(kOffsetOpenPath, offset, 0, kCapButt, 0);
-    params.flatness = 0.05f;
-    return params;
-}
 
 TEST(OpenPathOffsetLoops, InnerCornerLoopIsRemoved) {
     OffsetParams params = OpenPathParams(5);
