@@ -1,5 +1,9 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/region_path.h"
 
+#include <vector>
+
+#include "xplat/libs/planarmap/src/planarmap/pm/boundary_spurs.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/curve_cut.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_geometry.h"
@@ -9,15 +13,6 @@ PlnrCurveStrg* TYRunPath::GetBegCrv() const { return start->MatchingCurve(run); 
 PlnrCurveStrg* TYRunPath::GetEndCrv() const { return next->start->MatchingCurve(run); }
 
 namespace {
-
-// A piece of one entered curve between two parameters; a supplied end point is the exact vertex.
-struct CurveCut {
-  PlnrCurveStrg* curve = nullptr;
-  double ta = 0, tb = 0;
-  RealPoint pa, pb;
-  unsigned useA = 0, useB = 0;
-  bool forward = true;
-};
 
 // No run of a sane path visits more curves than this; a longer walk means a broken loop.
 constexpr long kMaxCurvesPerPiece = 1L << 26;
@@ -59,114 +54,29 @@ void WalkPiece(const TYRunPath& piece, TPlnrGeometry* geometry, Emit emit) {
   }
 }
 
-RealPoint LinePoint(double t, const RealPoint& exact, unsigned useExact, const RealPoint& a, const RealPoint& b) {
-  if (useExact && t != 0.0 && t != 1.0) return exact;
-  if (t == 0.0) return a;
-  if (t == 1.0) return b;
-  return useExact ? exact : RealPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
-// The cut as four points; true for a line.
-bool CutPoints(TPlnrGeometry* geometry, const CurveCut& cut, CBezCubicCrvR& out) {
-  int sx = 0, sy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-  geometry->GetCurveStart(cut.curve, sx, sy);
-  const bool line = geometry->GetCurvePoints(cut.curve, x1, y1, x2, y2, x3, y3) != 0;
-  if (line) {
-    const RealPoint a{double(sx), double(sy)}, b{double(x3), double(y3)};
-    const RealPoint p0 = LinePoint(cut.ta, cut.pa, cut.useA, a, b);
-    const RealPoint p3 = LinePoint(cut.tb, cut.pb, cut.useB, a, b);
-    out = CBezCubicCrvR{p0.x, p0.y, p0.x, p0.y, p3.x, p3.y, p3.x, p3.y};
-    return true;
-  }
-  const CBezCubicCrv bez{sx, sy, x1, y1, x2, y2, x3, y3};
-  bez.SubCurve(out, cut.ta, cut.pa, cut.useA, cut.tb, cut.pb, cut.useB);
-  return false;
-}
-
-bool IsSinglePoint(const CBezCubicCrvR& c) {
-  return c.x0 == c.x1 && c.x1 == c.x2 && c.x2 == c.x3 && c.y0 == c.y1 && c.y1 == c.y2 && c.y2 == c.y3;
-}
-
-// Joins consecutive cuts of one curve and writes whole sub-curves. The loop's first cut is held
-// back: the loop may have begun inside a curve, and then its last cut continues it.
-class CrvBuffer {
- public:
-  CrvBuffer(TPlnrGeometry* geometry, PlnrPathProc callback, void* user, long* counter)
-      : fGeometry(geometry), fCallback(callback), fUser(user), fCounter(counter) {}
-
-  void EnumCrvPiece(const CurveCut& cut) {
-    if (fHasCur && Continues(fCur, cut)) {
-      fCur.tb = cut.tb;
-      fCur.pb = cut.pb;
-      fCur.useB = cut.useB;
-      return;
-    }
-    if (fHasCur) {
-      if (!fHasHeld) {
-        fHeld = fCur;
-        fHasHeld = true;
-      } else {
-        WritePrevCurve(fCur, false);
-      }
-    }
-    fCur = cut;
-    fHasCur = true;
-  }
-
-  void Flush() {
-    if (!fHasCur) return;
-    if (fHasHeld && Continues(fCur, fHeld)) {
-      fCur.tb = fHeld.tb;
-      fCur.pb = fHeld.pb;
-      fCur.useB = fHeld.useB;
-      WritePrevCurve(fCur, true);
-    } else if (fHasHeld) {
-      WritePrevCurve(fCur, false);
-      WritePrevCurve(fHeld, true);
-    } else {
-      WritePrevCurve(fCur, true);
-    }
-  }
-
- private:
-  static bool Continues(const CurveCut& before, const CurveCut& after) {
-    return before.curve == after.curve && before.forward == after.forward && before.tb == after.ta;
-  }
-
-  void WritePrevCurve(const CurveCut& cut, bool closing) {
-    CBezCubicCrvR c;
-    const bool line = CutPoints(fGeometry, cut, c);
-    if (!closing && IsSinglePoint(c)) return;
-    if (fCounter) {
-      *fCounter += line ? 1 : 3;
-    } else {
-      PlnrPathEnumData data;
-      data.curve = cut.curve;
-      fCallback(fUser, fWroteFirst ? 0 : 1, closing ? 1 : 0, line ? 1 : 0, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, c.x3,
-                c.y3, &data);
-    }
-    fWroteFirst = true;
-  }
-
-  TPlnrGeometry* fGeometry;
-  PlnrPathProc fCallback;
-  void* fUser;
-  long* fCounter;
-  CurveCut fCur, fHeld;
-  bool fHasCur = false;
-  bool fHasHeld = false;
-  bool fWroteFirst = false;
-};
-
+// The loop's cuts with spurs taken out and consecutive cuts of one curve joined into whole
+// sub-curves; the last one written closes the loop.
 void EnumBuffered(const TCompleteRegionPath& loop, TPlnrGeometry* geometry, PlnrPathProc callback, void* user,
                   long* counter) {
-  CrvBuffer buffer(geometry, callback, user, counter);
+  std::vector<CurveCut> cuts;
   const TYRunPath* piece = loop.first;
   do {
-    WalkPiece(*piece, geometry, [&](const CurveCut& cut, bool) { buffer.EnumCrvPiece(cut); });
+    WalkPiece(*piece, geometry, [&](const CurveCut& cut, bool) { cuts.push_back(cut); });
     piece = piece->next;
   } while (piece != loop.first);
-  buffer.Flush();
+  cuts = WithoutSpurs(cuts, geometry);
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    CBezCubicCrvR c;
+    const bool line = CutPoints(geometry, cuts[i], c);
+    if (counter) {
+      *counter += line ? 1 : 3;
+      continue;
+    }
+    PlnrPathEnumData data;
+    data.curve = cuts[i].curve;
+    callback(user, i == 0 ? 1 : 0, i + 1 == cuts.size() ? 1 : 0, line ? 1 : 0, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2,
+             c.x3, c.y3, &data);
+  }
 }
 
 }  // namespace

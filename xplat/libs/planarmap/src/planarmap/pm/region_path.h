@@ -41,7 +41,8 @@ struct TCompleteRegionPath {
   // Every curve piece as it is walked.
   void EnumPaths(TPlnrGeometry* geometry, PlnrPathProc callback, void* user) const;
   // Pieces along one entered curve joined into one sub-curve, a loop that starts inside a curve
-  // closed by the joined piece; single points left out.
+  // closed by the joined piece; single points and zero-width spurs (out along a track and straight
+  // back) left out, so a loop around nothing emits nothing.
   void EnumPaths2(TPlnrGeometry* geometry, PlnrPathProc callback, void* user) const;
   // The number of points the joined form emits: 1 per line, 3 per curve.
   long CountOutputPnts2(TPlnrGeometry* geometry) const;
