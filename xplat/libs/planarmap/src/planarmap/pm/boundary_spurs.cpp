@@ -1,5 +1,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/boundary_spurs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -28,8 +29,9 @@ double Dot(RealPoint u, RealPoint v) { return u.x * v.x + u.y * v.y; }
 double Cross(RealPoint u, RealPoint v) { return u.x * v.y - u.y * v.x; }
 RealPoint Minus(RealPoint a, RealPoint b) { return {a.x - b.x, a.y - b.y}; }
 
-// Exact vertices are rationals rounded to doubles: points this close are one vertex.
-constexpr double kSamePoint = 1e-7;
+// Vertices are rationals rounded to doubles, or curve points at rounded parameters: points this
+// close (in grid units) are one vertex, and a point this close to a line lies on it.
+constexpr double kSamePoint = 1e-3;
 
 bool Near(RealPoint a, RealPoint b) { return std::fabs(a.x - b.x) <= kSamePoint && std::fabs(a.y - b.y) <= kSamePoint; }
 
@@ -79,6 +81,7 @@ class SpurRemover {
       kept.erase(kept.begin());
       if (merged) Push(kept, *merged);
     }
+    if (IsSpeck(kept)) kept.clear();
     return kept;
   }
 
@@ -94,6 +97,30 @@ class SpurRemover {
     if (current) kept.push_back(*current);
   }
 
+  // A loop below one grid unit all round encloses no area worth a region; a thin loop that is
+  // longer in either direction does.
+  bool IsSpeck(const std::vector<CurveCut>& loop) const {
+    if (loop.empty()) return false;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool first = true;
+    for (const CurveCut& cut : loop) {
+      CBezCubicCrvR c;
+      CutPoints(fGeometry, cut, c);
+      for (const RealPoint p : {RealPoint{c.x0, c.y0}, RealPoint{c.x1, c.y1}, RealPoint{c.x2, c.y2}, RealPoint{c.x3, c.y3}}) {
+        if (first) {
+          x0 = x1 = p.x;
+          y0 = y1 = p.y;
+          first = false;
+        }
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+    }
+    return x1 - x0 < 1.0 && y1 - y0 < 1.0;
+  }
+
   // Two straight cuts on one line, the second heading back: what is left is the overhang.
   bool CombineLines(const CurveCut& x, const CurveCut& y, const Track& tx, const Track& ty,
                     std::optional<CurveCut>& out) const {
@@ -104,7 +131,8 @@ class SpurRemover {
     if (!Near(b, RealPoint{py.x0, py.y0})) return false;
     const RealPoint u = Minus(b, a), v = Minus(c, b);
     const double lu = std::sqrt(Dot(u, u)), lv = std::sqrt(Dot(v, v));
-    if (Dot(u, v) >= 0 || std::fabs(Cross(u, v)) > kSamePoint * (lu + lv)) return false;
+    // Heading back, with c on the line through a and b.
+    if (Dot(u, v) >= 0 || std::fabs(Cross(u, v)) > kSamePoint * lu) return false;
     if (Near(c, a)) return true;
     if (lv < lu) {
       CurveCut trimmed = x;
@@ -131,13 +159,17 @@ class SpurRemover {
       if (!(tx.bez == Reversed(ty.bez))) return false;
       reversed = true;
     }
-    // y's parameters on x's curve.
+    // y's parameters on x's curve. Where the two were cut at one vertex their rounded parameters
+    // may differ a little, so the ends are compared as points.
     auto onX = [reversed](double t) { return reversed ? 1.0 - t : t; };
     const double ya = onX(y.ta), yb = onX(y.tb);
-    if (ya != x.tb) return false;
     const double dx = x.tb - x.ta, dy = yb - ya;
     if (dx == 0 || dy == 0 || (dx > 0) == (dy > 0)) return false;
-    if (yb == x.ta) return true;
+    CBezCubicCrvR px, py;
+    CutPoints(fGeometry, x, px);
+    CutPoints(fGeometry, y, py);
+    if (!Near(RealPoint{px.x3, px.y3}, RealPoint{py.x0, py.y0})) return false;
+    if (yb == x.ta || Near(RealPoint{px.x0, px.y0}, RealPoint{py.x3, py.y3})) return true;
     if ((yb - x.ta) * dx > 0) {
       CurveCut trimmed = x;
       trimmed.tb = yb;

@@ -41,6 +41,11 @@ class TOutputRegMethods : public TRegionMethods {
   // Loops live in the pass's zone: forgetting them is enough.
   void DeleteRegionPaths(TSortedRegData* region) { region->word = 0; }
 
+  // Regions of the last sweep whose loops enclosed nothing: they lost their loops and were
+  // recoloured, some with the one colour around them (joined), the others clear.
+  long RecolouredCount() const { return fRecoloured; }
+  long JoinedCount() const { return fJoined; }
+
   static TCompleteRegionPath* Loops(const TSortedRegData* region) {
     return reinterpret_cast<TCompleteRegionPath*>(region->word);
   }
@@ -53,6 +58,7 @@ class TOutputRegMethods : public TRegionMethods {
   Interval* NewInterval(TSortedRegData* region, Edge* edge);
   Edge* NewEdge(TYRun* run, Vertex* lower, int slot, TSortedRegData* left, TSortedRegData* right);
   void TraceLoops();
+  void SettleRegionsWithoutArea();
   void ReleaseSweepZone();
 
   TAllocator* fBlockPool = nullptr;
@@ -67,4 +73,6 @@ class TOutputRegMethods : public TRegionMethods {
   long fCount = 0;
   Edge* fEdges = nullptr;
   long fEdgeCount = 0;
+  long fRecoloured = 0;
+  long fJoined = 0;
 };

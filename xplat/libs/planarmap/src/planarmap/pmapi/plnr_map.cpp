@@ -4,6 +4,7 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/map_sweeper.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/output_reg_methods.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/regions_without_area.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sorted_region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
@@ -115,6 +116,11 @@ int SelectClear(TLinkedList* item, void* context) {
   return colors->IsClear(static_cast<TSortedRegData*>(item)->color) ? 1 : 0;
 }
 
+// Slivers recoloured clear while paths were traced have lost their loops: they have no area.
+int SelectClearWithoutLoops(TLinkedList* item, void* context) {
+  return SelectClear(item, context) && !TOutputRegMethods::Loops(static_cast<TSortedRegData*>(item)) ? 1 : 0;
+}
+
 }  // namespace
 
 void TPlnrMap::DeleteRegion(TSortedRegData* region) {
@@ -154,10 +160,17 @@ long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float thresho
       DeleteRegion(outer);
       --count;
     }
-    if (dropClear && fColors && fRegionList) {
+    if (fColors && fRegionList && (dropClear || generatePaths)) {
       TLinkedList* head = nullptr;
       TLinkedList* tail = nullptr;
-      fRegionList = static_cast<TSortedRegData*>(SeparateSelectedItems(fRegionList, SelectClear, fColors, head, tail));
+      TSortedRegData* kept = keepOuter && !dropClear ? fRegionList : nullptr;
+      if (kept) fRegionList = kept->Next();
+      fRegionList = static_cast<TSortedRegData*>(
+          SeparateSelectedItems(fRegionList, dropClear ? SelectClear : SelectClearWithoutLoops, fColors, head, tail));
+      if (kept) {
+        kept->next = fRegionList;
+        fRegionList = kept;
+      }
       while (head) {
         auto* region = static_cast<TSortedRegData*>(head);
         head = head->next;
@@ -200,6 +213,21 @@ void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods
     return;
   }
   SetupForOutput();
+  TraceRegionPaths(regions, enumerateEmpty, methods, extra);
+  // Slivers the degenerate check missed have been recoloured while their loops were traced; those
+  // recoloured clear have lost their loops and are dropped from the list. Those that took the
+  // colour around them are joined with it by one more merge with a clear map, which reads the
+  // regions' words as z-numbers again.
+  if (fOutputMethods->JoinedCount() == 0) return;
+  ListEqualColoursTogether(regions, methods);
+  fOutput = fPlanarizer->EditColorsInt(fOutput, 1, methods, methods ? methods->fClearColor : nullptr, 0);
+  regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
+  SSAssert(regions != nullptr, "output map without region methods");
+  TraceRegionPaths(regions, enumerateEmpty, methods, extra);
+}
+
+void TPlnrMap::TraceRegionPaths(TCommRegMethods* regions, unsigned enumerateEmpty, TPlnrColorMethods* methods,
+                                TOutputRegMethods* extra) {
   fOutputMethods->Init(fPlanarizer->BlockPool(), fPlanarizer->ZonePool(), fPlanarizer->Storage(),
                        regions->Regions(), fPlanarizer->Factory()->Geometry(), enumerateEmpty, methods, extra);
   TMapSweeper::Sweep(fPlanarizer, fPlanarizer->BlockPool(), fOutput, nullptr, fOutputMethods, 0);

@@ -9,6 +9,7 @@ class PMOutput;
 class TAllocator;
 class TPlanarizer;
 class TPlanarMap;
+class TCommRegMethods;
 class TOutputRegMethods;
 class TPlnrColorMethods;
 struct TSortedRegData;
@@ -60,6 +61,9 @@ class TPlnrMap {
  private:
   void DeleteRegion(TSortedRegData* region);
   void SetupForOutput();
+  // One output sweep giving every region of the output map its loops.
+  void TraceRegionPaths(TCommRegMethods* regions, unsigned enumerateEmpty, TPlnrColorMethods* methods,
+                        TOutputRegMethods* extra);
 
  public:
   TPlanarMap* Output() const { return fOutput; }
