@@ -69,9 +69,7 @@ class SpurRemover {
   std::vector<CurveCut> Run(const std::vector<CurveCut>& loop) const {
     std::vector<CurveCut> kept;
     for (const CurveCut& cut : loop) {
-      CBezCubicCrvR points;
-      CutPoints(fGeometry, cut, points);
-      if (!IsSinglePoint(points)) Push(kept, cut);
+      if (!IsSinglePoint(cut)) Push(kept, cut);
     }
     // The loop closes: its last cut runs on into its first. A join there becomes the closing cut.
     while (kept.size() >= 2) {
@@ -97,6 +95,16 @@ class SpurRemover {
     if (current) kept.push_back(*current);
   }
 
+  // A piece of a curve between two parameters is a point only where they are equal; a line's
+  // ends are compared.
+  bool IsSinglePoint(const CurveCut& cut) const {
+    if (cut.ta == cut.tb) return true;
+    if (!TrackOf(fGeometry, cut.curve).line) return false;
+    CBezCubicCrvR points;
+    CutPoints(fGeometry, cut, points);
+    return ::IsSinglePoint(points);
+  }
+
   // A loop below one grid unit all round encloses no area worth a region; a thin loop that is
   // longer in either direction does.
   bool IsSpeck(const std::vector<CurveCut>& loop) const {
@@ -117,8 +125,9 @@ class SpurRemover {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
       }
+      if (x1 - x0 >= 1.0 || y1 - y0 >= 1.0) return false;
     }
-    return x1 - x0 < 1.0 && y1 - y0 < 1.0;
+    return true;
   }
 
   // Two straight cuts on one line, the second heading back: what is left is the overhang.

@@ -174,7 +174,7 @@ void TOutputRegMethods::SettleRegionsWithoutArea() {
   if (!fColors || !fRegions) return;
   RegionsWithoutArea slivers;
   for (TSortedRegData* r = fRegions->Next(); r; r = r->Next()) {
-    if (Loops(r) && CountPathCntrlPnts(r) == 0) slivers.Add(r);
+    if (Loops(r) && !EnclosesArea(r)) slivers.Add(r);
   }
   if (slivers.Empty()) return;
   for (Edge* e = fEdges; e; e = e->nextEdge) {
@@ -248,6 +248,17 @@ void TOutputRegMethods::EnumPaths(TSortedRegData* region, PlnrPathProc callback,
     else loop->EnumPaths(fGeometry, callback, user);
     loop = loop->next;
   } while (loop != ring);
+}
+
+bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) const {
+  const TCompleteRegionPath* ring = Loops(region);
+  if (!ring) return false;
+  const TCompleteRegionPath* loop = ring;
+  do {
+    if (loop->EnclosesArea(fGeometry)) return true;
+    loop = loop->next;
+  } while (loop != ring);
+  return false;
 }
 
 long TOutputRegMethods::CountPathCntrlPnts(TSortedRegData* region) {

@@ -38,6 +38,8 @@ class TOutputRegMethods : public TRegionMethods {
   // The region's loops, joined into whole sub-curves when buffered.
   void EnumPaths(TSortedRegData* region, PlnrPathProc callback, void* user, int buffered);
   long CountPathCntrlPnts(TSortedRegData* region);
+  // False for a region whose loops are all spurs or specks.
+  bool EnclosesArea(TSortedRegData* region) const;
   // Loops live in the pass's zone: forgetting them is enough.
   void DeleteRegionPaths(TSortedRegData* region) { region->word = 0; }
 

@@ -56,15 +56,19 @@ void WalkPiece(const TYRunPath& piece, TPlnrGeometry* geometry, Emit emit) {
 
 // The loop's cuts with spurs taken out and consecutive cuts of one curve joined into whole
 // sub-curves; the last one written closes the loop.
-void EnumBuffered(const TCompleteRegionPath& loop, TPlnrGeometry* geometry, PlnrPathProc callback, void* user,
-                  long* counter) {
+std::vector<CurveCut> TidiedCuts(const TCompleteRegionPath& loop, TPlnrGeometry* geometry) {
   std::vector<CurveCut> cuts;
   const TYRunPath* piece = loop.first;
   do {
     WalkPiece(*piece, geometry, [&](const CurveCut& cut, bool) { cuts.push_back(cut); });
     piece = piece->next;
   } while (piece != loop.first);
-  cuts = WithoutSpurs(cuts, geometry);
+  return WithoutSpurs(cuts, geometry);
+}
+
+void EnumBuffered(const TCompleteRegionPath& loop, TPlnrGeometry* geometry, PlnrPathProc callback, void* user,
+                  long* counter) {
+  const std::vector<CurveCut> cuts = TidiedCuts(loop, geometry);
   for (size_t i = 0; i < cuts.size(); ++i) {
     CBezCubicCrvR c;
     const bool line = CutPoints(geometry, cuts[i], c);
@@ -105,6 +109,8 @@ void TCompleteRegionPath::EnumPaths(TPlnrGeometry* geometry, PlnrPathProc callba
 void TCompleteRegionPath::EnumPaths2(TPlnrGeometry* geometry, PlnrPathProc callback, void* user) const {
   EnumBuffered(*this, geometry, callback, user, nullptr);
 }
+
+bool TCompleteRegionPath::EnclosesArea(TPlnrGeometry* geometry) const { return !TidiedCuts(*this, geometry).empty(); }
 
 long TCompleteRegionPath::CountOutputPnts2(TPlnrGeometry* geometry) const {
   long count = 0;

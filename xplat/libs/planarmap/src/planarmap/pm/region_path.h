@@ -44,6 +44,8 @@ struct TCompleteRegionPath {
   // closed by the joined piece; single points and zero-width spurs (out along a track and straight
   // back) left out, so a loop around nothing emits nothing.
   void EnumPaths2(TPlnrGeometry* geometry, PlnrPathProc callback, void* user) const;
+  // False when the joined form emits nothing: the loop is all spurs or a speck.
+  bool EnclosesArea(TPlnrGeometry* geometry) const;
   // The number of points the joined form emits: 1 per line, 3 per curve.
   long CountOutputPnts2(TPlnrGeometry* geometry) const;
 };
