@@ -31,7 +31,7 @@ RealPoint Minus(RealPoint a, RealPoint b) { return {a.x - b.x, a.y - b.y}; }
 
 // Vertices are rationals rounded to doubles, or curve points at rounded parameters: points this
 // close (in grid units) are one vertex, and a point this close to a line lies on it.
-constexpr double kSamePoint = 1e-3;
+constexpr double kSamePoint = 1e-2;
 
 bool Near(RealPoint a, RealPoint b) { return std::fabs(a.x - b.x) <= kSamePoint && std::fabs(a.y - b.y) <= kSamePoint; }
 
@@ -95,14 +95,17 @@ class SpurRemover {
     if (current) kept.push_back(*current);
   }
 
-  // A piece of a curve between two parameters is a point only where they are equal; a line's
-  // ends are compared.
+  // A line is a point when its ends are. A piece of a curve is one when its parameters are equal,
+  // or when it runs from a vertex back to the same vertex within one grid unit: two coinciding
+  // curves found crossing close by leave such tiny bubbles between them.
   bool IsSinglePoint(const CurveCut& cut) const {
     if (cut.ta == cut.tb) return true;
-    if (!TrackOf(fGeometry, cut.curve).line) return false;
-    CBezCubicCrvR points;
-    CutPoints(fGeometry, cut, points);
-    return ::IsSinglePoint(points);
+    const bool line = TrackOf(fGeometry, cut.curve).line;
+    if (!line && !(cut.useA && cut.useB && Near(cut.pa, cut.pb))) return false;
+    CBezCubicCrvR c;
+    CutPoints(fGeometry, cut, c);
+    if (line) return ::IsSinglePoint(c);
+    return IsSpeck({cut});
   }
 
   // A loop below one grid unit all round encloses no area worth a region; a thin loop that is
