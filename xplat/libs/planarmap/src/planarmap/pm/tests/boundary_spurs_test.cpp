@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/boundary_spurs.h"
-#include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_geometry.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/tests/stub_geometry.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct TestCurve : PlnrCurveStrg {
 };
 
 // Only the curves' own points are read when loops are tidied.
-class CurveBook : public TPlnrGeometry {
+class CurveBook : public geometry_testing::StubGeometry {
  public:
   PlnrCurveStrg* Line(int x0, int y0, int x3, int y3) {
     fCurves.push_back(TestCurve{{}, true, {x0, y0, x0, y0, x3, y3, x3, y3}});
@@ -26,13 +26,6 @@ class CurveBook : public TPlnrGeometry {
     return &fCurves.back();
   }
 
-  int GetObjFillType(PlnrObjectStrg*) override { return 1; }
-  void GetObjColors(PlnrObjectStrg*, void*&, void*&) override {}
-  PlnrPathStrg* GetNextPath(PlnrObjectStrg*, PlnrPathStrg*) override { return nullptr; }
-  PlnrCurveStrg* GetFirstCurve(PlnrPathStrg*) override { return nullptr; }
-  PlnrCurveStrg* GetPrevCurve(PlnrCurveStrg*) override { return nullptr; }
-  PlnrCurveStrg* GetNextCurve(PlnrCurveStrg*) override { return nullptr; }
-  void GetStartPoint(PlnrPathStrg*, int&, int&) override {}
   void GetCurveStart(PlnrCurveStrg* curve, int& x, int& y) override {
     const auto* c = static_cast<TestCurve*>(curve);
     x = c->points.x0;
@@ -48,7 +41,6 @@ class CurveBook : public TPlnrGeometry {
     y3 = c->points.y3;
     return c->line ? 1 : 0;
   }
-  unsigned GetObjZNum(PlnrObjectStrg*) override { return 0; }
 
  private:
   std::deque<TestCurve> fCurves;
@@ -96,6 +88,12 @@ TEST(BoundarySpurs, TakesOutStretchesThatRunStraightBack) {
   PlnrCurveStrg* otherCurve = book.Cubic({0, 0, 0, -30, 30, -30, 30, 0});
   PlnrCurveStrg* chord = book.Line(30, 0, 0, 0);
 
+  // Two coinciding curves found crossing twice close by leave a bubble: a piece from a vertex back
+  // to (nearly) the same point.
+  CurveCut bubble = Cut(curve, 0.5, 0.5001);
+  bubble.pa = bubble.pb = RealPoint{15, 22.5};
+  bubble.useA = bubble.useB = 1;
+
   struct Case {
     const char* name;
     std::vector<CurveCut> loop;
@@ -123,6 +121,7 @@ TEST(BoundarySpurs, TakesOutStretchesThatRunStraightBack) {
       {"two cubics with the same points", {Cut(curve, 0.25, 0.75), Cut(sameCurve, 0.75, 0.25)}, {}},
       {"a cubic and its reverse", {Cut(curve, 0, 1), Cut(reversedCurve, 0, 1)}, {}},
       {"a cubic and its reverse, cut inside", {Cut(curve, 0.25, 0.75), Cut(reversedCurve, 0.25, 0.75)}, {}},
+      {"a cubic there and back round a bubble", {Cut(curve, 0, 0.5), bubble, Cut(reversedCurve, 0.5, 1)}, {}},
       {"two cubics between the same points enclose a lens", {Cut(curve, 0, 1), Cut(otherCurve, 1, 0)},
        {"0,0>30,0", "30,0>0,0"}},
       {"a cubic and its chord", {Cut(curve, 0, 1), Cut(chord, 0, 1)}, {"0,0>30,0", "30,0>0,0"}},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/tests/stub_geometry.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/user_geometry.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/simple_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
@@ -190,18 +191,7 @@ TEST_F(Fixture, ObjectsAndZNumbers) {
   struct Other : TUserGeomProcs {};
   Other derived;
   EXPECT_NO_THROW(TUserGeometry(zone, &derived));
-  struct NotUser : TPlnrGeometry {
-    int GetObjFillType(PlnrObjectStrg*) override { return 0; }
-    void GetObjColors(PlnrObjectStrg*, void*&, void*&) override {}
-    PlnrPathStrg* GetNextPath(PlnrObjectStrg*, PlnrPathStrg*) override { return nullptr; }
-    PlnrCurveStrg* GetFirstCurve(PlnrPathStrg*) override { return nullptr; }
-    PlnrCurveStrg* GetPrevCurve(PlnrCurveStrg*) override { return nullptr; }
-    PlnrCurveStrg* GetNextCurve(PlnrCurveStrg*) override { return nullptr; }
-    void GetStartPoint(PlnrPathStrg*, int&, int&) override {}
-    void GetCurveStart(PlnrCurveStrg*, int&, int&) override {}
-    int GetCurvePoints(PlnrCurveStrg*, int&, int&, int&, int&, int&, int&) override { return 1; }
-    unsigned GetObjZNum(PlnrObjectStrg*) override { return 0; }
-  } notUser;
+  geometry_testing::StubGeometry notUser;
   EXPECT_THROW(TUserGeometry(zone, &notUser), CSSException);
 }
 
