@@ -3,6 +3,7 @@
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/user_geometry.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_utils.h"
@@ -32,24 +33,26 @@ TYRunFactory::TYRunFactory(TAllocator* allocator, int& flatness) : fAllocator(al
   fTolerance = 1 << fLogTolerance;
 }
 
-int32_t TYRunFactory::Scale(int v) {
-  if (v < kMinInputCoord || v > kMaxInputCoord) {
-    fOutOfRange = true;
-    return 0;
-  }
-  return v * kEngineScale;
+template <typename F>
+auto TYRunFactory::WithReader(F f) {
+  return fUserReader ? f(*fUserReader) : f(*fGeometry);
+}
+
+void TYRunFactory::SetGeometry(TPlnrGeometry* geometry) {
+  fGeometry = geometry;
+  fUserReader = dynamic_cast<TUserGeomProcs*>(geometry);
 }
 
 void TYRunFactory::GetStartPnt(IPoint& p, PlnrCurveStrg* curve) {
   int x, y;
-  fGeometry->GetCurveStart(curve, x, y);
+  WithReader([&](auto& reader) { reader.GetCurveStart(curve, x, y); });
   p.x = Scale(x);
   p.y = Scale(y);
 }
 
 int TYRunFactory::GetBezCrv(PlnrCurveStrg* curve, CBezCubicCrv& bez) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-  const int isLine = fGeometry->GetCurvePoints(curve, x1, y1, x2, y2, x3, y3);
+  const int isLine = WithReader([&](auto& reader) { return reader.GetCurvePoints(curve, x1, y1, x2, y2, x3, y3); });
   bez.x3 = Scale(x3);
   bez.y3 = Scale(y3);
   if (isLine) {
@@ -65,7 +68,7 @@ void TYRunFactory::EndPoint(IPoint& p, const TYRun* run) {
     p = split->point;
     return;
   }
-  GetStartPnt(p, fGeometry->GetNextCurve(run->fEndCurve));
+  GetStartPnt(p, WithReader([&](auto& reader) { return reader.GetNextCurve(run->fEndCurve); }));
 }
 
 int TYRunFactory::SplitBezCrv(const CBezCubicCrv& bez, SplitPoint points[kMaxSplitPoints]) {
@@ -315,13 +318,15 @@ PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve)
 
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit) {
   if (run->IsTopCurve(curve, visit)) return nullptr;
-  PlnrCurveStrg* next = run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+  PlnrCurveStrg* next = WithReader([&](auto& reader) {
+    return run->IsUp() ? reader.GetNextCurve(curve) : reader.GetPrevCurve(curve);
+  });
   if (run->Wraps() && next == run->fBegCurve) visit = 1;
   return next;
 }
 
 int TYRunFactory::GeomToEvents(TPlanarMap* map, TPlnrGeometry* geometry, PlnrObjectStrg* object) {
-  fGeometry = geometry;
+  SetGeometry(geometry);
   for (PlnrPathStrg* path = geometry->GetNextPath(object, nullptr); path; path = geometry->GetNextPath(object, path)) {
     TYRun* start = PathToYRuns(path);
     // A path off the grid makes no events; the paths before it keep theirs.
