@@ -18,15 +18,6 @@ int32_t Max2(int32_t a, int32_t b) { return a > b ? a : b; }
 
 }  // namespace
 
-int CompareEventToPoint(const TSweepEvent* event, const IPoint& p, int32_t tieId, TYRunFactory* factory) {
-  if (const CIntsctCrvPnt* point = event->Point()) return point->CompareY(CEndPointCrvPnt{p, tieId});
-  CEndPointCrvPnt vertex;
-  event->GetEndPoint(factory, vertex);
-  const int c = PntCompare(vertex.point, p);
-  if (c != 0) return c;
-  return Sign(int64_t(vertex.tieId) - tieId);
-}
-
 TFCGlobals::TFCGlobals(TYRunFactory* f, TMapGlobStrg* storage, TAllocator* allocator) : factory(f) {
   cursorPool = new (allocator) TPoolAllocator(allocator, sizeof(TFlattenedCrv));
   nodePool = new (allocator) TPoolAllocator(allocator, sizeof(TCompCurve));

@@ -4,7 +4,9 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 
 class TAllocator;
 class TYRunFactory;
@@ -18,11 +20,11 @@ struct TFCGlobals {
   TFCGlobals(TYRunFactory* factory, TMapGlobStrg* storage, TAllocator* allocator);
 
   TYRunFactory* factory;
-  TAllocator* cursorPool;
-  TAllocator* shortPoints;
-  TAllocator* longPoints;
-  TAllocator* nodePool;
-  TAllocator* savedXPool;
+  TPoolAllocator* cursorPool;
+  TPoolAllocator* shortPoints;
+  TPoolAllocator* longPoints;
+  TPoolAllocator* nodePool;
+  TPoolAllocator* savedXPool;
   int tol;
   int logTol;
   int tolFourThirds;  // (4·tol + 2) / 3
@@ -174,5 +176,3 @@ class TFlattenedCrv {
 int CompareX(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* right);
 // 1 when the curve first heads right from its start, else -1.
 int InitialSlopeSign(TFlattenedCrv* cursor, TSweepEvent* event);
-// The sweep order of an event against a point with its tie id.
-int CompareEventToPoint(const TSweepEvent* event, const IPoint& p, int32_t tieId, TYRunFactory* factory);
