@@ -43,32 +43,39 @@ void TYRunFactory::SetGeometry(TPlnrGeometry* geometry) {
   fUserReader = dynamic_cast<TUserGeomProcs*>(geometry);
 }
 
-void TYRunFactory::GetStartPnt(IPoint& p, PlnrCurveStrg* curve) {
+template <bool kChecked>
+void TYRunFactory::ReadStart(IPoint& p, PlnrCurveStrg* curve) {
   int x, y;
   WithReader([&](auto& reader) { reader.GetCurveStart(curve, x, y); });
-  p.x = Scale(x);
-  p.y = Scale(y);
+  p.x = kChecked ? Scale(x) : ScaleAccepted(x);
+  p.y = kChecked ? Scale(y) : ScaleAccepted(y);
 }
 
-int TYRunFactory::GetBezCrv(PlnrCurveStrg* curve, CBezCubicCrv& bez) {
+template <bool kChecked>
+int TYRunFactory::ReadCurve(PlnrCurveStrg* curve, CBezCubicCrv& bez) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
   const int isLine = WithReader([&](auto& reader) { return reader.GetCurvePoints(curve, x1, y1, x2, y2, x3, y3); });
-  bez.x3 = Scale(x3);
-  bez.y3 = Scale(y3);
+  auto scale = [this](int v) { return kChecked ? Scale(v) : ScaleAccepted(v); };
+  bez.x3 = scale(x3);
+  bez.y3 = scale(y3);
   if (isLine) {
     bez.x1 = bez.x0, bez.y1 = bez.y0, bez.x2 = bez.x3, bez.y2 = bez.y3;
   } else {
-    bez.x1 = Scale(x1), bez.y1 = Scale(y1), bez.x2 = Scale(x2), bez.y2 = Scale(y2);
+    bez.x1 = scale(x1), bez.y1 = scale(y1), bez.x2 = scale(x2), bez.y2 = scale(y2);
   }
   return isLine;
 }
+
+void TYRunFactory::GetStartPnt(IPoint& p, PlnrCurveStrg* curve) { ReadStart<true>(p, curve); }
+
+int TYRunFactory::GetBezCrv(PlnrCurveStrg* curve, CBezCubicCrv& bez) { return ReadCurve<true>(curve, bez); }
 
 void TYRunFactory::EndPoint(IPoint& p, const TYRun* run) {
   if (const TYRunSplit* split = run->EndSplit()) {
     p = split->point;
     return;
   }
-  GetStartPnt(p, WithReader([&](auto& reader) { return reader.GetNextCurve(run->fEndCurve); }));
+  ReadStart<false>(p, WithReader([&](auto& reader) { return reader.GetNextCurve(run->fEndCurve); }));
 }
 
 int TYRunFactory::SplitBezCrv(const CBezCubicCrv& bez, SplitPoint points[kMaxSplitPoints]) {
@@ -264,10 +271,10 @@ TYRun* TYRunFactory::PathToYRuns(PlnrPathStrg* path) {
 int TYRunFactory::TrimmedCurve(const TYRun* run, PlnrCurveStrg* curve, bool withBeg, bool withEnd,
                                CBezCubicCrv& bez) {
   IPoint start;
-  GetStartPnt(start, curve);
+  ReadStart<false>(start, curve);
   bez.x0 = start.x;
   bez.y0 = start.y;
-  const int isLine = GetBezCrv(curve, bez);
+  const int isLine = ReadCurve<false>(curve, bez);
   if (isLine) return isLine;
   const TYRunSplit* beg = withBeg ? run->BegSplit() : nullptr;
   const TYRunSplit* end = withEnd ? run->EndSplit() : nullptr;

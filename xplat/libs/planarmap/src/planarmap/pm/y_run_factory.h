@@ -70,6 +70,13 @@ class TYRunFactory {
     }
     return v * kEngineScale;
   }
+  // The curves of runs were read through Scale when their path was cut into runs, and a path with
+  // a coordinate off the grid makes no events; so later reads need no range check.
+  static int32_t ScaleAccepted(int v) { return v * kEngineScale; }
+  template <bool kChecked>
+  void ReadStart(IPoint& p, PlnrCurveStrg* curve);
+  template <bool kChecked>
+  int ReadCurve(PlnrCurveStrg* curve, CBezCubicCrv& bez);
   // Calls f with the reader: the planarizer's own reader by its type, so that its final curve walk
   // is inlined, any other through its virtual methods.
   template <typename F>
