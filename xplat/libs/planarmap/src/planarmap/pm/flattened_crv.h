@@ -11,7 +11,6 @@
 class TAllocator;
 class TYRunFactory;
 class TMapGlobStrg;
-struct TSweepEvent;
 struct PlnrCurveStrg;
 class TCompCurve;
 
