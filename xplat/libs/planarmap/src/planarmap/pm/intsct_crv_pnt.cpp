@@ -197,6 +197,16 @@ PlnrCurveStrg* CIntsctCrvPnt::MatchingCurve(const TYRun* run) const {
   return curve ? curve : run->TopCurve();
 }
 
+IPoint CIntsctCrvPnt::MatchingSegStart(const TYRun* run) const {
+  SSAssert(run == fRun1 || run == fRun2, "run not at this point");
+  return run == fRun1 ? fOrigin : Start2();
+}
+
+bool CIntsctCrvPnt::MatchingSegGlued(const TYRun* run) const {
+  SSAssert(run == fRun1 || run == fRun2, "run not at this point");
+  return (fFlags & (run == fRun1 ? kFirstGlued : kSecondGlued)) != 0;
+}
+
 void CIntsctCrvPnt::GetXRange(IRange& range) const {
   range.low = int32_t(fX);
   range.high = int32_t(((fFlags & kXExact) && fXFrac == 0) ? fX : fX + 1);
