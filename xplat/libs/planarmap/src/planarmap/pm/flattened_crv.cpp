@@ -232,6 +232,37 @@ TFlattenedCrv::TFlattenedCrv(TFCGlobals* globals, TSweepEvent* event, TYRun* run
   fCurve = run->IsUp() ? run->fBegCurve : run->fEndCurve;
   fNode = new (globals->nodePool) TCompCurve(globals, run, fCurve);
   UpdateEndInf();
+  if (event && event->IsIntersection()) StartAtCrossing(event);
+}
+
+// An edge that starts at a crossing inside its run (a vertex of a map flattened before) takes up
+// the run on the segment the crossing was computed on. The crossing's place among the edges there
+// was decided with that segment; starting at the run's bottom, or on a neighbouring segment where
+// the crossing sits on a vertex, would order the new edge differently from the map it came from.
+void TFlattenedCrv::StartAtCrossing(TSweepEvent* event) {
+  const CIntsctCrvPnt* point = event->Point();
+  fState = 0;
+  if (point->MatchingSegGlued(fRun)) {
+    AdvanceWithin(event);
+    return;
+  }
+  // The run's polyline rises strictly in sweep order, so the segment is the one whose start is
+  // the last polyline point not above the crossing's segment start. Refinement is the same in
+  // every sweep, so that start is a point of the fully refined polyline.
+  const IPoint start = point->MatchingSegStart(fRun);
+  for (;;) {
+    if (PntCompare(fNode->LastPoint(), start) <= 0) {
+      if (Advance()) continue;
+      if (!NextCurve(event)) return;
+      continue;
+    }
+    if (fNode->IsPolyline()) break;
+    if (fNode->Split(fGlobals) == 0) {
+      fNode = fNode->fFirst;
+      fHi = int16_t((fLo + fHi) / 2);
+    }
+  }
+  while (fState < fNode->fNPoints - 2 && PntCompare(fNode->Point(fState + 1), start) <= 0) ++fState;
 }
 
 void TFlattenedCrv::UpdateEndInf() {
@@ -350,20 +381,25 @@ void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) {
     }
     fState = 0;
     if (Advance()) continue;
-    // This curve is used up: the next one up, or the glue leg at the run's top.
-    fNode->RcsrvFree(fGlobals);
-    fNode = nullptr;
-    PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
-    if (!next) {
-      GlueSegInit(event);
-      return;
-    }
-    fCurve = next;
-    fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
-    fLo = 0;
-    fHi = int16_t(kTOne);
-    UpdateEndInf();
+    if (!NextCurve(event)) return;
   }
+}
+
+bool TFlattenedCrv::NextCurve(TSweepEvent* event) {
+  // This curve is used up: the next one up, or the glue leg at the run's top.
+  fNode->RcsrvFree(fGlobals);
+  fNode = nullptr;
+  PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
+  if (!next) {
+    GlueSegInit(event);
+    return false;
+  }
+  fCurve = next;
+  fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
+  fLo = 0;
+  fHi = int16_t(kTOne);
+  UpdateEndInf();
+  return true;
 }
 
 int TFlattenedCrv::Refine(TSweepEvent* event) {

@@ -122,6 +122,8 @@ class TFlattenedCrv {
  public:
   enum State : int16_t { kPreSegment = -1, kGlueLeg = 4, kPastGlueLeg = 5 };
 
+  // The cursor of a run that starts at the event: at its bottom vertex (pre-segment), or, at a
+  // crossing inside the run, on the segment through that crossing.
   TFlattenedCrv(TFCGlobals* globals, TSweepEvent* event, TYRun* run);
 
   void InternalAdvnc(TSweepEvent* event);
@@ -153,6 +155,10 @@ class TFlattenedCrv {
   void AdvanceWithin(TSweepEvent* event);
   void DescendToPnt(TSweepEvent* event);
   bool Advance();
+  // Moves to the root of the run's next curve up; false when the run has none left and the cursor
+  // went onto its glue leg instead.
+  bool NextCurve(TSweepEvent* event);
+  void StartAtCrossing(TSweepEvent* event);
   void GlueSegInit(TSweepEvent* event);
   void GlueLegAdvnc(TSweepEvent* event);
   void UpdateEndInf();
