@@ -106,12 +106,19 @@ TEST_F(OperationQueueTest, CancelledOperationsFinishWithoutRunning) {
     queue->setMaxConcurrentOperationCount(1);
     Gate gate;
     std::atomic<int> ran{0};
-    auto blocker = ns::BlockOperation::make([&] { gate.wait(); });
+    std::atomic<bool> blockerRunning{false};
+    auto blocker = ns::BlockOperation::make([&] {
+        blockerRunning = true;
+        gate.wait();
+    });
     auto dependent = ns::BlockOperation::make([&] { ++ran; });
     dependent->addDependency(blocker);  // cancelled, it does not wait for this
     queue->addOperation(blocker);
     queue->addOperation(dependent);
     for (int i = 0; i < 3; ++i) queue->addOperationWithBlock([&] { ++ran; });
+    // Cancel only once the blocker holds the single slot: a blocker cancelled before it starts finishes at
+    // once and lets the others run before the cancel reaches them.
+    while (!blockerRunning) std::this_thread::yield();
     queue->cancelAllOperations();
     EXPECT_TRUE(dependent->isCancelled());
     gate.open();
@@ -179,6 +186,13 @@ TEST_F(OperationQueueTest, OperationCountAndIsFinishedAreObservable) {
     queue->addOperationWithBlock([] {});
     gate.open();
     queue->waitUntilAllOperationsAreFinished();
+    // The worker announces the last count just after it empties the queue, so it may still be on its way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto announced = [&] {
+        std::lock_guard lock(mutex);
+        return counts.size();
+    };
+    while (announced() < 4u && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_EQ(finishedSeen.load(), 1);
     std::lock_guard lock(mutex);
     ASSERT_EQ(counts.size(), 4u);

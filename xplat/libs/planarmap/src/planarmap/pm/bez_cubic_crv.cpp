@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "xplat/libs/planarmap/src/planarmap/pmutils/ss_utils.h"
-
 namespace {
 
 // Grid values may lie anywhere in 32 bits; sums and differences are formed in 64 bits so that they
 // never overflow, and then narrowed.
 int32_t Narrow(int64_t v) { return int32_t(v); }
-
-int32_t Half(int64_t v) { return Narrow(v >> 1); }  // arithmetic shift
 
 int32_t Average(int32_t a, int32_t b) { return Narrow((int64_t(a) + b) / 2); }  // truncating
 
@@ -19,41 +15,7 @@ int32_t Trunc(double v) { return int32_t(std::trunc(v)); }
 
 int Sign(int32_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
-void Coordinates(const CBezCubicCrv& c, unsigned useY, int32_t p[4]) {
-  if (useY) {
-    p[0] = c.y0, p[1] = c.y1, p[2] = c.y2, p[3] = c.y3;
-  } else {
-    p[0] = c.x0, p[1] = c.x1, p[2] = c.x2, p[3] = c.x3;
-  }
-}
-
 }  // namespace
-
-void CDiff3Context::Init(const CBezCubicCrv& curve, unsigned useY) {
-  int32_t p[4];
-  Coordinates(curve, useY, p);
-  d1 = Half(int64_t(p[1]) - p[0]);
-  d2 = Half(int64_t(p[2]) - p[1]);
-  d3 = Half(int64_t(p[3]) - p[2]);
-  e1 = Half(int64_t(d2) - d1);
-  e2 = Half(int64_t(d3) - d2);
-  f = Half(int64_t(e2) - e1);
-}
-
-int CDiff3Context::EvalAt(double t) const {
-  return Trunc((6.0 * d1 + (12.0 * e1 + 8.0 * f * t) * t) * t);
-}
-
-double CDiff3Context::OneSixthDeriv(double t) const { return d1 + 4.0 * t * (e1 + f * t); }
-
-int CDiff3Context::FastMonoCheck() const {
-  const bool anyNegative = d1 < 0 || d2 < 0 || d3 < 0;
-  const bool anyPositive = d1 > 0 || d2 > 0 || d3 > 0;
-  if (!anyNegative && !anyPositive) return kConstant;
-  if (!anyNegative) return kNonDecreasing;
-  if (!anyPositive) return kNonIncreasing;
-  return kTurning;
-}
 
 int CDiff3Context::ExtremalT(double t[2]) const {
   const bool endsOpposite = Sign(d1) * Sign(d3) < 0;
@@ -87,22 +49,6 @@ int CDiff3Context::ExtremalT(double t[2]) const {
   if (r1 > 0 && r1 < 1) t[count++] = r1;
   if (r2 > 0 && r2 < 1) t[count++] = r2;
   return count;
-}
-
-int CDiff3Context::LogFlatnessStepE(int e) const {
-  const uint32_t a1 = uint32_t(std::llabs(int64_t(e1)));
-  const uint32_t a2 = uint32_t(std::llabs(int64_t(e2)));
-  const uint32_t m = a1 > a2 ? a1 : a2;
-  // 3·m overflows a signed 32-bit value from 715827883 on; the unsigned form then takes over.
-  if (m > 715827882u) return (SSUtils::CeilLog2Uns(m + m / 2) - e + 4) / 2;
-  return (SSUtils::CeilLog2(int(3 * m)) - e + 3) / 2;
-}
-
-int CBezCubicCrv::LogFlatnessStepE(int e) const {
-  CDiff3Context x, y;
-  x.Init(*this, 0);
-  y.Init(*this, 1);
-  return SSUtils::Max(x.LogFlatnessStepE(e), y.LogFlatnessStepE(e), 0);
 }
 
 void CBezCubicCrv::EvalAt(double t, IPoint& p) const {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#include "xplat/libs/planarmap/src/planarmap/pmutils/ss_utils.h"
 
 struct IPoint {
   int32_t x = 0;
@@ -54,6 +58,7 @@ struct CBezCubicCrv {
 
 // The halved difference table of one coordinate of a curve:
 // p(t) = p0 + 6·d1·t + 12·e1·t² + 8·f·t³, derivative / 6 = d1 + 4t·(e1 + f·t).
+// The flattening builds one for every curve piece it looks at, so the small members are inline.
 struct CDiff3Context {
   enum Mono { kConstant = 0, kNonDecreasing = 1, kNonIncreasing = 2, kTurning = 3 };
 
@@ -63,10 +68,53 @@ struct CDiff3Context {
 
   void Init(const CBezCubicCrv& curve, unsigned useY);
   // p(t) - p0, truncated.
-  int EvalAt(double t) const;
-  double OneSixthDeriv(double t) const;
+  int EvalAt(double t) const { return int32_t(std::trunc((6.0 * d1 + (12.0 * e1 + 8.0 * f * t) * t) * t)); }
+  double OneSixthDeriv(double t) const { return d1 + 4.0 * t * (e1 + f * t); }
   int FastMonoCheck() const;
   // Parameters strictly inside (0, 1) where the derivative vanishes, in increasing order.
   int ExtremalT(double t[2]) const;
   int LogFlatnessStepE(int e) const;
+
+ private:
+  // Grid values may lie anywhere in 32 bits; differences are formed in 64 bits so that they never
+  // overflow, halved with an arithmetic shift and narrowed.
+  static int32_t HalfDifference(int32_t a, int32_t b) { return int32_t((int64_t(a) - b) >> 1); }
+  void InitFrom(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
+    d1 = HalfDifference(p1, p0);
+    d2 = HalfDifference(p2, p1);
+    d3 = HalfDifference(p3, p2);
+    e1 = HalfDifference(d2, d1);
+    e2 = HalfDifference(d3, d2);
+    f = HalfDifference(e2, e1);
+  }
 };
+
+inline void CDiff3Context::Init(const CBezCubicCrv& curve, unsigned useY) {
+  if (useY) InitFrom(curve.y0, curve.y1, curve.y2, curve.y3);
+  else InitFrom(curve.x0, curve.x1, curve.x2, curve.x3);
+}
+
+inline int CDiff3Context::FastMonoCheck() const {
+  const bool anyNegative = d1 < 0 || d2 < 0 || d3 < 0;
+  const bool anyPositive = d1 > 0 || d2 > 0 || d3 > 0;
+  if (!anyNegative && !anyPositive) return kConstant;
+  if (!anyNegative) return kNonDecreasing;
+  if (!anyPositive) return kNonIncreasing;
+  return kTurning;
+}
+
+inline int CDiff3Context::LogFlatnessStepE(int e) const {
+  const uint32_t a1 = uint32_t(std::llabs(int64_t(e1)));
+  const uint32_t a2 = uint32_t(std::llabs(int64_t(e2)));
+  const uint32_t m = a1 > a2 ? a1 : a2;
+  // 3·m overflows a signed 32-bit value from 715827883 on; the unsigned form then takes over.
+  if (m > 715827882u) return (SSUtils::CeilLog2Uns(m + m / 2) - e + 4) / 2;
+  return (SSUtils::CeilLog2(int(3 * m)) - e + 3) / 2;
+}
+
+inline int CBezCubicCrv::LogFlatnessStepE(int e) const {
+  CDiff3Context x, y;
+  x.Init(*this, 0);
+  y.Init(*this, 1);
+  return SSUtils::Max(x.LogFlatnessStepE(e), y.LogFlatnessStepE(e), 0);
+}

@@ -18,15 +18,6 @@ int32_t Max2(int32_t a, int32_t b) { return a > b ? a : b; }
 
 }  // namespace
 
-int CompareEventToPoint(const TSweepEvent* event, const IPoint& p, int32_t tieId, TYRunFactory* factory) {
-  if (const CIntsctCrvPnt* point = event->Point()) return point->CompareY(CEndPointCrvPnt{p, tieId});
-  CEndPointCrvPnt vertex;
-  event->GetEndPoint(factory, vertex);
-  const int c = PntCompare(vertex.point, p);
-  if (c != 0) return c;
-  return Sign(int64_t(vertex.tieId) - tieId);
-}
-
 TFCGlobals::TFCGlobals(TYRunFactory* f, TMapGlobStrg* storage, TAllocator* allocator) : factory(f) {
   cursorPool = new (allocator) TPoolAllocator(allocator, sizeof(TFlattenedCrv));
   nodePool = new (allocator) TPoolAllocator(allocator, sizeof(TCompCurve));
@@ -39,21 +30,6 @@ TFCGlobals::TFCGlobals(TYRunFactory* f, TMapGlobStrg* storage, TAllocator* alloc
 }
 
 // ---- TCompCurve ----
-
-IPoint TCompCurve::Point(int k) const {
-  switch (k) {
-    case 0: return {fCurve.x0, fCurve.y0};
-    case 1: return {fCurve.x1, fCurve.y1};
-    case 2: return {fCurve.x2, fCurve.y2};
-    default: return {fCurve.x3, fCurve.y3};
-  }
-}
-
-int TCompCurve::PointT(int k) const {
-  if (k <= 0) return 0;
-  if (k >= fNPoints - 1) return kTOne;
-  return fInnerT[k - 1];
-}
 
 void TCompCurve::SetPolyline(const IPoint* points, const int* ts, int n) {
   IPoint copy[4];
@@ -77,17 +53,6 @@ void TCompCurve::PolylineRange() {
     fXMin = Min2(fXMin, Point(i).x);
     fXMax = Max2(fXMax, Point(i).x);
   }
-}
-
-void TCompCurve::FillInXMinMax(bool minFlag, bool maxFlag) {
-  const CBezCubicCrv& c = fCurve;
-  const int32_t endMin = Min2(c.x0, c.x3), endMax = Max2(c.x0, c.x3);
-  const int32_t innerMin = Min2(c.x1, c.x2), innerMax = Max2(c.x1, c.x2);
-  fXMin = Min2(endMin, innerMin);
-  fXMax = Max2(endMax, innerMax);
-  fFlags &= uint8_t(~(kXMinInside | kXMaxInside));
-  if (minFlag && innerMin < endMin) fFlags |= kXMinInside;
-  if (maxFlag && innerMax > endMax) fFlags |= kXMaxInside;
 }
 
 void TCompCurve::SaveX(TFCGlobals* globals) {
@@ -119,11 +84,6 @@ TCompCurve::TCompCurve(TFCGlobals* globals, TYRun* run, PlnrCurveStrg* curve, in
   if (height >= globals->tol || (fFlags & (kXMinInside | kXMaxInside))) return;
   SaveX(globals);
   MakeChord(globals);
-}
-
-TCompCurve::TCompCurve(TCompCurve* parent, const CBezCubicCrv& piece) : fParent(parent), fCurve(piece) {
-  fDepth = uint8_t(parent->fDepth > 0 ? parent->fDepth - 1 : 0);
-  FillInXMinMax((parent->fFlags & kXMinInside) != 0, (parent->fFlags & kXMaxInside) != 0);
 }
 
 TCompCurve::TCompCurve(IPoint top, int32_t endId) {
@@ -272,6 +232,37 @@ TFlattenedCrv::TFlattenedCrv(TFCGlobals* globals, TSweepEvent* event, TYRun* run
   fCurve = run->IsUp() ? run->fBegCurve : run->fEndCurve;
   fNode = new (globals->nodePool) TCompCurve(globals, run, fCurve);
   UpdateEndInf();
+  if (event && event->IsIntersection()) StartAtCrossing(event);
+}
+
+// An edge that starts at a crossing inside its run (a vertex of a map flattened before) takes up
+// the run on the segment the crossing was computed on. The crossing's place among the edges there
+// was decided with that segment; starting at the run's bottom, or on a neighbouring segment where
+// the crossing sits on a vertex, would order the new edge differently from the map it came from.
+void TFlattenedCrv::StartAtCrossing(TSweepEvent* event) {
+  const CIntsctCrvPnt* point = event->Point();
+  fState = 0;
+  if (point->MatchingSegGlued(fRun)) {
+    AdvanceWithin(event);
+    return;
+  }
+  // The run's polyline rises strictly in sweep order, so the segment is the one whose start is
+  // the last polyline point not above the crossing's segment start. Refinement is the same in
+  // every sweep, so that start is a point of the fully refined polyline.
+  const IPoint start = point->MatchingSegStart(fRun);
+  for (;;) {
+    if (PntCompare(fNode->LastPoint(), start) <= 0) {
+      if (Advance()) continue;
+      if (!NextCurve(event)) return;
+      continue;
+    }
+    if (fNode->IsPolyline()) break;
+    if (fNode->Split(fGlobals) == 0) {
+      fNode = fNode->fFirst;
+      fHi = int16_t((fLo + fHi) / 2);
+    }
+  }
+  while (fState < fNode->fNPoints - 2 && PntCompare(fNode->Point(fState + 1), start) <= 0) ++fState;
 }
 
 void TFlattenedCrv::UpdateEndInf() {
@@ -390,20 +381,25 @@ void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) {
     }
     fState = 0;
     if (Advance()) continue;
-    // This curve is used up: the next one up, or the glue leg at the run's top.
-    fNode->RcsrvFree(fGlobals);
-    fNode = nullptr;
-    PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
-    if (!next) {
-      GlueSegInit(event);
-      return;
-    }
-    fCurve = next;
-    fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
-    fLo = 0;
-    fHi = int16_t(kTOne);
-    UpdateEndInf();
+    if (!NextCurve(event)) return;
   }
+}
+
+bool TFlattenedCrv::NextCurve(TSweepEvent* event) {
+  // This curve is used up: the next one up, or the glue leg at the run's top.
+  fNode->RcsrvFree(fGlobals);
+  fNode = nullptr;
+  PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
+  if (!next) {
+    GlueSegInit(event);
+    return false;
+  }
+  fCurve = next;
+  fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
+  fLo = 0;
+  fHi = int16_t(kTOne);
+  UpdateEndInf();
+  return true;
 }
 
 int TFlattenedCrv::Refine(TSweepEvent* event) {

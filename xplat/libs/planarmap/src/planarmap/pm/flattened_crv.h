@@ -4,12 +4,13 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 
 class TAllocator;
 class TYRunFactory;
 class TMapGlobStrg;
-struct TSweepEvent;
-struct TYRun;
 struct PlnrCurveStrg;
 class TCompCurve;
 
@@ -18,11 +19,11 @@ struct TFCGlobals {
   TFCGlobals(TYRunFactory* factory, TMapGlobStrg* storage, TAllocator* allocator);
 
   TYRunFactory* factory;
-  TAllocator* cursorPool;
-  TAllocator* shortPoints;
-  TAllocator* longPoints;
-  TAllocator* nodePool;
-  TAllocator* savedXPool;
+  TPoolAllocator* cursorPool;
+  TPoolAllocator* shortPoints;
+  TPoolAllocator* longPoints;
+  TPoolAllocator* nodePool;
+  TPoolAllocator* savedXPool;
   int tol;
   int logTol;
   int tolFourThirds;  // (4·tol + 2) / 3
@@ -37,7 +38,10 @@ class TCompCurve {
   // The root node of one curve of a run (visit: which meeting of a wrapping run's shared curve).
   TCompCurve(TFCGlobals* globals, TYRun* run, PlnrCurveStrg* curve, int visit = 0);
   // A child made by halving its parent.
-  TCompCurve(TCompCurve* parent, const CBezCubicCrv& piece);
+  TCompCurve(TCompCurve* parent, const CBezCubicCrv& piece) : fParent(parent), fCurve(piece) {
+    fDepth = uint8_t(parent->fDepth > 0 ? parent->fDepth - 1 : 0);
+    FillInXMinMax((parent->fFlags & kXMinInside) != 0, (parent->fFlags & kXMaxInside) != 0);
+  }
   // The glue leg: a polyline collapsed onto the run's top point.
   TCompCurve(IPoint top, int32_t endId);
 
@@ -51,11 +55,22 @@ class TCompCurve {
   bool IsPolyline() const { return fNPoints != 0; }
   bool IsGlueLeg() const { return (fFlags & kGlueLeg) != 0; }
   int NPoints() const { return fNPoints; }
-  IPoint Point(int k) const;
+  IPoint Point(int k) const {
+    switch (k) {
+      case 0: return {fCurve.x0, fCurve.y0};
+      case 1: return {fCurve.x1, fCurve.y1};
+      case 2: return {fCurve.x2, fCurve.y2};
+      default: return {fCurve.x3, fCurve.y3};
+    }
+  }
   IPoint StartPoint() const { return Point(0); }
   IPoint LastPoint() const { return IsPolyline() ? Point(fNPoints - 1) : IPoint{fCurve.x3, fCurve.y3}; }
   // The parameter of polyline point k within the node, 14-bit.
-  int PointT(int k) const;
+  int PointT(int k) const {
+    if (k <= 0) return 0;
+    if (k >= fNPoints - 1) return kTOne;
+    return fInnerT[k - 1];
+  }
   int32_t XMin() const { return fXMin; }
   int32_t XMax() const { return fXMax; }
   int Depth() const { return fDepth; }
@@ -71,7 +86,16 @@ class TCompCurve {
  private:
   friend class TFlattenedCrv;
 
-  void FillInXMinMax(bool minFlag, bool maxFlag);
+  void FillInXMinMax(bool minFlag, bool maxFlag) {
+    const CBezCubicCrv& c = fCurve;
+    const int32_t endMin = c.x0 < c.x3 ? c.x0 : c.x3, endMax = c.x0 > c.x3 ? c.x0 : c.x3;
+    const int32_t innerMin = c.x1 < c.x2 ? c.x1 : c.x2, innerMax = c.x1 > c.x2 ? c.x1 : c.x2;
+    fXMin = endMin < innerMin ? endMin : innerMin;
+    fXMax = endMax > innerMax ? endMax : innerMax;
+    fFlags &= uint8_t(~(kXMinInside | kXMaxInside));
+    if (minFlag && innerMin < endMin) fFlags |= kXMinInside;
+    if (maxFlag && innerMax > endMax) fFlags |= kXMaxInside;
+  }
   void PolylineRange();
   void SaveX(TFCGlobals* globals);
   void SetPolyline(const IPoint* points, const int* ts, int n);
@@ -98,6 +122,8 @@ class TFlattenedCrv {
  public:
   enum State : int16_t { kPreSegment = -1, kGlueLeg = 4, kPastGlueLeg = 5 };
 
+  // The cursor of a run that starts at the event: at its bottom vertex (pre-segment), or, at a
+  // crossing inside the run, on the segment through that crossing.
   TFlattenedCrv(TFCGlobals* globals, TSweepEvent* event, TYRun* run);
 
   void InternalAdvnc(TSweepEvent* event);
@@ -129,6 +155,10 @@ class TFlattenedCrv {
   void AdvanceWithin(TSweepEvent* event);
   void DescendToPnt(TSweepEvent* event);
   bool Advance();
+  // Moves to the root of the run's next curve up; false when the run has none left and the cursor
+  // went onto its glue leg instead.
+  bool NextCurve(TSweepEvent* event);
+  void StartAtCrossing(TSweepEvent* event);
   void GlueSegInit(TSweepEvent* event);
   void GlueLegAdvnc(TSweepEvent* event);
   void UpdateEndInf();
@@ -151,5 +181,3 @@ class TFlattenedCrv {
 int CompareX(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* right);
 // 1 when the curve first heads right from its start, else -1.
 int InitialSlopeSign(TFlattenedCrv* cursor, TSweepEvent* event);
-// The sweep order of an event against a point with its tie id.
-int CompareEventToPoint(const TSweepEvent* event, const IPoint& p, int32_t tieId, TYRunFactory* factory);

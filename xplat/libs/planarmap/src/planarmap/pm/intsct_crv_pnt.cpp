@@ -197,6 +197,16 @@ PlnrCurveStrg* CIntsctCrvPnt::MatchingCurve(const TYRun* run) const {
   return curve ? curve : run->TopCurve();
 }
 
+IPoint CIntsctCrvPnt::MatchingSegStart(const TYRun* run) const {
+  SSAssert(run == fRun1 || run == fRun2, "run not at this point");
+  return run == fRun1 ? fOrigin : Start2();
+}
+
+bool CIntsctCrvPnt::MatchingSegGlued(const TYRun* run) const {
+  SSAssert(run == fRun1 || run == fRun2, "run not at this point");
+  return (fFlags & (run == fRun1 ? kFirstGlued : kSecondGlued)) != 0;
+}
+
 void CIntsctCrvPnt::GetXRange(IRange& range) const {
   range.low = int32_t(fX);
   range.high = int32_t(((fFlags & kXExact) && fXFrac == 0) ? fX : fX + 1);
@@ -366,7 +376,10 @@ int CIntsctCrvPnt::FineCompareX(IPoint s, IVector v, int32_t tieId, TYRun* run) 
   CIntsctCrvPnt* q = MakeIntsctPnt(run, nullptr, s, v, glue, otherRun, nullptr, otherStart, otherVector, otherGlue,
                                    1, &stack, &stack);
   SSAssert(q != nullptr, "segment parallel to both segments of the point");
-  const int order = q->CompareY(*this);
+  // Along the other segment the point lies past the crossing with the segment's line exactly when
+  // it lies on the side that segment heads to: left when it turns left of the segment (the new
+  // point keeps the order segment, other), right when the two were swapped.
+  const int order = CompareY(*q);
   return (q->fFlags & kSwapped) ? -order : order;
 }
 

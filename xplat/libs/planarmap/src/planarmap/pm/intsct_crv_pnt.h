@@ -63,6 +63,10 @@ class CIntsctCrvPnt {
   void StoreTValue(int t, const TYRun* run);
   int MatchingTVal(const TYRun* run) const;
   PlnrCurveStrg* MatchingCurve(const TYRun* run) const;
+  // The start of the given run's segment through the point, and whether that segment is the run's
+  // glue leg.
+  IPoint MatchingSegStart(const TYRun* run) const;
+  bool MatchingSegGlued(const TYRun* run) const;
 
   TYRun* Run1() const { return fRun1; }
   TYRun* Run2() const { return fRun2; }

@@ -114,16 +114,13 @@ TRegionTrkr* TRegionTrkr::PathCompression(TAllocator* allocator) {
   while (t != rootTracker) {
     TRegionTrkr* parent = t->Parent();
     if (parent != rootTracker) {
-      // t now hangs from the root directly: the old parent loses a child and may go.
+      // t now hangs from the root directly: the old parent loses a child, and it and every
+      // ancestor left without references go, however many in a row. One left behind would hold
+      // a reference on the root for ever, and the region would never be complete.
       t->value = rootTracker;
       ++rootTracker->refs;
       --parent->refs;
-      if (parent->refs <= 0) {
-        TRegionTrkr* grand = parent->Parent();
-        allocator->Free(parent);
-        --grand->refs;
-        parent = grand;
-      }
+      parent = parent->FreeToRefdNode(allocator);
     }
     t = parent;
   }

@@ -127,6 +127,8 @@ struct TRegionTrkr {
   TRegionTrkr* GetRegionRep();
   // Frees unreferenced non-root trackers from here up; returns the first one kept.
   TRegionTrkr* FreeToRefdNode(TAllocator* allocator);
+  // Hangs every tracker on the path from here directly from the root, freeing those left without
+  // references; returns the root.
   TRegionTrkr* PathCompression(TAllocator* allocator);
 };
 

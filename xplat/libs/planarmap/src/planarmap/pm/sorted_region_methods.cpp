@@ -278,13 +278,20 @@ void TSortedRegionMethods::PostProcess(void* leftmost) {
     void* s = second->color;
     TLinkedList* group = nullptr;
     if (IsClear(s)) {
+      // One sort of all the lists, later lists first so that equal z-numbers keep that order:
+      // merging each list into the group in turn made a big map's merge quadratic in its clear
+      // regions.
       while (second && IsClear(second->color)) {
-        auto* list = reinterpret_cast<TLinkedList*>(second->word);
-        if (list) list = list->SortList(CompareByFirstZ, nullptr);
-        group = MergeLists(group, list, CompareByFirstZ, nullptr);
+        if (auto* list = reinterpret_cast<TLinkedList*>(second->word)) {
+          TLinkedList* last = list;
+          while (last->next) last = last->next;
+          last->next = group;
+          group = list;
+        }
         second->word = 0;
         second = second->Next();
       }
+      if (group) group = group->SortList(CompareByFirstZ, nullptr);
     } else {
       auto* list = reinterpret_cast<TLinkedList*>(second->word);
       group = list ? list->SortList(CompareByFirstZ, nullptr) : nullptr;

@@ -47,17 +47,6 @@ TYRun* TSweepEvent::TopRghtEdge() const { return (flags & kTopRight) ? FirstSide
 TYRun* TSweepEvent::BotRghtEdge() const { return (flags & kBotRight) ? SecondSide() : nullptr; }
 TYRun* TSweepEvent::TopLeftEdge() const { return (flags & kTopLeft) ? SecondSide() : nullptr; }
 
-int32_t TSweepEvent::TieId() const {
-  SSAssert(!IsIntersection(), "intersection events have no tie id");
-  TYRun* r = Run();
-  TYRun* n = r->fNext;
-  const bool atMaximum = r->IsUp();
-  // In id order n has the larger id, except where the loop's last run meets its first.
-  TYRun* larger = (flags & kIdOrder) ? n : r;
-  TYRun* smaller = (flags & kIdOrder) ? r : n;
-  return atMaximum ? larger->fId : smaller->fId;
-}
-
 int TSweepEvent::GetTVal(const TYRun* run) const {
   if (IsIntersection()) return Point()->MatchingTVal(run);
   if (run == Run()) return run->EndTVal();
@@ -93,11 +82,6 @@ void TSweepEvent::GetRealPoint(RealPoint& p, TYRunFactory* factory) const {
   factory->EndPoint(vertex, Run());
   p.x = double(vertex.x) / kEngineScale;
   p.y = double(vertex.y) / kEngineScale;
-}
-
-void TSweepEvent::GetEndPoint(TYRunFactory* factory, CEndPointCrvPnt& p) const {
-  factory->EndPoint(p.point, Run());
-  p.tieId = TieId();
 }
 
 int TSweepEvent::CompareY(const TSweepEvent* a, const TSweepEvent* b, TYRunFactory* factory) {

@@ -4,11 +4,11 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/linked_list.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 
-struct TYRun;
-struct PlnrCurveStrg;
-class TYRunFactory;
 class TMapGlobStrg;
 
 // A vertex of a planar map: an end point of y-runs (a local maximum or minimum of a path) or the
@@ -71,3 +71,30 @@ struct TSweepEvent : TLinkedList {
   TYRun* FirstSide() const;
   TYRun* SecondSide() const;
 };
+
+// The sweep compares events with vertices all the time; these are inline for it.
+inline int32_t TSweepEvent::TieId() const {
+  SSAssert(!IsIntersection(), "intersection events have no tie id");
+  TYRun* r = Run();
+  TYRun* n = r->fNext;
+  const bool atMaximum = r->IsUp();
+  // In id order n has the larger id, except where the loop's last run meets its first.
+  TYRun* larger = (flags & kIdOrder) ? n : r;
+  TYRun* smaller = (flags & kIdOrder) ? r : n;
+  return atMaximum ? larger->fId : smaller->fId;
+}
+
+inline void TSweepEvent::GetEndPoint(TYRunFactory* factory, CEndPointCrvPnt& p) const {
+  factory->EndPoint(p.point, Run());
+  p.tieId = TieId();
+}
+
+// The sweep order of an event against a point with its tie id.
+inline int CompareEventToPoint(const TSweepEvent* event, const IPoint& p, int32_t tieId, TYRunFactory* factory) {
+  if (const CIntsctCrvPnt* point = event->Point()) return point->CompareY(CEndPointCrvPnt{p, tieId});
+  CEndPointCrvPnt vertex;
+  event->GetEndPoint(factory, vertex);
+  const int c = PntCompare(vertex.point, p);
+  if (c != 0) return c;
+  return vertex.tieId < tieId ? -1 : vertex.tieId > tieId ? 1 : 0;
+}

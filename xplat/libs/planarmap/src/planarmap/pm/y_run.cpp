@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-int PntCompare(const IPoint& a, const IPoint& b) {
-  if (a.y != b.y) return a.y < b.y ? -1 : 1;
-  if (a.x != b.x) return a.x < b.x ? -1 : 1;
-  return 0;
-}
-
 namespace {
 
 int RealPointOf(const TYRunSplit* split, bool xFlag, bool yFlag, RealPoint& p, unsigned& xExtremum,

@@ -13,7 +13,11 @@ constexpr int32_t kMinInputCoord = -4194304;
 constexpr int32_t kMaxInputCoord = 4194303;
 
 // Orders points by y, then x: the sweep direction.
-int PntCompare(const IPoint& a, const IPoint& b);
+inline int PntCompare(const IPoint& a, const IPoint& b) {
+  if (a.y != b.y) return a.y < b.y ? -1 : 1;
+  if (a.x != b.x) return a.x < b.x ? -1 : 1;
+  return 0;
+}
 
 // Where a run begins or ends inside a curve.
 struct TYRunSplit {

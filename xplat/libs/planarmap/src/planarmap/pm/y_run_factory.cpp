@@ -3,6 +3,7 @@
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/user_geometry.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_utils.h"
@@ -32,40 +33,49 @@ TYRunFactory::TYRunFactory(TAllocator* allocator, int& flatness) : fAllocator(al
   fTolerance = 1 << fLogTolerance;
 }
 
-int32_t TYRunFactory::Scale(int v) {
-  if (v < kMinInputCoord || v > kMaxInputCoord) {
-    fOutOfRange = true;
-    return 0;
-  }
-  return v * kEngineScale;
+template <typename F>
+auto TYRunFactory::WithReader(F f) {
+  return fUserReader ? f(*fUserReader) : f(*fGeometry);
 }
 
-void TYRunFactory::GetStartPnt(IPoint& p, PlnrCurveStrg* curve) {
+void TYRunFactory::SetGeometry(TPlnrGeometry* geometry) {
+  fGeometry = geometry;
+  fUserReader = dynamic_cast<TUserGeomProcs*>(geometry);
+}
+
+template <bool kChecked>
+void TYRunFactory::ReadStart(IPoint& p, PlnrCurveStrg* curve) {
   int x, y;
-  fGeometry->GetCurveStart(curve, x, y);
-  p.x = Scale(x);
-  p.y = Scale(y);
+  WithReader([&](auto& reader) { reader.GetCurveStart(curve, x, y); });
+  p.x = kChecked ? Scale(x) : ScaleAccepted(x);
+  p.y = kChecked ? Scale(y) : ScaleAccepted(y);
 }
 
-int TYRunFactory::GetBezCrv(PlnrCurveStrg* curve, CBezCubicCrv& bez) {
+template <bool kChecked>
+int TYRunFactory::ReadCurve(PlnrCurveStrg* curve, CBezCubicCrv& bez) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-  const int isLine = fGeometry->GetCurvePoints(curve, x1, y1, x2, y2, x3, y3);
-  bez.x3 = Scale(x3);
-  bez.y3 = Scale(y3);
+  const int isLine = WithReader([&](auto& reader) { return reader.GetCurvePoints(curve, x1, y1, x2, y2, x3, y3); });
+  auto scale = [this](int v) { return kChecked ? Scale(v) : ScaleAccepted(v); };
+  bez.x3 = scale(x3);
+  bez.y3 = scale(y3);
   if (isLine) {
     bez.x1 = bez.x0, bez.y1 = bez.y0, bez.x2 = bez.x3, bez.y2 = bez.y3;
   } else {
-    bez.x1 = Scale(x1), bez.y1 = Scale(y1), bez.x2 = Scale(x2), bez.y2 = Scale(y2);
+    bez.x1 = scale(x1), bez.y1 = scale(y1), bez.x2 = scale(x2), bez.y2 = scale(y2);
   }
   return isLine;
 }
+
+void TYRunFactory::GetStartPnt(IPoint& p, PlnrCurveStrg* curve) { ReadStart<true>(p, curve); }
+
+int TYRunFactory::GetBezCrv(PlnrCurveStrg* curve, CBezCubicCrv& bez) { return ReadCurve<true>(curve, bez); }
 
 void TYRunFactory::EndPoint(IPoint& p, const TYRun* run) {
   if (const TYRunSplit* split = run->EndSplit()) {
     p = split->point;
     return;
   }
-  GetStartPnt(p, fGeometry->GetNextCurve(run->fEndCurve));
+  ReadStart<false>(p, WithReader([&](auto& reader) { return reader.GetNextCurve(run->fEndCurve); }));
 }
 
 int TYRunFactory::SplitBezCrv(const CBezCubicCrv& bez, SplitPoint points[kMaxSplitPoints]) {
@@ -261,10 +271,10 @@ TYRun* TYRunFactory::PathToYRuns(PlnrPathStrg* path) {
 int TYRunFactory::TrimmedCurve(const TYRun* run, PlnrCurveStrg* curve, bool withBeg, bool withEnd,
                                CBezCubicCrv& bez) {
   IPoint start;
-  GetStartPnt(start, curve);
+  ReadStart<false>(start, curve);
   bez.x0 = start.x;
   bez.y0 = start.y;
-  const int isLine = GetBezCrv(curve, bez);
+  const int isLine = ReadCurve<false>(curve, bez);
   if (isLine) return isLine;
   const TYRunSplit* beg = withBeg ? run->BegSplit() : nullptr;
   const TYRunSplit* end = withEnd ? run->EndSplit() : nullptr;
@@ -315,13 +325,15 @@ PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve)
 
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit) {
   if (run->IsTopCurve(curve, visit)) return nullptr;
-  PlnrCurveStrg* next = run->IsUp() ? fGeometry->GetNextCurve(curve) : fGeometry->GetPrevCurve(curve);
+  PlnrCurveStrg* next = WithReader([&](auto& reader) {
+    return run->IsUp() ? reader.GetNextCurve(curve) : reader.GetPrevCurve(curve);
+  });
   if (run->Wraps() && next == run->fBegCurve) visit = 1;
   return next;
 }
 
 int TYRunFactory::GeomToEvents(TPlanarMap* map, TPlnrGeometry* geometry, PlnrObjectStrg* object) {
-  fGeometry = geometry;
+  SetGeometry(geometry);
   for (PlnrPathStrg* path = geometry->GetNextPath(object, nullptr); path; path = geometry->GetNextPath(object, path)) {
     TYRun* start = PathToYRuns(path);
     // A path off the grid makes no events; the paths before it keep theirs.

@@ -8,6 +8,7 @@
 
 class TAllocator;
 class TPlanarMap;
+class TUserGeomProcs;
 
 // Cuts paths into y-runs and answers every later question about their geometry. It never copies a
 // path: runs refer to the client's curves and keep only the points where they begin or end inside
@@ -29,7 +30,7 @@ class TYRunFactory {
   static TYRunFactory* MakeFactory(TAllocator* allocator, int& flatness);
   TYRunFactory(TAllocator* allocator, int& flatness);
 
-  void SetGeometry(TPlnrGeometry* geometry) { fGeometry = geometry; }
+  void SetGeometry(TPlnrGeometry* geometry);
   TPlnrGeometry* Geometry() const { return fGeometry; }
   int Tolerance() const { return fTolerance; }
   int LogTolerance() const { return fLogTolerance; }
@@ -62,13 +63,31 @@ class TYRunFactory {
  private:
   struct Building;
 
-  int32_t Scale(int v);
+  int32_t Scale(int v) {
+    if (v < kMinInputCoord || v > kMaxInputCoord) {
+      fOutOfRange = true;
+      return 0;
+    }
+    return v * kEngineScale;
+  }
+  // The curves of runs were read through Scale when their path was cut into runs, and a path with
+  // a coordinate off the grid makes no events; so later reads need no range check.
+  static int32_t ScaleAccepted(int v) { return v * kEngineScale; }
+  template <bool kChecked>
+  void ReadStart(IPoint& p, PlnrCurveStrg* curve);
+  template <bool kChecked>
+  int ReadCurve(PlnrCurveStrg* curve, CBezCubicCrv& bez);
+  // Calls f with the reader: the planarizer's own reader by its type, so that its final curve walk
+  // is inlined, any other through its virtual methods.
+  template <typename F>
+  auto WithReader(F f);
   TYRun* MakeRun(const Building& b);
   int TrimmedCurve(const TYRun* run, PlnrCurveStrg* curve, bool withBeg, bool withEnd, CBezCubicCrv& bez);
 
   TAllocator* fAllocator;
   TAllocator* fRunAllocators[3];
   TPlnrGeometry* fGeometry = nullptr;
+  TUserGeomProcs* fUserReader = nullptr;  // fGeometry when it is the planarizer's own reader
   int fTolerance;
   int fLogTolerance;
   bool fOutOfRange = false;

@@ -10,18 +10,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 
-void TUserSeg::EndPoint(int& x, int& y) const {
-  if (kind == kLine) {
-    const auto* line = static_cast<const TUserLineSeg*>(this);
-    x = line->x;
-    y = line->y;
-  } else {
-    const auto* cubic = static_cast<const TUserCubicSeg*>(this);
-    x = cubic->x3;
-    y = cubic->y3;
-  }
-}
-
 int TUserPath::CountSegs() const {
   if (!last) return 0;
   int count = 0;
@@ -89,31 +77,10 @@ PlnrPathStrg* TUserGeomProcs::GetNextPath(PlnrObjectStrg* object, PlnrPathStrg* 
 
 PlnrCurveStrg* TUserGeomProcs::GetFirstCurve(PlnrPathStrg* path) { return static_cast<TUserPath*>(path)->last; }
 
-PlnrCurveStrg* TUserGeomProcs::GetPrevCurve(PlnrCurveStrg* curve) { return static_cast<TUserSeg*>(curve)->prev; }
-
-PlnrCurveStrg* TUserGeomProcs::GetNextCurve(PlnrCurveStrg* curve) { return static_cast<TUserSeg*>(curve)->next; }
-
 void TUserGeomProcs::GetStartPoint(PlnrPathStrg* path, int& x, int& y) {
   const auto* p = static_cast<TUserPath*>(path);
   x = p->startX;
   y = p->startY;
-}
-
-void TUserGeomProcs::GetCurveStart(PlnrCurveStrg* curve, int& x, int& y) {
-  static_cast<TUserSeg*>(curve)->prev->EndPoint(x, y);
-}
-
-int TUserGeomProcs::GetCurvePoints(PlnrCurveStrg* curve, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3) {
-  const auto* seg = static_cast<TUserSeg*>(curve);
-  if (seg->kind == TUserSeg::kLine) {
-    const auto* line = static_cast<const TUserLineSeg*>(seg);
-    x3 = line->x;
-    y3 = line->y;
-    return 1;
-  }
-  const auto* cubic = static_cast<const TUserCubicSeg*>(seg);
-  x1 = cubic->x1, y1 = cubic->y1, x2 = cubic->x2, y2 = cubic->y2, x3 = cubic->x3, y3 = cubic->y3;
-  return 0;
 }
 
 unsigned TUserGeomProcs::GetObjZNum(PlnrObjectStrg* object) { return Obj(object)->zNum; }

@@ -15,7 +15,7 @@ struct TUserSeg : PlnrCurveStrg {
   uint16_t kind;
   uint16_t edgeInfo;
 
-  void EndPoint(int& x, int& y) const;
+  inline void EndPoint(int& x, int& y) const;
 };
 
 struct TUserLineSeg : TUserSeg {
@@ -25,6 +25,18 @@ struct TUserLineSeg : TUserSeg {
 struct TUserCubicSeg : TUserSeg {
   int32_t x1, y1, x2, y2, x3, y3;
 };
+
+inline void TUserSeg::EndPoint(int& x, int& y) const {
+  if (kind == kLine) {
+    const auto* line = static_cast<const TUserLineSeg*>(this);
+    x = line->x;
+    y = line->y;
+  } else {
+    const auto* cubic = static_cast<const TUserCubicSeg*>(this);
+    x = cubic->x3;
+    y = cubic->y3;
+  }
+}
 
 struct TUserPath : PlnrPathStrg {
   int32_t startX;
@@ -49,18 +61,32 @@ struct TUserObj : PlnrObjectStrg {
   int CountSegs() const;
 };
 
-// The reader over a TUserGeometry's objects.
+// The reader over a TUserGeometry's objects. Its curve walk is final and inline, so that the
+// sweep, which walks curves all the time, can call it directly when it knows the reader.
 class TUserGeomProcs : public TPlnrGeometry {
  public:
   int GetObjFillType(PlnrObjectStrg* object) override;
   void GetObjColors(PlnrObjectStrg* object, void*& inside, void*& outside) override;
   PlnrPathStrg* GetNextPath(PlnrObjectStrg* object, PlnrPathStrg* path) override;
   PlnrCurveStrg* GetFirstCurve(PlnrPathStrg* path) override;
-  PlnrCurveStrg* GetPrevCurve(PlnrCurveStrg* curve) override;
-  PlnrCurveStrg* GetNextCurve(PlnrCurveStrg* curve) override;
+  PlnrCurveStrg* GetPrevCurve(PlnrCurveStrg* curve) final { return static_cast<TUserSeg*>(curve)->prev; }
+  PlnrCurveStrg* GetNextCurve(PlnrCurveStrg* curve) final { return static_cast<TUserSeg*>(curve)->next; }
   void GetStartPoint(PlnrPathStrg* path, int& x, int& y) override;
-  void GetCurveStart(PlnrCurveStrg* curve, int& x, int& y) override;
-  int GetCurvePoints(PlnrCurveStrg* curve, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3) override;
+  void GetCurveStart(PlnrCurveStrg* curve, int& x, int& y) final {
+    static_cast<TUserSeg*>(curve)->prev->EndPoint(x, y);
+  }
+  int GetCurvePoints(PlnrCurveStrg* curve, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3) final {
+    const auto* seg = static_cast<TUserSeg*>(curve);
+    if (seg->kind == TUserSeg::kLine) {
+      const auto* line = static_cast<const TUserLineSeg*>(seg);
+      x3 = line->x;
+      y3 = line->y;
+      return 1;
+    }
+    const auto* cubic = static_cast<const TUserCubicSeg*>(seg);
+    x1 = cubic->x1, y1 = cubic->y1, x2 = cubic->x2, y2 = cubic->y2, x3 = cubic->x3, y3 = cubic->y3;
+    return 0;
+  }
   unsigned GetObjZNum(PlnrObjectStrg* object) override;
 
  private:

@@ -23,24 +23,6 @@ TPoolAllocator::TPoolAllocator(TAllocator* parent, unsigned long elementSize) : 
   fElementSize = RoundUpTo(elementSize, kLinkSize);
 }
 
-void* TPoolAllocator::Alloc(unsigned long) { return Alloc(); }
-
-void* TPoolAllocator::Alloc() {
-  if (fFreeList) {
-    void* p = fFreeList;
-    fFreeList = ReadLink(p);
-    return p;
-  }
-  return fParent->Alloc(fElementSize);
-}
-
-int TPoolAllocator::Free(void* p) {
-  if (!p) return 1;
-  WriteLink(p, fFreeList);
-  fFreeList = p;
-  return 1;
-}
-
 TAlignedAllocator::TAlignedAllocator(TAllocator* parent, unsigned long size) : fParent(parent), fSize(size) {
   SSAssert(IsPowerOfTwo(size) && size >= 2 * kLinkSize, "aligned object size");
   const unsigned long fixed = parent->GetBlockSize();

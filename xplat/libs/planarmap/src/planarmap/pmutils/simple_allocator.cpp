@@ -33,10 +33,14 @@ char* TSimpleAllocator::BlockStart(BlockHeader* block) const {
 
 void TSimpleAllocator::StartBlock(void* block, unsigned long length) {
   auto* header = static_cast<BlockHeader*>(block);
-  header->next = fFirstBlock;
+  header->next = nullptr;
   header->end = static_cast<char*>(block) + length;
   header->free = BlockStart(header);
-  fFirstBlock = header;
+  if (fLastBlock)
+    fLastBlock->next = header;
+  else
+    fFirstBlock = header;
+  fLastBlock = header;
   fCurrBlock = header;
 }
 
@@ -125,6 +129,7 @@ int TProcPtrAlloc::ReturnMemToBase() {
   if (!isCopy) {
     fFirstBlock = nullptr;
     fCurrBlock = nullptr;
+    fLastBlock = nullptr;
     fTaken = 0;
     fTotal = 0;
   }

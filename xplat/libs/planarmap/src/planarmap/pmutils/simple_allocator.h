@@ -4,6 +4,8 @@
 
 // Bump allocation from a chain of blocks. Nothing is freed one by one; FreeAll rewinds every block.
 // Each block starts with a header: the next block, the next free address and the end address.
+// Blocks are chained in the order they were taken and the search only moves forward: a block it
+// has passed is not looked at again until FreeAll, so a new block costs no walk over the old ones.
 class TSimpleAllocator : public TAllocator {
  public:
   TSimpleAllocator(void* block, unsigned long length, unsigned long alignment);
@@ -42,6 +44,7 @@ class TSimpleAllocator : public TAllocator {
   unsigned long fAlignmentCopy;
   BlockHeader* fFirstBlock = nullptr;
   BlockHeader* fCurrBlock = nullptr;
+  BlockHeader* fLastBlock = nullptr;
   unsigned long fTotal = 0;
 };
 

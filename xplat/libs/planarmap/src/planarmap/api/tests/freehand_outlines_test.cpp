@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "xplat/libs/planarmap/src/planarmap/api/tests/freehand_outline.h"
 
 namespace {
@@ -47,6 +50,32 @@ TEST(FreehandOutlines, ShallowCurveCrossingNearVertex) {
   map.curveTo(541.23468f, 125.25148f, 542.02124f, 124.078659f, 541.1073f, 126.559303f);
   map.close();
   map.endPath(reinterpret_cast<void*>(uintptr_t(2)));
+  planar_testing::CountingConsumer consumer;
+  map.visit(consumer, false);
+  EXPECT_FALSE(world.failed()) << world.errorCode();
+  EXPECT_GT(consumer.pieces, 0);
+}
+
+// A self-crossing outline flattens to a map whose crossings are vertices; merged with a triangle,
+// an edge of the outline starts again at one of those crossings, inside its run. Its cursor began
+// at the bottom of the run instead of on the segment through the crossing, found a crossing with
+// the triangle that was not there, and a later swap met edges that were no longer neighbours.
+TEST(FreehandOutlines, EdgeStartingAtACrossingOfAFlattenedOutline) {
+  auto polygon = [](planarmap::IPlanarMap& map, std::initializer_list<float> xy, uintptr_t colour) {
+    const float* v = xy.begin();
+    map.beginPath();
+    map.moveTo(v[0], v[1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) map.lineTo(v[i], v[i + 1]);
+    map.close();
+    map.endPath(reinterpret_cast<void*>(colour));
+  };
+  planarmap::IPlanarWorld world(planarmap::ColorOpsFactory::boolean(), 1000);
+  planarmap::IPlanarMap map(world);
+  polygon(map,
+          {-318.318939f, 197.975662f, -202.289413f, 230.408813f, -269.157043f, 206.580017f, -258.333801f, 214.58374f,
+           -210.695618f, 204.709824f, -248.649368f, 217.534256f, -269.912598f, 208.770142f, -312.676605f, 185.754074f},
+          1);
+  polygon(map, {-256.170013f, 148.865158f, -258.28772f, 304.640717f, -241.462051f, 151.787918f}, 2);
   planar_testing::CountingConsumer consumer;
   map.visit(consumer, false);
   EXPECT_FALSE(world.failed()) << world.errorCode();

@@ -241,6 +241,103 @@ TEST_F(Flattening, CursorWalksARunThatMeetsOneCurveTwice) {
   cursor->Delete();
 }
 
+// An edge of an already flattened map may start at one of its crossings, inside its run. Its
+// cursor must stand on the segment the crossing was computed on, also when the crossing sits on
+// the vertex between two segments: the crossing's order among the edges was decided with it.
+struct CursorAtCrossing : Flattening {
+  TYRun* up = nullptr;
+  TYRun* down = nullptr;
+
+  void FindRuns() {
+    TSweepEvent* low = Events()[0];
+    up = low->TopLeftEdge()->IsUp() ? low->TopLeftEdge() : low->TopRghtEdge();
+    down = up->fNext == low->TopLeftEdge() || up->fNext == low->TopRghtEdge() ? up->fNext : up->fPrev;
+  }
+
+  // The crossing of the up run's segment with a level line through `at`, as an event.
+  TSweepEvent* Crossing(PlnrCurveStrg* curve, IPoint start, IVector vector, IPoint at) {
+    CIntsctCrvPnt* point = CIntsctCrvPnt::MakeIntsctPnt(up, curve, start, vector, 0, down, nullptr,
+                                                        {at.x - 1000 * S, at.y}, {2000 * S, 0}, 0, 0,
+                                                        globals->shortPoints, globals->longPoints);
+    EXPECT_NE(point, nullptr);
+    return new (storage->Events()) TSweepEvent(point, TSweepEvent::kEdgeMask);
+  }
+
+  void ExpectCursorOn(TSweepEvent* event, IPoint start, IVector vector) {
+    TFlattenedCrv* cursor = Cursor(event, up);
+    EXPECT_GE(cursor->State(), 0);
+    EXPECT_LT(cursor->State(), int(TFlattenedCrv::kGlueLeg));
+    IPoint s;
+    IVector v;
+    cursor->LineSeg(s, v, event);
+    EXPECT_EQ(s, start);
+    EXPECT_EQ(v.x, vector.x);
+    EXPECT_EQ(v.y, vector.y);
+    cursor->Delete();
+  }
+};
+
+TEST_F(CursorAtCrossing, PolygonRunStartsOnTheCrossingsSegment) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Lineto(10, 10, 0);
+    geometry.Lineto(0, 20, 0);
+    geometry.Lineto(10, 30, 0);
+    geometry.Lineto(-50, 15, 0);
+  });
+  FindRuns();
+  struct Segment {
+    IPoint start;
+    IVector vector;
+  };
+  const Segment a{{0, 0}, {10 * S, 10 * S}}, b{{10 * S, 10 * S}, {-10 * S, 10 * S}},
+      c{{0, 20 * S}, {10 * S, 10 * S}};
+  PlnrCurveStrg* curveOf[3] = {up->fBegCurve, geometry.Reader()->GetNextCurve(up->fBegCurve), up->fEndCurve};
+  struct Case {
+    const char* what;
+    int segment;  // 0 a, 1 b, 2 c
+    IPoint at;
+  };
+  const Case cases[] = {
+      {"inside the first segment", 0, {5 * S, 5 * S}},
+      {"inside the middle segment", 1, {5 * S, 15 * S}},
+      {"at the vertex, on the segment below it", 1, {0, 20 * S}},
+      {"at the vertex, on the segment above it", 2, {0, 20 * S}},
+      {"inside the top segment", 2, {5 * S, 25 * S}},
+  };
+  const Segment segments[3] = {a, b, c};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Segment& seg = segments[k.segment];
+    ExpectCursorOn(Crossing(curveOf[k.segment], seg.start, seg.vector, k.at), seg.start, seg.vector);
+  }
+}
+
+TEST_F(CursorAtCrossing, CurvedRunStartsOnTheRefinedSegment) {
+  Enter([&] {
+    geometry.Moveto(0, 0);
+    geometry.Curveto(300, 100, -300, 200, 0, 300, 0);
+    geometry.Lineto(-1000, 150, 0);
+  });
+  FindRuns();
+  ASSERT_EQ(up->fBegCurve, up->fEndCurve);
+  // The leaves of the fully refined curve: their segments are the ones crossings lie on.
+  auto* root = new (globals->nodePool) TCompCurve(globals, up, up->fBegCurve);
+  std::vector<TCompCurve*> leaves;
+  Leaves(root, leaves);
+  ASSERT_GE(leaves.size(), 4u);
+  for (size_t i : {size_t(1), leaves.size() / 2, leaves.size() - 1}) {
+    const TCompCurve* leaf = leaves[i];
+    const int segment = leaf->NPoints() - 2;
+    const IPoint start = leaf->Point(segment), end = leaf->Point(segment + 1);
+    const IVector vector{end.x - start.x, end.y - start.y};
+    SCOPED_TRACE(i);
+    ExpectCursorOn(Crossing(up->fBegCurve, start, vector, {start.x + vector.x / 2, start.y + vector.y / 2}), start,
+                   vector);
+  }
+  root->RcsrvFree(globals);
+}
+
 TEST(FindBezRoot, InvertsMonotoneCubics) {
   EXPECT_DOUBLE_EQ(FindBezRoot(-1, 0, 10, 20, 30, 0.01), 0);
   EXPECT_DOUBLE_EQ(FindBezRoot(31, 0, 10, 20, 30, 0.01), 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -162,6 +164,63 @@ TEST_F(Points, SideOfASegment) {
   const int side = p->CompareX({-3, -1}, {15, 5}, 5, runs[4]);
   EXPECT_NE(side, 0);
   EXPECT_EQ(p->CompareX({-3, -1}, {15, 5}, 5, runs[4]), side);
+}
+
+// A crossing that lies exactly on a third segment's line is on the side of it where the displaced
+// runs put it. Displacing run k by ε^k up and ε^(k − shift) right, the crossing of F and G moves
+// by dF + vF · cross(dG − dF, vG) / K (K = cross(vF, vG)), and its side of the displaced S is the
+// sign of cross(vS, that move − dS): the sign of its coefficient of the largest power of ε.
+int SideByDisplacement(IVector vS, int s, IVector vF, int f, IVector vG, int g) {
+  auto cross = [](IVector a, IVector b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; };
+  const int64_t K = cross(vF, vG), sf = cross(vS, vF);
+  // The coefficient, times K, of the power of ε that displaces run k along unit.
+  auto coefficient = [&](int k, IVector unit) {
+    int64_t c = 0;
+    if (k == f) c += cross(vS, unit) * K - sf * cross(unit, vG);
+    if (k == g) c += sf * cross(unit, vG);
+    if (k == s) c -= cross(vS, unit) * K;
+    return c;
+  };
+  int ids[3] = {s, f, g};
+  std::sort(ids, ids + 3, std::greater<int>());
+  for (IVector unit : {IVector{0, 1}, IVector{1, 0}}) {
+    for (int k : ids) {
+      const int64_t c = coefficient(k, unit);
+      if (c != 0) return (c > 0) == (K > 0) ? 1 : -1;
+    }
+  }
+  return 0;
+}
+
+TEST_F(Points, SideOfASegmentThroughThePointFollowsTheDisplacedRuns) {
+  std::mt19937 rng(7);
+  auto upward = [&] {
+    for (;;) {
+      IVector v{int(rng() % 9) - 4, int(rng() % 5)};
+      if (v.y > 0 || (v.y == 0 && v.x > 0)) return v;
+    }
+  };
+  auto cross = [](IVector a, IVector b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; };
+  int checked = 0;
+  for (int round = 0; round < 400; ++round) {
+    Runs runs(6);
+    int ids[3] = {1, 3, 5};
+    std::shuffle(ids, ids + 3, rng);
+    const IVector vS = upward(), vF = upward(), vG = upward();
+    if (cross(vF, vG) == 0 || (cross(vS, vF) == 0 && cross(vS, vG) == 0)) continue;
+    // All three lines pass through (10, 20); the segments start some way below it.
+    const IPoint at{10, 20};
+    auto startOf = [&](IVector v, int back) { return IPoint{at.x - back * v.x, at.y - back * v.y}; };
+    CIntsctCrvPnt* p = Make(runs[ids[1] - 1], startOf(vF, 1 + int(rng() % 3)), vF, runs[ids[2] - 1],
+                            startOf(vG, 1 + int(rng() % 3)), vG);
+    ASSERT_NE(p, nullptr);
+    const int side = p->CompareX(startOf(vS, 2), vS, ids[0], runs[ids[0] - 1]);
+    EXPECT_EQ(side, SideByDisplacement(vS, ids[0], vF, ids[1], vG, ids[2]))
+        << "S " << vS.x << "," << vS.y << " F " << vF.x << "," << vF.y << " G " << vG.x << "," << vG.y << " ids "
+        << ids[0] << " " << ids[1] << " " << ids[2];
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
 }
 
 TEST(GlueLegPoint, IdsDecide) {

@@ -104,6 +104,28 @@ TEST(ProcPtrAlloc, CopyLivingInItsOwnBlockReleasesEverything) {
   EXPECT_TRUE(client.live.empty());
 }
 
+TEST(ProcPtrAlloc, ManyBlocksAreReusedInOrderAfterFreeAll) {
+  Client client;
+  TProcPtrAlloc alloc(ClientAlloc, ClientRelease, &client, 1024, 0, 2);
+  // Requests of two sizes, so that some blocks end with room only for the small ones.
+  const unsigned long sizes[] = {600, 40, 600, 300, 40, 40, 600, 900, 40, 600};
+  std::vector<void*> first;
+  for (int round = 0; round < 20; ++round)
+    for (unsigned long size : sizes) first.push_back(alloc.Alloc(size));
+  const int blocks = client.allocated;
+  EXPECT_GT(blocks, 20);
+  EXPECT_EQ(std::set<void*>(first.begin(), first.end()).size(), first.size());
+  alloc.FreeAll();
+  EXPECT_EQ(alloc.GetMemUsed(), 0u);
+  std::vector<void*> again;
+  for (int round = 0; round < 20; ++round)
+    for (unsigned long size : sizes) again.push_back(alloc.Alloc(size));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(client.allocated, blocks);
+  alloc.ReturnMemToBase();
+  EXPECT_TRUE(client.live.empty());
+}
+
 TEST(SimpleAllocator, FreeAllRewindsAndEmbeddedAllocatorLivesInItsBlock) {
   alignas(16) static char block[4096];
   TSimpleAllocator* alloc = TSimpleAllocator::EmbeddedInBlock(block, sizeof block, 2);

@@ -153,6 +153,18 @@ TEST(SSUtils, IntegerLogarithms) {
   EXPECT_EQ(CeilLog2Uns(0x80000000u), 31);
   EXPECT_EQ(Max(1, 7, 3), 7);
   EXPECT_EQ(Max(-1, -7, -3), -1);
+  // Around every power of two: just below, at and just above it.
+  for (int k = 1; k < 32; ++k) {
+    const unsigned power = 1u << k;
+    EXPECT_EQ(CeilLog2Uns(power - 1), k == 1 ? 0 : k) << k;
+    EXPECT_EQ(CeilLog2Uns(power), k) << k;
+    EXPECT_EQ(CeilLog2Uns(power + 1), k + 1) << k;
+    if (k < 31) {
+      EXPECT_EQ(FloorLog2(int(power) - 1), k - 1) << k;
+      EXPECT_EQ(FloorLog2(int(power)), k) << k;
+      EXPECT_EQ(FloorLog2(int(power) + 1), k) << k;
+    }
+  }
 }
 
 TEST(SSUtils, BlockCopyHandlesOverlap) {
