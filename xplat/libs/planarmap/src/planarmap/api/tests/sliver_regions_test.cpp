@@ -222,7 +222,6 @@ TEST(SliverRegions, RandomLatticeScenesKeepEveryAreaAndNothingElse) {
   constexpr int kCells = 8;
   constexpr double kStep = 5;
   for (unsigned seed = 1; seed <= 40; ++seed) {
-    if (seed == 39) continue;  // fails to flatten: see RemergedMapWithCollinearSidesSweepsAgain
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> coord(0, kCells);
     std::vector<Draw> shapes;
@@ -269,13 +268,16 @@ TEST(SliverRegions, RandomLatticeScenesKeepEveryAreaAndNothingElse) {
   }
 }
 
-// Scene 39 of the lattice test: the flattening fails ("ending edges are out of order") in the sweep
-// that follows the merge with a clear map joining neighbours of one colour. Not mended yet.
-TEST(SliverRegions, DISABLED_RemergedMapWithCollinearSidesSweepsAgain) {
+// A scene whose flattening once failed ("ending edges are out of order") in the sweep that follows
+// the merge joining neighbours of one colour.
+TEST(SliverRegions, RemergedMapWithCollinearSidesSweepsAgain) {
   const std::vector<Draw> shapes = {Box(0, 35, 20, 40, 1),  Box(15, 5, 35, 35, 2),  Box(25, 15, 30, 20, 4),
                                     Box(10, 20, 20, 30, 8), Box(10, 35, 25, 40, 16), Box(20, 10, 35, 40, 32),
                                     Polyline({{40, 15}, {20, 15}, {40, 15}}, 64)};
-  VisitShapes(shapes, false);
+  double total = 0;
+  for (const Region& r : VisitShapes(shapes, false)) total += RegionArea(r);
+  // The union of the rectangles.
+  EXPECT_NEAR(total, 825, 1e-3);
 }
 
 }  // namespace
