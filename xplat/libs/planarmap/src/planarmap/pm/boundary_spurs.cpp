@@ -43,51 +43,71 @@ double LineParameter(const Track& line, RealPoint p) {
   return t <= 0 ? 0.0 : t >= 1 ? 1.0 : t;
 }
 
+// A cut with the points of its entered curve, read once.
+struct Item {
+  CurveCut cut;
+  Track track;
+};
+
+CBezCubicCrvR Points(const Item& item) {
+  CBezCubicCrvR c;
+  CutPoints(item.cut, item.track.line, item.track.bez, c);
+  return c;
+}
+
+RealPoint Start(const CBezCubicCrvR& c) { return {c.x0, c.y0}; }
+RealPoint End(const CBezCubicCrvR& c) { return {c.x3, c.y3}; }
+
+Item WithCut(const Item& item, const CurveCut& cut) { return Item{cut, item.track}; }
+
 class SpurRemover {
  public:
   explicit SpurRemover(TPlnrGeometry* geometry) : fGeometry(geometry) {}
 
-  // Combines x and the cut y that follows it. False when they stay two cuts; otherwise `out`
-  // holds what replaces them (nothing when they cancel).
-  bool Combine(const CurveCut& x, const CurveCut& y, std::optional<CurveCut>& out) const {
-    out.reset();
-    if (x.curve == y.curve && x.forward == y.forward && x.tb == y.ta) {
-      CurveCut joined = x;
-      joined.tb = y.tb;
-      joined.pb = y.pb;
-      joined.useB = y.useB;
-      out = joined;
-      return true;
-    }
-    const Track tx = TrackOf(fGeometry, x.curve);
-    const Track ty = TrackOf(fGeometry, y.curve);
-    if (tx.line && ty.line) return CombineLines(x, y, tx, ty, out);
-    if (tx.line || ty.line) return false;
-    return CombineCurves(x, y, tx, ty, out);
-  }
-
   std::vector<CurveCut> Run(const std::vector<CurveCut>& loop) const {
-    std::vector<CurveCut> kept;
+    std::vector<Item> kept;
+    kept.reserve(loop.size());
     for (const CurveCut& cut : loop) {
-      if (!IsSinglePoint(cut)) Push(kept, cut);
+      const Item item{cut, TrackOf(fGeometry, cut.curve)};
+      if (!IsSinglePoint(item)) Push(kept, item);
     }
     // The loop closes: its last cut runs on into its first. A join there becomes the closing cut.
     while (kept.size() >= 2) {
-      std::optional<CurveCut> merged;
+      std::optional<Item> merged;
       if (!Combine(kept.back(), kept.front(), merged)) break;
       kept.pop_back();
       kept.erase(kept.begin());
       if (merged) Push(kept, *merged);
     }
-    if (IsSpeck(kept)) kept.clear();
-    return kept;
+    std::vector<CurveCut> out;
+    if (IsSpeck(kept)) return out;
+    out.reserve(kept.size());
+    for (const Item& item : kept) out.push_back(item.cut);
+    return out;
   }
 
  private:
-  void Push(std::vector<CurveCut>& kept, const CurveCut& cut) const {
-    std::optional<CurveCut> current = cut;
+  // Combines x and the cut y that follows it. False when they stay two cuts; otherwise `out`
+  // holds what replaces them (nothing when they cancel).
+  bool Combine(const Item& x, const Item& y, std::optional<Item>& out) const {
+    out.reset();
+    if (x.cut.curve == y.cut.curve && x.cut.forward == y.cut.forward && x.cut.tb == y.cut.ta) {
+      CurveCut joined = x.cut;
+      joined.tb = y.cut.tb;
+      joined.pb = y.cut.pb;
+      joined.useB = y.cut.useB;
+      out = WithCut(x, joined);
+      return true;
+    }
+    if (x.track.line && y.track.line) return CombineLines(x, y, out);
+    if (x.track.line || y.track.line) return false;
+    return CombineCurves(x, y, out);
+  }
+
+  void Push(std::vector<Item>& kept, const Item& item) const {
+    std::optional<Item> current = item;
     while (current && !kept.empty()) {
-      std::optional<CurveCut> merged;
+      std::optional<Item> merged;
       if (!Combine(kept.back(), *current, merged)) break;
       kept.pop_back();
       current = merged;
@@ -98,25 +118,22 @@ class SpurRemover {
   // A line is a point when its ends are. A piece of a curve is one when its parameters are equal,
   // or when it runs from a vertex back to the same vertex within one grid unit: two coinciding
   // curves found crossing close by leave such tiny bubbles between them.
-  bool IsSinglePoint(const CurveCut& cut) const {
+  static bool IsSinglePoint(const Item& item) {
+    const CurveCut& cut = item.cut;
     if (cut.ta == cut.tb) return true;
-    const bool line = TrackOf(fGeometry, cut.curve).line;
-    if (!line && !(cut.useA && cut.useB && Near(cut.pa, cut.pb))) return false;
-    CBezCubicCrvR c;
-    CutPoints(fGeometry, cut, c);
-    if (line) return ::IsSinglePoint(c);
-    return IsSpeck({cut});
+    if (item.track.line) return ::IsSinglePoint(Points(item));
+    if (!(cut.useA && cut.useB && Near(cut.pa, cut.pb))) return false;
+    return IsSpeck({item});
   }
 
   // A loop below one grid unit all round encloses no area worth a region; a thin loop that is
   // longer in either direction does.
-  bool IsSpeck(const std::vector<CurveCut>& loop) const {
+  static bool IsSpeck(const std::vector<Item>& loop) {
     if (loop.empty()) return false;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool first = true;
-    for (const CurveCut& cut : loop) {
-      CBezCubicCrvR c;
-      CutPoints(fGeometry, cut, c);
+    for (const Item& item : loop) {
+      const CBezCubicCrvR c = Points(item);
       for (const RealPoint p : {RealPoint{c.x0, c.y0}, RealPoint{c.x1, c.y1}, RealPoint{c.x2, c.y2}, RealPoint{c.x3, c.y3}}) {
         if (first) {
           x0 = x1 = p.x;
@@ -134,66 +151,61 @@ class SpurRemover {
   }
 
   // Two straight cuts on one line, the second heading back: what is left is the overhang.
-  bool CombineLines(const CurveCut& x, const CurveCut& y, const Track& tx, const Track& ty,
-                    std::optional<CurveCut>& out) const {
-    CBezCubicCrvR px, py;
-    CutPoints(fGeometry, x, px);
-    CutPoints(fGeometry, y, py);
-    const RealPoint a{px.x0, px.y0}, b{px.x3, px.y3}, c{py.x3, py.y3};
-    if (!Near(b, RealPoint{py.x0, py.y0})) return false;
+  static bool CombineLines(const Item& x, const Item& y, std::optional<Item>& out) {
+    const CBezCubicCrvR px = Points(x), py = Points(y);
+    const RealPoint a = Start(px), b = End(px), c = End(py);
+    if (!Near(b, Start(py))) return false;
     const RealPoint u = Minus(b, a), v = Minus(c, b);
-    const double lu = std::sqrt(Dot(u, u)), lv = std::sqrt(Dot(v, v));
     // Heading back, with c on the line through a and b.
-    if (Dot(u, v) >= 0 || std::fabs(Cross(u, v)) > kSamePoint * lu) return false;
+    if (Dot(u, v) >= 0) return false;
+    const double lu = std::sqrt(Dot(u, u)), lv = std::sqrt(Dot(v, v));
+    if (std::fabs(Cross(u, v)) > kSamePoint * lu) return false;
     if (Near(c, a)) return true;
     if (lv < lu) {
-      CurveCut trimmed = x;
-      trimmed.tb = LineParameter(tx, c);
+      CurveCut trimmed = x.cut;
+      trimmed.tb = LineParameter(x.track, c);
       trimmed.pb = c;
       trimmed.useB = 1;
-      out = trimmed;
+      out = WithCut(x, trimmed);
     } else {
-      CurveCut trimmed = y;
-      trimmed.ta = LineParameter(ty, a);
+      CurveCut trimmed = y.cut;
+      trimmed.ta = LineParameter(y.track, a);
       trimmed.pa = a;
       trimmed.useA = 1;
-      out = trimmed;
+      out = WithCut(y, trimmed);
     }
     return true;
   }
 
   // Two cuts of one Bezier (or of two entered Beziers with the same control points, either way
   // round), the second heading back along the first.
-  bool CombineCurves(const CurveCut& x, const CurveCut& y, const Track& tx, const Track& ty,
-                     std::optional<CurveCut>& out) const {
+  static bool CombineCurves(const Item& x, const Item& y, std::optional<Item>& out) {
     bool reversed = false;
-    if (x.curve != y.curve && !(tx.bez == ty.bez)) {
-      if (!(tx.bez == Reversed(ty.bez))) return false;
+    if (x.cut.curve != y.cut.curve && !(x.track.bez == y.track.bez)) {
+      if (!(x.track.bez == Reversed(y.track.bez))) return false;
       reversed = true;
     }
     // y's parameters on x's curve. Where the two were cut at one vertex their rounded parameters
     // may differ a little, so the ends are compared as points.
     auto onX = [reversed](double t) { return reversed ? 1.0 - t : t; };
-    const double ya = onX(y.ta), yb = onX(y.tb);
-    const double dx = x.tb - x.ta, dy = yb - ya;
+    const double ya = onX(y.cut.ta), yb = onX(y.cut.tb);
+    const double dx = x.cut.tb - x.cut.ta, dy = yb - ya;
     if (dx == 0 || dy == 0 || (dx > 0) == (dy > 0)) return false;
-    CBezCubicCrvR px, py;
-    CutPoints(fGeometry, x, px);
-    CutPoints(fGeometry, y, py);
-    if (!Near(RealPoint{px.x3, px.y3}, RealPoint{py.x0, py.y0})) return false;
-    if (yb == x.ta || Near(RealPoint{px.x0, px.y0}, RealPoint{py.x3, py.y3})) return true;
-    if ((yb - x.ta) * dx > 0) {
-      CurveCut trimmed = x;
+    const CBezCubicCrvR px = Points(x), py = Points(y);
+    if (!Near(End(px), Start(py))) return false;
+    if (yb == x.cut.ta || Near(Start(px), End(py))) return true;
+    if ((yb - x.cut.ta) * dx > 0) {
+      CurveCut trimmed = x.cut;
       trimmed.tb = yb;
-      trimmed.pb = y.pb;
-      trimmed.useB = y.useB;
-      out = trimmed;
+      trimmed.pb = y.cut.pb;
+      trimmed.useB = y.cut.useB;
+      out = WithCut(x, trimmed);
     } else {
-      CurveCut trimmed = y;
-      trimmed.ta = onX(x.ta);
-      trimmed.pa = x.pa;
-      trimmed.useA = x.useA;
-      out = trimmed;
+      CurveCut trimmed = y.cut;
+      trimmed.ta = onX(x.cut.ta);
+      trimmed.pa = x.cut.pa;
+      trimmed.useA = x.cut.useA;
+      out = WithCut(y, trimmed);
     }
     return true;
   }

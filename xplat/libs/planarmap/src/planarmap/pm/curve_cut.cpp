@@ -13,20 +13,23 @@ RealPoint LinePoint(double t, const RealPoint& exact, unsigned useExact, const R
 
 }  // namespace
 
-bool CutPoints(TPlnrGeometry* geometry, const CurveCut& cut, CBezCubicCrvR& out) {
-  int sx = 0, sy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-  geometry->GetCurveStart(cut.curve, sx, sy);
-  const bool line = geometry->GetCurvePoints(cut.curve, x1, y1, x2, y2, x3, y3) != 0;
+void CutPoints(const CurveCut& cut, bool line, const CBezCubicCrv& curve, CBezCubicCrvR& out) {
   if (line) {
-    const RealPoint a{double(sx), double(sy)}, b{double(x3), double(y3)};
+    const RealPoint a{double(curve.x0), double(curve.y0)}, b{double(curve.x3), double(curve.y3)};
     const RealPoint p0 = LinePoint(cut.ta, cut.pa, cut.useA, a, b);
     const RealPoint p3 = LinePoint(cut.tb, cut.pb, cut.useB, a, b);
     out = CBezCubicCrvR{p0.x, p0.y, p0.x, p0.y, p3.x, p3.y, p3.x, p3.y};
-    return true;
+    return;
   }
-  const CBezCubicCrv bez{sx, sy, x1, y1, x2, y2, x3, y3};
-  bez.SubCurve(out, cut.ta, cut.pa, cut.useA, cut.tb, cut.pb, cut.useB);
-  return false;
+  curve.SubCurve(out, cut.ta, cut.pa, cut.useA, cut.tb, cut.pb, cut.useB);
+}
+
+bool CutPoints(TPlnrGeometry* geometry, const CurveCut& cut, CBezCubicCrvR& out) {
+  CBezCubicCrv curve;
+  geometry->GetCurveStart(cut.curve, curve.x0, curve.y0);
+  const bool line = geometry->GetCurvePoints(cut.curve, curve.x1, curve.y1, curve.x2, curve.y2, curve.x3, curve.y3) != 0;
+  CutPoints(cut, line, curve, out);
+  return line;
 }
 
 bool IsSinglePoint(const CBezCubicCrvR& c) {

@@ -16,5 +16,7 @@ struct CurveCut {
 
 // The cut as four points; true for a line.
 bool CutPoints(TPlnrGeometry* geometry, const CurveCut& cut, CBezCubicCrvR& out);
+// The same for a curve whose points have been read already (a line uses only its ends).
+void CutPoints(const CurveCut& cut, bool line, const CBezCubicCrv& curve, CBezCubicCrvR& out);
 
 bool IsSinglePoint(const CBezCubicCrvR& c);
