@@ -3,7 +3,6 @@
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/edge_dict.h"
-#include "xplat/libs/planarmap/src/planarmap/pm/regions_without_area.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_color_methods.h"
@@ -61,7 +60,6 @@ void TOutputRegMethods::Init(TAllocator* blockPool, TPoolAllocator* zonePool, TM
   (void)fEnumerateEmpty;
   fCount = 0;
   fRecoloured = 0;
-  fJoined = 0;
   for (TSortedRegData* r = regions; r; r = r->Next()) r->word = 0;
 }
 
@@ -171,24 +169,15 @@ void TOutputRegMethods::PostProcess(void*) {
 // A region all of whose loops are spurs or specks has no area: it is a sliver between coinciding
 // edges, which the degenerate check does not always see. The outside is never one.
 void TOutputRegMethods::SettleRegionsWithoutArea() {
-  fRecoloured = fJoined = 0;
+  fRecoloured = 0;
   if (!fColors || !fRegions) return;
-  RegionsWithoutArea slivers;
   for (TSortedRegData* r = fRegions->Next(); r; r = r->Next()) {
-    if (Loops(r) && !EnclosesArea(r)) slivers.Add(r);
+    if (!Loops(r) || EnclosesArea(r)) continue;
+    fColors->DeleteColor(r->color);
+    r->color = fColors->Copy(fColors->fClearColor);
+    DeleteRegionPaths(r);
+    ++fRecoloured;
   }
-  if (slivers.Empty()) return;
-  for (Edge* e = fEdges; e; e = e->nextEdge) {
-    // Edges of no length (between coinciding vertices) separate nothing.
-    const TSweepEvent* lower = e->lower->event;
-    const TSweepEvent* upper = e->upper->event;
-    if (lower->MatchingCurve(e->run) == upper->MatchingCurve(e->run) && lower->GetTVal(e->run) == upper->GetTVal(e->run))
-      continue;
-    slivers.Border(e->left, e->right);
-  }
-  fJoined = slivers.Settle(fColors);
-  for (TSortedRegData* r : slivers.Regions()) DeleteRegionPaths(r);
-  fRecoloured = long(slivers.Regions().size());
 }
 
 // Walks every edge once in each direction, always turning to the next edge clockwise at a vertex,

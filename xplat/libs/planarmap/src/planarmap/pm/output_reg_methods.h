@@ -44,9 +44,8 @@ class TOutputRegMethods : public TRegionMethods {
   void DeleteRegionPaths(TSortedRegData* region) { region->word = 0; }
 
   // Regions of the last sweep whose loops enclosed nothing: they lost their loops and were
-  // recoloured, some with the one colour around them (to be joined with it), the others clear.
+  // recoloured clear.
   long RecolouredCount() const { return fRecoloured; }
-  long JoinedCount() const { return fJoined; }
 
   static TCompleteRegionPath* Loops(const TSortedRegData* region) {
     return reinterpret_cast<TCompleteRegionPath*>(region->word);
@@ -76,5 +75,4 @@ class TOutputRegMethods : public TRegionMethods {
   Edge* fEdges = nullptr;
   long fEdgeCount = 0;
   long fRecoloured = 0;
-  long fJoined = 0;
 };

@@ -4,7 +4,6 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/map_sweeper.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/output_reg_methods.h"
-#include "xplat/libs/planarmap/src/planarmap/pm/regions_without_area.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sorted_region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
@@ -213,16 +212,8 @@ void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods
     return;
   }
   SetupForOutput();
-  TraceRegionPaths(regions, enumerateEmpty, methods, extra);
-  // Slivers the degenerate check missed have been recoloured while their loops were traced; those
-  // recoloured clear have lost their loops and are dropped from the list. Those that took the
-  // colour around them are joined with it by one more merge with a clear map, which reads the
-  // regions' words as z-numbers again.
-  if (fOutputMethods->JoinedCount() == 0) return;
-  ListEqualColoursTogether(regions, methods);
-  fOutput = fPlanarizer->EditColorsInt(fOutput, 1, methods, methods ? methods->fClearColor : nullptr, 0);
-  regions = dynamic_cast<TCommRegMethods*>(fOutput->RegionMethods());
-  SSAssert(regions != nullptr, "output map without region methods");
+  // Slivers the degenerate check missed are recoloured clear while their loops are traced; having
+  // lost their loops, they are dropped from the list.
   TraceRegionPaths(regions, enumerateEmpty, methods, extra);
 }
 

@@ -171,8 +171,8 @@ TEST(SliverRegions, CoincidingOutlinesLeaveOnlyRegionsWithArea) {
        {}},
       {"a line back and forth across a square",
        {Box(0, 0, 10, 10, 1), Polyline({{-5, 5}, {15, 5}, {-5, 5}}, 2)},
-       // The sliver between the halves has no area: they become one region again.
-       {{1, 100, 1}}},
+       // The sliver between the halves has no area and goes; the halves stay two regions.
+       {{1, 50, 1}, {1, 50, 1}}},
       {"a line back and forth along a square's side",
        {Box(0, 0, 10, 10, 1), Polyline({{-5, 0}, {15, 0}, {-5, 0}}, 2)},
        {{1, 100, 1}}},
