@@ -177,15 +177,11 @@ TEST(RandomRegions, PolygonRegionsTileTheShapesExactly) {
   }
 }
 
-// Crossings of curves can still defeat the sweep; such a scene must then fail visibly, and every
-// scene that flattens must be exact.
-TEST(RandomRegions, CurvedScenesAreExactOrReportedAsFailed) {
-  int flattened = 0;
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+TEST(RandomRegions, CurvedRegionsTileTheShapesExactly) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
-    if (CheckScene(seed, true)) ++flattened;
+    EXPECT_TRUE(CheckScene(seed, true));
   }
-  EXPECT_GT(flattened, 0);
 }
 
 }  // namespace
