@@ -173,6 +173,15 @@ void TCompCurve::RcsrvFree(TFCGlobals* globals) {
   globals->nodePool->Free(this);
 }
 
+void TCompCurve::FreeWithAhead(TFCGlobals* globals) {
+  TCompCurve* root = this;
+  while (root) {
+    TCompCurve* next = root->fNextRoot;
+    root->RcsrvFree(globals);
+    root = next;
+  }
+}
+
 double FindBezRoot(double x, double b0, double b1, double b2, double b3, double tol) {
   if (b0 > b3) return 1.0 - FindBezRoot(x, b3, b2, b1, b0, tol);
   double scale = 1.0, offset = 0.0;  // the answer is offset + scale · t of the current piece
@@ -282,6 +291,11 @@ IPoint TFlattenedCrv::TopPoint() const {
 
 void TFlattenedCrv::SetToPreSeg() { fState = kPreSegment; }
 
+TCompCurve* TFlattenedCrv::AheadRoot(TCompCurve* below, PlnrCurveStrg* curve, int visit) {
+  if (!below->fNextRoot) below->fNextRoot = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, curve, visit);
+  return below->fNextRoot;
+}
+
 void TFlattenedCrv::DescendToPnt(TSweepEvent* event) {
   while (fNode->fFirst) {
     TCompCurve* first = fNode->fFirst;
@@ -387,15 +401,17 @@ void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) {
 
 bool TFlattenedCrv::NextCurve(TSweepEvent* event) {
   // This curve is used up: the next one up, or the glue leg at the run's top.
+  TCompCurve* ahead = fNode->fNextRoot;
   fNode->RcsrvFree(fGlobals);
   fNode = nullptr;
   PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
   if (!next) {
+    if (ahead) ahead->FreeWithAhead(fGlobals);
     GlueSegInit(event);
     return false;
   }
   fCurve = next;
-  fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
+  fNode = ahead ? ahead : new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
   fLo = 0;
   fHi = int16_t(kTOne);
   UpdateEndInf();
@@ -493,7 +509,7 @@ void TFlattenedCrv::Delete() {
   if (fNode) {
     TCompCurve* root = fNode;
     while (root->Parent()) root = root->Parent();
-    root->RcsrvFree(fGlobals);
+    root->FreeWithAhead(fGlobals);
     fNode = nullptr;
   }
   TAllocator* pool = fGlobals->cursorPool;

@@ -21,7 +21,7 @@ struct InsctCheckCrvGlbs {
   int visit = 0;         // which meeting of a wrapping run's shared curve
   TCompCurve* node;
   int seg;               // index of the current segment's end point in the node's polyline
-  TCompCurve* privateRoot = nullptr;
+  TCompCurve* privateRoot = nullptr;  // the glue leg past the run's top
   int32_t runId;
   int32_t endId;
   bool glue = false;
@@ -506,14 +506,11 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
     if (side.glue || g.BoundBelow(side.Top(), side.endId)) break;
     PlnrCurveStrg* current = side.curve;
     PlnrCurveStrg* next = current ? factory->NextCurveUp(side.run, current, side.visit) : nullptr;
-    if (side.privateRoot) {
-      side.privateRoot->RcsrvFree(g.globals);
-      side.privateRoot = nullptr;
-    }
     if (next) {
+      TCompCurve* root = side.node;
+      while (root->Parent()) root = root->Parent();
       side.curve = next;
-      side.privateRoot = new (g.globals->nodePool) TCompCurve(g.globals, side.run, next, side.visit);
-      side.node = side.privateRoot;
+      side.node = side.cursor->AheadRoot(root, next, side.visit);
       side.seg = 1;
       continue;
     }
