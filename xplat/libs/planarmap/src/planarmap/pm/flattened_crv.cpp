@@ -296,11 +296,11 @@ TCompCurve* TFlattenedCrv::AheadRoot(TCompCurve* below, PlnrCurveStrg* curve, in
   return below->fNextRoot;
 }
 
-void TFlattenedCrv::DescendToPnt(TSweepEvent* event) {
+void TFlattenedCrv::DescendToPnt(const TEventKey& event) {
   while (fNode->fFirst) {
     TCompCurve* first = fNode->fFirst;
     const int mid = (fLo + fHi) / 2;
-    if (CompareEventToPoint(event, first->LastPoint(), fEndId, fGlobals->factory) > 0) {
+    if (event.CompareToPoint(first->LastPoint(), fEndId) > 0) {
       first->RcsrvFree(fGlobals);
       fNode->fFirst = nullptr;
       fNode = fNode->fSecond;
@@ -312,10 +312,9 @@ void TFlattenedCrv::DescendToPnt(TSweepEvent* event) {
   }
 }
 
-void TFlattenedCrv::AdvancePolyline(TSweepEvent* event) {
+void TFlattenedCrv::AdvancePolyline(const TEventKey& event) {
   if (fState < 0) fState = 0;
-  while (fState < fNode->fNPoints - 2 &&
-         CompareEventToPoint(event, fNode->Point(fState + 1), fEndId, fGlobals->factory) >= 0) {
+  while (fState < fNode->fNPoints - 2 && event.CompareToPoint(fNode->Point(fState + 1), fEndId) >= 0) {
     ++fState;
   }
 }
@@ -379,18 +378,21 @@ void TFlattenedCrv::InternalAdvnc(TSweepEvent* event) {
     return;
   }
   if (fState == kPastGlueLeg) return;
+  const TEventKey key(event, fGlobals->factory);
   if (fState == kPreSegment) {
-    if (CompareEventToPoint(event, fNode->StartPoint(), fRun->fId, fGlobals->factory) < 0) return;
+    if (key.CompareToPoint(fNode->StartPoint(), fRun->fId) < 0) return;
     fState = 0;
   }
-  AdvanceWithin(event);
+  AdvanceWithin(event, key);
 }
 
-void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) {
+void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) { AdvanceWithin(event, TEventKey(event, fGlobals->factory)); }
+
+void TFlattenedCrv::AdvanceWithin(TSweepEvent* event, const TEventKey& key) {
   for (;;) {
-    if (CompareEventToPoint(event, fNode->LastPoint(), fEndId, fGlobals->factory) <= 0) {
-      DescendToPnt(event);
-      if (fNode->IsPolyline()) AdvancePolyline(event);
+    if (key.CompareToPoint(fNode->LastPoint(), fEndId) <= 0) {
+      DescendToPnt(key);
+      if (fNode->IsPolyline()) AdvancePolyline(key);
       return;
     }
     fState = 0;
@@ -422,7 +424,7 @@ int TFlattenedCrv::Refine(TSweepEvent* event) {
   if (fNode->IsPolyline()) return 0;
   if (fState < 0) fState = 0;
   if (fNode->Split(fGlobals)) {
-    AdvancePolyline(event);
+    AdvancePolyline(TEventKey(event, fGlobals->factory));
     return 1;
   }
   fNode = fNode->fFirst;
@@ -502,7 +504,7 @@ int TFlattenedCrv::CompareX(const CIntsctCrvPnt& point, TSweepEvent* event) {
 }
 
 void TFlattenedCrv::SyncToEvent(TSweepEvent* event) {
-  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(event);
+  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(TEventKey(event, fGlobals->factory));
 }
 
 void TFlattenedCrv::Delete() {

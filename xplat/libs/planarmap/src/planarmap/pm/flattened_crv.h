@@ -159,10 +159,11 @@ class TFlattenedCrv {
   TCompCurve* AheadRoot(TCompCurve* below, PlnrCurveStrg* curve, int visit);
 
  private:
-  void AdvancePolyline(TSweepEvent* event);
+  void AdvancePolyline(const TEventKey& event);
   // Moves to the node and segment that hold the event's height.
   void AdvanceWithin(TSweepEvent* event);
-  void DescendToPnt(TSweepEvent* event);
+  void AdvanceWithin(TSweepEvent* event, const TEventKey& key);
+  void DescendToPnt(const TEventKey& event);
   bool Advance();
   // Moves to the root of the run's next curve up; false when the run has none left and the cursor
   // went onto its glue leg instead.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/flattened_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
@@ -44,6 +45,7 @@ struct IntsctCheckGlbs {
   TFCGlobals* globals;
   TSweepEvent* event;
   TSweepEvent* bound;
+  TEventKey* boundKey = nullptr;  // read once: the search compares with the bound at every step
   unsigned* pairFlag;
   CIntsctCrvPnt* found = nullptr;
   InsctCheckCrvGlbs sides[2];
@@ -56,8 +58,8 @@ struct IntsctCheckGlbs {
 
   // The bound lies below the point: the sweep reaches the bound before the point.
   bool BoundBelow(const IPoint& p, int32_t tieId) const {
-    if (!bound) return false;
-    return CompareEventToPoint(bound, p, tieId, globals->factory) < 0;
+    if (!boundKey) return false;
+    return boundKey->CompareToPoint(p, tieId) < 0;
   }
 
   int CompPolylinePntY(const InsctCheckCrvGlbs& a, int ia, const InsctCheckCrvGlbs& b, int ib) const {
@@ -477,6 +479,8 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
   TYRunFactory* factory = g.globals->factory;
   g.bound = leftNext;
   if (rightNext && (!g.bound || TSweepEvent::CompareY(rightNext, g.bound, factory) < 0)) g.bound = rightNext;
+  std::optional<TEventKey> boundKey;
+  if (g.bound) g.boundKey = &boundKey.emplace(g.bound, factory);
 
   bool result = false;
   for (;;) {

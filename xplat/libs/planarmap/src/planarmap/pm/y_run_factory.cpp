@@ -75,7 +75,16 @@ void TYRunFactory::EndPoint(IPoint& p, const TYRun* run) {
     p = split->point;
     return;
   }
-  ReadStart<false>(p, WithReader([&](auto& reader) { return reader.GetNextCurve(run->fEndCurve); }));
+  int x, y;
+  WithReader([&](auto& reader) {
+    if constexpr (requires { reader.GetCurveEnd(run->fEndCurve, x, y); }) {
+      reader.GetCurveEnd(run->fEndCurve, x, y);
+    } else {
+      reader.GetCurveStart(reader.GetNextCurve(run->fEndCurve), x, y);
+    }
+  });
+  p.x = ScaleAccepted(x);
+  p.y = ScaleAccepted(y);
 }
 
 int TYRunFactory::SplitBezCrv(const CBezCubicCrv& bez, SplitPoint points[kMaxSplitPoints]) {
