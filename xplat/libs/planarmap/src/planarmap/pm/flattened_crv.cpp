@@ -397,26 +397,33 @@ void TFlattenedCrv::AdvanceWithin(TSweepEvent* event, const TEventKey& key) {
     }
     fState = 0;
     if (Advance()) continue;
-    if (!NextCurve(event)) return;
+    if (!NextCurve(event, &key)) return;
   }
 }
 
-bool TFlattenedCrv::NextCurve(TSweepEvent* event) {
+bool TFlattenedCrv::NextCurve(TSweepEvent* event, const TEventKey* passed) {
   // This curve is used up: the next one up, or the glue leg at the run's top.
   TCompCurve* ahead = fNode->fNextRoot;
   fNode->RcsrvFree(fGlobals);
   fNode = nullptr;
-  PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
-  if (!next) {
-    if (ahead) ahead->FreeWithAhead(fGlobals);
-    GlueSegInit(event);
-    return false;
+  for (;;) {
+    PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
+    if (!next) {
+      if (ahead) ahead->FreeWithAhead(fGlobals);
+      GlueSegInit(event);
+      return false;
+    }
+    fCurve = next;
+    fLo = 0;
+    fHi = int16_t(kTOne);
+    UpdateEndInf();
+    if (ahead || !passed || fRun->IsTopCurve(fCurve, fVisit)) break;
+    // A curve the sweep is past as a whole needs no tree: only its top decides that.
+    IPoint top;
+    fGlobals->factory->InnerCurveTop(top, fRun, fCurve);
+    if (passed->CompareToPoint(top, fEndId) <= 0) break;
   }
-  fCurve = next;
   fNode = ahead ? ahead : new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
-  fLo = 0;
-  fHi = int16_t(kTOne);
-  UpdateEndInf();
   return true;
 }
 

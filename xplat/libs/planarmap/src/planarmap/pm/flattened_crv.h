@@ -166,8 +166,8 @@ class TFlattenedCrv {
   void DescendToPnt(const TEventKey& event);
   bool Advance();
   // Moves to the root of the run's next curve up; false when the run has none left and the cursor
-  // went onto its glue leg instead.
-  bool NextCurve(TSweepEvent* event);
+  // went onto its glue leg instead. Curves that end below a passed event are skipped unbuilt.
+  bool NextCurve(TSweepEvent* event, const TEventKey* passed = nullptr);
   void StartAtCrossing(TSweepEvent* event);
   void GlueSegInit(TSweepEvent* event);
   void GlueLegAdvnc(TSweepEvent* event);

@@ -75,16 +75,26 @@ void TYRunFactory::EndPoint(IPoint& p, const TYRun* run) {
     p = split->point;
     return;
   }
+  ReadEnd(p, run->fEndCurve);
+}
+
+void TYRunFactory::ReadEnd(IPoint& p, PlnrCurveStrg* curve) {
   int x, y;
   WithReader([&](auto& reader) {
-    if constexpr (requires { reader.GetCurveEnd(run->fEndCurve, x, y); }) {
-      reader.GetCurveEnd(run->fEndCurve, x, y);
+    if constexpr (requires { reader.GetCurveEnd(curve, x, y); }) {
+      reader.GetCurveEnd(curve, x, y);
     } else {
-      reader.GetCurveStart(reader.GetNextCurve(run->fEndCurve), x, y);
+      reader.GetCurveStart(reader.GetNextCurve(curve), x, y);
     }
   });
   p.x = ScaleAccepted(x);
   p.y = ScaleAccepted(y);
+}
+
+void TYRunFactory::InnerCurveTop(IPoint& p, const TYRun* run, PlnrCurveStrg* curve) {
+  // Below its top curve a run is cut only at its bottom, and trimming keeps the other end.
+  if (run->IsUp()) ReadEnd(p, curve);
+  else ReadStart<false>(p, curve);
 }
 
 int TYRunFactory::SplitBezCrv(const CBezCubicCrv& bez, SplitPoint points[kMaxSplitPoints]) {
