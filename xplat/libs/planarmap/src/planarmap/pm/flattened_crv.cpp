@@ -378,7 +378,7 @@ void TFlattenedCrv::InternalAdvnc(TSweepEvent* event) {
     return;
   }
   if (fState == kPastGlueLeg) return;
-  const TEventKey key(event, fGlobals->factory);
+  const TEventKey key = fGlobals->KeyOf(event);
   if (fState == kPreSegment) {
     if (key.CompareToPoint(fNode->StartPoint(), fRun->fId) < 0) return;
     fState = 0;
@@ -386,7 +386,7 @@ void TFlattenedCrv::InternalAdvnc(TSweepEvent* event) {
   AdvanceWithin(event, key);
 }
 
-void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) { AdvanceWithin(event, TEventKey(event, fGlobals->factory)); }
+void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) { AdvanceWithin(event, fGlobals->KeyOf(event)); }
 
 void TFlattenedCrv::AdvanceWithin(TSweepEvent* event, const TEventKey& key) {
   for (;;) {
@@ -431,7 +431,7 @@ int TFlattenedCrv::Refine(TSweepEvent* event) {
   if (fNode->IsPolyline()) return 0;
   if (fState < 0) fState = 0;
   if (fNode->Split(fGlobals)) {
-    AdvancePolyline(TEventKey(event, fGlobals->factory));
+    AdvancePolyline(fGlobals->KeyOf(event));
     return 1;
   }
   fNode = fNode->fFirst;
@@ -511,7 +511,7 @@ int TFlattenedCrv::CompareX(const CIntsctCrvPnt& point, TSweepEvent* event) {
 }
 
 void TFlattenedCrv::SyncToEvent(TSweepEvent* event) {
-  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(TEventKey(event, fGlobals->factory));
+  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(fGlobals->KeyOf(event));
 }
 
 void TFlattenedCrv::Delete() {
@@ -529,10 +529,9 @@ void TFlattenedCrv::Delete() {
 int CompareX(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* right) {
   (void)left;
   right->InternalAdvnc(event);
-  if (const CIntsctCrvPnt* point = event->Point()) return -right->CompareX(*point, event);
-  CEndPointCrvPnt vertex;
-  event->GetEndPoint(right->Globals()->factory, vertex);
-  return -right->CompareX(vertex, event);
+  const TEventKey key = right->Globals()->KeyOf(event);
+  if (key.point) return -right->CompareX(*key.point, event);
+  return -right->CompareX(key.vertex, event);
 }
 
 int InitialSlopeSign(TFlattenedCrv* cursor, TSweepEvent* event) {

@@ -27,6 +27,20 @@ struct TFCGlobals {
   int tol;
   int logTol;
   int tolFourThirds;  // (4·tol + 2) / 3
+
+  // The position of an event, read once for all the walks up edges that happen there (event ids
+  // are never reused).
+  TEventKey KeyOf(const TSweepEvent* event) {
+    if (event->id != keyEventId) {
+      key = TEventKey(event, factory);
+      keyEventId = event->id;
+    }
+    return key;
+  }
+
+ private:
+  TEventKey key;
+  uint32_t keyEventId = 0;
 };
 
 // A node of a curve's lazily refined subdivision tree: a Bezier piece oriented upward, or, once

@@ -92,9 +92,10 @@ inline void TSweepEvent::GetEndPoint(TYRunFactory* factory, CEndPointCrvPnt& p) 
 // An event's place in the sweep order, read once for a run of comparisons with points: an end
 // point's position comes from the client's geometry on every read.
 struct TEventKey {
-  const CIntsctCrvPnt* point;
+  const CIntsctCrvPnt* point = nullptr;
   CEndPointCrvPnt vertex;
 
+  TEventKey() = default;
   TEventKey(const TSweepEvent* event, TYRunFactory* factory) : point(event->Point()) {
     if (!point) event->GetEndPoint(factory, vertex);
   }
