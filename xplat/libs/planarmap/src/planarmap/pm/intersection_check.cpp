@@ -458,6 +458,15 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
                        IPoint* touching) {
   left->InternalAdvnc(event);
   right->InternalAdvnc(event);
+  if (separation == kSepNone) {
+    // Runs apart in x all along do not cross: the search would walk up to its bound on pieces whose
+    // x ranges never meet.
+    int32_t leftLow, leftHigh, rightLow, rightHigh;
+    TYRunFactory* factory = left->Globals()->factory;
+    factory->XExtent(left->Run(), leftLow, leftHigh);
+    factory->XExtent(right->Run(), rightLow, rightHigh);
+    if (leftHigh < rightLow) return false;
+  }
   if (separation != kSepNone) {
     // Watching starts where the edges are neighbours: at the segment that holds the event, not at
     // a coarse piece reaching down to where something else lay between them.

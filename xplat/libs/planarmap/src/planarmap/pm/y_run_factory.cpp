@@ -1,5 +1,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
@@ -335,6 +337,26 @@ int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubic
   }
   if (!run->IsUp()) bez.ReverseCurve();
   return isLine;
+}
+
+void TYRunFactory::XExtent(TYRun* run, int32_t& low, int32_t& high) {
+  if (run->fXMin > run->fXMax) {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    int visit = 0;
+    for (PlnrCurveStrg* curve = run->IsUp() ? run->fBegCurve : run->fEndCurve; curve;
+         curve = NextCurveUp(run, curve, visit)) {
+      CBezCubicCrv piece;
+      GetYRunUpBez(run, curve, piece, visit);
+      for (const int32_t x : {piece.x0, piece.x1, piece.x2, piece.x3}) {
+        if (x < lo) lo = x;
+        if (x > hi) hi = x;
+      }
+    }
+    run->fXMin = lo;
+    run->fXMax = hi;
+  }
+  low = run->fXMin;
+  high = run->fXMax;
 }
 
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve) {

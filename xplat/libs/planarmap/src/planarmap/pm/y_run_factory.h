@@ -55,6 +55,9 @@ class TYRunFactory {
   // Any curve of the run, trimmed to the run and oriented upward.
   // visit tells the two meetings of a wrapping run's shared curve apart (see TYRun::Wraps).
   int GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez, int visit = 0);
+  // The smallest and largest x of the control points of the run's upward pieces (GetYRunUpBez);
+  // measured once per run.
+  void XExtent(TYRun* run, int32_t& low, int32_t& high);
   PlnrCurveStrg* NextCurveUp(const TYRun* run, PlnrCurveStrg* curve);
   PlnrCurveStrg* NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit);
 
