@@ -173,6 +173,15 @@ void TCompCurve::RcsrvFree(TFCGlobals* globals) {
   globals->nodePool->Free(this);
 }
 
+void TCompCurve::FreeWithAhead(TFCGlobals* globals) {
+  TCompCurve* root = this;
+  while (root) {
+    TCompCurve* next = root->fNextRoot;
+    root->RcsrvFree(globals);
+    root = next;
+  }
+}
+
 double FindBezRoot(double x, double b0, double b1, double b2, double b3, double tol) {
   if (b0 > b3) return 1.0 - FindBezRoot(x, b3, b2, b1, b0, tol);
   double scale = 1.0, offset = 0.0;  // the answer is offset + scale · t of the current piece
@@ -282,11 +291,16 @@ IPoint TFlattenedCrv::TopPoint() const {
 
 void TFlattenedCrv::SetToPreSeg() { fState = kPreSegment; }
 
-void TFlattenedCrv::DescendToPnt(TSweepEvent* event) {
+TCompCurve* TFlattenedCrv::AheadRoot(TCompCurve* below, PlnrCurveStrg* curve, int visit) {
+  if (!below->fNextRoot) below->fNextRoot = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, curve, visit);
+  return below->fNextRoot;
+}
+
+void TFlattenedCrv::DescendToPnt(const TEventKey& event) {
   while (fNode->fFirst) {
     TCompCurve* first = fNode->fFirst;
     const int mid = (fLo + fHi) / 2;
-    if (CompareEventToPoint(event, first->LastPoint(), fEndId, fGlobals->factory) > 0) {
+    if (event.CompareToPoint(first->LastPoint(), fEndId) > 0) {
       first->RcsrvFree(fGlobals);
       fNode->fFirst = nullptr;
       fNode = fNode->fSecond;
@@ -298,10 +312,9 @@ void TFlattenedCrv::DescendToPnt(TSweepEvent* event) {
   }
 }
 
-void TFlattenedCrv::AdvancePolyline(TSweepEvent* event) {
+void TFlattenedCrv::AdvancePolyline(const TEventKey& event) {
   if (fState < 0) fState = 0;
-  while (fState < fNode->fNPoints - 2 &&
-         CompareEventToPoint(event, fNode->Point(fState + 1), fEndId, fGlobals->factory) >= 0) {
+  while (fState < fNode->fNPoints - 2 && event.CompareToPoint(fNode->Point(fState + 1), fEndId) >= 0) {
     ++fState;
   }
 }
@@ -365,40 +378,52 @@ void TFlattenedCrv::InternalAdvnc(TSweepEvent* event) {
     return;
   }
   if (fState == kPastGlueLeg) return;
+  const TEventKey key = fGlobals->KeyOf(event);
   if (fState == kPreSegment) {
-    if (CompareEventToPoint(event, fNode->StartPoint(), fRun->fId, fGlobals->factory) < 0) return;
+    if (key.CompareToPoint(fNode->StartPoint(), fRun->fId) < 0) return;
     fState = 0;
   }
-  AdvanceWithin(event);
+  AdvanceWithin(event, key);
 }
 
-void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) {
+void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) { AdvanceWithin(event, fGlobals->KeyOf(event)); }
+
+void TFlattenedCrv::AdvanceWithin(TSweepEvent* event, const TEventKey& key) {
   for (;;) {
-    if (CompareEventToPoint(event, fNode->LastPoint(), fEndId, fGlobals->factory) <= 0) {
-      DescendToPnt(event);
-      if (fNode->IsPolyline()) AdvancePolyline(event);
+    if (key.CompareToPoint(fNode->LastPoint(), fEndId) <= 0) {
+      DescendToPnt(key);
+      if (fNode->IsPolyline()) AdvancePolyline(key);
       return;
     }
     fState = 0;
     if (Advance()) continue;
-    if (!NextCurve(event)) return;
+    if (!NextCurve(event, &key)) return;
   }
 }
 
-bool TFlattenedCrv::NextCurve(TSweepEvent* event) {
+bool TFlattenedCrv::NextCurve(TSweepEvent* event, const TEventKey* passed) {
   // This curve is used up: the next one up, or the glue leg at the run's top.
+  TCompCurve* ahead = fNode->fNextRoot;
   fNode->RcsrvFree(fGlobals);
   fNode = nullptr;
-  PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
-  if (!next) {
-    GlueSegInit(event);
-    return false;
+  for (;;) {
+    PlnrCurveStrg* next = fGlobals->factory->NextCurveUp(fRun, fCurve, fVisit);
+    if (!next) {
+      if (ahead) ahead->FreeWithAhead(fGlobals);
+      GlueSegInit(event);
+      return false;
+    }
+    fCurve = next;
+    fLo = 0;
+    fHi = int16_t(kTOne);
+    UpdateEndInf();
+    if (ahead || !passed || fRun->IsTopCurve(fCurve, fVisit)) break;
+    // A curve the sweep is past as a whole needs no tree: only its top decides that.
+    IPoint top;
+    fGlobals->factory->InnerCurveTop(top, fRun, fCurve);
+    if (passed->CompareToPoint(top, fEndId) <= 0) break;
   }
-  fCurve = next;
-  fNode = new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
-  fLo = 0;
-  fHi = int16_t(kTOne);
-  UpdateEndInf();
+  fNode = ahead ? ahead : new (fGlobals->nodePool) TCompCurve(fGlobals, fRun, fCurve, fVisit);
   return true;
 }
 
@@ -406,7 +431,7 @@ int TFlattenedCrv::Refine(TSweepEvent* event) {
   if (fNode->IsPolyline()) return 0;
   if (fState < 0) fState = 0;
   if (fNode->Split(fGlobals)) {
-    AdvancePolyline(event);
+    AdvancePolyline(fGlobals->KeyOf(event));
     return 1;
   }
   fNode = fNode->fFirst;
@@ -486,14 +511,14 @@ int TFlattenedCrv::CompareX(const CIntsctCrvPnt& point, TSweepEvent* event) {
 }
 
 void TFlattenedCrv::SyncToEvent(TSweepEvent* event) {
-  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(event);
+  if (fState >= 0 && fState < kGlueLeg && fNode->IsPolyline()) AdvancePolyline(fGlobals->KeyOf(event));
 }
 
 void TFlattenedCrv::Delete() {
   if (fNode) {
     TCompCurve* root = fNode;
     while (root->Parent()) root = root->Parent();
-    root->RcsrvFree(fGlobals);
+    root->FreeWithAhead(fGlobals);
     fNode = nullptr;
   }
   TAllocator* pool = fGlobals->cursorPool;
@@ -504,10 +529,9 @@ void TFlattenedCrv::Delete() {
 int CompareX(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* right) {
   (void)left;
   right->InternalAdvnc(event);
-  if (const CIntsctCrvPnt* point = event->Point()) return -right->CompareX(*point, event);
-  CEndPointCrvPnt vertex;
-  event->GetEndPoint(right->Globals()->factory, vertex);
-  return -right->CompareX(vertex, event);
+  const TEventKey key = right->Globals()->KeyOf(event);
+  if (key.point) return -right->CompareX(*key.point, event);
+  return -right->CompareX(key.vertex, event);
 }
 
 int InitialSlopeSign(TFlattenedCrv* cursor, TSweepEvent* event) {

@@ -27,6 +27,20 @@ struct TFCGlobals {
   int tol;
   int logTol;
   int tolFourThirds;  // (4·tol + 2) / 3
+
+  // The position of an event, read once for all the walks up edges that happen there (event ids
+  // are never reused).
+  TEventKey KeyOf(const TSweepEvent* event) {
+    if (event->id != keyEventId) {
+      key = TEventKey(event, factory);
+      keyEventId = event->id;
+    }
+    return key;
+  }
+
+ private:
+  TEventKey key;
+  uint32_t keyEventId = 0;
 };
 
 // A node of a curve's lazily refined subdivision tree: a Bezier piece oriented upward, or, once
@@ -51,6 +65,8 @@ class TCompCurve {
   void MakeChord(TFCGlobals* globals);
   // Frees the node, its children and its saved record.
   void RcsrvFree(TFCGlobals* globals);
+  // Frees a root with the roots of the curves above it that hang from it.
+  void FreeWithAhead(TFCGlobals* globals);
 
   bool IsPolyline() const { return fNPoints != 0; }
   bool IsGlueLeg() const { return (fFlags & kGlueLeg) != 0; }
@@ -79,6 +95,8 @@ class TCompCurve {
   TCompCurve* First() const { return fFirst; }
   TCompCurve* Second() const { return fSecond; }
   const int32_t* SavedX() const { return fSavedX; }
+  // On a root: the root of the run's next curve up once a crossing search has built it.
+  TCompCurve* NextRoot() const { return fNextRoot; }
 
   // The parameter within this node where the true curve reaches x along polyline segment i.
   double GetNonLinearAlpha(int segment, double x, int tol) const;
@@ -111,6 +129,7 @@ class TCompCurve {
   uint8_t fNPoints = 0;
   uint8_t fDepth = 0;
   int32_t* fSavedX = nullptr;
+  TCompCurve* fNextRoot = nullptr;
 };
 
 // The root of FindBezRoot: the parameter where the cubic with x coefficients b0..b3 reaches x.
@@ -148,16 +167,21 @@ class TFlattenedCrv {
   int32_t EndId() const { return fEndId; }
   TFCGlobals* Globals() const { return fGlobals; }
   IPoint TopPoint() const;
+  // The root of the curve above the one whose root is given (curve and visit name that curve).
+  // Crossing searches look ahead up the run again and again, and the cursor itself goes there
+  // later: the tree is built once, kept with its refinements, and taken over by the cursor.
+  TCompCurve* AheadRoot(TCompCurve* below, PlnrCurveStrg* curve, int visit);
 
  private:
-  void AdvancePolyline(TSweepEvent* event);
+  void AdvancePolyline(const TEventKey& event);
   // Moves to the node and segment that hold the event's height.
   void AdvanceWithin(TSweepEvent* event);
-  void DescendToPnt(TSweepEvent* event);
+  void AdvanceWithin(TSweepEvent* event, const TEventKey& key);
+  void DescendToPnt(const TEventKey& event);
   bool Advance();
   // Moves to the root of the run's next curve up; false when the run has none left and the cursor
-  // went onto its glue leg instead.
-  bool NextCurve(TSweepEvent* event);
+  // went onto its glue leg instead. Curves that end below a passed event are skipped unbuilt.
+  bool NextCurve(TSweepEvent* event, const TEventKey* passed = nullptr);
   void StartAtCrossing(TSweepEvent* event);
   void GlueSegInit(TSweepEvent* event);
   void GlueLegAdvnc(TSweepEvent* event);

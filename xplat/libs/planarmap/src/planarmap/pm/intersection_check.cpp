@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/flattened_crv.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/intsct_crv_pnt.h"
@@ -21,7 +22,7 @@ struct InsctCheckCrvGlbs {
   int visit = 0;         // which meeting of a wrapping run's shared curve
   TCompCurve* node;
   int seg;               // index of the current segment's end point in the node's polyline
-  TCompCurve* privateRoot = nullptr;
+  TCompCurve* privateRoot = nullptr;  // the glue leg past the run's top
   int32_t runId;
   int32_t endId;
   bool glue = false;
@@ -44,6 +45,7 @@ struct IntsctCheckGlbs {
   TFCGlobals* globals;
   TSweepEvent* event;
   TSweepEvent* bound;
+  TEventKey* boundKey = nullptr;  // read once: the search compares with the bound at every step
   unsigned* pairFlag;
   CIntsctCrvPnt* found = nullptr;
   InsctCheckCrvGlbs sides[2];
@@ -56,8 +58,8 @@ struct IntsctCheckGlbs {
 
   // The bound lies below the point: the sweep reaches the bound before the point.
   bool BoundBelow(const IPoint& p, int32_t tieId) const {
-    if (!bound) return false;
-    return CompareEventToPoint(bound, p, tieId, globals->factory) < 0;
+    if (!boundKey) return false;
+    return boundKey->CompareToPoint(p, tieId) < 0;
   }
 
   int CompPolylinePntY(const InsctCheckCrvGlbs& a, int ia, const InsctCheckCrvGlbs& b, int ib) const {
@@ -456,6 +458,15 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
                        IPoint* touching) {
   left->InternalAdvnc(event);
   right->InternalAdvnc(event);
+  if (separation == kSepNone) {
+    // Runs apart in x all along do not cross: the search would walk up to its bound on pieces whose
+    // x ranges never meet.
+    int32_t leftLow, leftHigh, rightLow, rightHigh;
+    TYRunFactory* factory = left->Globals()->factory;
+    factory->XExtent(left->Run(), leftLow, leftHigh);
+    factory->XExtent(right->Run(), rightLow, rightHigh);
+    if (leftHigh < rightLow) return false;
+  }
   if (separation != kSepNone) {
     // Watching starts where the edges are neighbours: at the segment that holds the event, not at
     // a coarse piece reaching down to where something else lay between them.
@@ -477,6 +488,8 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
   TYRunFactory* factory = g.globals->factory;
   g.bound = leftNext;
   if (rightNext && (!g.bound || TSweepEvent::CompareY(rightNext, g.bound, factory) < 0)) g.bound = rightNext;
+  std::optional<TEventKey> boundKey;
+  if (g.bound) g.boundKey = &boundKey.emplace(g.bound, factory);
 
   bool result = false;
   for (;;) {
@@ -506,14 +519,11 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
     if (side.glue || g.BoundBelow(side.Top(), side.endId)) break;
     PlnrCurveStrg* current = side.curve;
     PlnrCurveStrg* next = current ? factory->NextCurveUp(side.run, current, side.visit) : nullptr;
-    if (side.privateRoot) {
-      side.privateRoot->RcsrvFree(g.globals);
-      side.privateRoot = nullptr;
-    }
     if (next) {
+      TCompCurve* root = side.node;
+      while (root->Parent()) root = root->Parent();
       side.curve = next;
-      side.privateRoot = new (g.globals->nodePool) TCompCurve(g.globals, side.run, next, side.visit);
-      side.node = side.privateRoot;
+      side.node = side.cursor->AheadRoot(root, next, side.visit);
       side.seg = 1;
       continue;
     }

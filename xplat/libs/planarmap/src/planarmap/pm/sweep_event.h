@@ -89,12 +89,26 @@ inline void TSweepEvent::GetEndPoint(TYRunFactory* factory, CEndPointCrvPnt& p) 
   p.tieId = TieId();
 }
 
+// An event's place in the sweep order, read once for a run of comparisons with points: an end
+// point's position comes from the client's geometry on every read.
+struct TEventKey {
+  const CIntsctCrvPnt* point = nullptr;
+  CEndPointCrvPnt vertex;
+
+  TEventKey() = default;
+  TEventKey(const TSweepEvent* event, TYRunFactory* factory) : point(event->Point()) {
+    if (!point) event->GetEndPoint(factory, vertex);
+  }
+  // The sweep order of the event against a point with its tie id.
+  int CompareToPoint(const IPoint& p, int32_t tieId) const {
+    if (point) return point->CompareY(CEndPointCrvPnt{p, tieId});
+    const int c = PntCompare(vertex.point, p);
+    if (c != 0) return c;
+    return vertex.tieId < tieId ? -1 : vertex.tieId > tieId ? 1 : 0;
+  }
+};
+
 // The sweep order of an event against a point with its tie id.
 inline int CompareEventToPoint(const TSweepEvent* event, const IPoint& p, int32_t tieId, TYRunFactory* factory) {
-  if (const CIntsctCrvPnt* point = event->Point()) return point->CompareY(CEndPointCrvPnt{p, tieId});
-  CEndPointCrvPnt vertex;
-  event->GetEndPoint(factory, vertex);
-  const int c = PntCompare(vertex.point, p);
-  if (c != 0) return c;
-  return vertex.tieId < tieId ? -1 : vertex.tieId > tieId ? 1 : 0;
+  return TEventKey(event, factory).CompareToPoint(p, tieId);
 }

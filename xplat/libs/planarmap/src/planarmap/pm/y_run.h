@@ -40,11 +40,15 @@ struct TYRun {
   };
 
   int32_t fId;
+  // With fXMin the x extent of the run's upward curve pieces once the factory measured it; empty
+  // before.
+  int32_t fXMax = INT32_MIN;
   TYRun* fPrev;
   TYRun* fNext;
   PlnrCurveStrg* fBegCurve;
   PlnrCurveStrg* fEndCurve;
   uint16_t fFlags;
+  int32_t fXMin = INT32_MAX;
   void* fActiveEdge;
   // The split records follow the run in its allocation: none, one or two of them.
 

@@ -1,5 +1,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
@@ -75,7 +77,26 @@ void TYRunFactory::EndPoint(IPoint& p, const TYRun* run) {
     p = split->point;
     return;
   }
-  ReadStart<false>(p, WithReader([&](auto& reader) { return reader.GetNextCurve(run->fEndCurve); }));
+  ReadEnd(p, run->fEndCurve);
+}
+
+void TYRunFactory::ReadEnd(IPoint& p, PlnrCurveStrg* curve) {
+  int x, y;
+  WithReader([&](auto& reader) {
+    if constexpr (requires { reader.GetCurveEnd(curve, x, y); }) {
+      reader.GetCurveEnd(curve, x, y);
+    } else {
+      reader.GetCurveStart(reader.GetNextCurve(curve), x, y);
+    }
+  });
+  p.x = ScaleAccepted(x);
+  p.y = ScaleAccepted(y);
+}
+
+void TYRunFactory::InnerCurveTop(IPoint& p, const TYRun* run, PlnrCurveStrg* curve) {
+  // Below its top curve a run is cut only at its bottom, and trimming keeps the other end.
+  if (run->IsUp()) ReadEnd(p, curve);
+  else ReadStart<false>(p, curve);
 }
 
 int TYRunFactory::SplitBezCrv(const CBezCubicCrv& bez, SplitPoint points[kMaxSplitPoints]) {
@@ -316,6 +337,26 @@ int TYRunFactory::GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubic
   }
   if (!run->IsUp()) bez.ReverseCurve();
   return isLine;
+}
+
+void TYRunFactory::XExtent(TYRun* run, int32_t& low, int32_t& high) {
+  if (run->fXMin > run->fXMax) {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    int visit = 0;
+    for (PlnrCurveStrg* curve = run->IsUp() ? run->fBegCurve : run->fEndCurve; curve;
+         curve = NextCurveUp(run, curve, visit)) {
+      CBezCubicCrv piece;
+      GetYRunUpBez(run, curve, piece, visit);
+      for (const int32_t x : {piece.x0, piece.x1, piece.x2, piece.x3}) {
+        if (x < lo) lo = x;
+        if (x > hi) hi = x;
+      }
+    }
+    run->fXMin = lo;
+    run->fXMax = hi;
+  }
+  low = run->fXMin;
+  high = run->fXMax;
 }
 
 PlnrCurveStrg* TYRunFactory::NextCurveUp(const TYRun* run, PlnrCurveStrg* curve) {

@@ -46,6 +46,8 @@ class TYRunFactory {
   void GetStartPnt(IPoint& p, PlnrCurveStrg* curve);
   // The vertex where the run ends in path order.
   void EndPoint(IPoint& p, const TYRun* run);
+  // The upper end of a curve of the run that is not its top curve: where GetYRunUpBez's piece ends.
+  void InnerCurveTop(IPoint& p, const TYRun* run, PlnrCurveStrg* curve);
   // Fills the control and end points of a curve whose start the caller has set; nonzero for a line.
   int GetBezCrv(PlnrCurveStrg* curve, CBezCubicCrv& bez);
   int GetBegCurve(const TYRun* run, CBezCubicCrv& bez);
@@ -53,6 +55,9 @@ class TYRunFactory {
   // Any curve of the run, trimmed to the run and oriented upward.
   // visit tells the two meetings of a wrapping run's shared curve apart (see TYRun::Wraps).
   int GetYRunUpBez(const TYRun* run, PlnrCurveStrg* curve, CBezCubicCrv& bez, int visit = 0);
+  // The smallest and largest x of the control points of the run's upward pieces (GetYRunUpBez);
+  // measured once per run.
+  void XExtent(TYRun* run, int32_t& low, int32_t& high);
   PlnrCurveStrg* NextCurveUp(const TYRun* run, PlnrCurveStrg* curve);
   PlnrCurveStrg* NextCurveUp(const TYRun* run, PlnrCurveStrg* curve, int& visit);
 
@@ -75,6 +80,7 @@ class TYRunFactory {
   static int32_t ScaleAccepted(int v) { return v * kEngineScale; }
   template <bool kChecked>
   void ReadStart(IPoint& p, PlnrCurveStrg* curve);
+  void ReadEnd(IPoint& p, PlnrCurveStrg* curve);
   template <bool kChecked>
   int ReadCurve(PlnrCurveStrg* curve, CBezCubicCrv& bez);
   // Calls f with the reader: the planarizer's own reader by its type, so that its final curve walk

@@ -75,6 +75,8 @@ class TUserGeomProcs : public TPlnrGeometry {
   void GetCurveStart(PlnrCurveStrg* curve, int& x, int& y) final {
     static_cast<TUserSeg*>(curve)->prev->EndPoint(x, y);
   }
+  // Where the curve ends: the start of the next curve, read without going round the ring.
+  void GetCurveEnd(PlnrCurveStrg* curve, int& x, int& y) const { static_cast<TUserSeg*>(curve)->EndPoint(x, y); }
   int GetCurvePoints(PlnrCurveStrg* curve, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3) final {
     const auto* seg = static_cast<TUserSeg*>(curve);
     if (seg->kind == TUserSeg::kLine) {
