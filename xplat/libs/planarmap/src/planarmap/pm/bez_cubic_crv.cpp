@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -10,47 +9,7 @@ namespace {
 // never overflow, and then narrowed.
 int32_t Narrow(int64_t v) { return int32_t(v); }
 
-// Four truncating averages at once: halving runs for every refinement step of the sweep. Within 32
-// bits, (a & b) + ((a ^ b) >> 1) is the floor of (a + b) / 2 without overflow; truncation adds one
-// where the sum is odd and negative.
-typedef int32_t Lanes __attribute__((vector_size(16)));
-typedef uint32_t ULanes __attribute__((vector_size(16)));
-
-inline Lanes Average(Lanes a, Lanes b) {
-  const Lanes odd = a ^ b;
-  const Lanes floor = (a & b) + (odd >> 1);
-  return floor + (odd & 1 & Lanes(ULanes(floor) >> 31));
-}
-
-// (x, y) of control points i and i + 1.
-inline Lanes PointPair(const CBezCubicCrv& c, int i) {
-  static_assert(sizeof(CBezCubicCrv) == 8 * sizeof(int32_t), "control points lie x0, y0, ..., y3 without gaps");
-  Lanes pair;
-  std::memcpy(&pair, reinterpret_cast<const unsigned char*>(&c) + 2 * i * sizeof(int32_t), sizeof pair);
-  return pair;
-}
-
-// De Casteljau at 1/2 on (x, y) pairs: u, v, w average neighbouring control points, uv and vw
-// average those, and m averages uv and vw.
-struct Halving {
-  Lanes p01, p23;
-  Lanes uAndV;
-  Lanes vAndW;
-  Lanes uvAndVw;
-  Lanes m;  // in both pairs
-};
-
-inline Halving Halve(const CBezCubicCrv& c) {
-  Halving h;
-  h.p01 = PointPair(c, 0);
-  const Lanes p12 = PointPair(c, 1);
-  h.p23 = PointPair(c, 2);
-  h.uAndV = Average(h.p01, p12);
-  h.vAndW = Average(p12, h.p23);
-  h.uvAndVw = Average(h.uAndV, h.vAndW);
-  h.m = Average(h.uvAndVw, Lanes{h.uvAndVw[2], h.uvAndVw[3], h.uvAndVw[0], h.uvAndVw[1]});
-  return h;
-}
+int32_t Average(int32_t a, int32_t b) { return Narrow((int64_t(a) + b) / 2); }  // truncating
 
 int32_t Trunc(double v) { return int32_t(std::trunc(v)); }
 
@@ -101,21 +60,27 @@ void CBezCubicCrv::EvalAt(double t, IPoint& p) const {
 }
 
 void CBezCubicCrv::MidPoint(IPoint& p) const {
-  const Lanes m = Halve(*this).m;
-  p.x = m[0];
-  p.y = m[1];
+  auto mid = [](int32_t a, int32_t b, int32_t c, int32_t d) {
+    const int32_t u = Average(a, b), v = Average(b, c), w = Average(c, d);
+    return Average(Average(u, v), Average(v, w));
+  };
+  p.x = mid(x0, x1, x2, x3);
+  p.y = mid(y0, y1, y2, y3);
 }
 
 void CBezCubicCrv::Subdivide(CBezCubicCrv& head, CBezCubicCrv& tail) const {
-  const Halving h = Halve(*this);
-  const Lanes halves[4] = {
-      Lanes{h.p01[0], h.p01[1], h.uAndV[0], h.uAndV[1]},      // p0, u
-      Lanes{h.uvAndVw[0], h.uvAndVw[1], h.m[0], h.m[1]},      // uv, m
-      Lanes{h.m[0], h.m[1], h.uvAndVw[2], h.uvAndVw[3]},      // m, vw
-      Lanes{h.vAndW[2], h.vAndW[3], h.p23[2], h.p23[3]}};     // w, p3
-  static_assert(sizeof halves == 2 * sizeof(CBezCubicCrv));
-  std::memcpy(&head, &halves[0], sizeof head);
-  std::memcpy(&tail, &halves[2], sizeof tail);
+  auto split = [](int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t h[4], int32_t t[4]) {
+    const int32_t u = Average(p0, p1), v = Average(p1, p2), w = Average(p2, p3);
+    const int32_t uv = Average(u, v), vw = Average(v, w);
+    const int32_t m = Average(uv, vw);
+    h[0] = p0, h[1] = u, h[2] = uv, h[3] = m;
+    t[0] = m, t[1] = vw, t[2] = w, t[3] = p3;
+  };
+  int32_t hx[4], tx[4], hy[4], ty[4];
+  split(x0, x1, x2, x3, hx, tx);
+  split(y0, y1, y2, y3, hy, ty);
+  head = {hx[0], hy[0], hx[1], hy[1], hx[2], hy[2], hx[3], hy[3]};
+  tail = {tx[0], ty[0], tx[1], ty[1], tx[2], ty[2], tx[3], ty[3]};
 }
 
 void CBezCubicCrv::HeadCurve(CBezCubicCrv& out, double t, const IPoint& pt, unsigned keepX, unsigned keepY) const {
