@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 
@@ -120,6 +121,15 @@ TEST(CBezCubicCrv, MidPointAndSubdivisionTruncate) {
   const CBezCubicCrv negative{-1, -1, -2, -2, -3, -3, -4, -4};
   negative.MidPoint(mid);
   EXPECT_EQ(mid, (IPoint{-1, -1}));  // truncation toward zero, not floor
+
+  // Sums beyond 32 bits, and odd negative sums (which floor and truncation round apart).
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  const CBezCubicCrv extreme{kMax, -5, kMax - 2, -3, kMin, 7, kMin + 1, -1};
+  extreme.Subdivide(head, tail);
+  EXPECT_EQ(head, (CBezCubicCrv{kMax, -5, kMax - 1, -4, 1073741822, -1, -1, 0}));
+  EXPECT_EQ(tail, (CBezCubicCrv{-1, 0, -1073741824, 2, kMin + 1, 3, kMin + 1, -1}));
+  extreme.MidPoint(mid);
+  EXPECT_EQ(mid, (IPoint{-1, 0}));
 }
 
 TEST(CBezCubicCrv, HeadTailAndSubCurves) {
