@@ -466,8 +466,7 @@ bool IntersectionCheck(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* r
     factory->XExtent(left->Run(), leftLow, leftHigh);
     factory->XExtent(right->Run(), rightLow, rightHigh);
     if (leftHigh < rightLow) return false;
-  }
-  if (separation != kSepNone) {
+  } else {
     // Watching starts where the edges are neighbours: at the segment that holds the event, not at
     // a coarse piece reaching down to where something else lay between them.
     for (TFlattenedCrv* cursor : {left, right}) {

@@ -59,7 +59,6 @@ void TOutputRegMethods::Init(TAllocator* blockPool, TPoolAllocator* zonePool, TM
   fColors = colors;
   (void)fEnumerateEmpty;
   fCount = 0;
-  fRecoloured = 0;
   for (TSortedRegData* r = regions; r; r = r->Next()) r->word = 0;
 }
 
@@ -169,14 +168,12 @@ void TOutputRegMethods::PostProcess(void*) {
 // A region all of whose loops are spurs or specks has no area: it is a sliver between coinciding
 // edges, which the degenerate check does not always see. The outside is never one.
 void TOutputRegMethods::SettleRegionsWithoutArea() {
-  fRecoloured = 0;
   if (!fColors || !fRegions) return;
   for (TSortedRegData* r = fRegions->Next(); r; r = r->Next()) {
     if (!Loops(r) || EnclosesArea(r)) continue;
     fColors->DeleteColor(r->color);
     r->color = fColors->Copy(fColors->fClearColor);
     DeleteRegionPaths(r);
-    ++fRecoloured;
   }
 }
 

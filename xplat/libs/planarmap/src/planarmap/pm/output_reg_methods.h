@@ -43,10 +43,6 @@ class TOutputRegMethods : public TRegionMethods {
   // Loops live in the pass's zone: forgetting them is enough.
   void DeleteRegionPaths(TSortedRegData* region) { region->word = 0; }
 
-  // Regions of the last sweep whose loops enclosed nothing: they lost their loops and were
-  // recoloured clear.
-  long RecolouredCount() const { return fRecoloured; }
-
   static TCompleteRegionPath* Loops(const TSortedRegData* region) {
     return reinterpret_cast<TCompleteRegionPath*>(region->word);
   }
@@ -74,5 +70,4 @@ class TOutputRegMethods : public TRegionMethods {
   long fCount = 0;
   Edge* fEdges = nullptr;
   long fEdgeCount = 0;
-  long fRecoloured = 0;
 };

@@ -214,11 +214,6 @@ void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods
   SetupForOutput();
   // Slivers the degenerate check missed are recoloured clear while their loops are traced; having
   // lost their loops, they are dropped from the list.
-  TraceRegionPaths(regions, enumerateEmpty, methods, extra);
-}
-
-void TPlnrMap::TraceRegionPaths(TCommRegMethods* regions, unsigned enumerateEmpty, TPlnrColorMethods* methods,
-                                TOutputRegMethods* extra) {
   fOutputMethods->Init(fPlanarizer->BlockPool(), fPlanarizer->ZonePool(), fPlanarizer->Storage(),
                        regions->Regions(), fPlanarizer->Factory()->Geometry(), enumerateEmpty, methods, extra);
   TMapSweeper::Sweep(fPlanarizer, fPlanarizer->BlockPool(), fOutput, nullptr, fOutputMethods, 0);

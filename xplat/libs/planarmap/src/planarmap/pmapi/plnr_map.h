@@ -9,7 +9,6 @@ class PMOutput;
 class TAllocator;
 class TPlanarizer;
 class TPlanarMap;
-class TCommRegMethods;
 class TOutputRegMethods;
 class TPlnrColorMethods;
 struct TSortedRegData;
@@ -61,9 +60,6 @@ class TPlnrMap {
  private:
   void DeleteRegion(TSortedRegData* region);
   void SetupForOutput();
-  // One output sweep giving every region of the output map its loops.
-  void TraceRegionPaths(TCommRegMethods* regions, unsigned enumerateEmpty, TPlnrColorMethods* methods,
-                        TOutputRegMethods* extra);
 
  public:
   TPlanarMap* Output() const { return fOutput; }
