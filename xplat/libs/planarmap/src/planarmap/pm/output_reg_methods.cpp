@@ -237,15 +237,18 @@ void TOutputRegMethods::EnumPaths(TSortedRegData* region, PlnrPathProc callback,
   } while (loop != ring);
 }
 
-bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) const {
-  const TCompleteRegionPath* ring = Loops(region);
+bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
+  TCompleteRegionPath* ring = Loops(region);
   if (!ring) return false;
-  const TCompleteRegionPath* loop = ring;
+  // Every loop's joined form is kept: counting and output read it again.
+  bool area = false;
+  TCompleteRegionPath* loop = ring;
   do {
-    if (loop->EnclosesArea(fGeometry)) return true;
+    loop->KeepJoined(fGeometry, fZone);
+    area = area || loop->joinedCount > 0;
     loop = loop->next;
   } while (loop != ring);
-  return false;
+  return area;
 }
 
 long TOutputRegMethods::CountPathCntrlPnts(TSortedRegData* region) {

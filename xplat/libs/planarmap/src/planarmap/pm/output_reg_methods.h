@@ -39,7 +39,7 @@ class TOutputRegMethods : public TRegionMethods {
   void EnumPaths(TSortedRegData* region, PlnrPathProc callback, void* user, int buffered);
   long CountPathCntrlPnts(TSortedRegData* region);
   // False for a region whose loops are all spurs or specks.
-  bool EnclosesArea(TSortedRegData* region) const;
+  bool EnclosesArea(TSortedRegData* region);
   // Loops live in the pass's zone: forgetting them is enough.
   void DeleteRegionPaths(TSortedRegData* region) { region->word = 0; }
 

@@ -1,5 +1,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/region_path.h"
 
+#include <new>
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/boundary_spurs.h"
@@ -7,6 +8,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_geometry.h"
+#include "xplat/libs/planarmap/src/planarmap/pmutils/allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 
 PlnrCurveStrg* TYRunPath::GetBegCrv() const { return start->MatchingCurve(run); }
@@ -55,32 +57,48 @@ void WalkPiece(const TYRunPath& piece, TPlnrGeometry* geometry, Emit emit) {
 }
 
 // The loop's cuts with spurs taken out and consecutive cuts of one curve joined into whole
-// sub-curves; the last one written closes the loop.
-std::vector<CurveCut> TidiedCuts(const TCompleteRegionPath& loop, TPlnrGeometry* geometry) {
+// sub-curves, as pieces; the last one closes the loop.
+std::vector<TLoopPiece> JoinedPieces(const TCompleteRegionPath& loop, TPlnrGeometry* geometry) {
   std::vector<CurveCut> cuts;
   const TYRunPath* piece = loop.first;
   do {
     WalkPiece(*piece, geometry, [&](const CurveCut& cut, bool) { cuts.push_back(cut); });
     piece = piece->next;
   } while (piece != loop.first);
-  return WithoutSpurs(cuts, geometry);
+  std::vector<TLoopPiece> pieces;
+  for (const CurveCut& cut : WithoutSpurs(cuts, geometry)) {
+    TLoopPiece& p = pieces.emplace_back();
+    p.curve = cut.curve;
+    p.line = CutPoints(geometry, cut, p.points);
+  }
+  return pieces;
+}
+
+// Calls f with each joined piece and whether it is the first and the last, kept or worked out now.
+template <typename F>
+void ForEachJoined(const TCompleteRegionPath& loop, TPlnrGeometry* geometry, F f) {
+  if (loop.joinedCount >= 0) {
+    const TLoopPiece* p = loop.joined;
+    for (long i = 0; i < loop.joinedCount; ++i, p = p->next) f(*p, i == 0, i + 1 == loop.joinedCount);
+    return;
+  }
+  const std::vector<TLoopPiece> pieces = JoinedPieces(loop, geometry);
+  for (size_t i = 0; i < pieces.size(); ++i) f(pieces[i], i == 0, i + 1 == pieces.size());
 }
 
 void EnumBuffered(const TCompleteRegionPath& loop, TPlnrGeometry* geometry, PlnrPathProc callback, void* user,
                   long* counter) {
-  const std::vector<CurveCut> cuts = TidiedCuts(loop, geometry);
-  for (size_t i = 0; i < cuts.size(); ++i) {
-    CBezCubicCrvR c;
-    const bool line = CutPoints(geometry, cuts[i], c);
+  ForEachJoined(loop, geometry, [&](const TLoopPiece& p, bool first, bool last) {
     if (counter) {
-      *counter += line ? 1 : 3;
-      continue;
+      *counter += p.line ? 1 : 3;
+      return;
     }
     PlnrPathEnumData data;
-    data.curve = cuts[i].curve;
-    callback(user, i == 0 ? 1 : 0, i + 1 == cuts.size() ? 1 : 0, line ? 1 : 0, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2,
-             c.x3, c.y3, &data);
-  }
+    data.curve = p.curve;
+    const CBezCubicCrvR& c = p.points;
+    callback(user, first ? 1 : 0, last ? 1 : 0, p.line ? 1 : 0, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3,
+             &data);
+  });
 }
 
 }  // namespace
@@ -110,7 +128,17 @@ void TCompleteRegionPath::EnumPaths2(TPlnrGeometry* geometry, PlnrPathProc callb
   EnumBuffered(*this, geometry, callback, user, nullptr);
 }
 
-bool TCompleteRegionPath::EnclosesArea(TPlnrGeometry* geometry) const { return !TidiedCuts(*this, geometry).empty(); }
+void TCompleteRegionPath::KeepJoined(TPlnrGeometry* geometry, TAllocator* zone) {
+  if (joinedCount >= 0) return;
+  const std::vector<TLoopPiece> pieces = JoinedPieces(*this, geometry);
+  TLoopPiece** link = &joined;
+  for (const TLoopPiece& piece : pieces) {
+    *link = new (zone) TLoopPiece(piece);
+    link = &(*link)->next;
+  }
+  joinedCount = long(pieces.size());
+}
+
 
 long TCompleteRegionPath::CountOutputPnts2(TPlnrGeometry* geometry) const {
   long count = 0;

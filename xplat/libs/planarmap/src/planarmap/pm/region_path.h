@@ -4,6 +4,7 @@
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 
+class TAllocator;
 class TPlnrGeometry;
 struct PlnrCurveStrg;
 struct TSweepEvent;
@@ -32,11 +33,26 @@ struct TYRunPath {
   PlnrCurveStrg* GetEndCrv() const;
 };
 
+// One piece of a loop's joined form, as it is handed out.
+struct TLoopPiece {
+  TLoopPiece* next = nullptr;  // when kept: pieces go one by one into a zone of small blocks
+  PlnrCurveStrg* curve = nullptr;
+  bool line = false;
+  CBezCubicCrvR points;
+};
+
 // One closed boundary loop of a region; the loops of a region form a ring. Every loop keeps its
 // region on its left with y up: outer boundaries run counter-clockwise, holes clockwise.
 struct TCompleteRegionPath {
   TCompleteRegionPath* next = nullptr;
   TYRunPath* first = nullptr;
+  // The joined form once kept: tidying a loop costs as much as walking it, and the area test,
+  // the count and the output each need it.
+  TLoopPiece* joined = nullptr;  // the first piece
+  long joinedCount = -1;  // -1 while not kept
+
+  // Works out the joined form and keeps it in zone, which must live as long as the loop.
+  void KeepJoined(TPlnrGeometry* geometry, TAllocator* zone);
 
   // Every curve piece as it is walked.
   void EnumPaths(TPlnrGeometry* geometry, PlnrPathProc callback, void* user) const;
@@ -44,8 +60,6 @@ struct TCompleteRegionPath {
   // closed by the joined piece; single points and zero-width spurs (out along a track and straight
   // back) left out, so a loop around nothing emits nothing.
   void EnumPaths2(TPlnrGeometry* geometry, PlnrPathProc callback, void* user) const;
-  // False when the joined form emits nothing: the loop is all spurs or a speck.
-  bool EnclosesArea(TPlnrGeometry* geometry) const;
   // The number of points the joined form emits: 1 per line, 3 per curve.
   long CountOutputPnts2(TPlnrGeometry* geometry) const;
 };
