@@ -33,12 +33,15 @@ struct GraphWorld {
   TPlanarizer* p;
   TPlnrMap* map;
 
-  // Option flags 13 add the degenerate-region check to every output, as the facade does.
-  explicit GraphWorld(uint32_t optionFlags = 13, planarmap::ColorOps* colours = planarmap::ColorOpsFactory::boolean())
+  // Option flags 13 add the degenerate-region check to every output, as the facade does. A grid
+  // scale of 0 keeps the planarizer's own.
+  explicit GraphWorld(uint32_t optionFlags = 13, planarmap::ColorOps* colours = planarmap::ColorOpsFactory::boolean(),
+                      float gridScale = 0)
       : ops(colours) {
     PlnrOptionalParams params;
     params.optionFlags = optionFlags;
     p = MakePlanarizer(nullptr, 0, Alloc, Release, nullptr, 0, 2048, nullptr, &params);
+    if (gridScale > 0) p->SetGridScale(gridScale);
     map = new (p) TPlnrMap(p, ops, static_cast<TPlanarMap*>(nullptr));
   }
   ~GraphWorld() {

@@ -16,41 +16,20 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pmapi/tests/graph_world.h"
 
 namespace {
 
-void* Alloc(unsigned long size, void*) { return std::malloc(size); }
-void Release(void* block, void*) { std::free(block); }
+using graph_testing::Alloc;
+using graph_testing::Color;
+using graph_testing::Poly;
+using graph_testing::Release;
+using graph_testing::Square;
 
-using Poly = std::vector<std::pair<double, double>>;
-
-void* Color(uintptr_t bits) { return reinterpret_cast<void*>(bits); }
-
-struct World {
-  planarmap::ColorOps* ops;
-  TPlanarizer* p;
-  TPlnrMap* map;
-
-  explicit World(planarmap::ColorOps* colours, float scale = 1.0f) : ops(colours) {
-    p = MakePlanarizer(nullptr, 0, Alloc, Release, nullptr, 0, 2048, nullptr, nullptr);
-    p->SetGridScale(scale);
-    map = new (p) TPlnrMap(p, ops, static_cast<TPlanarMap*>(nullptr));
-  }
-  ~World() {
-    map->Delete();
-    p->DeleteMe();
-    delete ops;
-  }
-
-  void Add(const std::vector<Poly>& contours, void* colour, int fillType = 1) {
-    p->StartCompoundPath();
-    for (const Poly& c : contours) {
-      p->MoveTo(c[0].first, c[0].second);
-      for (size_t i = 1; i < c.size(); ++i) p->LineTo(c[i].first, c[i].second, 0);
-      p->ClosePath(0, 0);
-    }
-    p->EndCompoundPath(map, fillType, colour, ops->fClearColor, ops, 0);
-  }
+// A world with the planarizer's default options (no degenerate-region check).
+struct World : graph_testing::GraphWorld {
+  explicit World(planarmap::ColorOps* colours, float scale = 1.0f)
+      : GraphWorld(PlnrOptionalParams().optionFlags, colours, scale) {}
 
   std::vector<uintptr_t> Regions(unsigned dropClear = 1) {
     std::vector<uintptr_t> out;
@@ -63,7 +42,6 @@ struct World {
   }
 };
 
-Poly Square(double x, double y, double s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
 Poly Reversed(Poly p) { return Poly(p.rbegin(), p.rend()); }
 
 std::vector<uintptr_t> Sorted(std::vector<uintptr_t> v) {
