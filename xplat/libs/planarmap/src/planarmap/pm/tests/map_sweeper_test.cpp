@@ -44,14 +44,6 @@ struct Sweeps : SweepWorld {
   // Sweeps take their memory in blocks, as from a planarizer's block pool.
   TPoolAllocator* blocks = new (zone) TPoolAllocator(&base, 4096);
 
-  PlnrObjectStrg* Polygon(const std::vector<IPoint>& points) {
-    geometry.NewObject();
-    geometry.Moveto(points[0].x, points[0].y);
-    for (size_t i = 1; i < points.size(); ++i) geometry.Lineto(points[i].x, points[i].y, 0);
-    geometry.ClosePath(0);
-    return geometry.GetObj(1, nullptr, nullptr);
-  }
-
   // Maps merged by a sweep have been written by one.
   static void AsSwept(TPlanarMap* m) {
     m->GetEventList();

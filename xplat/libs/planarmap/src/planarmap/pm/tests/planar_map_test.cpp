@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/pm_globals.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/tests/sweep_world.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/user_geometry.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
@@ -17,34 +17,7 @@
 
 namespace {
 
-void* BlockAlloc(unsigned long size, void*) { return std::malloc(size); }
-void BlockRelease(void* block, void*) { std::free(block); }
-
-struct Maps : ::testing::Test {
-  TProcPtrAlloc base{BlockAlloc, BlockRelease, nullptr, 1 << 15, 0, 2};
-  TZoneAllocator* zone = new (&base) TZoneAllocator(&base, 8192, 2);
-  TMapGlobStrg* storage = new (&base) TMapGlobStrg(&base, 8192);
-  TUserGeometry geometry{zone, nullptr};
-  int flatness = -1;
-  TYRunFactory* factory = TYRunFactory::MakeFactory(zone, flatness);
-  TPlanarMap* map = new (zone) TPlanarMap(storage, factory, nullptr);
-
-  ~Maps() override { base.ReturnMemToBase(); }
-
-  PlnrObjectStrg* Polygon(const std::vector<IPoint>& points) {
-    geometry.NewObject();
-    geometry.Moveto(points[0].x, points[0].y);
-    for (size_t i = 1; i < points.size(); ++i) geometry.Lineto(points[i].x, points[i].y, 0);
-    geometry.ClosePath(0);
-    return geometry.GetObj(1, nullptr, nullptr);
-  }
-
-  std::vector<TSweepEvent*> Events() {
-    std::vector<TSweepEvent*> out;
-    for (TSweepEvent* e = map->GetEventList(); e; e = e->Next()) out.push_back(e);
-    return out;
-  }
-};
+using Maps = sweep_testing::SweepWorld;
 
 TEST_F(Maps, EndPointEventsOfATriangle) {
   ASSERT_EQ(factory->GeomToEvents(map, geometry.Reader(), Polygon({{0, 0}, {10, 0}, {5, 10}})), 0);

@@ -35,6 +35,15 @@ struct SweepWorld : ::testing::Test {
 
   ~SweepWorld() override { base.ReturnMemToBase(); }
 
+  // One closed polygon as an object of its own.
+  PlnrObjectStrg* Polygon(const std::vector<IPoint>& points) {
+    geometry.NewObject();
+    geometry.Moveto(points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) geometry.Lineto(points[i].x, points[i].y, 0);
+    geometry.ClosePath(0);
+    return geometry.GetObj(1, nullptr, nullptr);
+  }
+
   std::vector<TSweepEvent*> Events() {
     std::vector<TSweepEvent*> out;
     for (TSweepEvent* e = map->GetEventList(); e; e = e->Next()) out.push_back(e);
