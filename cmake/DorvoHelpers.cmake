@@ -1,3 +1,8 @@
+# The application's resource folder as the build assembles it (resources/CMakeLists.txt): the data files
+# kept in resources/ and the images its generator draws. ns::Bundle falls back to it, so programs run from
+# the build tree and every test find their resources.
+set(DORVO_BUILD_RESOURCES_DIR "${CMAKE_BINARY_DIR}/generated/resources")
+
 # dorvo_library(<target> DIRS <dir>... [DEPS <target>...] [PUBLIC_INCLUDES <dir>...])
 #
 # A static library made of every .cpp below the given folders, except the files in tests/ folders.
@@ -27,7 +32,7 @@ endfunction()
 #
 # One test executable made of every .cpp in the tests/ folders below the given folders. Each test
 # case becomes its own CTest test and runs with DORVO_HOME set to a fresh temporary folder
-# (see testing/test_main.cpp).
+# (see testing/test_main.cpp). The resource folder is assembled before any test executable is built.
 function(dorvo_tests target)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources "")
@@ -41,6 +46,8 @@ function(dorvo_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} dorvo_test_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE DORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${target} PRIVATE DORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                DORVO_BUILD_RESOURCES_DIR="${DORVO_BUILD_RESOURCES_DIR}")
+  add_dependencies(${target} dorvo_resources)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -36,8 +36,8 @@ std::string defaultResourcePath() {
     if (!beside.empty() && fs::is_directory(fs::path(beside) / "resources", ec)) {
         return (fs::path(beside) / "resources").string();
     }
-#ifdef DORVO_SOURCE_RESOURCES_DIR
-    return DORVO_SOURCE_RESOURCES_DIR;
+#ifdef DORVO_BUILD_RESOURCES_DIR
+    return DORVO_BUILD_RESOURCES_DIR;
 #else
     return (fs::path(beside) / "resources").string();
 #endif

@@ -27,7 +27,8 @@ public:
     explicit Bundle(std::string resourcePath, std::string developmentLocalization = "en");
 
     // The application's resources: $DORVO_RESOURCES when set, else the "resources" folder next to the
-    // executable, else the source tree's "resources" folder (tests and uninstalled builds).
+    // executable, else the build tree's resource folder, which holds the data files of the source tree's
+    // "resources" and the generated images (tests and uninstalled builds).
     static std::shared_ptr<Bundle> main();
     // Replaces the main bundle (tests; nullptr goes back to the default).
     static void setMain(std::shared_ptr<Bundle> bundle);

@@ -138,13 +138,13 @@ TEST_F(BundleTest, FindsResourcesAndInfo) {
     EXPECT_EQ(bundle_->localizations(), (std::vector<std::string>{"de", "en", "fr"}));
 }
 
-TEST_F(BundleTest, MainBundleComesFromTheEnvironmentOrTheSourceTree) {
+TEST_F(BundleTest, MainBundleComesFromTheEnvironmentOrTheBuildTree) {
     setenv("DORVO_RESOURCES", root_.c_str(), 1);
     ns::Bundle::setMain(nullptr);
     EXPECT_EQ(ns::Bundle::main()->resourcePath(), root_);
     unsetenv("DORVO_RESOURCES");
     ns::Bundle::setMain(nullptr);
-    EXPECT_EQ(fs::path(ns::Bundle::main()->resourcePath()), fs::path(DORVO_SOURCE_DIR) / "resources");
+    EXPECT_EQ(fs::path(ns::Bundle::main()->resourcePath()), fs::path(DORVO_BUILD_RESOURCES_DIR));
     ns::Bundle::setMain(bundle_);
     EXPECT_EQ(ns::Bundle::main(), bundle_);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Glyphs on clear backgrounds: arrows, the back chevron, tools, the stylus state and small marks.
+
+#include "platform/graphics/context.h"
+#include "resources/images/control_state.h"
+
+namespace resources {
+
+// The plate behind a glyph in a state (pressed and selected buttons show one) and the glyph's colour.
+void drawIconPlate(cg::Context& ctx, cg::Size size, ControlState state);
+
+enum class ArrowDirection { Up, Down, Left, Right };
+// The brush display's arrows: a solid dark triangle with a light rim, readable over any drawing.
+void drawNodeArrow(cg::Context& ctx, cg::Size size, ArrowDirection direction);
+
+// The organizer header's back button: a chevron pointing left.
+void drawBackButton(cg::Context& ctx, cg::Size size, ControlState state);
+// The colour picker's eyedropper tool.
+void drawEyedropperButton(cg::Context& ctx, cg::Size size, ControlState state);
+
+// The stylus state display: a stylus with signal waves when connected, crossed out when not.
+void drawStylusStatus(cg::Context& ctx, cg::Size size, bool connected);
+
+// The popover's arrow, pointing down, in the popover's white with its grey rim.
+void drawPopoverArrow(cg::Context& ctx, cg::Size size);
+// A cross that closes a screen, in the given colour.
+void drawCloseCross(cg::Context& ctx, cg::Size size, const cg::Color& color);
+// A bold tick in white for dark panels.
+void drawCheckMark(cg::Context& ctx, cg::Size size);
+
+}  // namespace resources

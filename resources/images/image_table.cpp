@@ -1,0 +1,179 @@
+#include "resources/images/image_table.h"
+
+#include <string>
+
+#include "platform/foundation/format.h"
+#include "resources/images/button_images.h"
+#include "resources/images/cloud_images.h"
+#include "resources/images/icon_images.h"
+#include "resources/images/paint.h"
+#include "resources/images/picture_images.h"
+#include "resources/images/progress_images.h"
+#include "resources/images/tile_images.h"
+
+namespace resources {
+
+namespace {
+
+using State = ControlState;
+
+class TableBuilder {
+public:
+    void add(std::string name, double width, double height, ImageDrawer draw) {
+        rows_.push_back({std::move(name), {width, height}, std::move(draw), {}, false});
+    }
+    void addStretchable(std::string name, double width, double height, CapInsets caps, ImageDrawer draw) {
+        rows_.push_back({std::move(name), {width, height}, std::move(draw), caps, true});
+    }
+    // One image per state, named stem + the state's suffix.
+    template <typename StateDrawer>
+    void addStates(const std::string& stem, double width, double height, std::initializer_list<State> states,
+                   StateDrawer draw) {
+        for (State state : states) {
+            add(stem + stateSuffix(state), width, height, [draw, state](cg::Context& ctx, cg::Size size) {
+                draw(ctx, size, state);
+            });
+        }
+    }
+    std::vector<ImageEntry> take() { return std::move(rows_); }
+
+private:
+    std::vector<ImageEntry> rows_;
+};
+
+constexpr auto kFourStates = {State::Normal, State::Highlighted, State::Selected, State::Disabled};
+
+std::vector<ImageEntry> makeTable() {
+    TableBuilder t;
+
+    // Drawing screen: the paint bucket's splat and the brush display's arrows (18 × 18) and opacity chip
+    // ground (the chip's 98 × 72 base inset by 10).
+    t.add("paint_splat", 64, 64, drawPaintSplat);
+    t.add("ic_node_arrow_up", 18, 18, [](cg::Context& c, cg::Size s) { drawNodeArrow(c, s, ArrowDirection::Up); });
+    t.add("ic_node_arrow_down", 18, 18, [](cg::Context& c, cg::Size s) { drawNodeArrow(c, s, ArrowDirection::Down); });
+    t.add("ic_node_arrow_left", 18, 18, [](cg::Context& c, cg::Size s) { drawNodeArrow(c, s, ArrowDirection::Left); });
+    t.add("ic_node_arrow_right", 18, 18,
+          [](cg::Context& c, cg::Size s) { drawNodeArrow(c, s, ArrowDirection::Right); });
+    t.add("opacity_background", 78, 52, drawCheckerboard);
+
+    // Alert buttons: one wide default button, or two medium ones of which the right is the default.
+    t.addStates("kpx_btn_long_280", 280, 40, {State::Focused, State::Highlighted, State::Selected, State::Disabled},
+                drawButtonBackground);
+    t.addStates("kpx_btn_medium_136", 136, 40,
+                {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
+                drawButtonBackground);
+    // Share menu, settings menu and settings screen buttons, at the sizes of their frames.
+    t.addStates("kpx_btn_long", 290, 40, {State::Normal, State::Highlighted}, drawButtonBackground);
+    t.addStates("kpx_btn_medium", 141, 40, kFourStates, drawButtonBackground);
+
+    // Check boxes (40 × 40 in the preferences, also in the confirmation panels' option lists).
+    t.add("kpx_btn_checkbox_unchecked", 40, 40,
+          [](cg::Context& c, cg::Size s) { drawCheckBox(c, s, CheckBoxLook::Unchecked); });
+    t.add("kpx_btn_checkbox_checked", 40, 40,
+          [](cg::Context& c, cg::Size s) { drawCheckBox(c, s, CheckBoxLook::Checked); });
+    t.add("kpx_btn_checkbox_unchecked_disabled", 40, 40,
+          [](cg::Context& c, cg::Size s) { drawCheckBox(c, s, CheckBoxLook::UncheckedDisabled); });
+
+    // Popover arrow, pointing down as drawn.
+    t.add("kpx_popover_bg_arrow", 30, 15, drawPopoverArrow);
+
+    // Buttons whose state images are found by prefix.
+    t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButton);
+
+    // Progress bars: 3-point caps (the partial bar has no right cap), and the ten indeterminate frames at the
+    // size of a pad tile's bar.
+    t.addStretchable("kpx_progress_bar_bg_100", 12, 10, {3, 3, 3, 3}, drawProgressTrack);
+    t.addStretchable("kpx_progress_bar_fill_100", 12, 10, {3, 3, 3, 3},
+                     [](cg::Context& c, cg::Size s) { drawProgressFill(c, s, true); });
+    t.addStretchable("kpx_progress_bar_fill", 12, 10, {3, 3, 3, 0},
+                     [](cg::Context& c, cg::Size s) { drawProgressFill(c, s, false); });
+    constexpr int kIndeterminateFrames = 10;
+    for (int i = 1; i <= kIndeterminateFrames; ++i) {
+        t.add(ns::format("kpx_indeterminate_progress%d", i), 125, 10,
+              [i](cg::Context& c, cg::Size s) { drawIndeterminateProgressFrame(c, s, i, kIndeterminateFrames); });
+    }
+
+    // Launch images at the screens' sizes in points.
+    t.add("Default", 320, 480, drawLaunchScreen);
+    t.add("Default-568h", 320, 568, drawLaunchScreen);
+    t.add("Default-Portrait", 768, 1024, drawLaunchScreen);
+    t.add("Default-Landscape", 1024, 768, drawLaunchScreen);
+
+    // Stylus state display; its button stretches from the centre row and column.
+    t.add("ic_stylus_connected_hud", 44, 44, [](cg::Context& c, cg::Size s) { drawStylusStatus(c, s, true); });
+    t.add("ic_stylus_disconnected_hud", 44, 44, [](cg::Context& c, cg::Size s) { drawStylusStatus(c, s, false); });
+    t.addStretchable("ic_stylus_hud_btn_resizeable_normal", 31, 31, {15, 15, 15, 15},
+                     [](cg::Context& c, cg::Size s) { drawHudButton(c, s, State::Normal); });
+    t.addStretchable("ic_stylus_hud_btn_resizeable_highlighted", 31, 31, {15, 15, 15, 15},
+                     [](cg::Context& c, cg::Size s) { drawHudButton(c, s, State::Highlighted); });
+
+    // External screen.
+    t.add("ext_monitor_image", 640, 480, drawExternalMonitor);
+
+    // Upsell pictures, sized so that the heading, description and buttons fit below them on each screen.
+    t.add("upsell_iPad_portrait", 768, 600, drawUpsellPicture);
+    t.add("upsell_iPad_landscape", 1024, 440, drawUpsellPicture);
+    t.add("upsell_iPhone5_portrait", 320, 320, drawUpsellPicture);
+    t.add("upsell_iPhone5_landscape", 568, 200, drawUpsellPicture);
+    t.add("upsell_iPhone4_portrait", 320, 260, drawUpsellPicture);
+    t.add("upsell_iPhone4_landscape", 480, 180, drawUpsellPicture);
+    t.add("upsell_exit", 16, 16, [](cg::Context& c, cg::Size s) { drawCloseCross(c, s, hexColor(0x3F4C56)); });
+    t.add("upsell_exit_iphone_portrait", 16, 16,
+          [](cg::Context& c, cg::Size s) { drawCloseCross(c, s, cg::Color::gray(1)); });
+
+    // Organizer header.
+    t.addStates("kpx_btn_back", 44, 44, {State::Normal, State::Highlighted}, drawBackButton);
+    const struct {
+        const char* stem;
+        CloudLook look;
+        std::initializer_list<State> states;
+    } clouds[] = {
+        {"kpx_btn_Sync-off", CloudLook::Off, {State::Normal, State::Highlighted, State::Disabled}},
+        {"kpx_btn_Sync-on", CloudLook::On, kFourStates},
+        {"kpx_btn_Sync-process", CloudLook::InProgress, kFourStates},
+        {"kpx_btn_Sync-issue", CloudLook::Issue, kFourStates},
+        {"kpx_btn_Sync-process-dimmed", CloudLook::InProgressDimmed, kFourStates},
+    };
+    for (const auto& cloud : clouds) {
+        const CloudLook look = cloud.look;
+        t.addStates(cloud.stem, 44, 44, cloud.states,
+                    [look](cg::Context& c, cg::Size s, State state) { drawCloudButton(c, s, look, state); });
+    }
+
+    // Organizer tiles: the frames lie 2 and 4 points outside a pad's 145-point thumbnail.
+    t.add("kpx_thumb_border_default", 149, 149, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("kpx_thumb_border_selection", 153, 153, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, true); });
+    t.add("kpx_badge_sync", 16, 16, drawSyncBadge);
+    t.add("kpx_thumb_folder", 145, 145, [](cg::Context& c, cg::Size s) { drawFolderThumbnail(c, s, true); });
+    t.add("kpx_thumb_folder_disabled", 145, 145,
+          [](cg::Context& c, cg::Size s) { drawFolderThumbnail(c, s, false); });
+
+    // Push-to-desktop confirmation.
+    t.add("checkmark_HUD", 40, 32, drawCheckMark);
+
+    // Preferences: the toggle (track caps 10 left and right) and the pad's banner (50 × 80).
+    t.addStretchable("slider_track", 30, 20, {0, 10, 0, 10}, drawToggleTrack);
+    t.add("thumbslider_round_normal", 20, 20, [](cg::Context& c, cg::Size s) { drawRoundThumb(c, s, false); });
+    t.add("thumbslider_round_down", 20, 20, [](cg::Context& c, cg::Size s) { drawRoundThumb(c, s, true); });
+    t.add("btn_tavex_banner", 50, 80, drawBanner);
+
+    return t.take();
+}
+
+}  // namespace
+
+const std::vector<ImageEntry>& imageTable() {
+    static const std::vector<ImageEntry> table = makeTable();
+    return table;
+}
+
+const ImageEntry* findImageEntry(const std::string& name) {
+    std::string base = name;
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+    for (const ImageEntry& entry : imageTable()) {
+        if (entry.name == base) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace resources
