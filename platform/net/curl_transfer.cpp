@@ -139,6 +139,9 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
     }
 
     for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+        // The length sent is always the body's own: a stated one that disagreed would let the rest of the body
+        // pass for a further request on a kept-alive connection.
+        if (headerNamesEqual(name, "Content-Length")) continue;
         // "Name;" is curl's way of sending a field with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         curl_slist* list = curl_slist_append(self->headerList_, line.c_str());

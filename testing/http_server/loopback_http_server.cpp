@@ -236,7 +236,13 @@ void LoopbackServer::serve(int fd) {
             if (!sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) break;
         }
         std::size_t length = 0;
-        if (auto value = request.header("Content-Length")) length = std::stoul(*value);
+        if (auto value = request.header("Content-Length")) {
+            try {
+                length = std::stoul(*value);
+            } catch (const std::exception&) {
+                break;
+            }
+        }
         if (!readUntil(fd, buffer, {}, length)) break;
         request.body = buffer.substr(0, length);
         buffer.erase(0, length);

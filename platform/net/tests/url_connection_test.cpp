@@ -37,6 +37,14 @@ protected:
         return log;
     }
 
+    // Three pieces far enough apart for a test to act between them.
+    static Answer slowPieces() {
+        Answer pieces;
+        pieces.bodyPieces = {"first", "second", "third"};
+        pieces.delayBetweenPieces = 0.1;
+        return pieces;
+    }
+
     LoopbackServer server;
 };
 
@@ -126,6 +134,7 @@ TEST_F(URLConnectionTest, SendsTheRequestAsMade) {
     req.addValueForHTTPHeaderField("a", "X-List");
     req.addValueForHTTPHeaderField("b", "x-list");
     req.setHTTPBody(ns::Data{'{', '}'});
+    req.setValueForHTTPHeaderField("1", "Content-length");  // wrong: the body's own length is sent
 
     auto log = load(req);
     // Upload progress may be reported before or after the response; it is there, and the rest is in order.
@@ -142,6 +151,7 @@ TEST_F(URLConnectionTest, SendsTheRequestAsMade) {
     EXPECT_EQ(seen.header("If-Modified-Since"), "Sun, 06 Nov 1994 08:49:37 GMT");
     EXPECT_EQ(seen.header("X-List"), "a, b");
     EXPECT_EQ(seen.body, "{}");
+    EXPECT_EQ(seen.header("Content-Length"), "2");
 }
 
 TEST_F(URLConnectionTest, RefusesHeaderInjectionBeforeSendingAnything) {
@@ -197,10 +207,7 @@ TEST_F(URLConnectionTest, CancelBeforeTheResponseSilencesTheConnection) {
 }
 
 TEST_F(URLConnectionTest, CancelMidBodyStopsAllCallbacks) {
-    Answer pieces = Answer::text(200, "");
-    pieces.bodyPieces = {"first", "second", "third"};
-    pieces.delayBetweenPieces = 0.1;
-    server.route("/pieces", pieces);
+    server.route("/pieces", slowPieces());
     auto log = std::make_shared<LoadLog>();
     auto delegate = std::make_shared<RecordingDelegate>(log);
     delegate->onData = [](const net::URLConnectionPtr& connection) { connection->cancel(); };
@@ -212,10 +219,7 @@ TEST_F(URLConnectionTest, CancelMidBodyStopsAllCallbacks) {
 }
 
 TEST_F(URLConnectionTest, ReleasedDelegateIsNeverCalled) {
-    Answer pieces = Answer::text(200, "");
-    pieces.bodyPieces = {"first", "second", "third"};
-    pieces.delayBetweenPieces = 0.1;
-    server.route("/pieces", pieces);
+    server.route("/pieces", slowPieces());
     auto log = std::make_shared<LoadLog>();
     auto delegate = std::make_shared<RecordingDelegate>(log);
     // The caller keeps no reference to the connection: it runs on its own until it ends.
