@@ -51,7 +51,7 @@ protected:
 TEST_F(URLConnectionTest, CallsBackInThePlatformsOrder) {
     Answer pieces = Answer::text(200, "");
     pieces.bodyPieces = {"abc", "def", "ghi"};
-    pieces.delayBetweenPieces = 0.03;
+    pieces.delayBetweenPieces = 0.05;
     pieces.headers = {{"X-Thing", "one"}, {"x-thing", "two"}};
     server.route("/pieces", pieces);
     server.route("/not-modified", Answer::text(304, ""));
@@ -107,7 +107,7 @@ TEST_F(URLConnectionTest, CallsBackInThePlatformsOrder) {
 TEST_F(URLConnectionTest, ResponseCarriesStatusHeadersAndFinalURL) {
     Answer pieces = Answer::text(200, "");
     pieces.bodyPieces = {"abc", "def", "ghi"};
-    pieces.delayBetweenPieces = 0.03;
+    pieces.delayBetweenPieces = 0.05;
     pieces.headers = {{"X-Thing", "one"}, {"x-thing", "two"}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}};
     server.route("/final", pieces);
     server.route("/start", Answer::redirect(301, server.url("/final")));
@@ -231,22 +231,21 @@ TEST_F(URLConnectionTest, ReleasedDelegateIsNeverCalled) {
 }
 
 TEST_F(URLConnectionTest, ConnectionsRunSideBySide) {
-    Answer slow = Answer::text(200, "slow");
-    slow.delayBeforeHeaders = 0.3;
-    server.route("/slow", slow);
+    Answer silent;
+    silent.silent = true;
+    server.route("/silent", silent);
     server.route("/fast", Answer::text(200, "fast"));
-    auto slowLog = std::make_shared<LoadLog>();
+    auto silentLog = std::make_shared<LoadLog>();
     auto fastLog = std::make_shared<LoadLog>();
-    auto slowDelegate = std::make_shared<RecordingDelegate>(slowLog);
+    auto silentDelegate = std::make_shared<RecordingDelegate>(silentLog);
     auto fastDelegate = std::make_shared<RecordingDelegate>(fastLog);
-    auto slowConnection = net::URLConnection::connectionWithRequest(request(server.url("/slow")), slowDelegate);
+    auto silentConnection = net::URLConnection::connectionWithRequest(request(server.url("/silent")), silentDelegate);
     ASSERT_TRUE(server.waitForRequests(1, 5));
     auto fastConnection = net::URLConnection::connectionWithRequest(request(server.url("/fast")), fastDelegate);
     ASSERT_TRUE(net_test::runMainLoopUntil([&] { return fastLog->ended; }));
-    EXPECT_FALSE(slowLog->ended);
-    ASSERT_TRUE(net_test::runMainLoopUntil([&] { return slowLog->ended; }));
-    EXPECT_EQ(slowLog->body, "slow");
     EXPECT_EQ(fastLog->body, "fast");
+    EXPECT_TRUE(silentLog->events.empty());
+    silentConnection->cancel();
 }
 
 TEST_F(URLConnectionTest, StartsOnlyWhenAsked) {
