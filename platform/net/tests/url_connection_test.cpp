@@ -154,6 +154,26 @@ TEST_F(URLConnectionTest, SendsTheRequestAsMade) {
     EXPECT_EQ(seen.header("Content-Length"), "2");
 }
 
+TEST_F(URLConnectionTest, CredentialsStayWithTheServerTheyWereMeantFor) {
+    LoopbackServer other;
+    other.route("/landing", Answer::text(200, "elsewhere"));
+    server.route("/away", Answer::redirect(302, other.url("/landing")));
+    server.route("/here", Answer::redirect(302, "/landing"));
+    server.route("/landing", Answer::text(200, "home"));
+    for (const char* path : {"/away", "/here"}) {
+        auto req = request(server.url(path));
+        req.setValueForHTTPHeaderField("Bearer secret-token", "Authorization");
+        EXPECT_EQ(load(req)->events, (std::vector<std::string>{"response 200", "data", "finish"}));
+    }
+    auto elsewhere = other.requests();
+    ASSERT_EQ(elsewhere.size(), 1u);
+    EXPECT_FALSE(elsewhere[0].header("Authorization"));
+    auto home = server.requests();
+    ASSERT_EQ(home.size(), 3u);
+    EXPECT_EQ(home[2].target, "/landing");
+    EXPECT_EQ(home[2].header("Authorization"), "Bearer secret-token");
+}
+
 TEST_F(URLConnectionTest, RefusesHeaderInjectionBeforeSendingAnything) {
     server.route("/x", Answer::text(200, "x"));
     const std::pair<std::string, std::string> fields[] = {
