@@ -12,6 +12,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "testing/http_server/self_signed_tls.h"
+
 namespace test_http {
 
 namespace {
@@ -46,10 +48,32 @@ std::string reasonPhrase(int status) {
     }
 }
 
-bool sendAll(int fd, std::string_view bytes) {
+// One connection's bytes, in the clear or through TLS.
+struct Channel {
+    int fd;
+    std::unique_ptr<TLSStream> tls;
+
+    long read(char* buffer, std::size_t size) {
+        if (tls) return tls->read(buffer, size);
+        for (;;) {
+            ssize_t got = ::recv(fd, buffer, size, 0);
+            if (got < 0 && errno == EINTR) continue;
+            return got;
+        }
+    }
+    long write(std::string_view bytes) {
+        if (tls) return tls->write(bytes);
+        for (;;) {
+            ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            return sent;
+        }
+    }
+};
+
+bool sendAll(Channel& channel, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
+        long sent = channel.write(bytes);
         if (sent <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
@@ -57,13 +81,12 @@ bool sendAll(int fd, std::string_view bytes) {
 }
 
 // Reads until `buffer` holds `terminator` or at least `count` bytes; false when the peer closed first.
-bool readUntil(int fd, std::string& buffer, std::string_view terminator, std::size_t count = 0) {
+bool readUntil(Channel& channel, std::string& buffer, std::string_view terminator, std::size_t count = 0) {
     for (;;) {
         if (!terminator.empty() && buffer.find(terminator) != std::string::npos) return true;
         if (terminator.empty() && buffer.size() >= count) return true;
         char chunk[16384];
-        ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR) continue;
+        long got = channel.read(chunk, sizeof chunk);
         if (got <= 0) return false;
         buffer.append(chunk, static_cast<std::size_t>(got));
     }
@@ -93,7 +116,8 @@ Answer Answer::redirect(int status, std::string location) {
     return answer;
 }
 
-LoopbackServer::LoopbackServer() {
+LoopbackServer::LoopbackServer(Transport transport) {
+    if (transport == Transport::UntrustedTLS) tls_ = std::make_shared<SelfSignedTLS>();
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) throw std::runtime_error("loopback server: no socket");
     sockaddr_in address{};
@@ -130,7 +154,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + std::string(path);
 }
 
 void LoopbackServer::route(const std::string& path, Answer answer) { routeSequence(path, {std::move(answer)}); }
@@ -205,15 +229,18 @@ Answer LoopbackServer::answerFor(const RecordedRequest& request) {
 }
 
 void LoopbackServer::serve(int fd) {
+    Channel channel{fd, nullptr};
     std::string buffer;
+    if (tls_) channel.tls = tls_->accept(fd);
     for (;;) {
+        if (tls_ && !channel.tls) break;
         // Anything but a request line (a TLS handshake, say) gets a plain refusal, as a real server gives.
-        if (!readUntil(fd, buffer, {}, 1)) break;
+        if (!readUntil(channel, buffer, {}, 1)) break;
         if (buffer[0] < 'A' || buffer[0] > 'Z') {
-            sendAll(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            sendAll(channel, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             break;
         }
-        if (!readUntil(fd, buffer, "\r\n\r\n")) break;
+        if (!readUntil(channel, buffer, "\r\n\r\n")) break;
         std::size_t headEnd = buffer.find("\r\n\r\n");
         std::string head = buffer.substr(0, headEnd);
         buffer.erase(0, headEnd + 4);
@@ -233,7 +260,7 @@ void LoopbackServer::serve(int fd) {
             if (colon != std::string::npos) request.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
         }
         if (auto expect = request.header("Expect"); expect && sameName(*expect, "100-continue")) {
-            if (!sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) break;
+            if (!sendAll(channel, "HTTP/1.1 100 Continue\r\n\r\n")) break;
         }
         std::size_t length = 0;
         if (auto value = request.header("Content-Length")) {
@@ -243,7 +270,7 @@ void LoopbackServer::serve(int fd) {
                 break;
             }
         }
-        if (!readUntil(fd, buffer, {}, length)) break;
+        if (!readUntil(channel, buffer, {}, length)) break;
         request.body = buffer.substr(0, length);
         buffer.erase(0, length);
         bool closeAfter = request.header("Connection") && sameName(*request.header("Connection"), "close");
@@ -269,7 +296,7 @@ void LoopbackServer::serve(int fd) {
         }
         for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";
         response += "\r\n";
-        if (!sendAll(fd, response)) break;
+        if (!sendAll(channel, response)) break;
         bool cut = false;
         for (std::size_t i = 0; i < answer.bodyPieces.size(); ++i) {
             if (answer.cutAfterPieces && i >= *answer.cutAfterPieces) {
@@ -280,7 +307,7 @@ void LoopbackServer::serve(int fd) {
                 cut = true;
                 break;
             }
-            if (!sendAll(fd, answer.bodyPieces[i])) {
+            if (!sendAll(channel, answer.bodyPieces[i])) {
                 cut = true;
                 break;
             }
@@ -288,6 +315,7 @@ void LoopbackServer::serve(int fd) {
         if (answer.cutAfterPieces && *answer.cutAfterPieces >= answer.bodyPieces.size()) cut = true;
         if (cut || closeAfter) break;
     }
+    channel.tls.reset();
     std::lock_guard lock(mutex_);
     std::erase(connections_, fd);
     ::close(fd);

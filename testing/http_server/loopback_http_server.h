@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,16 +57,25 @@ struct Answer {
     static Answer redirect(int status, std::string location);
 };
 
+class SelfSignedTLS;
+
+enum class Transport {
+    PlainHTTP,
+    // HTTPS with a self-signed certificate for 127.0.0.1 that no trust store knows: every verifying client
+    // must refuse the connection.
+    UntrustedTLS,
+};
+
 class LoopbackServer {
 public:
-    LoopbackServer();
+    explicit LoopbackServer(Transport transport = Transport::PlainHTTP);
     // Stops: silent answers end, connections close, every thread is joined.
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" (https with TLS) followed by the path.
     std::string url(std::string_view path) const;
 
     // Every request for this path (the target without its query) gets the answer.
@@ -89,6 +99,7 @@ private:
     // Sleeps unless the server stops first; false when it stopped.
     bool pause(double seconds);
 
+    std::shared_ptr<SelfSignedTLS> tls_;
     int listenFd_ = -1;
     int port_ = 0;
     mutable std::mutex mutex_;

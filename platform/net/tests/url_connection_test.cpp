@@ -154,6 +154,14 @@ TEST_F(URLConnectionTest, SendsTheRequestAsMade) {
     EXPECT_EQ(seen.header("Content-Length"), "2");
 }
 
+TEST_F(URLConnectionTest, RefusesAServerCertificateNoTrustStoreKnows) {
+    LoopbackServer tlsServer(test_http::Transport::UntrustedTLS);
+    tlsServer.route("/x", Answer::text(200, "x"));
+    auto log = load(request(tlsServer.url("/x")));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"fail -1202"}));
+    EXPECT_TRUE(tlsServer.requests().empty());
+}
+
 TEST_F(URLConnectionTest, CredentialsStayWithTheServerTheyWereMeantFor) {
     LoopbackServer other;
     other.route("/landing", Answer::text(200, "elsewhere"));
