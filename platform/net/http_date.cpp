@@ -1,5 +1,6 @@
 #include "platform/net/http_date.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -56,7 +57,12 @@ std::optional<int> digits(std::string_view text, std::size_t at, std::size_t cou
 }  // namespace
 
 std::string httpDateString(ns::Date date) {
-    auto seconds = static_cast<std::int64_t>(std::floor(date.unixTime()));
+    // The form has four-digit years: a date outside them is written as the nearest one inside.
+    constexpr double kFirst = -62135596800.0;  // 0001-01-01 00:00:00
+    constexpr double kLast = 253402300799.0;   // 9999-12-31 23:59:59
+    double unix = date.unixTime();
+    if (!std::isfinite(unix)) unix = 0;
+    auto seconds = static_cast<std::int64_t>(std::floor(std::clamp(unix, kFirst, kLast)));
     std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     std::int64_t secondOfDay = seconds - days * 86400;
     std::int64_t year;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -27,7 +28,11 @@ TEST(HTTPDate, FormatsAndParsesTheRFC1123Form) {
     EXPECT_EQ(net::httpDateString(unix(0)), "Thu, 01 Jan 1970 00:00:00 GMT");
     EXPECT_EQ(net::httpDateString(unix(-0.5)), "Wed, 31 Dec 1969 23:59:59 GMT");
     EXPECT_EQ(net::httpDateString(unix(951782400)), "Tue, 29 Feb 2000 00:00:00 GMT");
+    EXPECT_EQ(net::httpDateString(unix(-1e15)), "Mon, 01 Jan 0001 00:00:00 GMT");
+    EXPECT_EQ(net::httpDateString(unix(1e15)), "Fri, 31 Dec 9999 23:59:59 GMT");
+    EXPECT_EQ(net::httpDateString(unix(std::nan(""))), "Thu, 01 Jan 1970 00:00:00 GMT");
     EXPECT_EQ(net::dateFromHTTPDateString("Sun, 06 Nov 1994 08:49:37 GMT"), unix(784111777));
+    EXPECT_EQ(net::dateFromHTTPDateString("Mon, 01 Jan 0001 00:00:00 GMT"), unix(-62135596800.0));
     EXPECT_EQ(net::dateFromHTTPDateString("Tue, 29 Feb 2000 00:00:00 GMT"), unix(951782400));
 }
 

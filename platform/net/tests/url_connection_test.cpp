@@ -66,6 +66,14 @@ TEST_F(URLConnectionTest, CallsBackInThePlatformsOrder) {
     Answer silent;
     silent.silent = true;
     server.route("/silent", silent);
+    Answer stalls = Answer::text(200, "");
+    stalls.bodyPieces = {"early", "late"};
+    stalls.delayBetweenPieces = 1.0;
+    server.route("/stalls", stalls);
+    Answer trickles = Answer::text(200, "");
+    trickles.bodyPieces = {"a", "b", "c", "d", "e"};
+    trickles.delayBetweenPieces = 0.15;
+    server.route("/trickles", trickles);
     server.route("/to-ftp", Answer::redirect(302, "ftp://127.0.0.1/file"));
     server.route("/loop", Answer::redirect(302, "/loop"));
 
@@ -83,6 +91,9 @@ TEST_F(URLConnectionTest, CallsBackInThePlatformsOrder) {
         {server.url("/moved"), 10, {"response 200", "data", "finish"}, "done"},
         {server.url("/cut"), 10, {"response 200", "data", "fail -1005"}, "12345"},
         {server.url("/silent"), 0.3, {"fail -1001"}, ""},
+        // The timeout is for silence, not for the whole load.
+        {server.url("/stalls"), 0.3, {"response 200", "data", "fail -1001"}, "early"},
+        {server.url("/trickles"), 0.6, {"response 200", "data", "finish"}, "abcde"},
         {refused, 10, {"fail -1004"}, ""},
         {"ftp://127.0.0.1/file", 10, {"fail -1002"}, ""},
         {"file:///etc/hostname", 10, {"fail -1002"}, ""},
