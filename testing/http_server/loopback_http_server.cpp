@@ -217,15 +217,19 @@ bool LoopbackServer::pause(double seconds) {
 }
 
 Answer LoopbackServer::answerFor(const RecordedRequest& request) {
-    std::lock_guard lock(mutex_);
-    if (auto it = routes_.find(request.path()); it != routes_.end() && !it->second.empty()) {
-        std::size_t& served = served_[request.path()];
-        Answer answer = it->second[std::min(served, it->second.size() - 1)];
-        ++served;
-        return answer;
+    std::function<Answer(const RecordedRequest&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = routes_.find(request.path()); it != routes_.end() && !it->second.empty()) {
+            std::size_t& served = served_[request.path()];
+            Answer answer = it->second[std::min(served, it->second.size() - 1)];
+            ++served;
+            return answer;
+        }
+        handler = handler_;
     }
-    if (handler_) return handler_(request);
-    return Answer::text(404, "not found");
+    // Called without the lock, so that a handler may look at the server.
+    return handler ? handler(request) : Answer::text(404, "not found");
 }
 
 void LoopbackServer::serve(int fd) {

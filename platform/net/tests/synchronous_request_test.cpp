@@ -215,3 +215,26 @@ TEST(SynchronousRequest, TimesOutOnASilentServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test server's own scripting, as later tests rely on it.
+TEST(LoopbackServer, AnswersInTurnAndHandsTheRestToItsHandler) {
+    LoopbackServer server;
+    server.routeSequence("/turns", {Answer::text(503, "busy"), Answer::text(200, "ready")});
+    server.setHandler([&server](const test_http::RecordedRequest& request) {
+        // A handler may look at the server itself.
+        return Answer::text(200, request.method + " " + request.target + " #" + std::to_string(server.requests().size()));
+    });
+    std::vector<std::pair<int, std::string>> answers;
+    for (const char* path : {"/turns", "/turns", "/turns?again", "/other?q=1"}) {
+        auto outcome = sendOnWorker(request(server.url(path)));
+        ASSERT_TRUE(outcome.data);
+        answers.emplace_back(outcome.response->statusCode(), asString(*outcome.data));
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<int, std::string>>{
+                           {503, "busy"}, {200, "ready"}, {200, "ready"}, {200, "GET /other?q=1 #4"}}));
+    EXPECT_EQ(server.requests()[2].path(), "/turns");
+}
+
+}  // namespace
