@@ -1,0 +1,82 @@
+#pragma once
+// A URL request (the platform's mutable URL request): what to load and how.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "platform/net/url.h"
+
+namespace net {
+
+enum class URLRequestCachePolicy {
+    UseProtocolCachePolicy = 0,
+    // Never answer from locally stored data. The layer keeps no cache at all, so both policies load from
+    // the server; the policy is kept for callers that state it.
+    ReloadIgnoringLocalCacheData = 1,
+};
+
+class URLRequest {
+public:
+    static constexpr double kDefaultTimeoutInterval = 60;
+
+    explicit URLRequest(URL url, URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy,
+                        double timeoutInterval = kDefaultTimeoutInterval)
+        : url_(std::move(url)), cachePolicy_(cachePolicy), timeoutInterval_(timeoutInterval) {}
+
+    const URL& url() const { return url_; }
+    void setURL(URL url) { url_ = std::move(url); }
+
+    // "GET" unless set.
+    const std::string& HTTPMethod() const { return method_; }
+    void setHTTPMethod(std::string method) { method_ = std::move(method); }
+
+    // Names compare without case. setValue replaces every field of that name (an empty optional removes it);
+    // addValue joins a further value to an existing one with ", ". A name or value that could break the
+    // request apart (CR, LF, NUL, or a name that is not an HTTP token) is kept here and refused when the
+    // request is loaded, before anything is sent.
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const;
+    void setValueForHTTPHeaderField(std::optional<std::string> value, std::string_view name);
+    void addValueForHTTPHeaderField(const std::string& value, std::string_view name);
+    const std::vector<std::pair<std::string, std::string>>& allHTTPHeaderFields() const { return headers_; }
+
+    // The body, either bytes or a file read while it is sent (the platform's body stream). Setting one
+    // clears the other.
+    const ns::Data& HTTPBody() const { return body_; }
+    void setHTTPBody(ns::Data body);
+    const std::optional<std::string>& HTTPBodyFilePath() const { return bodyFile_; }
+    void setHTTPBodyFilePath(std::string path);
+
+    // Seconds without any data moving after which the load fails as timed out.
+    double timeoutInterval() const { return timeoutInterval_; }
+    void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
+
+    URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
+    void setCachePolicy(URLRequestCachePolicy policy) { cachePolicy_ = policy; }
+
+    // The most response body bytes the load accepts; 0 means no limit. A larger answer fails with
+    // NSURLErrorDataLengthExceedsMaximum, so a hostile server cannot fill memory or disk.
+    std::int64_t maximumResponseBodySize() const { return maximumBodySize_; }
+    void setMaximumResponseBodySize(std::int64_t bytes) { maximumBodySize_ = bytes; }
+
+    // The first header field whose name or value may not be sent, if any (its name only, never the value).
+    std::optional<std::string> firstUnsafeHeaderField() const;
+
+private:
+    URL url_;
+    std::string method_ = "GET";
+    std::vector<std::pair<std::string, std::string>> headers_;
+    ns::Data body_;
+    std::optional<std::string> bodyFile_;
+    URLRequestCachePolicy cachePolicy_;
+    double timeoutInterval_;
+    std::int64_t maximumBodySize_ = 0;
+};
+
+// Compares two header field names the way HTTP does (ASCII, without case).
+bool headerNamesEqual(std::string_view a, std::string_view b);
+
+}  // namespace net
