@@ -19,7 +19,7 @@ struct DrawingFile {
     bool isFXG;
 };
 
-bool exists(const fs::path& path) {
+bool entryExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
 }
@@ -40,8 +40,8 @@ std::optional<fs::path> otherXMLFile(const fs::path& folder) {
 }
 
 std::optional<DrawingFile> chooseDrawingFile(const fs::path& folder) {
-    if (exists(folder / "artwork.fxg")) return DrawingFile{folder / "artwork.fxg", true};
-    if (exists(folder / "artwork.xml")) return DrawingFile{folder / "artwork.xml", false};
+    if (entryExists(folder / "artwork.fxg")) return DrawingFile{folder / "artwork.fxg", true};
+    if (entryExists(folder / "artwork.xml")) return DrawingFile{folder / "artwork.xml", false};
     if (auto other = otherXMLFile(folder)) return DrawingFile{*other, false};
     return std::nullopt;
 }
@@ -59,7 +59,7 @@ std::shared_ptr<PageContentsFetcher> PageContentsFetcher::fetcherFor(std::shared
 }
 
 ns::ErrorPtr PageContentsFetcher::fetchContents() {
-    if (dirPath_.empty() || !exists(dirPath_)) return nullptr;
+    if (dirPath_.empty() || !entryExists(dirPath_)) return nullptr;
     try {
         const auto file = chooseDrawingFile(fs::path(dirPath_));
         if (!file) return nullptr;

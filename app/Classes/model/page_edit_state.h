@@ -10,6 +10,7 @@
 // "viewBeingTransformed", "viewTransform" (an array a, b, c, d, tx, ty), "undoCount" and "redoCount".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/Classes/model/i_page_instance.h"
@@ -123,6 +124,10 @@ public:
 
 private:
     artwork::Artwork* artwork() const;
+    // Ends the open edit with `closeGroup` (end or abort), then recounts.
+    ns::ErrorPtr closeEditing(ns::ErrorPtr (PageEditState::*closeGroup)(artwork::Partition&));
+    // Journal work on the active layer, then a recount; nothing without an active layer.
+    ns::ErrorPtr onActiveJournal(const std::function<void(artwork::Journal&)>& work);
     // The drawing whose layers the stored indices may be refreshed from; none while the drawing is
     // being replaced, when the handles still name layers of the old one.
     artwork::Artwork* settledArtwork() const;

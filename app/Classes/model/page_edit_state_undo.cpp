@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 #include "app/Classes/model/page_edit_state.h"
@@ -85,49 +86,38 @@ ns::ErrorPtr PageEditState::revertEditing() {
     return onPartitionOf(*layer, [&](artwork::Partition& p) { return revertUndoGroup(p); });
 }
 
-ns::ErrorPtr PageEditState::endEditing() {
-    artwork::Layer* layer = editingLayer_.get();
-    if (!layer || !editInProgress()) return nullptr;
-    auto error = onPartitionOf(*layer, [&](artwork::Partition& p) {
-        setEditMode(kEditModeNone);
-        editingLayer_ = {};
-        return endUndoGroup(p);
-    });
-    updateUndoRedoCounts();
-    return error;
-}
+ns::ErrorPtr PageEditState::endEditing() { return closeEditing(&PageEditState::endUndoGroup); }
 
-ns::ErrorPtr PageEditState::abortEditing() {
+ns::ErrorPtr PageEditState::abortEditing() { return closeEditing(&PageEditState::abortUndoGroup); }
+
+ns::ErrorPtr PageEditState::closeEditing(ns::ErrorPtr (PageEditState::*closeGroup)(artwork::Partition&)) {
     artwork::Layer* layer = editingLayer_.get();
     if (!layer || !editInProgress()) return nullptr;
     auto error = onPartitionOf(*layer, [&](artwork::Partition& p) {
         setEditMode(kEditModeNone);
         editingLayer_ = {};
-        return abortUndoGroup(p);
+        return (this->*closeGroup)(p);
     });
     updateUndoRedoCounts();
     return error;
 }
 
 ns::ErrorPtr PageEditState::undoChanges() {
-    artwork::Layer* layer = activeLayer();
-    if (!layer) return nullptr;
-    auto error = onPartitionOf(*layer, [&](artwork::Partition& p) {
-        return journalStep([&] {
-            p.journal().trimBack();
-            p.journal().rollBack();
-        });
+    return onActiveJournal([](artwork::Journal& journal) {
+        journal.trimBack();
+        journal.rollBack();
     });
-    updateUndoRedoCounts();
-    return error;
 }
 
 ns::ErrorPtr PageEditState::redoChanges() {
+    return onActiveJournal([](artwork::Journal& journal) { journal.rollForward(); });
+}
+
+ns::ErrorPtr PageEditState::onActiveJournal(const std::function<void(artwork::Journal&)>& work) {
     artwork::Layer* layer = activeLayer();
     if (!layer) return nullptr;
-    auto error = onPartitionOf(*layer, [&](artwork::Partition& p) {
-        return journalStep([&] { p.journal().rollForward(); });
-    });
+    auto error = onPartitionOf(*layer, [&](artwork::Partition& p) { return journalStep([&] { work(p.journal()); }); });
+    // Also after a failure: the journal may have moved part of the way.
     updateUndoRedoCounts();
     return error;
 }

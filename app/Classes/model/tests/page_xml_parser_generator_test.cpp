@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
 #include <cmath>
 #include <string>
 
@@ -32,26 +33,29 @@ std::string colorValue(const std::string& space, const std::string& components) 
     return "<colorValue><colorSpace>" + space + "</colorSpace><components>" + components + "</components></colorValue>";
 }
 
-// Switches the process to a locale that writes decimal commas, when the system has one.
+// Puts the process under decimal commas: the C++ global locale always, the C locale when the system
+// has one that writes them.
 class CommaLocale {
 public:
-    CommaLocale() {
+    CommaLocale() : oldGlobal_(std::locale::global(std::locale(std::locale::classic(), new CommaPunctuation))) {
         const char* old = std::setlocale(LC_ALL, nullptr);
-        old_ = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "C.UTF-8"}) {
-            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-                active_ = true;
-                return;
-            }
+        oldC_ = old ? old : "C";
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') return;
         }
-        std::setlocale(LC_ALL, old_.c_str());
+        std::setlocale(LC_ALL, oldC_.c_str());
     }
-    ~CommaLocale() { std::setlocale(LC_ALL, old_.c_str()); }
-    bool active() const { return active_; }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, oldC_.c_str());
+        std::locale::global(oldGlobal_);
+    }
 
 private:
-    std::string old_;
-    bool active_ = false;
+    struct CommaPunctuation : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    std::locale oldGlobal_;
+    std::string oldC_;
 };
 
 TEST(PageXMLTest, WrittenFileIsExactlyTheSavedForm) {
@@ -70,7 +74,8 @@ TEST(PageXMLTest, WrittenFileIsExactlyTheSavedForm) {
     EXPECT_EQ(documentText(*writer->generate()), expected);
 
     CommaLocale locale;
-    if (locale.active()) EXPECT_EQ(documentText(*writer->generate()), expected);
+    EXPECT_EQ(documentText(*writer->generate()), expected);
+    EXPECT_EQ(PageXMLParserGenerator::transformFromString("0.5 1.5 2 3 4 5")->b, 1.5);
 }
 
 TEST(PageXMLTest, EmptyValuesWriteEmptyElements) {
