@@ -22,6 +22,11 @@ struct OpenPage {
     artwork::Artwork& drawing() { return *page->contents()->artwork(); }
     artwork::Layer& layer(int index) { return *layerAt(drawing(), index); }
     PageEditState& state() { return *page->editState(); }
+    // Strokes on the layer, the last `undone` of them undone.
+    void strokeAndUndo(artwork::Layer& target, int strokes, int undone) {
+        for (int i = 0; i < strokes; ++i) stroke(state(), target);
+        for (int i = 0; i < undone; ++i) ASSERT_EQ(state().undoChanges(), nullptr);
+    }
 
     std::shared_ptr<FakePageInstance> page = FakePageInstance::make();
 };
@@ -221,8 +226,7 @@ TEST(PageEditStateTest, EditThatCannotBeUndoneCutsTheHistory) {
     OpenPage open;
     PageEditState& state = open.state();
     artwork::Layer& layer = open.layer(2);
-    for (int i = 0; i < 3; ++i) stroke(state, layer);
-    ASSERT_EQ(state.undoChanges(), nullptr);
+    open.strokeAndUndo(layer, 3, 1);
     EXPECT_EQ(state.undoCount(), 2);
     EXPECT_EQ(state.redoCount(), 1);
     ASSERT_EQ(state.beginEditingCanUndo(&layer, false), nullptr);
@@ -294,8 +298,7 @@ TEST(PageEditStateTest, HiddenActiveLayerShowsNoSteps) {
     OpenPage open;
     PageEditState& state = open.state();
     artwork::Layer& layer = open.layer(2);
-    for (int i = 0; i < 3; ++i) stroke(state, layer);
-    ASSERT_EQ(state.undoChanges(), nullptr);
+    open.strokeAndUndo(layer, 3, 1);
     ASSERT_EQ(state.beginLayersEdits(), nullptr);
     layer.setVisible(false);
     ASSERT_EQ(state.endLayersEdits(), nullptr);
@@ -317,11 +320,9 @@ TEST(PageEditStateTest, MemoryWarningFreesHistory) {
     for (const auto& c : cases) {
         OpenPage open(4);
         PageEditState& state = open.state();
-        for (int i = 0; i < c.steps; ++i) stroke(state, open.layer(2));
-        for (int i = 0; i < 3; ++i) stroke(state, open.layer(3));
-        stroke(state, open.layer(0));
-        stroke(state, open.layer(0));
-        ASSERT_EQ(state.undoChanges(), nullptr);  // layer 3 is active: one redo step there
+        open.strokeAndUndo(open.layer(2), c.steps, 0);
+        open.strokeAndUndo(open.layer(0), 2, 0);
+        open.strokeAndUndo(open.layer(3), 3, 1);  // layer 3 is active: one redo step there
         state.makeLayerActive(&open.layer(2));
         state.freeUpMemory();
         EXPECT_EQ(journalOf(open.layer(2)).numBack(false), c.kept) << c.steps;
