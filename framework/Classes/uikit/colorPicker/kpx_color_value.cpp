@@ -1,10 +1,10 @@
 #include "framework/Classes/uikit/colorPicker/kpx_color_value.h"
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <optional>
 
+#include "framework/Classes/iosplus/kpx_float_scanner.h"
 #include "framework/Classes/model/kpx_xml_document_parser.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/strings.h"
@@ -14,71 +14,14 @@ namespace {
 
 float clampComponent(float c) { return c > 0 ? std::min(c, 1.0f) : 0.0f; }
 
-// A scanner over the components text as the platform's scanner reads floats: separators skipped
-// before each number, a decimal number with optional sign, fraction and exponent, in any locale.
-class ComponentScanner {
-public:
-    explicit ComponentScanner(std::u32string text) : text_(std::move(text)) {}
-
-    bool scanFloat(float& value) {
-        skipSeparators();
-        std::string number;
-        std::size_t i = position_;
-        if (i < text_.size() && (text_[i] == U'+' || text_[i] == U'-')) number += char(text_[i++]);
-        std::size_t digits = 0;
-        while (i < text_.size() && text_[i] >= U'0' && text_[i] <= U'9') number += char(text_[i++]), ++digits;
-        if (i < text_.size() && text_[i] == U'.') {
-            number += '.';
-            ++i;
-            while (i < text_.size() && text_[i] >= U'0' && text_[i] <= U'9') number += char(text_[i++]), ++digits;
-        }
-        if (digits == 0) return false;
-        if (i < text_.size() && (text_[i] == U'e' || text_[i] == U'E')) {
-            std::size_t j = i + 1;
-            std::string exponent = "e";
-            if (j < text_.size() && (text_[j] == U'+' || text_[j] == U'-')) exponent += char(text_[j++]);
-            std::size_t exponentDigits = 0;
-            while (j < text_.size() && text_[j] >= U'0' && text_[j] <= U'9') exponent += char(text_[j++]), ++exponentDigits;
-            if (exponentDigits > 0) {
-                number += exponent;
-                i = j;
-            }
-        }
-        const char* begin = number.c_str() + (number[0] == '+' ? 1 : 0);
-        double parsed = 0;
-        const auto result = std::from_chars(begin, number.c_str() + number.size(), parsed);
-        if (result.ec == std::errc::result_out_of_range) {
-            parsed = number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-        } else if (result.ec != std::errc()) {
-            return false;
-        }
-        value = static_cast<float>(parsed);
-        position_ = i;
-        return true;
-    }
-
-    bool isAtEnd() {
-        skipSeparators();
-        return position_ == text_.size();
-    }
-
-private:
-    void skipSeparators() {
-        const auto separator = KPXXMLDocumentParser::whitespaceNewlineAndCommaCharacterSet();
-        while (position_ < text_.size() && separator(text_[position_])) ++position_;
-    }
-
-    std::u32string text_;
-    std::size_t position_ = 0;
-};
-
 // A dictionary member as the platform's floatValue reads it: numbers, and texts that start with one.
 std::optional<float> floatMember(const ns::Value& dictionary, const char* key) {
     const ns::Value* member = dictionary.find(key);
     if (!member || member->isNull()) return std::nullopt;
     if (member->isString()) {
         float value = 0;
-        ComponentScanner scanner(ns::toUtf32(ns::trimmingWhitespaceAndNewlines(member->stringValue())));
+        KPXFloatScanner scanner(ns::trimmingWhitespaceAndNewlines(member->stringValue()),
+                                KPXXMLDocumentParser::whitespaceNewlineAndCommaCharacterSet());
         return scanner.scanFloat(value) ? value : 0.0f;
     }
     return static_cast<float>(member->realValue());
@@ -143,7 +86,7 @@ KPXColorValuePtr KPXColorValue::fromXML(const KPXXMLElementPtr& element) {
     if (!spaceElement || !componentsElement) return nullptr;
     auto space = KPXColorSpace::fromXML(spaceElement);
     if (!space) return nullptr;
-    ComponentScanner scanner(ns::toUtf32(componentsElement->contents()));
+    KPXFloatScanner scanner(componentsElement->contents(), KPXXMLDocumentParser::whitespaceNewlineAndCommaCharacterSet());
     float c[3];
     for (float& component : c) {
         if (!scanner.scanFloat(component)) return nullptr;
