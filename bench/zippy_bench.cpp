@@ -60,6 +60,7 @@ struct Fixture {
             std::ofstream(path, std::ios::binary) << bytes;
         };
         noise(page + "/thumbs/768.png", 1500 * 1024);
+        noise(page + "/photo.jpg", 3 * 1024 * 1024);  // the photo layer's picture
         noise(page + "/thumbnail.png", 30 * 1024);
         noise(page + "/colortheme.tse", 200);
         std::ofstream(page + "/page.xml") << "<page version=\"1\"><activeLayer>1</activeLayer></page>\n";

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/property_list_xml.h"
+#include "platform/foundation/strings.h"
 
 namespace ns {
 
@@ -41,8 +42,14 @@ public:
         return add(Value(static_cast<double>(u)));
     }
     bool Double(double d) { return add(Value(d)); }
-    bool String(const char* s, rapidjson::SizeType length, bool) { return add(Value(std::string(s, length))); }
+    // An escaped lone surrogate ("\udc00") reaches here encoded as if it were a character, which is not
+    // UTF-8; such text is refused like any other that is not.
+    bool String(const char* s, rapidjson::SizeType length, bool) {
+        if (!isText(s, length)) return false;
+        return add(Value(std::string(s, length)));
+    }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
+        if (!isText(s, length)) return false;
         stack_.back().key.assign(s, length);
         return true;
     }
@@ -52,6 +59,7 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
     bool tooDeep() const { return tooDeep_; }
+    bool badText() const { return badText_; }
     Value result() { return std::move(root_); }
 
 private:
@@ -86,9 +94,16 @@ private:
         return add(std::move(done));
     }
 
+    bool isText(const char* s, rapidjson::SizeType length) {
+        if (isValidUtf8(std::string_view(s, length))) return true;
+        badText_ = true;
+        return false;
+    }
+
     std::vector<Frame> stack_;
     Value root_;
     bool tooDeep_ = false;
+    bool badText_ = false;
 };
 
 // Strings that are not UTF-8 are refused instead of making text that no reader accepts.
@@ -153,8 +168,9 @@ std::optional<Value> jsonFromData(std::string_view text, ErrorPtr* error) {
                                rapidjson::kParseFullPrecisionFlag>(stream, builder);
     if (result.IsError()) {
         if (error) {
-            std::string reason = builder.tooDeep() ? std::string("Nesting too deep")
-                                                   : std::string(rapidjson::GetParseError_En(result.Code()));
+            std::string reason = builder.tooDeep()   ? std::string("Nesting too deep")
+                                 : builder.badText() ? std::string("Text that is not UTF-8")
+                                                     : std::string(rapidjson::GetParseError_En(result.Code()));
             reason += " (at offset " + std::to_string(result.Offset()) + ")";
             *error = jsonError(NSPropertyListReadCorruptError,
                                "The data couldn\u2019t be read because it isn\u2019t in the correct format.", reason);

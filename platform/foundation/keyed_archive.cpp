@@ -1,5 +1,7 @@
 #include "platform/foundation/keyed_archive.h"
 
+#include "platform/foundation/property_list_xml.h"
+
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -316,6 +318,8 @@ Variant KeyedUnarchiver::decodeUid(std::int64_t n) {
     case Value::Type::Data: result = Variant(item); break;
     case Value::Type::Dictionary:
         if (!item.contains("$class")) return fail("an object without a class");
+        // Each level of nesting is a level of recursion here; bound it as the property-list readers do.
+        if (static_cast<int>(inProgress_.size()) >= detail::kMaxPropertyListDepth) return fail("nesting too deep");
         inProgress_.insert(n);
         result = decodeEntry(item.dictionaryValue());
         inProgress_.erase(n);

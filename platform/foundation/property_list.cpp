@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/foundation/property_list_xml.h"
+#include "platform/foundation/strings.h"
 
 namespace ns {
 
@@ -32,6 +33,32 @@ std::uint64_t readBigEndian(const Data& data, std::size_t at, std::size_t size) 
     std::uint64_t value = 0;
     for (std::size_t k = 0; k < size; ++k) value = (value << 8) | data[at + k];
     return value;
+}
+
+// Integers of up to 8 bytes are signed 64-bit values. 16-byte ones hold what does not fit in those, which
+// a value cannot carry: libplist would hand over only the low half, so 2^64 - 1 would read as -1.
+bool integerFits(const Data& data, std::size_t at, std::size_t sizeExponent, std::size_t end) {
+    if (sizeExponent < 4) return true;
+    if (sizeExponent > 4 || at + 16 > end) return false;
+    const std::uint64_t high = readBigEndian(data, at, 8);
+    const std::uint64_t low = readBigEndian(data, at + 8, 8);
+    const bool lowNegative = (low >> 63) != 0;
+    return lowNegative ? high == UINT64_MAX : high == 0;
+}
+
+// A UTF-16 string whose surrogates all come in pairs; libplist turns one with a lone surrogate into "".
+bool utf16IsText(const Data& data, std::size_t at, std::size_t units) {
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto unit = static_cast<std::uint16_t>(readBigEndian(data, at + 2 * i, 2));
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 == units) return false;
+            const auto next = static_cast<std::uint16_t>(readBigEndian(data, at + 2 * (i + 1), 2));
+            if (next < 0xDC00 || next > 0xDFFF) return false;
+            ++i;
+        }
+    }
+    return true;
 }
 
 // libplist's binary reader recurses once per level of nesting, and it copies an object each time it is
@@ -71,7 +98,8 @@ bool binaryStructureIsSound(const Data& data, std::string& failure) {
         std::size_t cursor = static_cast<std::size_t>(at);
         const std::uint8_t marker = data[cursor++];
         const std::uint8_t type = marker >> 4;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
+        if (type == 0x1) return integerFits(data, cursor, marker & 0x0F, table);
+        if (type != 0x6 && type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
         std::uint64_t n = marker & 0x0F;
         if (n == 0x0F) {
             if (cursor >= table || (data[cursor] >> 4) != 0x1) return false;
@@ -81,6 +109,7 @@ bool binaryStructureIsSound(const Data& data, std::string& failure) {
             n = readBigEndian(data, cursor, size);
             cursor += size;
         }
+        if (type == 0x6) return n <= (table - cursor) / 2 && utf16IsText(data, cursor, static_cast<std::size_t>(n));
         if (type == 0xD) {
             if (n > std::numeric_limits<std::uint64_t>::max() / 2) return false;
             n *= 2;
@@ -190,7 +219,13 @@ std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure
     case PLIST_KEY: {
         std::uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return Value(std::string(text ? text : "", text ? length : 0));
+        std::string string(text ? text : "", text ? length : 0);
+        // libplist passes an ASCII string's high bytes and a UTF-16 string's lone surrogates through.
+        if (!isValidUtf8(string)) {
+            failure = "text that is not UTF-8";
+            return std::nullopt;
+        }
+        return Value(std::move(string));
     }
     case PLIST_DATA: {
         std::uint64_t length = 0;
@@ -213,13 +248,22 @@ std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure
     }
     case PLIST_ARRAY: {
         Array out;
-        std::uint32_t count = plist_array_get_size(node);
-        out.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto item = valueFromNode(plist_array_get_item(node, i), depth + 1, failure);
-            if (!item) return std::nullopt;
+        out.reserve(plist_array_get_size(node));
+        // Fetching items by index walks the library's list from its start each time; the iterator does not.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, it, &child);
+            if (!child) break;
+            auto item = valueFromNode(child, depth + 1, failure);
+            if (!item) {
+                std::free(it);
+                return std::nullopt;
+            }
             out.push_back(std::move(*item));
         }
+        std::free(it);
         return Value(std::move(out));
     }
     case PLIST_DICT: {

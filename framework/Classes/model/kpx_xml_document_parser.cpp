@@ -42,10 +42,7 @@ void endElement(void* userData, const xmlChar*) {
 void characters(void* userData, const xmlChar* chars, int length) {
     auto& state = stateOf(userData);
     if (state.parseStack.empty() || length <= 0) return;
-    auto& top = *state.parseStack.back();
-    std::string contents = top.contents();
-    contents.append(text(chars), static_cast<std::size_t>(length));
-    top.setContents(std::move(contents));
+    state.parseStack.back()->appendContents(std::string_view(text(chars), static_cast<std::size_t>(length)));
 }
 
 void ignoreCData(void*, const xmlChar*, int) {}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KPXXMLElement;
@@ -29,6 +30,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& contents() const { return contents_; }
     void setContents(std::string contents) { contents_ = std::move(contents); }
+    // Text arrives in many small pieces; appending in place keeps parsing linear.
+    void appendContents(std::string_view more) { contents_.append(more); }
     const Attributes& attributes() const { return attributes_; }
     Attributes& attributes() { return attributes_; }
     void setAttributes(Attributes attributes) { attributes_ = std::move(attributes); }

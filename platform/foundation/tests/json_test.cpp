@@ -62,6 +62,24 @@ TEST(Json, BadInputIsAnError) {
     }
 }
 
+TEST(Json, EscapesThatAreNoCharacterAreRefused) {
+    // Lone surrogates, high or low, in values and in keys: none of them is text.
+    const std::string bad[] = {
+        R"(["\udc00"])", R"(["a\udfffb"])", R"(["\ud800"])", R"(["\ud800x"])", R"({"\udc00":1})",
+    };
+    for (const auto& text : bad) {
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::jsonFromData(text, &error)) << text;
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError) << text;
+    }
+    // A proper pair is one character, and what is read can be written again.
+    auto pair = ns::jsonFromData(R"(["\ud83d\ude00"])");
+    ASSERT_TRUE(pair);
+    EXPECT_EQ((*pair).arrayValue().at(0).stringValue(), "\U0001F600");
+    EXPECT_TRUE(ns::dataFromJson(*pair));
+}
+
 TEST(Json, DeepNestingIsAnErrorNotACrash) {
     std::string deep(100000, '[');
     ns::ErrorPtr error;

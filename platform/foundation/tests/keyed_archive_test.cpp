@@ -178,6 +178,39 @@ TEST_F(KeyedArchiveTest, BrokenArchivesAreErrors) {
     }
 }
 
+// An archive whose root is an array holding an array holding ... `depth` arrays deep.
+ns::Data nestedArrayArchive(int depth) {
+    std::string objects = "<string>$null</string>";
+    // Object 1 is the array class; objects 2 .. depth + 1 are the arrays, each holding the next.
+    objects += "<dict><key>$classname</key><string>NSArray</string>"
+               "<key>$classes</key><array><string>NSArray</string><string>NSObject</string></array></dict>";
+    for (int i = 0; i < depth; ++i) {
+        const int self = i + 2;
+        objects += "<dict><key>$class</key><dict><key>CF$UID</key><integer>1</integer></dict><key>NS.objects</key><array>";
+        if (i + 1 < depth) objects += "<dict><key>CF$UID</key><integer>" + std::to_string(self + 1) + "</integer></dict>";
+        objects += "</array></dict>";
+    }
+    const std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                             "<key>$archiver</key><string>NSKeyedArchiver</string>"
+                             "<key>$version</key><integer>100000</integer>"
+                             "<key>$objects</key><array>" + objects + "</array>"
+                             "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>2</integer></dict></dict>"
+                             "</dict></plist>";
+    return ns::Data(text.begin(), text.end());
+}
+
+TEST_F(KeyedArchiveTest, NestingIsBoundedLikePropertyLists) {
+    ns::ErrorPtr error;
+    EXPECT_FALSE(ns::KeyedUnarchiver::unarchiveObjectWithData(nestedArrayArchive(100), &error).isNil());
+    EXPECT_FALSE(error);
+    for (int depth : {513, 5000}) {
+        ns::ErrorPtr deepError;
+        EXPECT_TRUE(ns::KeyedUnarchiver::unarchiveObjectWithData(nestedArrayArchive(depth), &deepError).isNil()) << depth;
+        ASSERT_TRUE(deepError) << depth;
+        EXPECT_EQ(deepError->code(), ns::NSCoderReadCorruptError) << depth;
+    }
+}
+
 TEST_F(KeyedArchiveTest, ObjectsThatCannotBeArchivedAreErrors) {
     ns::ErrorPtr error;
     EXPECT_FALSE(ns::KeyedArchiver::archivedDataWithRootObject(std::make_shared<ns::Object>(), &error));

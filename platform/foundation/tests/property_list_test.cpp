@@ -217,6 +217,70 @@ TEST(PropertyList, HostileBinaryStructuresAreRefused) {
     EXPECT_EQ(*shared, (ns::Value(ns::Array{true, true, true})));
 }
 
+// A 16-byte integer (marker 0x14) as the binary form keeps values beyond the signed 64-bit range.
+ns::Data integer128(std::uint64_t high, std::uint64_t low) {
+    ns::Data out{0x14};
+    for (std::uint64_t half : {high, low}) {
+        for (int k = 7; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(half >> (8 * k)));
+    }
+    return out;
+}
+
+TEST(PropertyList, BinaryValuesAValueCannotHoldAreRefused) {
+    const struct { const char* name; ns::Data object; } refused[] = {
+        {"2^64 - 1", integer128(0, UINT64_MAX)},
+        {"2^63", integer128(0, 1ull << 63)},
+        {"2^64", integer128(1, 0)},
+        {"below -2^63", integer128(UINT64_MAX, 0)},
+        {"ASCII string with 0xFF", ns::Data{0x53, 'a', 0xFF, 'b'}},
+        {"ASCII string with 0x80", ns::Data{0x51, 0x80}},
+        {"UTF-16 lone low surrogate", ns::Data{0x61, 0xDC, 0x00}},
+        {"UTF-16 lone high surrogate", ns::Data{0x62, 0xD8, 0x00, 0x00, 0x41}},
+    };
+    for (const auto& c : refused) {
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::propertyListFromData(binaryPlist({c.object}), &error)) << c.name;
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError) << c.name;
+        // Also as a member, which is where such values hide.
+        EXPECT_FALSE(ns::propertyListFromData(binaryPlist({arrayOf({1}), c.object}))) << c.name;
+    }
+    const struct { const char* name; ns::Data object; ns::Value expected; } accepted[] = {
+        {"2^63 - 1 in 16 bytes", integer128(0, INT64_MAX), ns::Value(std::numeric_limits<long long>::max())},
+        {"-1 in 16 bytes", integer128(UINT64_MAX, UINT64_MAX), ns::Value(-1)},
+        {"UTF-16 pair", ns::Data{0x62, 0xD8, 0x3D, 0xDE, 0x00}, ns::Value("\U0001F600")},
+        {"plain ASCII", ns::Data{0x52, 'o', 'k'}, ns::Value("ok")},
+    };
+    for (const auto& c : accepted) {
+        auto value = ns::propertyListFromData(binaryPlist({c.object}));
+        ASSERT_TRUE(value) << c.name;
+        EXPECT_EQ(*value, c.expected) << c.name;
+    }
+}
+
+TEST(PropertyList, LargeBinaryArraysKeepTheirOrder) {
+    // Long enough that reading items by index from the start each time would take seconds. Built by
+    // hand: object 0 is the array, objects 1 .. n the integers 0 .. n - 1 (4 bytes each).
+    constexpr std::uint32_t n = 100000;
+    ns::Data array{0xAF, 0x12};
+    auto put32 = [](ns::Data& out, std::uint32_t v) {
+        for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    put32(array, n);
+    for (std::uint32_t i = 1; i <= n; ++i) put32(array, i);
+    std::vector<ns::Data> objects{array};
+    for (std::uint32_t i = 0; i < n; ++i) {
+        ns::Data integer{0x12};
+        put32(integer, i * 7);
+        objects.push_back(integer);
+    }
+    auto value = ns::propertyListFromData(binaryPlist(objects));
+    ASSERT_TRUE(value);
+    const ns::Array& items = value->arrayValue();
+    ASSERT_EQ(items.size(), n);
+    for (std::uint32_t i = 0; i < n; ++i) ASSERT_EQ(items[i].integerValue(), static_cast<long long>(i) * 7) << i;
+}
+
 TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {
     const ns::Value bad[] = {
         ns::Value(),

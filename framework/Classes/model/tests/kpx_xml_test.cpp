@@ -113,6 +113,22 @@ TEST(KPXXMLParser, ACutDocumentGivesTheTreeReadSoFar) {
     EXPECT_EQ(broken->elementWithName("d"), nullptr);
 }
 
+TEST(KPXXMLParser, ManyEntityReferencesParseWhole) {
+    // Text arrives in one piece per reference; every piece must be appended, not the whole text copied.
+    std::string document = "<page><palette>";
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) {
+        document += (i % 2 ? "&amp;" : "&#x3C;");
+        expected += (i % 2 ? "&" : "<");
+    }
+    document += "</palette><tail a=\"1\"/></page>";
+    KPXXMLElementPtr root = KPXXMLDocumentParser::parseInput(std::string_view(document));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->elements().size(), 2u);
+    EXPECT_EQ(root->elements()[0]->contents(), expected);
+    EXPECT_EQ(root->elements()[1]->attributeValue("a"), "1");
+}
+
 TEST(KPXXMLParser, NothingOrNoElementGivesNull) {
     EXPECT_EQ(KPXXMLDocumentParser::parseInput(std::string("")), nullptr);
     EXPECT_EQ(KPXXMLDocumentParser::parseInput(std::string("not xml")), nullptr);

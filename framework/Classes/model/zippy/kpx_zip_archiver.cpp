@@ -68,14 +68,18 @@ ns::ErrorPtr KPXZipArchiver::close() {
 
 ns::ErrorPtr KPXZipArchiver::addItemName(const std::string& path, const std::string& name) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    if (::lstat(path.c_str(), &info) != 0) return nullptr;
+    if (S_ISLNK(info.st_mode)) {
+        return ns::Error::make(ns::NSCocoaErrorDomain, kWriteUnknownError,
+                               ns::Dictionary{{ns::NSFilePathErrorKey, ns::Value(path)}});
+    }
     return S_ISDIR(info.st_mode) ? addDirectoryName(path, name) : addFileName(path, name);
 }
 
 ns::ErrorPtr KPXZipArchiver::addFileName(const std::string& path, const std::string& name) {
     return Guarded([&] {
         impl_->putDeflatedEntry(name, compressionLevel_);
-        impl_->writeFile(path);
+        impl_->writeFile(path, false);
     });
 }
 

@@ -36,7 +36,10 @@ public:
     ns::ErrorPtr closeEntry();
     ns::ErrorPtr close();
 
-    // Nothing at the path adds nothing; a folder is added with everything in it; a file is deflated.
+    // Nothing at the path adds nothing; a folder is added with everything in it; a file is deflated. A
+    // symbolic link, here or anywhere inside a folder, is refused (error 512 with the link's path in
+    // NSFilePathErrorKey): following it could pack anything from outside the folder, and leaving it out
+    // would pack less than the folder holds without anyone noticing.
     ns::ErrorPtr addItemName(const std::string& path, const std::string& name);
     ns::ErrorPtr addFileName(const std::string& path, const std::string& name);
     ns::ErrorPtr addDirectoryName(const std::string& path, const std::string& name);

@@ -63,9 +63,10 @@ void Archiver::writeData(const void* bytes, std::size_t count) {
     }
 }
 
-void Archiver::writeFile(const std::string& path) {
+void Archiver::writeFile(const std::string& path, bool followLinks) {
     if (!entryStream_) throw std::runtime_error("No entry open");
-    SmartPtr<FileReadStream> file = OpenFileReadStream(path.c_str());
+    SmartPtr<FileReadStream> file =
+        followLinks ? OpenFileReadStream(path.c_str()) : OpenFileReadStreamNoFollow(path.c_str());
     // A read error would otherwise look like the end of the file and leave a shortened entry.
     if (!CopyStreamToStream(file.get(), entryStream_.get()) || file->Failed()) {
         throw std::runtime_error("Failed to copy: " + path);

@@ -34,7 +34,8 @@ public:
     // A stored entry named name + "/", finished on the spot.
     void putDirectoryEntry(const std::string& name);
     void writeData(const void* bytes, std::size_t count);
-    void writeFile(const std::string& path);
+    // Without followLinks a symbolic link at the path is refused (the folder walk checked it was a file).
+    void writeFile(const std::string& path, bool followLinks = true);
     void closeEntry();
     // Finishes the archive and closes the file, checking that every byte reached it; an atomic archive
     // is synced and moved into place.

@@ -1,5 +1,6 @@
 #include "framework/Classes/model/zippy/impl/file_streams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,9 +9,6 @@
 namespace kpx::zippy {
 
 namespace {
-
-// Larger than the library's 1,024-byte blocks so that many small writes reach the disk in few calls.
-constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 int WhenceFor(Stream::Origin origin) {
     switch (origin) {
@@ -32,14 +30,15 @@ std::int32_t TellFile(std::FILE* file) {
     return static_cast<std::int32_t>(position);
 }
 
-std::FILE* Buffered(std::FILE* file) {
-    if (file) std::setvbuf(file, nullptr, _IOFBF, kFileBufferSize);
-    return file;
-}
-
 }  // namespace
 
-FileReadStream::FileReadStream(std::FILE* file) : file_(file) {}
+// Larger than the library's 1,024-byte blocks so that many small reads and writes reach the disk in few calls.
+void FileBuffer::attach(std::FILE* file) {
+    bytes_ = std::make_unique<char[]>(kSize);
+    std::setvbuf(file, bytes_.get(), _IOFBF, kSize);
+}
+
+FileReadStream::FileReadStream(std::FILE* file) : file_(file) { buffer_.attach(file_); }
 FileReadStream::~FileReadStream() { std::fclose(file_); }
 void FileReadStream::Seek(std::int32_t offset, Origin origin) { SeekFile(file_, offset, origin); }
 std::int32_t FileReadStream::Mark() const { return TellFile(file_); }
@@ -50,7 +49,7 @@ std::uint32_t FileReadStream::ReadBytes(void* buffer, std::uint32_t count) {
 
 bool FileReadStream::Failed() const { return std::ferror(file_) != 0; }
 
-FileWriteStream::FileWriteStream(std::FILE* file) : file_(file) {}
+FileWriteStream::FileWriteStream(std::FILE* file) : file_(file) { buffer_.attach(file_); }
 
 FileWriteStream::~FileWriteStream() {
     if (file_) std::fclose(file_);
@@ -85,13 +84,23 @@ void FileWriteStream::Close(bool synchronize) {
 SmartPtr<FileReadStream> OpenFileReadStream(const char* path) {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file) throw std::runtime_error("Failed to open file");
-    return SmartPtr<FileReadStream>(new FileReadStream(Buffered(file)));
+    return SmartPtr<FileReadStream>(new FileReadStream(file));
+}
+
+SmartPtr<FileReadStream> OpenFileReadStreamNoFollow(const char* path) {
+    int fd = path ? ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("Failed to open file");
+    }
+    return SmartPtr<FileReadStream>(new FileReadStream(file));
 }
 
 SmartPtr<FileWriteStream> OpenFileWriteStream(const char* path) {
     std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) throw std::runtime_error("Failed to open file");
-    return SmartPtr<FileWriteStream>(new FileWriteStream(Buffered(file)));
+    return SmartPtr<FileWriteStream>(new FileWriteStream(file));
 }
 
 SmartPtr<FileWriteStream> OpenFileWriteStreamOnDescriptor(int fd) {
@@ -101,7 +110,7 @@ SmartPtr<FileWriteStream> OpenFileWriteStreamOnDescriptor(int fd) {
         if (copy >= 0) ::close(copy);
         throw std::runtime_error("Failed to open file");
     }
-    return SmartPtr<FileWriteStream>(new FileWriteStream(Buffered(file)));
+    return SmartPtr<FileWriteStream>(new FileWriteStream(file));
 }
 
 bool CopyStreamToStream(ReadStream* from, WriteStream* to) {

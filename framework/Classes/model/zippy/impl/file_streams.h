@@ -2,11 +2,24 @@
 // Streams over files opened with fopen, and the block copy between two streams.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "framework/Classes/model/zippy/impl/stream.h"
 
 namespace kpx::zippy {
+
+// The stdio buffer of a file stream. glibc ignores the size given to setvbuf without a buffer and
+// falls back to the block size (4 KiB), so each stream brings its own.
+class FileBuffer {
+public:
+    static constexpr std::size_t kSize = 64 * 1024;
+    // Gives the file this buffer; the buffer must outlive the file's fclose.
+    void attach(std::FILE* file);
+
+private:
+    std::unique_ptr<char[]> bytes_;
+};
 
 class FileReadStream : public ReadStream {
 public:
@@ -19,6 +32,7 @@ public:
     bool Failed() const;
 
 private:
+    FileBuffer buffer_;  // declared first: destroyed after the destructor has closed the file
     std::FILE* file_;
 };
 
@@ -37,11 +51,15 @@ public:
     void Close(bool synchronize);
 
 private:
+    FileBuffer buffer_;  // declared first: destroyed after the destructor has closed the file
     std::FILE* file_;
 };
 
 // fopen "rb"; std::runtime_error "Failed to open file" on a null path or a failed open.
 SmartPtr<FileReadStream> OpenFileReadStream(const char* path);
+// The same, but a symbolic link at the path is refused rather than followed, so a file checked as a
+// regular file cannot be swapped for a link to something else before it is read.
+SmartPtr<FileReadStream> OpenFileReadStreamNoFollow(const char* path);
 // fopen "wb" (the file is created or emptied at once); same failure.
 SmartPtr<FileWriteStream> OpenFileWriteStream(const char* path);
 // A write stream over a file descriptor that the caller already opened for writing (an atomic

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "framework/Classes/model/zippy/impl/path_names.h"
+#include "framework/Classes/model/zippy/impl/zippy_exception.h"
 
 namespace kpx::zippy {
 
@@ -31,7 +32,9 @@ bool SimpleEnumerator::Process(const std::string& storedName, const IZipFileRead
     }
     try {
         SmartPtr<ReadStream> stream = reader_->OpenSubStream(name);
-        if (!stream) throw std::runtime_error("Failed to open file '" + name + "' for reading");
+        // The entry is listed, so a refusal here means its local header is unreadable or disagrees with
+        // the directory: the archive is damaged.
+        if (!stream) throw ZipIntegrityException("Failed to open file '" + name + "' for reading");
         outputter_->WriteData(name, data, stream.get());
     } catch (const std::exception&) {
         if (rethrow_) throw;

@@ -29,6 +29,14 @@ inline bool operator==(const ZipEntry& entry, const std::string& name) {
     return std::strcmp(entry.name.c_str(), name.c_str()) == 0;
 }
 
+// A name as the comparison above sees it: up to its first NUL.
+inline std::string ComparableName(const std::string& name) { return std::string(name.c_str()); }
+
+// What the classic format can record; the writer refuses anything beyond rather than write an archive
+// that reads back differently.
+inline constexpr std::size_t kMaxEntries = 0xFFFF;
+inline constexpr std::size_t kMaxNameLength = 0xFFFF;
+
 struct DateAndTime {
     std::uint16_t year = 0;    // calendar year, such as 2013
     std::uint16_t month = 0;   // 1 to 12

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "framework/Classes/model/zippy/impl/stream_helpers.h"
 #include "framework/Classes/model/zippy/impl/zip_file_writer.h"
@@ -113,6 +114,13 @@ bool ZipFileReaderImpl::Open(SmartPtr<ReadStream> stream) {
             }
             entries_.push_back(std::move(entry));
         }
+        // Readers disagree on which of two entries with one name counts, so one container could hold
+        // two different documents depending on who opens it.
+        std::unordered_set<std::string> names;
+        names.reserve(entries_.size());
+        for (const ZipEntry& entry : entries_) {
+            if (!names.insert(ComparableName(entry.name)).second) throw ZippyException("Duplicate entry name");
+        }
         stream_ = std::move(stream);
         return true;
     } catch (const std::exception&) {
@@ -146,7 +154,14 @@ SmartPtr<ReadStream> ZipFileReaderImpl::OpenEntry(const ZipEntry& entry) {
         stream_->Seek(static_cast<std::int32_t>(entry.localHeaderOffset), Stream::kFromStart);
         std::uint8_t local[kLocalHeaderSize];
         ZipReadStreamHelper(stream_).Read(local, sizeof local);
+        std::uint32_t localCompressedSize = LittleEndian32(local + 18);
         std::uint32_t localUncompressedSize = LittleEndian32(local + 22);
+        // The central directory is what every reader lists; a local header claiming other sizes is refused
+        // before any byte is handed out. Sizes of 0 stand for "in the directory" (data descriptors).
+        if ((localUncompressedSize != 0 && localUncompressedSize != entry.uncompressedSize) ||
+            (localCompressedSize != 0 && localCompressedSize != entry.compressedSize)) {
+            return {};
+        }
         std::uint16_t nameLength = LittleEndian16(local + 26);
         std::uint16_t extraLength = LittleEndian16(local + 28);
         stream_->Seek(nameLength + extraLength, Stream::kFromCurrent);
@@ -158,8 +173,7 @@ SmartPtr<ReadStream> ZipFileReaderImpl::OpenEntry(const ZipEntry& entry) {
             inflater = new ZipInputStream(stream_);
             source = SmartPtr<ReadStream>(inflater);
         }
-        // Archives whose local headers leave the sizes at 0 take them from the central directory.
-        std::uint32_t size = localUncompressedSize != 0 ? localUncompressedSize : entry.uncompressedSize;
+        std::uint32_t size = entry.uncompressedSize;
         SmartPtr<ReadStream> result(new ClientStreamReader(this, std::move(source), inflater, dataPosition, size, entry));
         entryOpen_ = true;
         return result;

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <ctime>
 
 #include "framework/Classes/model/zippy/impl/stream_helpers.h"
@@ -44,10 +45,12 @@ SmartPtr<WriteStream> ZipFileWriterImpl::AddSubStream(const std::string& name, b
                                                       std::uint16_t extraLength, const void* comment,
                                                       std::uint16_t commentLength) {
     if (entryOpen_ || !stream_) throw ZippyException("Logic error: invalid call to AddSubStream");
-    entryOpen_ = true;
-
     ZipEntry entry;
     entry.name = (!name.empty() && name[0] == '/') ? name.substr(1) : name;
+    if (entry.name.size() > kMaxNameLength) throw ZippyException("Entry name too long for a zip archive");
+    CheckRoomForEntry(entry.name);
+    entryOpen_ = true;
+
     entry.localHeaderOffset = static_cast<std::uint32_t>(stream_->Mark());
     entry.method = compress ? kMethodDeflated : kMethodStored;
     if (extra && extraLength) {
@@ -76,7 +79,7 @@ SmartPtr<WriteStream> ZipFileWriterImpl::AddSubStream(const std::string& name, b
     out.Write(entry.name.data(), static_cast<std::uint32_t>(entry.name.size()));
 
     entry.localHeaderSize = static_cast<std::uint32_t>(stream_->Mark()) - entry.localHeaderOffset;
-    entries_.push_back(std::move(entry));
+    AppendEntry(std::move(entry));
 
     SmartPtr<WriteStream> target = stream_;
     ZipOutputStream* deflater = nullptr;
@@ -106,14 +109,26 @@ void ZipFileWriterImpl::FinalizeStream(std::uint32_t uncompressedSize, std::uint
     entryOpen_ = false;
 }
 
+void ZipFileWriterImpl::CheckRoomForEntry(const std::string& name) const {
+    if (entries_.size() >= kMaxEntries) throw ZippyException("Too many entries for a zip archive");
+    if (names_.count(ComparableName(name))) throw ZippyException("Duplicate entry name");
+}
+
+void ZipFileWriterImpl::AppendEntry(ZipEntry entry) {
+    names_.insert(ComparableName(entry.name));
+    entries_.push_back(std::move(entry));
+}
+
 void ZipFileWriterImpl::Clear() {
     entries_.clear();
+    names_.clear();
     if (stream_) stream_->Seek(0, Stream::kFromStart);
 }
 
 void ZipFileWriterImpl::DeleteSubFile(const std::string& name) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (*it == name) {
+            names_.erase(ComparableName(it->name));
             entries_.erase(it);
             return;
         }
@@ -124,6 +139,7 @@ void ZipFileWriterImpl::WriteCentralDirectory() {
     if (!stream_ || entryOpen_) throw ZippyException("Logic error: invalid call to EndCreate");
     // An entry whose data or header did not all reach the archive must not be listed as if whole.
     if (entryFailed_) throw ZippyException("I/O error: Write failure");
+    if (entries_.size() > kMaxEntries) throw ZippyException("Too many entries for a zip archive");
     ZipWriteStreamHelper out(stream_);
     std::int32_t start = stream_->Mark();
     for (const ZipEntry& entry : entries_) {
@@ -176,6 +192,7 @@ void CloneZipFileWriterImpl::DeleteSubFile(const std::string& name) {
 void CloneZipFileWriterImpl::CarryOver(const ZipEntry& entry) {
     ReadStream* source = source_->ArchiveStream();
     if (!source) throw ZippyException("I/O Error");
+    CheckRoomForEntry(entry.name);
     std::uint32_t newOffset = static_cast<std::uint32_t>(stream_->Mark());
     source->Seek(static_cast<std::int32_t>(entry.localHeaderOffset), Stream::kFromStart);
 
@@ -193,7 +210,7 @@ void CloneZipFileWriterImpl::CarryOver(const ZipEntry& entry) {
     }
     ZipEntry copy = entry;
     copy.localHeaderOffset = newOffset;
-    entries_.push_back(std::move(copy));
+    AppendEntry(std::move(copy));
 }
 
 void CloneZipFileWriterImpl::EndCreate() {
@@ -233,6 +250,11 @@ ClientStreamWriter::~ClientStreamWriter() {
 
 std::uint32_t ClientStreamWriter::WriteBytes(const void* bytes, std::uint32_t count) {
     if (count == 0) return 0;
+    // Sizes are 32-bit fields: a larger entry would be recorded with its size wrapped around.
+    if (static_cast<std::uint64_t>(count_) + count > UINT32_MAX) {
+        failed_ = true;
+        throw ZippyException("Entry too large for a zip archive");
+    }
     try {
         if (target_->WriteBytes(bytes, count) < count) throw ZippyException("I/O error: Write failure");
     } catch (...) {

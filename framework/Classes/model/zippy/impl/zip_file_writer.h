@@ -52,9 +52,14 @@ public:
 
 protected:
     void WriteCentralDirectory();
+    // Throws when one more entry named `name` could not be recorded: the format's entry count, or a
+    // name already in the archive (readers disagree on which copy of a duplicate counts).
+    void CheckRoomForEntry(const std::string& name) const;
+    void AppendEntry(ZipEntry entry);
 
     SmartPtr<WriteStream> stream_;
     std::list<ZipEntry> entries_;
+    std::set<std::string> names_;  // comparable names of entries_
     bool entryOpen_ = false;
     bool entryFailed_ = false;
 };

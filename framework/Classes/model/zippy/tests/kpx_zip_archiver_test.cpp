@@ -128,6 +128,43 @@ TEST(KPXZipArchiver, UnreadableFileFailsInsteadOfShorteningTheEntry) {
     EXPECT_EQ(error->code(), 512);
 }
 
+TEST(KPXZipArchiver, SymbolicLinksAreRefusedNeverFollowed) {
+    WriteText(InHome("outside/secret.txt"), "not in the folder");
+    struct Case { const char* what; std::string target; };
+    const Case cases[] = {
+        {"link to a file outside", InHome("outside/secret.txt")},
+        {"link to an ancestor", InHome("")},
+        {"dangling link", InHome("nowhere")},
+        {"link to a file inside", "a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(InHome("folder"));
+        WriteText(InHome("folder/a.txt"), "a");
+        std::filesystem::create_directories(InHome("folder/sub"));
+        std::filesystem::create_symlink(c.target, InHome("folder/sub/link"));
+
+        auto archiver = KPXZipArchiver::zipArchiver();
+        ASSERT_EQ(archiver->open(InHome("l.zip")), nullptr);
+        ns::ErrorPtr error = archiver->addItemName(InHome("folder"), "folder");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), 512);
+        EXPECT_EQ(error->userInfo().at(ns::NSFilePathErrorKey).stringValue(), InHome("folder/sub/link"));
+        archiver->close();
+        for (const auto& entry : ListArchive(InHome("l.zip"))) {
+            EXPECT_EQ(entry.content.find("not in the folder"), std::string::npos) << entry.name;
+            EXPECT_EQ(entry.name.find("link"), std::string::npos) << entry.name;
+        }
+
+        // The link itself, given as the item.
+        auto direct = KPXZipArchiver::zipArchiver();
+        ASSERT_EQ(direct->open(InHome("d.zip")), nullptr);
+        ASSERT_TRUE(direct->addItemName(InHome("folder/sub/link"), "link"));
+        EXPECT_EQ(direct->addFileName(InHome("folder/sub/link"), "link")->code(), 512) << "a file is never read through a link";
+        direct->close();
+    }
+}
+
 TEST(KPXZipArchiver, ReleasedUnclosedLeavesNoDirectory) {
     {
         auto archiver = KPXZipArchiver::zipArchiver();

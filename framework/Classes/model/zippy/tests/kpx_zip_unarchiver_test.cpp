@@ -31,7 +31,6 @@ TEST(KPXZipUnarchiver, SkipsDesktopLitterAndNamesOutsideTheFolder) {
         {"parent references", {{"../x", "out"}, {"a/../../x", "out"}, {"a/..", "out"}, {"ok", "in"}}, {{"ok", "in"}}},
         {"absolute names land inside", {{"//x", "abs"}}, {{"x", "abs"}}},
         {"folders", {{"d/", ""}, {"e/f/", ""}}, {{"d/", ""}, {"e/", ""}, {"e/f/", ""}}},
-        {"later entry of one name", {{"n", "first"}, {"n", "second"}}, {{"n", "first"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +86,22 @@ OneEntry OneEntryArchive(const std::string& content, bool compress) {
     std::vector<std::uint8_t> b(result.bytes.begin(), result.bytes.end());
     result.central = U32(b, b.size() - 22 + 16);
     return result;
+}
+
+TEST(KPXZipUnarchiver, DuplicateNamesFailTheExtractionBeforeAnythingIsWritten) {
+    // Other tools take the last copy of a name: which document the container holds would depend on who opens it.
+    WriteArchive(InHome("dup.zip"), {{"a", "first"}, {"m", "middle"}, {"b", "second"}});
+    std::string bytes = ReadText(InHome("dup.zip"));
+    std::vector<std::uint8_t> b(bytes.begin(), bytes.end());
+    std::size_t central = U32(b, b.size() - 22 + 16);
+    const std::size_t lastCentral = central + 2 * (46 + 1);
+    bytes[lastCentral + 46] = 'a';
+    bytes[U32(b, lastCentral + 42) + 30] = 'a';
+    WriteText(InHome("dup.zip"), bytes);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(KPXZipUnarchiver::extractArchiveIntoDir(InHome("dup.zip"), Folder(), &error));
+    EXPECT_EQ(ErrorCode(error), 259);
+    EXPECT_EQ(Tree(InHome("F")), Tree_t{});
 }
 
 TEST(KPXZipUnarchiver, DamagedEntriesFailTheExtraction) {
@@ -149,8 +164,9 @@ TEST(KPXZipUnarchiver, LimitsStopZipBombs) {
     }
 }
 
-TEST(KPXZipUnarchiver, LocalHeaderClaimingMoreThanTheDirectoryIsCapped) {
+TEST(KPXZipUnarchiver, LocalHeaderClaimingMoreThanTheDirectoryIsRefused) {
     // The directory declares 10 bytes; the local header claims 16 MB of zeros that the data really holds.
+    // The entry is refused before its file is even created.
     const std::string zeros(1 << 24, '\0');
     WriteArchive(InHome("liar.zip"), {{"a", zeros}});
     std::string bytes = ReadText(InHome("liar.zip"));
@@ -161,8 +177,8 @@ TEST(KPXZipUnarchiver, LocalHeaderClaimingMoreThanTheDirectoryIsCapped) {
     WriteText(InHome("liar.zip"), bytes);
     ns::ErrorPtr error;
     EXPECT_FALSE(KPXZipUnarchiver::extractArchiveIntoDir(InHome("liar.zip"), Folder(), {10, 1 << 20}, &error));
-    EXPECT_EQ(ErrorCode(error), 256);
-    EXPECT_LE(std::filesystem::file_size(InHome("F/a")), (1u << 20) + 16 * 1024);
+    EXPECT_EQ(ErrorCode(error), 259) << "a damaged archive";
+    EXPECT_FALSE(std::filesystem::exists(InHome("F/a")));
 }
 
 TEST(KPXZipUnarchiver, ReadsWhatDesktopZipWrites) {

@@ -110,24 +110,24 @@ TEST(ZipReader, SignatureSplitAcrossTailChunksIsFound) {
 }
 
 TEST(ZipReader, LookUps) {
-    SmartPtr<IZipFileReader> reader = OpenReader(Archive({{"a", Bytes("first")}, {"b", Bytes("bee")}, {"a", Bytes("second")}}));
+    SmartPtr<IZipFileReader> reader = OpenReader(Archive({{"a", Bytes("first")}, {"b", Bytes("bee")}, {"c", Bytes("second")}}));
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->GetFileCount(), 3u);
     EXPECT_TRUE(reader->FileExists("b"));
-    EXPECT_FALSE(reader->FileExists("c"));
+    EXPECT_FALSE(reader->FileExists("d"));
     IZipFileReader::Data data;
     ASSERT_TRUE(reader->GetFileData("a", data));
-    EXPECT_EQ(data.uncompressedSize, 5u) << "the first of two entries named a";
+    EXPECT_EQ(data.uncompressedSize, 5u);
     EXPECT_EQ(data.extra, nullptr);
     EXPECT_EQ(data.extraLength, 0u);
     EXPECT_EQ(data.comment, nullptr);
-    EXPECT_FALSE(reader->GetFileData("c", data));
+    EXPECT_FALSE(reader->GetFileData("d", data));
 
     std::string name = "unchanged";
     EXPECT_FALSE(reader->GetNthFile(3, name, &data));
     EXPECT_EQ(name, "unchanged");
     ASSERT_TRUE(reader->GetNthFile(2, name, nullptr));
-    EXPECT_EQ(name, "a");
+    EXPECT_EQ(name, "c");
 
     SmartPtr<ReadStream> first = reader->OpenSubStream("a");
     ASSERT_TRUE(first);
@@ -213,6 +213,63 @@ TEST(ZipReader, LocalHeadersWithoutSizesReadFromTheDirectory) {
     EXPECT_EQ(ReadAll(*in), Bytes("stored data"));
 }
 
+// Renames the entry at `index` in both its local and its central header (same length).
+void Rename(std::vector<std::uint8_t>& archive, int index, const std::string& name) {
+    std::size_t central = U32(archive, archive.size() - 22 + 16);
+    for (int i = 0; i < index; ++i) central += 46 + U16(archive, central + 28) + U16(archive, central + 30) + U16(archive, central + 32);
+    ASSERT_EQ(U16(archive, central + 28), name.size());
+    std::size_t local = U32(archive, central + 42);
+    std::copy(name.begin(), name.end(), archive.begin() + central + 46);
+    std::copy(name.begin(), name.end(), archive.begin() + local + 30);
+}
+
+TEST(ZipReader, DuplicateNamesRefuseTheArchive) {
+    // Other tools take the last of two copies and this reader would take the first: one container,
+    // two documents. None is opened.
+    const struct { const char* what; int index; std::string name; } cases[] = {
+        {"same name", 2, "aa"},
+        {"same name, next to each other", 1, "aa"},
+        {"first and last", 0, "cc"},
+        {"equal up to a NUL", 1, std::string("a\0", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> archive = Archive({{"a", Bytes("first")}, {"aa", Bytes("a")}, {"bb", Bytes("b")}, {"cc", Bytes("last")}});
+        Rename(archive, c.index + 1, c.name);
+        EXPECT_FALSE(OpenReader(archive));
+    }
+    EXPECT_TRUE(OpenReader(Archive({{"a", {}}, {"aa", {}}, {"A", {}}}))) << "names differing in case or length are distinct";
+}
+
+TEST(ZipReader, SizesComeFromTheDirectoryAndMustAgreeWithTheLocalHeader) {
+    const std::vector<std::uint8_t> data = testing::SampleBytes(1000, 3);
+    auto patch32 = [](std::vector<std::uint8_t>& a, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) a[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    struct Case { const char* what; bool compress; std::function<void(std::vector<std::uint8_t>&)> damage; bool opens; };
+    const Case cases[] = {
+        {"local uncompressed huge", false, [&](auto& a) { patch32(a, 22, 0xFFFFFFF0); }, false},
+        {"local compressed huge", false, [&](auto& a) { patch32(a, 18, 0xFFFFFFF0); }, false},
+        {"local sizes larger by one", false, [&](auto& a) { a[22] ^= 1; a[18] ^= 1; }, false},
+        {"deflated, local uncompressed differs", true, [&](auto& a) { patch32(a, 22, 999); }, false},
+        {"central size smaller", true, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 24] ^= 1; }, false},
+        {"central compressed size differs", false, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 20] ^= 1; }, false},
+        {"local sizes left at zero", true, [&](auto& a) { patch32(a, 18, 0); patch32(a, 22, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> archive = Archive({{"e", data}}, c.compress);
+        c.damage(archive);
+        SmartPtr<IZipFileReader> reader = OpenReader(archive);
+        ASSERT_TRUE(reader) << "the directory itself is sound";
+        SmartPtr<ReadStream> in = reader->OpenSubStream("e");
+        ASSERT_EQ(static_cast<bool>(in), c.opens);
+        if (in) {
+            EXPECT_EQ(ReadAll(*in), data);
+        }
+    }
+}
+
 TEST(ZipReader, DamageIsCaughtOnlyByVerification) {
     const std::vector<std::uint8_t> data = testing::SampleBytes(40000, 5);
     struct Case { const char* what; bool compress; std::function<void(std::vector<std::uint8_t>&)> damage; };
@@ -220,9 +277,6 @@ TEST(ZipReader, DamageIsCaughtOnlyByVerification) {
         {"deflated bytes flipped", true, [](auto& a) { for (int i = 60; i < 90; ++i) a[i] ^= 0x5A; }},
         {"stored byte flipped", false, [](auto& a) { a[100] ^= 1; }},
         {"central CRC wrong", false, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 16] ^= 1; }},
-        {"central size smaller", true, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 24] ^= 1; }},
-        {"local size larger", false, [](auto& a) { a[22] ^= 1; a[18] ^= 1; }},
-        {"stored sizes disagree", false, [](auto& a) { a[U32(a, a.size() - 22 + 16) + 20] ^= 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

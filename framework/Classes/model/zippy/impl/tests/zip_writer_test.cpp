@@ -230,7 +230,7 @@ TEST(ZipWriter, DeleteSubFileRemovesTheFirstEntryOfThatName) {
     const Case cases[] = {
         {{"a", "b", "c"}, "a", {"b", "c"}},
         {{"a", "b", "c"}, "b", {"a", "c"}},
-        {{"a", "b", "a"}, "a", {"b", "a"}},
+        {{"a", "b", "c"}, "c", {"a", "b"}},
         {{"a", "b"}, "zzz", {"a", "b"}},
     };
     for (const Case& c : cases) {
@@ -240,6 +240,68 @@ TEST(ZipWriter, DeleteSubFileRemovesTheFirstEntryOfThatName) {
         std::vector<std::string> names;
         for (const auto& h : CentralHeaders(w.End())) names.push_back(h.name);
         EXPECT_EQ(names, c.left);
+    }
+}
+
+TEST(ZipWriter, DuplicateNamesAreRefusedBeforeAnythingIsWritten) {
+    // Names compare as NUL-terminated strings after the one leading "/" is dropped.
+    const struct { const char* first; std::string second; } cases[] = {
+        {"a", "a"},
+        {"a", "/a"},
+        {"dir/", "dir/"},
+        {"a", std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        Written w;
+        w.Add(c.first, Bytes("one"));
+        const std::size_t before = w.sink->bytes.size();
+        EXPECT_THROW(w.Add(c.second, Bytes("two")), ZippyException);
+        EXPECT_EQ(w.sink->bytes.size(), before);
+        w.Add("other", Bytes("still works"));
+        std::vector<std::string> names;
+        for (const auto& h : CentralHeaders(w.End())) names.push_back(h.name);
+        EXPECT_EQ(names, (std::vector<std::string>{c.first, "other"}));
+    }
+    // A deleted name may be used again.
+    Written w;
+    w.Add("a", Bytes("old"));
+    w.writer->DeleteSubFile("a");
+    EXPECT_NO_THROW(w.Add("a", Bytes("new")));
+}
+
+TEST(ZipWriter, RefusesWhatTheClassicFormatCannotRecord) {
+    // Entry count: the end record holds 16 bits.
+    {
+        Written w;
+        for (int i = 0; i < 65535; ++i) w.Add(std::to_string(i), {});
+        EXPECT_THROW(w.Add("one too many", {}), ZippyException);
+        SmartPtr<IZipFileReader> reader = CreateZipFileReader();
+        ASSERT_TRUE(reader->Open(SmartPtr<ReadStream>(new MemoryReadStream(w.End()))));
+        EXPECT_EQ(reader->GetFileCount(), 65535u);
+        std::string name;
+        ASSERT_TRUE(reader->GetNthFile(65534, name, nullptr));
+        EXPECT_EQ(name, "65534");
+    }
+    // Names: 16 bits of length.
+    {
+        Written w;
+        EXPECT_THROW(w.Add(std::string(65536, 'n'), {}), ZippyException);
+        EXPECT_TRUE(w.sink->bytes.empty());
+        w.Add(std::string(65535, 'n'), Bytes("longest"));
+        SmartPtr<IZipFileReader> reader = CreateZipFileReader();
+        ASSERT_TRUE(reader->Open(SmartPtr<ReadStream>(new MemoryReadStream(w.End()))));
+        EXPECT_TRUE(reader->FileExists(std::string(65535, 'n')));
+    }
+    // Sizes: 32 bits. The size check comes before any byte is read, so the count alone is enough here.
+    {
+        Written w;
+        SmartPtr<WriteStream> entry = w.writer->AddSubStream("huge", false, -1, 0, nullptr, 0, nullptr, 0);
+        const std::uint8_t byte = 1;
+        EXPECT_EQ(entry->WriteBytes(&byte, 1), 1u);
+        EXPECT_THROW(entry->WriteBytes(&byte, UINT32_MAX), ZippyException);
+        entry.reset();
+        EXPECT_THROW(w.writer->EndCreate(), ZippyException) << "an archive with a wrapped size is never ended";
     }
 }
 
