@@ -52,6 +52,9 @@ float STYFingerStylus::getFilteredPressureWithTimestamp(cg::Point point, double 
     }
     const float deltaT = static_cast<float>(now - timeStamp_);
     if (isFirstFilteredSample_ && deltaT < kShortestFirstStep) return kNoPressure;
+    // A sample no later than the previous one has no speed; dividing by its zero step would pin the rest of
+    // the stroke at one end of the range. It is skipped, and the next sample measures over both steps.
+    if (!(deltaT > 0.0f)) return kNoPressure;
 
     const float dx = static_cast<float>(point.x) - static_cast<float>(touchPoint_.x);
     const float dy = static_cast<float>(point.y) - static_cast<float>(touchPoint_.y);

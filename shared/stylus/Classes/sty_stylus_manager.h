@@ -184,6 +184,8 @@ private:
     std::map<int, STYStylusBrandManagerPtr> stylusBrandManagers_;
     std::shared_ptr<STYFingerStylus> fingerStylus_;
     int desiredStylusState_ = STYStylusStateDisconnected;
+    // Media-clock time of the last choice of the most desirable stylus.
+    double lastChoiceTimestamp_ = 0.0;
     bool isSuspended_ = false;
     std::shared_ptr<cb::CentralManager> bluetoothManager_;
 };

@@ -128,6 +128,7 @@ void STYStylusManager::connectToMostDesirableStyli() {
             best = stylus;
         }
     }
+    lastChoiceTimestamp_ = now;
     if (!best) return;
     const double wait = best->recheckTimestamp() - now;
     if (wait <= 0) {
@@ -143,6 +144,9 @@ void STYStylusManager::determineRecheckTimestamp(STYStylus& stylus, double now) 
         return;
     }
     if (stylus.recheckTimestamp() > now) return;
+    // A wait that ended since the last look is over: the stylus may connect now. Computing a fresh wait here
+    // would add the back-off and distance delays again at every look, and the stylus would never be tried.
+    if (stylus.recheckTimestamp() != 0.0 && stylus.recheckTimestamp() > lastChoiceTimestamp_) return;
 
     double delay = 0;
     const int presses = pressCountForStylus(stylus);
