@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/uikit/view.h"
 #include "shared/stylus/Classes/tests/stylus_manager_fixture.h"
 
@@ -243,6 +245,36 @@ TEST_F(SettingsTest, TerminateDropsTheSingleton) {
     before->terminate();
     EXPECT_EQ(before->desiredStylusState(), STYStylusStateDisconnected);
     EXPECT_NE(STYStylusManager::instance(), before);
+}
+
+}  // namespace
+}  // namespace stylustest
+
+namespace stylustest {
+namespace {
+
+TEST_F(SettingsTest, WantingAStylusEnablesSupportBeforeScanning) {
+    wantStylus();
+    EXPECT_EQ(manager->stylusBrandManagers().size(), 3u);
+    for (auto& [brand, fake] : brands) EXPECT_EQ(fake->calls, (std::vector<std::string>{"enable", "startScanning"}));
+    EXPECT_EQ(manager->desiredStylusState(), STYStylusStateConnectedActive);
+}
+
+TEST_F(SettingsTest, ABluetoothReportFromAnotherThreadIsHandledOnTheMainThread) {
+    wantStylus();
+    auto central = manager->bluetoothManager();
+    ASSERT_NE(central, nullptr);
+    std::vector<bool> onMainThread;
+    auto token = ns::observeKeyPath(manager, "bluetoothState", ns::NSKeyValueObservingOptionNew,
+                                    [&](const ns::KeyValueChange&) {
+                                        onMainThread.push_back(ns::RunLoop::isMainThread());
+                                    });
+    std::thread elsewhere([&] { manager->centralManagerDidUpdateState(*central); });
+    elsewhere.join();
+    EXPECT_TRUE(onMainThread.empty());
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(onMainThread, std::vector<bool>{true});
+    EXPECT_EQ(manager->bluetoothState(), cb::CentralManagerStatePoweredOn);
 }
 
 }  // namespace
