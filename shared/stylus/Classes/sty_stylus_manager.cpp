@@ -251,7 +251,8 @@ ns::Dictionary STYStylusManager::toDictionary() const {
 void STYStylusManager::fromDictionary(const ns::Dictionary& dictionary) {
     if (auto it = dictionary.find(kIsPalmRejectionOnKey); it != dictionary.end())
         setIsPalmRejectionOn(it->second.boolValue());
-    if (auto it = dictionary.find(kStylusPressCountDataKey); it != dictionary.end())
+    // Saved settings come from outside: counts that are not a dictionary are passed over.
+    if (auto it = dictionary.find(kStylusPressCountDataKey); it != dictionary.end() && it->second.isDictionary())
         stylusPressCountData_ = it->second.dictionaryValue();
     if (auto it = dictionary.find(kShouldConnectToFirstAvailableStylusKey); it != dictionary.end())
         setShouldConnectToFirstAvailableStylus(it->second.boolValue());

@@ -239,12 +239,27 @@ TEST_F(SettingsTest, FilterSettingsReachTheFingerAndTheCurrentStylus) {
     EXPECT_EQ(stylus->lowPassFilterLevel(), 0.7f);
 }
 
-TEST_F(SettingsTest, TerminateDropsTheSingleton) {
-    wantStylus();
-    auto before = STYStylusManager::instance();
-    before->terminate();
-    EXPECT_EQ(before->desiredStylusState(), STYStylusStateDisconnected);
-    EXPECT_NE(STYStylusManager::instance(), before);
+TEST_F(SettingsTest, TerminateDropsTheSingletonAndObserversFollowTheNewOne) {
+    std::vector<std::int64_t> states;
+    auto token = ns::observeKeyPath(STYStylusManager::classObject(), "instance.pressureStylusState",
+                                    ns::NSKeyValueObservingOptionNew,
+                                    [&](const ns::KeyValueChange& c) { states.push_back(c.newValue.integerValue(-1)); });
+    auto before = connectActiveStylus();
+    manager->terminate();
+    EXPECT_EQ(manager->desiredStylusState(), STYStylusStateDisconnected);
+    EXPECT_EQ(before->stylusState(), STYStylusStateDisconnected);
+    auto fresh = STYStylusManager::instance();
+    EXPECT_NE(fresh, manager);
+    states.clear();
+    fresh->stylusStateChanged(STYStylusStateConnecting);
+    manager->stylusStateChanged(STYStylusStateConnectedStopped);  // the old one is no longer observed
+    EXPECT_EQ(states, std::vector<std::int64_t>{STYStylusStateConnecting});
+}
+
+TEST_F(SettingsTest, SavedCountsThatAreNotADictionaryArePassedOver) {
+    setPressCounts({{"PEN", ns::Value(12)}});
+    manager->fromDictionary({{STYStylusManager::kStylusPressCountDataKey, ns::Value("broken")}});
+    EXPECT_EQ(manager->pressCountForStylus(FakeStylus(1, "PEN")), 12);
 }
 
 }  // namespace
