@@ -119,6 +119,19 @@ TEST_F(SettingsTest, SuspensionStopsScanningAndResumeStartsItAgain) {
     EXPECT_EQ(brands[2]->calls.back(), "startScanning");
 }
 
+TEST_F(SettingsTest, ASuspendedManagerStartsNoStylusUntilItResumes) {
+    wantStylus();
+    setPressCounts({{"PEN", ns::Value(30)}});
+    auto stylus = brands[1]->discover("PEN");
+    manager->suspend();
+    stylus->changeStylusState(STYStylusStateConnectedStopped);
+    EXPECT_EQ(stylus->startCount, 0);
+    EXPECT_EQ(manager->activeStylus(), manager->fingerStylus());
+    manager->resume();
+    EXPECT_EQ(stylus->startCount, 1);
+    EXPECT_EQ(manager->activeStylus(), stylus);
+}
+
 TEST_F(SettingsTest, PalmRejectionAndHandednessReachEveryBrandEveryTime) {
     wantStylus();
     for (auto& [brand, fake] : brands) fake->calls.clear();
