@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/bluetooth/pen_tablet.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/display_link.h"
 #include "platform/uikit/orientation.h"
@@ -156,6 +158,7 @@ protected:
     }
 
     void tabletEvent(QTabletEvent* e) override {
+        cb::setPenTabletPresent(true);  // some systems list a tablet only once its pen is used
         switch (e->type()) {
             case QEvent::TabletPress: mouse(MouseAction::Press, e->position(), e->pressure(), true); break;
             case QEvent::TabletMove:
@@ -253,6 +256,12 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
     std::vector<std::string> args(argv, argv + argc);
     impl_->options = parseDesktopHostArguments(args);
     if (!QGuiApplication::instance()) impl_->ownedApp = std::make_unique<QGuiApplication>(argc, argv);
+    for (const QInputDevice* device : QInputDevice::devices()) {
+        const auto type = device->type();
+        if (type == QInputDevice::DeviceType::Stylus || type == QInputDevice::DeviceType::Airbrush ||
+            type == QInputDevice::DeviceType::Puck)
+            cb::setPenTabletPresent(true);
+    }
     auto main = ui::Screen::mainScreen();
     main->setSize(impl_->options.windowSize);
     main->setScale(impl_->options.scale);
