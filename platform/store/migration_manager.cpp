@@ -76,7 +76,10 @@ bool MigrationManager::runMappings(ns::ErrorPtr* error) {
         auto& policy = *policies[i];
         ns::ErrorPtr failure;
         if (!step(policy.beginEntityMapping(*current_, *this, &failure), failure)) return false;
-        if (!current_->sourceEntityName.empty() && current_->mappingType != EntityMappingType::Add) {
+        // Added and removed entities have no source instances to map.
+        bool mapsInstances = current_->mappingType != EntityMappingType::Add &&
+                             current_->mappingType != EntityMappingType::Remove;
+        if (!current_->sourceEntityName.empty() && mapsInstances) {
             auto sources = sourceContext_->executeFetchRequest(FetchRequest(current_->sourceEntityName), error);
             if (!sources) return false;
             for (const auto& source : *sources)
