@@ -121,7 +121,7 @@ void ManagedObject::setValueForKey(const std::string& key, const ns::Variant& va
     if (!value.isNil() && !object) throw std::invalid_argument("the value of " + key + " must be a managed object");
     std::vector<ManagedObjectPtr> objects;
     if (object) objects.push_back(object);
-    changeValueForKey(key, [&] { setReferences(r, objects); });
+    setReferences(r, objects);
 }
 
 ManagedObjectPtr ManagedObject::objectForKey(const std::string& key) {
@@ -141,10 +141,11 @@ void ManagedObject::setObjectsForKey(const std::string& key, const std::vector<M
     auto r = entity_ ? relationshipIndex(key) : 0;
     if (!entity_ || r == relationships_.size() || !entity_->relationships()[r].toMany)
         throw std::invalid_argument("no to-many relationship " + key);
-    changeValueForKey(key, [&] { setReferences(r, objects); });
+    setReferences(r, objects);
 }
 
-void ManagedObject::setReferences(std::size_t index, const std::vector<ManagedObjectPtr>& objects) {
+std::vector<ManagedObject::Reference> ManagedObject::checkedReferences(std::size_t index,
+                                                                    const std::vector<ManagedObjectPtr>& objects) const {
     const auto& relationship = entity_->relationships()[index];
     auto context = managedObjectContext();
     std::vector<Reference> references;
@@ -156,10 +157,18 @@ void ManagedObject::setReferences(std::size_t index, const std::vector<ManagedOb
             throw std::invalid_argument("the destination of " + relationship.name + " belongs to another context");
         references.push_back({object->primaryKey_, object});
     }
-    auto& slot = relationships_[index];
-    slot.references = std::move(references);
-    slot.loaded = true;
-    slot.changed = true;
+    return references;
+}
+
+void ManagedObject::setReferences(std::size_t index, const std::vector<ManagedObjectPtr>& objects) {
+    // Checked before observers hear of a change, so a refused value announces nothing.
+    auto references = checkedReferences(index, objects);
+    changeValueForKey(entity_->relationships()[index].name, [&] {
+        auto& slot = relationships_[index];
+        slot.references = std::move(references);
+        slot.loaded = true;
+        slot.changed = true;
+    });
     markChanged();
 }
 

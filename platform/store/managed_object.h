@@ -105,6 +105,7 @@ private:
     std::size_t relationshipIndex(const std::string& key) const;
     ns::Variant attributeValue(std::size_t index);
     std::vector<ManagedObjectPtr> destinations(std::size_t index);
+    std::vector<Reference> checkedReferences(std::size_t index, const std::vector<ManagedObjectPtr>& objects) const;
     void setReferences(std::size_t index, const std::vector<ManagedObjectPtr>& objects);
     void markChanged();
 

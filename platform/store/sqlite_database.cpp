@@ -72,12 +72,16 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Mo
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
-        fail(error, (rc & 0xff) == SQLITE_CANTOPEN
-                        ? storeError(NSFileReadUnknownError, "The store file cannot be opened: " + message, path)
-                        : errorForResult(rc, message, path));
+        bool cannotOpen = (rc & 0xff) == SQLITE_CANTOPEN;
+        fail(error, !cannotOpen ? errorForResult(rc, message, path)
+                    : mode == Mode::Create
+                        ? storeError(NSFileWriteUnknownError, "The store file cannot be created: " + message, path)
+                        : storeError(NSFileReadUnknownError, "The store file cannot be opened: " + message, path));
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
+    // Another connection's write (a migration reading the same file) is waited for, not failed on.
+    sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(db, path));
     // Reading the header now makes a file that is no database fail here rather than on first use.
     if (!database->execute("PRAGMA schema_version", error)) return nullptr;

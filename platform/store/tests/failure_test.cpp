@@ -153,6 +153,8 @@ TEST(StoreFailureTest, StoresThatCannotBeAddedSayWhy) {
           {store::NSMigratePersistentStoresAutomaticallyOption, true},
           {store::NSInferMappingModelAutomaticallyOption, true}},
          store::NSSQLiteStoreType, store::NSPersistentStoreIncompatibleVersionHashError},
+        {"a folder that does not exist", itemModel(), storePath("NoFolder/Items.sqlite"), {}, store::NSSQLiteStoreType,
+         store::NSFileWriteUnknownError},
         {"unknown type", itemModel(), storePath("Items.sqlite"), {}, "Binary", store::NSPersistentStoreInvalidTypeError},
         {"dangling relationship", dangling, storePath("Dangling.sqlite"), {}, store::NSSQLiteStoreType,
          store::NSPersistentStoreIncompatibleSchemaError},
