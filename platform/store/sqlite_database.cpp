@@ -26,6 +26,10 @@ ns::ErrorPtr errorForResult(int resultCode, const std::string& message, const st
     auto underlying = ns::Error::make(NSSQLiteErrorDomain, resultCode,
                                       ns::Dictionary{{ns::NSLocalizedDescriptionKey, message}});
     int primary = resultCode & 0xff;
+    if (resultCode == SQLITE_READONLY_ROLLBACK)
+        return storeError(NSFileReadUnknownError,
+                          "The store was left in the middle of a save; opening it for writing recovers it.", path,
+                          underlying);
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         return storeError(NSFileReadCorruptFileError, "The file is not a store or is damaged.", path, underlying);
     if (primary == SQLITE_READONLY)

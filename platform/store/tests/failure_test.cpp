@@ -123,6 +123,42 @@ TEST(StoreFailureTest, AWriteFailingAtAnyPointOfASaveLeavesTheFileByteIdentical)
     EXPECT_EQ(after[2]->valueForKey("big").integerValue(), 2);
 }
 
+TEST(StoreFailureTest, ASaveCutShortByACrashIsRolledBackWhenTheStoreIsOpenedAgain) {
+    saveItems(storePath(), 2);
+    auto crashed = storePath("Crashed.sqlite");
+    {
+        // A writer stopped in the middle of a save: its file, with pages already spilled, and its journal.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA cache_size = 2; BEGIN; "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                               "INSERT INTO \"Item\" (\"blob\") SELECT randomblob(2000) FROM n; "
+                               "UPDATE \"Item\" SET \"name\" = 'half';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        std::filesystem::copy_file(storePath(), crashed);
+        std::filesystem::copy_file(storePath() + "-journal", crashed + "-journal");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_NE(fileBytes(crashed), fileBytes(storePath()));  // the copy holds half a save
+
+    ns::ErrorPtr error;
+    EXPECT_FALSE(store::PersistentStoreCoordinator::metadataForPersistentStoreOfType(store::NSSQLiteStoreType, crashed, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), store::NSFileReadUnknownError);
+
+    auto open = openStore(itemModel(), crashed);
+    ASSERT_TRUE(open.context) << open.error->localizedDescription();
+    auto items = open.context->executeFetchRequest(FetchRequest("Item"), nullptr);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 2u);
+    for (const auto& item : *items) EXPECT_TRUE(item->valueForKey("name").isNil());
+    EXPECT_FALSE(std::filesystem::exists(crashed + "-journal"));
+}
+
 TEST(StoreFailureTest, StoresThatCannotBeAddedSayWhy) {
     saveItems(storePath("Items.sqlite"), 1);
     writeFile(storePath("Garbage.sqlite"), std::string(2048, 'g'));
