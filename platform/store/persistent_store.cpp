@@ -152,10 +152,9 @@ std::shared_ptr<PersistentStore> PersistentStore::open(const std::string& path, 
     return store;
 }
 
-std::optional<ns::Dictionary> PersistentStore::readMetadata(const std::string& path, bool forWriting,
-                                                            ns::ErrorPtr* error) {
-    auto db = SqliteDatabase::open(path, forWriting ? SqliteDatabase::Mode::ReadWrite : SqliteDatabase::Mode::ReadOnly,
-                                   error);
+std::optional<ns::Dictionary> PersistentStore::readMetadata(const std::string& path, ns::ErrorPtr* error) {
+    auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadWrite, nullptr);
+    if (!db) db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly, error);
     if (!db) return std::nullopt;
     return metadataOf(*db, error);
 }

@@ -45,9 +45,10 @@ public:
     // An existing file whose metadata the model is compatible with.
     static std::shared_ptr<PersistentStore> open(const std::string& path, ModelPtr model, bool readOnly,
                                                  ns::ErrorPtr* error);
-    // The metadata of a store file, read without opening it as a store. Reading for writing first rolls
-    // back what a crash in the middle of a save left behind, which a read-only reader cannot do.
-    static std::optional<ns::Dictionary> readMetadata(const std::string& path, bool forWriting, ns::ErrorPtr* error);
+    // The metadata of a store file, read without opening it as a store. A file that may be written is
+    // first brought back to its last save when a crash cut a save short (a read-only reader could not,
+    // and would call the store unreadable); a file that may not be written is read as it is.
+    static std::optional<ns::Dictionary> readMetadata(const std::string& path, ns::ErrorPtr* error);
 
     // --- Rows, for contexts ------------------------------------------------------------------
     struct Row {

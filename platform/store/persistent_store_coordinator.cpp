@@ -62,7 +62,7 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
         }
         store = PersistentStore::create(type, path, model_, error);
     } else {
-        auto metadata = PersistentStore::readMetadata(path, !readOnly, error);
+        auto metadata = PersistentStore::readMetadata(path, error);
         if (!metadata) return nullptr;
         if (model_->isConfigurationCompatibleWithStoreMetadata(std::nullopt, *metadata)) {
             store = PersistentStore::open(path, model_, readOnly, error);
@@ -114,7 +114,7 @@ std::optional<ns::Dictionary> PersistentStoreCoordinator::metadataForPersistentS
         fail(error, storeError(NSPersistentStoreInvalidTypeError, "Only SQLite stores have metadata on disk.", path));
         return std::nullopt;
     }
-    return PersistentStore::readMetadata(path, false, error);
+    return PersistentStore::readMetadata(path, error);
 }
 
 bool PersistentStoreCoordinator::replacePersistentStore(const std::string& destinationPath, const std::string& sourcePath,

@@ -145,12 +145,12 @@ TEST(StoreFailureTest, ASaveCutShortByACrashIsRolledBackWhenTheStoreIsOpenedAgai
     }
     ASSERT_NE(fileBytes(crashed), fileBytes(storePath()));  // the copy holds half a save
 
+    // Asking whether the store needs migrating must not find it unreadable (and have it thrown away).
     ns::ErrorPtr error;
-    EXPECT_FALSE(store::PersistentStoreCoordinator::metadataForPersistentStoreOfType(store::NSSQLiteStoreType, crashed, &error));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), store::NSFileReadUnknownError);
+    EXPECT_TRUE(store::PersistentStoreCoordinator::metadataForPersistentStoreOfType(store::NSSQLiteStoreType, crashed, &error));
+    EXPECT_FALSE(std::filesystem::exists(crashed + "-journal"));
 
-    auto open = openStore(itemModel(), crashed);
+    auto open = openStore(itemModel(), crashed, {{store::NSReadOnlyPersistentStoreOption, true}});
     ASSERT_TRUE(open.context) << open.error->localizedDescription();
     auto items = open.context->executeFetchRequest(FetchRequest("Item"), nullptr);
     ASSERT_TRUE(items);
