@@ -11,6 +11,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/strings.h"
 
 namespace sec {
 
@@ -22,24 +23,6 @@ constexpr unsigned kFileMode = 0600;
 std::mutex& keychainMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-// Any text can be a group name; only letters, digits, '-' and '_' pass into the file name as they are, so no
-// group can name a path outside the folder or another group's file.
-std::string encodedGroup(const std::string& group) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : group) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 bool ensureFolder(const std::string& folder) {
@@ -56,8 +39,9 @@ bool ensureFolder(const std::string& folder) {
 
 std::string KeychainStore::folder() { return ns::paths::libraryDirectory() + "/Keychains"; }
 
+// Any text can be a group name: encoded, no group can name a path outside the folder or another group's file.
 std::string KeychainStore::fileName(const std::string& accessGroup) {
-    return accessGroup.empty() ? "application.keychain" : "group-" + encodedGroup(accessGroup) + ".keychain";
+    return accessGroup.empty() ? "application.keychain" : "group-" + ns::addingPercentEncoding(accessGroup, "-_") + ".keychain";
 }
 
 std::unique_ptr<KeychainStore> KeychainStore::open(const std::string& accessGroup, OSStatus* status) {
