@@ -127,8 +127,9 @@ OSStatus SecItemAdd(const ns::Dictionary& attributes, ns::Value* result) {
 
 OSStatus SecItemUpdate(const ns::Dictionary& query, const ns::Dictionary& attributesToUpdate) {
     if (OSStatus status = checkQuery(query)) return status;
-    // Items stay in their access group; the class cannot change either.
-    if (!wellFormed(attributesToUpdate) || attributesToUpdate.count(kSecAttrAccessGroup) ||
+    // Items stay in their access group (naming their own group again is fine); the class cannot change either.
+    if (!wellFormed(attributesToUpdate) ||
+        (attributesToUpdate.count(kSecAttrAccessGroup) && accessGroupOf(attributesToUpdate) != accessGroupOf(query)) ||
         (attributesToUpdate.count(kSecClass) && !isGenericPassword(attributesToUpdate))) {
         return errSecParam;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,15 +188,47 @@ TEST_F(FileManagerTest, RemoveTable) {
     }
 }
 
+// An immutable file refuses removal even to root (EPERM), where folder permissions would not.
+class ImmutableFlag {
+public:
+    explicit ImmutableFlag(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        long flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFlag() {
+        long flags = 0;
+        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~static_cast<long>(FS_IMMUTABLE_FL);
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool isSet() const { return set_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+};
+
 TEST_F(FileManagerTest, RemovalWithoutPermissionIsError513) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not apply";
     write(at("locked/file.txt"), "x");
-    fs::permissions(at("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    std::unique_ptr<ImmutableFlag> immutable;
+    if (::geteuid() == 0) {
+        immutable = std::make_unique<ImmutableFlag>(at("locked/file.txt"));
+        if (!immutable->isSet()) GTEST_SKIP() << "running as root on a file system without immutable files";
+    } else {
+        fs::permissions(at("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    }
     ns::ErrorPtr error;
     EXPECT_FALSE(manager().removeItemAtPath(at("locked/file.txt"), &error));
+    EXPECT_FALSE(manager().removeItemAtPath(at("locked"), &error));
+    immutable.reset();
     fs::permissions(at("locked"), fs::perms::owner_all);
     expectFileError(error, ns::NSFileWriteNoPermissionError, at("locked/file.txt"));
-    EXPECT_TRUE(fs::exists(at("locked/file.txt")));
+    EXPECT_EQ(read(at("locked/file.txt")), "x");
 }
 
 TEST_F(FileManagerTest, RemovalNeverFollowsLinksOutOfTheTree) {
@@ -245,11 +281,12 @@ TEST_F(FileManagerTest, CopyKeepsModesDatesAttributesAndLinks) {
 
 // ---- moves across file systems
 
+// A tmpfs of 64 KiB, or a ramfs (which keeps no user extended attributes).
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const std::string& where) : where_(where) {
+    explicit SmallFileSystem(const std::string& where, const char* type = "tmpfs") : where_(where) {
         fs::create_directories(where);
-        mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+        mounted_ = ::mount(type, where.c_str(), type, 0, std::string(type) == "tmpfs" ? "size=64k,mode=0700" : "mode=0700") == 0;
     }
     ~SmallFileSystem() {
         if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
@@ -489,9 +526,9 @@ TEST_F(FileManagerTest, WithoutTheAttributeTheBirthOrModificationTimeIsAnswered)
 }
 
 TEST_F(FileManagerTest, WithoutUserAttributesSettingTheCreationDateSucceedsWithoutEffect) {
-    SmallFileSystem small(at("small"));
-    if (!small.mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs CAP_SYS_ADMIN)";
-    if (supportsUserAttributes(at("small"))) GTEST_SKIP() << "this kernel's tmpfs keeps user extended attributes";
+    SmallFileSystem small(at("small"), "ramfs");
+    if (!small.mounted()) GTEST_SKIP() << "no ramfs can be mounted here (needs CAP_SYS_ADMIN)";
+    if (supportsUserAttributes(at("small"))) GTEST_SKIP() << "this kernel's ramfs keeps user extended attributes";
     write(at("small/file"), "x");
     ns::Date answered = creationDate(at("small/file"));
     EXPECT_TRUE(manager().setAttributes({{ns::NSFileCreationDate, dateAt(99)}}, at("small/file")));

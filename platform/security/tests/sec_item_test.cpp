@@ -113,6 +113,22 @@ TEST(SecItemTest, SearchReturnsAttributesAndData) {
     EXPECT_EQ(result.arrayValue().size(), 2u);
 }
 
+TEST(SecItemTest, ReturnedAttributesServeAsTheNextQuery) {
+    ASSERT_EQ(SecItemAdd(withEntries(query("Profile Email", kGroup), {{kSecValueData, bytes("a@b.c")}})), errSecSuccess);
+    ns::Value attributes;
+    ASSERT_EQ(SecItemCopyMatching(withEntries(query("Profile Email", kGroup), {{kSecReturnAttributes, true}}), &attributes),
+              errSecSuccess);
+    ns::Value data;
+    ASSERT_EQ(SecItemCopyMatching(withEntries(attributes.dictionaryValue(), {{kSecReturnData, true}}), &data),
+              errSecSuccess);
+    EXPECT_EQ(data.dataValue(), bytes("a@b.c"));
+    ns::Dictionary changes = attributes.dictionaryValue();
+    changes.erase(kSecClass);
+    changes[kSecValueData] = bytes("d@e.f");
+    EXPECT_EQ(SecItemUpdate(attributes.dictionaryValue(), changes), errSecSuccess);
+    EXPECT_EQ(stored("Profile Email", kGroup), "d@e.f");
+}
+
 TEST(SecItemTest, AccessGroupsAreKeptApart) {
     ASSERT_EQ(SecItemAdd(withEntries(query("Key"), {{kSecValueData, bytes("private")}})), errSecSuccess);
     ASSERT_EQ(SecItemAdd(withEntries(query("Key", kGroup), {{kSecValueData, bytes("shared")}})), errSecSuccess);
@@ -126,6 +142,9 @@ TEST(SecItemTest, AccessGroupsAreKeptApart) {
     EXPECT_EQ(stored("Key"), "private");
     EXPECT_EQ(stored("Key", "../../escape"), "odd");
     EXPECT_EQ(SecItemUpdate(query("Key"), {{kSecAttrAccessGroup, kGroup}}), errSecParam) << "items stay in their group";
+    EXPECT_EQ(SecItemUpdate(query("Key", "../../escape"), {{kSecAttrAccessGroup, "../../escape"}, {kSecValueData, bytes("odder")}}),
+              errSecSuccess);
+    EXPECT_EQ(stored("Key", "../../escape"), "odder");
 
     // Every store, whatever its group's name, is a file directly in the keychain folder.
     std::size_t stores = 0;
