@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libxml2-dev libsqlite3-dev libssl-dev libexpat1-dev
   libcurl4-openssl-dev ca-certificates libplist-dev rapidjson-dev uuid-dev
-  libboost-thread-dev
+  libboost-thread-dev libicu-dev
   # libqt6gui6 carries the offscreen platform plugin and the JPEG image plugin.
   qt6-base-dev libqt6gui6 libgl-dev fonts-liberation2 fonts-dejavu-core
   poppler-utils unzip zip

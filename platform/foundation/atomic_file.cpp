@@ -75,6 +75,15 @@ AtomicFile::AtomicFile(int fd, std::string temporaryPath, std::string destinatio
 AtomicFile::~AtomicFile() { discard(); }
 
 std::unique_ptr<AtomicFile> AtomicFile::create(const std::string& destination, ErrorPtr* error) {
+    return createFile(destination, std::nullopt, error);
+}
+
+std::unique_ptr<AtomicFile> AtomicFile::create(const std::string& destination, unsigned mode, ErrorPtr* error) {
+    return createFile(destination, mode & 07777u, error);
+}
+
+std::unique_ptr<AtomicFile> AtomicFile::createFile(const std::string& destination, std::optional<unsigned> requested,
+                                                   ErrorPtr* error) {
     namespace fs = std::filesystem;
     fs::path target(destination);
     if (destination.empty() || !target.has_filename()) {
@@ -95,11 +104,13 @@ std::unique_ptr<AtomicFile> AtomicFile::create(const std::string& destination, E
         fail(error, errno, destination);
         return nullptr;
     }
+    // mkostemp creates the file with mode 0600, so a requested 0600 needs no change at all.
     struct stat existing {};
-    mode_t mode = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+    mode_t mode = requested                 ? static_cast<mode_t>(*requested)
+                  : ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
                       ? (existing.st_mode & 07777)
                       : (0666 & ~currentUmask());
-    ::fchmod(fd, mode);
+    if (mode != 0600) ::fchmod(fd, mode);
     return std::unique_ptr<AtomicFile>(new AtomicFile(fd, pattern, destination));
 }
 

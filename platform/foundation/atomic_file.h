@@ -18,10 +18,12 @@ namespace ns {
 // destination stays byte-identical. The destructor discards an uncommitted file.
 //
 // The new file takes the mode of the file it replaces, or 0666 less the umask for a new one; callers that
-// need another mode (a private store) set it through fileDescriptor() before committing.
+// need another mode pass it to create(): the temporary file has it from the start, so a private store is
+// never readable by others, not even for a moment.
 class AtomicFile {
 public:
     static std::unique_ptr<AtomicFile> create(const std::string& destination, ErrorPtr* error = nullptr);
+    static std::unique_ptr<AtomicFile> create(const std::string& destination, unsigned mode, ErrorPtr* error = nullptr);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -38,6 +40,8 @@ public:
 
 private:
     AtomicFile(int fd, std::string temporaryPath, std::string destinationPath);
+    static std::unique_ptr<AtomicFile> createFile(const std::string& destination, std::optional<unsigned> mode,
+                                                  ErrorPtr* error);
 
     int fd_;
     std::string temporaryPath_;

@@ -223,6 +223,24 @@ int compareCaseInsensitive(std::string_view a, std::string_view b) {
     return 0;
 }
 
+std::string addingPercentEncoding(std::string_view text, std::string_view alsoAllowed) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    alsoAllowed.find(static_cast<char>(c)) != std::string_view::npos;
+        if (kept) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 bool hasPrefix(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool hasSuffix(std::string_view text, std::string_view suffix) {

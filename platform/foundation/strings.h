@@ -45,6 +45,14 @@ std::string uppercased(std::string_view text);
 int compareCaseInsensitive(std::string_view a, std::string_view b);
 inline bool equalsCaseInsensitive(std::string_view a, std::string_view b) { return compareCaseInsensitive(a, b) == 0; }
 
+// Unicode normalisation form C (canonical composition), so that a text typed composed ("é") and one typed
+// decomposed ("e" + U+0301) become the same bytes. Text that is not valid UTF-8 comes back unchanged.
+std::string precomposedStringWithCanonicalMapping(std::string_view text);
+
+// Every byte other than an ASCII letter, a digit or one of `alsoAllowed` as %XX (upper-case hex), as URLs
+// and file names built from outside text want them.
+std::string addingPercentEncoding(std::string_view text, std::string_view alsoAllowed);
+
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);
 

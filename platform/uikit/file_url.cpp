@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/foundation/strings.h"
+
 namespace ui {
 
 namespace {
@@ -15,20 +17,7 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::string fileURLWithPath(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
-}
+std::string fileURLWithPath(const std::string& path) { return "file://" + ns::addingPercentEncoding(path, "/-_.~"); }
 
 std::optional<std::string> pathFromFileURL(const std::string& url) {
     if (!url.empty() && url[0] == '/') return url;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/paths.h"
+#include "platform/foundation/strings.h"
 #include "platform/foundation/uuid.h"
 #include "platform/uikit/desktop_launcher.h"
 #include "platform/uikit/label.h"
@@ -44,20 +45,7 @@ std::vector<std::string> splitAddresses(const std::string& text) {
 }
 
 // A recipient for the mail program's command line: as a mailto: URL, so no address can pass for an option.
-std::string mailtoArgument(const std::string& address) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "mailto:";
-    for (unsigned char c : address) {
-        if (std::isalnum(c) || std::string("@.-_+").find(static_cast<char>(c)) != std::string::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string mailtoArgument(const std::string& address) { return "mailto:" + ns::addingPercentEncoding(address, "@.-_+"); }
 
 }  // namespace
 

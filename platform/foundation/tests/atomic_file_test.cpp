@@ -171,3 +171,22 @@ TEST(AtomicFileMode, NewFilesFollowTheUmask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AtomicFileMode, AGivenModeHoldsFromTheStartAndReplacesTheOldOne) {
+    std::string path = ns::paths::documentsDirectory() + "/private.bin";
+    ASSERT_TRUE(ns::writeFileAtomically(path, {1}));
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    auto file = ns::AtomicFile::create(path, 0600);
+    ASSERT_TRUE(file);
+    struct stat info {};
+    ASSERT_EQ(stat(file->temporaryPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "the temporary file was readable by others";
+    ASSERT_TRUE(file->write("x", 1));
+    ASSERT_TRUE(file->commit());
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+}  // namespace

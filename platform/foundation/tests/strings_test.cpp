@@ -149,4 +149,11 @@ TEST(Format, ValuesFormatAsTheirContents) {
     EXPECT_EQ(ns::format("%d", ns::Value("4")), "%d");
 }
 
+TEST(Strings, PercentEncodingKeepsOnlyLettersDigitsAndTheAllowed) {
+    EXPECT_EQ(ns::addingPercentEncoding("a-Z_9", "-_"), "a-Z_9");
+    EXPECT_EQ(ns::addingPercentEncoding("../x y", "-_"), "%2E%2E%2Fx%20y");
+    EXPECT_EQ(ns::addingPercentEncoding("\xC3\xA9/", "/"), "%C3%A9/");
+    EXPECT_EQ(ns::addingPercentEncoding(std::string("a\0b", 3), ""), "a%00b");
+}
+
 }  // namespace
