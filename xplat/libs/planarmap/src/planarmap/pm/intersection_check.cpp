@@ -249,8 +249,11 @@ struct IntsctCheckGlbs {
         if (*pairFlag) {
           separation = kSepPairTouch;
         } else {
+          // S1's end lies off S2's line, and straight segments are apart everywhere above the
+          // higher of their starts, where they may meet: that is the touching point.
           separation = kSepTouch;
-          touching = PntCompare(start2, end1) >= 0 ? start2 : end1;
+          const IPoint start1 = s1.PointAt(s1.seg - 1);
+          touching = PntCompare(start2, start1) >= 0 ? start2 : start1;
         }
         progress = 2;
         return kFinished;
