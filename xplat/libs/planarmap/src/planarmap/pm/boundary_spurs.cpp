@@ -80,7 +80,7 @@ class SpurRemover {
       if (merged) Push(kept, *merged);
     }
     std::vector<CurveCut> out;
-    if (IsSpeck(kept)) return out;
+    if (IsSpeck(kept) || IsFlat(kept)) return out;
     out.reserve(kept.size());
     for (const Item& item : kept) out.push_back(item.cut);
     return out;
@@ -147,6 +147,28 @@ class SpurRemover {
       }
       if (x1 - x0 >= 1.0 || y1 - y0 >= 1.0) return false;
     }
+    return true;
+  }
+
+  // A loop whose points, controls included, all lie on one line encloses nothing: each piece stays
+  // within the hull of its controls. Such loops are left by curves that run out along a line and
+  // back, which the joins above do not take for spurs.
+  static bool IsFlat(const std::vector<Item>& loop) {
+    std::vector<RealPoint> points;
+    for (const Item& item : loop) {
+      const CBezCubicCrvR c = Points(item);
+      points.insert(points.end(), {RealPoint{c.x0, c.y0}, RealPoint{c.x1, c.y1}, RealPoint{c.x2, c.y2}, RealPoint{c.x3, c.y3}});
+    }
+    if (points.empty()) return false;
+    // The line through the first point and the point farthest from it.
+    const RealPoint a = points[0];
+    RealPoint u{0, 0};
+    for (const RealPoint& p : points)
+      if (Dot(Minus(p, a), Minus(p, a)) > Dot(u, u)) u = Minus(p, a);
+    const double length = std::sqrt(Dot(u, u));
+    if (length == 0) return true;
+    for (const RealPoint& p : points)
+      if (std::fabs(Cross(u, Minus(p, a))) > kSamePoint * length) return false;
     return true;
   }
 
