@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -112,6 +113,13 @@ TEST(LatticeScenes, VertexOnAnotherSideKeepsItsStrip) {
                Triangle({-30, -60}, {-20, 40}, {-30, 40}, 4)});
 }
 
+// Two edges that become neighbours at one vertex and cross at the next bound a strip with area
+// between them; the strip was taken for a sliver.
+TEST(LatticeScenes, StripBetweenNeighboursThatCrossAtTheNextVertexStays) {
+  ExpectSound({Triangle({-60, -50}, {60, -50}, {-50, -10}, 1), Triangle({-40, -10}, {-40, -60}, {20, 50}, 2),
+               Triangle({-10, -20}, {-60, -50}, {0, 0}, 4)});
+}
+
 // Four triangles fanning round one apex, two of each colour, sharing sides.
 TEST(LatticeScenes, FanAroundOneApexKeepsEveryBlade) {
   const Scene scene = {Triangle({0, 40}, {0, 70}, {-15, 66}, 1), Triangle({0, 40}, {-26, 55}, {-30, 40}, 1),
@@ -177,6 +185,13 @@ TEST(LatticeScenes, DISABLED_CrowdedSmallWorldReturns) {
   }
 }
 
+// More scenes on demand: DORVO_LATTICE_SCENES=n runs n of each kind and reports every unsound one.
+const char* MoreScenes() { return std::getenv("DORVO_LATTICE_SCENES"); }
+
+unsigned SceneCount(unsigned normal) {
+  return MoreScenes() ? unsigned(std::strtoul(MoreScenes(), nullptr, 10)) : normal;
+}
+
 void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, int maxPaths) {
   int unsound = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
@@ -186,15 +201,10 @@ void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, 
     if (!report.Sound()) {
       ++unsound;
       ADD_FAILURE() << "seed " << seed << ": " << report.Text() << "\n" << Describe(scene);
-      if (unsound >= 5) return;
+      if (unsound >= 5 && !MoreScenes()) return;
     }
   }
-}
-
-// More scenes on demand: DORVO_LATTICE_SCENES=n runs n of each kind.
-unsigned SceneCount(unsigned normal) {
-  const char* more = std::getenv("DORVO_LATTICE_SCENES");
-  return more ? unsigned(std::strtoul(more, nullptr, 10)) : normal;
+  if (MoreScenes()) std::printf("%d of %u scenes unsound\n", unsound, count);
 }
 
 // About one scene in sixty still loses area or fails: disabled until mended.
