@@ -210,9 +210,15 @@ TEST_F(Crossings, WatchModeClassifiesWithoutMakingPoints) {
   CIntsctCrvPnt* point = nullptr;
   EXPECT_FALSE(IntersectionCheck(c, ca, cb, TopEvent(ca->Run()), TopEvent(cb->Run()), pair, &point, separation));
   EXPECT_EQ(separation, kSepXApart);
+  // The next pair crosses above the event, but at the higher of their starts, (1, 0), the right
+  // edge lies strictly right of the left one: they are apart from there up to the crossing, and
+  // touch at most at that start.
   separation = kSepUndecided;
-  EXPECT_FALSE(IntersectionCheck(c, cb, cc, TopEvent(cb->Run()), TopEvent(cc->Run()), pair, &point, separation));
-  EXPECT_EQ(separation, kSepCrossOrApart);
+  IPoint touching{0, 0};
+  EXPECT_FALSE(IntersectionCheck(c, cb, cc, TopEvent(cb->Run()), TopEvent(cc->Run()), pair, &point, separation,
+                                 &touching));
+  EXPECT_EQ(separation, kSepTouch);
+  EXPECT_EQ(touching, (IPoint{1 * S, 0}));
   EXPECT_EQ(point, nullptr);
   // The same pair in an ordinary sweep makes the point.
   separation = kSepNone;
