@@ -80,7 +80,7 @@ class SpurRemover {
       if (merged) Push(kept, *merged);
     }
     std::vector<CurveCut> out;
-    if (IsSpeck(kept)) return out;
+    if (IsSpeck(kept) || IsFlat(kept)) return out;
     out.reserve(kept.size());
     for (const Item& item : kept) out.push_back(item.cut);
     return out;
@@ -146,6 +146,39 @@ class SpurRemover {
         y1 = std::max(y1, p.y);
       }
       if (x1 - x0 >= 1.0 || y1 - y0 >= 1.0) return false;
+    }
+    return true;
+  }
+
+  // A loop whose points, controls included, all lie on one line encloses nothing: each piece stays
+  // within the hull of its controls. Such loops are left by curves that run out along a line and
+  // back, which the joins above do not take for spurs.
+  static bool IsFlat(const std::vector<Item>& loop) {
+    // Straight cuts along one line always turn back somewhere, and the joins take those out.
+    if (std::none_of(loop.begin(), loop.end(), [](const Item& item) { return !item.track.line; })) return false;
+    // The line through the loop's first point and its first point a grid step or more away; a loop
+    // without such a point is a speck. Most loops leave that line within a piece or two.
+    const CBezCubicCrvR first = Points(loop.front());
+    const RealPoint a = Start(first);
+    RealPoint u{0, 0};
+    double length = 0;
+    for (const Item& item : loop) {
+      const CBezCubicCrvR c = Points(item);
+      for (const RealPoint p : {RealPoint{c.x0, c.y0}, RealPoint{c.x1, c.y1}, RealPoint{c.x2, c.y2}, RealPoint{c.x3, c.y3}}) {
+        const RealPoint d = Minus(p, a);
+        if (length == 0) {
+          if (Dot(d, d) >= 1.0) u = d, length = std::sqrt(Dot(d, d));
+          continue;
+        }
+        if (std::fabs(Cross(u, d)) > kSamePoint * length) return false;
+      }
+    }
+    if (length == 0) return false;
+    // The points passed over while looking for the line must lie on it too.
+    for (const Item& item : loop) {
+      const CBezCubicCrvR c = Points(item);
+      for (const RealPoint p : {RealPoint{c.x0, c.y0}, RealPoint{c.x1, c.y1}, RealPoint{c.x2, c.y2}, RealPoint{c.x3, c.y3}})
+        if (std::fabs(Cross(u, Minus(p, a))) > kSamePoint * length) return false;
     }
     return true;
   }

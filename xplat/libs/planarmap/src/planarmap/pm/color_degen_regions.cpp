@@ -63,11 +63,27 @@ bool TColorDegenRegions::EventAt(TSweepEvent* event, TSweepEvent* other) const {
   return other && TSweepEvent::RatCompareY(event, other, fFactory) == 0;
 }
 
+// Area needs height: the event must lie strictly higher than the touching point, and than the
+// event at which the two edges became neighbours, for the edges to have been apart in between.
 bool TColorDegenRegions::EventAbovePoint(TSweepEvent* event, const TActiveEdge* edge) const {
-  if (const CIntsctCrvPnt* point = event->Point()) return point->RatCompareY(edge->sepPoint) > 0;
+  if (!EventHigher(event, edge->checkEvent)) return false;
+  if (const CIntsctCrvPnt* point = event->Point()) return point->CompareHeight(edge->sepPoint) > 0;
   IPoint p;
   fFactory->EndPoint(p, event->Run());
-  return PntCompare(p, edge->sepPoint) > 0;
+  return p.y > edge->sepPoint.y;
+}
+
+bool TColorDegenRegions::EventHigher(TSweepEvent* event, TSweepEvent* other) const {
+  if (!other) return true;
+  const CIntsctCrvPnt* a = event->Point();
+  const CIntsctCrvPnt* b = other->Point();
+  IPoint qa, qb;
+  if (!a) fFactory->EndPoint(qa, event->Run());
+  if (!b) fFactory->EndPoint(qb, other->Run());
+  if (a && b) return a->CompareHeight(*b) > 0;
+  if (a) return a->CompareHeight(qb) > 0;
+  if (b) return b->CompareHeight(qa) < 0;
+  return qa.y > qb.y;
 }
 
 TSweepEvent* TColorDegenRegions::OutputEvent(OutputEventArgs& args) {

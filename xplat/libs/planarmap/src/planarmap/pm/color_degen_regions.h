@@ -33,6 +33,7 @@ class TColorDegenRegions : public TCommRegMethods {
   bool EventAbove(TSweepEvent* event, TSweepEvent* other) const;
   bool EventAt(TSweepEvent* event, TSweepEvent* other) const;
   bool EventAbovePoint(TSweepEvent* event, const TActiveEdge* edge) const;
+  bool EventHigher(TSweepEvent* event, TSweepEvent* other) const;
 
   TYRunFactory* fFactory;
   TPlanarMap* fMap;

@@ -468,6 +468,8 @@ void TEdgeDict::IntersectionCheck(TSweepEvent* event, TActiveEdge* left, TActive
     left->nextEvent = crossing;
   }
   left->SetSepState(separation == kSepUndecided ? 5u : unsigned(separation));
+  // A touching point may lie below the event at which the edges became neighbours: both bound
+  // where they are known to be apart.
   if (separation == kSepTouch) left->sepPoint = touching;
-  else left->checkEvent = event;
+  left->checkEvent = event;
 }

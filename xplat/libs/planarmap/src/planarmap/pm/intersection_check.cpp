@@ -235,6 +235,24 @@ struct IntsctCheckGlbs {
     return kFound;
   }
 
+  // Watch mode, the first decisive pair crosses. Neighbours of a finished map cross only at a
+  // vertex above the event, so where the two are strictly apart, in their own order, at the higher
+  // of their starts, they stay apart from there up to the crossing: the edges touch at most at that
+  // start, as in code 4. Otherwise nothing is known.
+  int CrossingSeparation(const InsctCheckCrvGlbs& s1, const InsctCheckCrvGlbs& s2, bool properCrossing,
+                         int ownSide) {
+    if (!properCrossing || *pairFlag || s1.glue || s2.glue) return kSepCrossOrApart;
+    const IPoint start1 = s1.PointAt(s1.seg - 1);
+    const IPoint start2 = s2.PointAt(s2.seg - 1);
+    const bool secondHigher = PntCompare(start2, start1) >= 0;
+    const bool apart = secondHigher
+                           ? CrossSign(s1.SegVector(), IVector{start2.x - start1.x, start2.y - start1.y}) == -ownSide
+                           : CrossSign(s2.SegVector(), IVector{start1.x - start2.x, start1.y - start2.y}) == ownSide;
+    if (!apart) return kSepCrossOrApart;
+    touching = secondHigher ? start2 : start1;
+    return kSepTouch;
+  }
+
   // S1 ends lower than S2.
   Step SegmentIntersection(InsctCheckCrvGlbs& s1, InsctCheckCrvGlbs& s2) {
     if (s1.glue && s2.glue) return GlueLegToGlueLegCmp(s1, s2);
@@ -249,8 +267,11 @@ struct IntsctCheckGlbs {
         if (*pairFlag) {
           separation = kSepPairTouch;
         } else {
+          // S1's end lies off S2's line, and straight segments are apart everywhere above the
+          // higher of their starts, where they may meet: that is the touching point.
           separation = kSepTouch;
-          touching = PntCompare(start2, end1) >= 0 ? start2 : end1;
+          const IPoint start1 = s1.PointAt(s1.seg - 1);
+          touching = PntCompare(start2, start1) >= 0 ? start2 : start1;
         }
         progress = 2;
         return kFinished;
@@ -265,7 +286,7 @@ struct IntsctCheckGlbs {
       }
     }
     if (Watching()) {
-      separation = kSepCrossOrApart;
+      separation = CrossingSeparation(s1, s2, v == -ownSide, ownSide);
       progress = 2;
       return kFinished;
     }

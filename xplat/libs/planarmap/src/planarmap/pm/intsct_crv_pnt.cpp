@@ -245,6 +245,17 @@ int CompareCoordinate(int64_t i1, uint32_t f1, bool exact1, __int128 num1, int64
 
 }  // namespace
 
+int CIntsctCrvPnt::CompareHeight(const IPoint& q) const {
+  if (fY != q.y) return fY < q.y ? -1 : 1;
+  return (fYFrac != 0 || !(fFlags & kYExact)) ? 1 : 0;
+}
+
+int CIntsctCrvPnt::CompareHeight(const CIntsctCrvPnt& o) const {
+  if (EqualXPoint(o)) return 0;
+  return CompareCoordinate(fY, fYFrac, fFlags & kYExact, ExactYNum(), fAlphaDen, o.fY, o.fYFrac, o.fFlags & kYExact,
+                           o.ExactYNum(), o.fAlphaDen);
+}
+
 int CIntsctCrvPnt::RatCompareY(const CIntsctCrvPnt& o) const {
   if (EqualXPoint(o)) return 0;
   const int y = CompareCoordinate(fY, fYFrac, fFlags & kYExact, ExactYNum(), fAlphaDen, o.fY, o.fYFrac,

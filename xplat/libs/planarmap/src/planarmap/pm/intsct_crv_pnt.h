@@ -89,6 +89,9 @@ class CIntsctCrvPnt {
   // above the other in sweep order.
   int RatCompareY(const IPoint& q) const;
   int RatCompareY(const CIntsctCrvPnt& other) const;
+  // The heights alone, without the sweep's tie-break on x.
+  int CompareHeight(const IPoint& q) const;
+  int CompareHeight(const CIntsctCrvPnt& other) const;
   bool EqualXPoint(const CIntsctCrvPnt& other) const;
 
   // The full sweep order, ties broken by the symbolic perturbation.

@@ -71,6 +71,17 @@ std::vector<TLoopPiece> JoinedPieces(const TCompleteRegionPath& loop, TPlnrGeome
     p.curve = cut.curve;
     p.line = CutPoints(geometry, cut, p.points);
   }
+  // Where a tiny piece was dropped or a spur cancelled, and where a cut's end is worked out from
+  // its rounded parameter rather than the exact vertex, neighbours meet within a grid step but not
+  // exactly: each piece ends where the next one starts, the closing piece on the loop's first point.
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    CBezCubicCrvR& c = pieces[i].points;
+    const CBezCubicCrvR& next = pieces[(i + 1) % pieces.size()].points;
+    if (c.x3 == next.x0 && c.y3 == next.y0) continue;
+    c.x3 = next.x0;
+    c.y3 = next.y0;
+    if (pieces[i].line) c.x2 = c.x3, c.y2 = c.y3;
+  }
   return pieces;
 }
 

@@ -258,6 +258,11 @@ void TPlnrMap::GetARPaths(PlnrPathProc callback, void* user, int buffered, float
                     buffered);
   } catch (const CSSException& e) {
     fPlanarizer->FailWith(e);
+  } catch (const std::bad_alloc&) {
+    // Joining a loop's pieces builds vectors; no exception may leave the library.
+    fPlanarizer->Fail(TPlanarizer::kOutOfMemory);
+  } catch (...) {
+    fPlanarizer->FailWithUnknown();
   }
 }
 

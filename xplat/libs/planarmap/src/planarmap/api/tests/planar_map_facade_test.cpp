@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/api/planar_map.h"
@@ -140,6 +141,24 @@ TEST(PlanarMapFacade, FailedWorldIsReported) {
   AddRect(other, 0, 0, 10, 10, Color(1));
   EXPECT_EQ(other.flatten(false), 0);
   EXPECT_TRUE(other.failed());
+}
+
+// Memory running out while a region's boundary is handed out stays inside the library, like every
+// other failure: the world records it and the walk ends quietly.
+TEST(PlanarMapFacade, ExhaustedMemoryDuringTheWalkIsRecorded) {
+  struct Exhausting : Recorder {
+    void receive(bool, bool, bool, float, float, float, float, float, float, float, float) override {
+      throw std::bad_alloc();
+    }
+  };
+  IPlanarWorld world(ColorOpsFactory::boolean(), 100);
+  IPlanarMap map(world);
+  AddRect(map, 0, 0, 10, 10, Color(1));
+  AddRect(map, 20, 0, 30, 10, Color(2));
+  Exhausting r;
+  EXPECT_NO_THROW(map.visit(r, false));
+  EXPECT_TRUE(world.failed());
+  EXPECT_EQ(world.errorCode(), 100);  // out of memory
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ bool CheckScene(unsigned seed, bool curves) {
     std::vector<std::vector<Pt>> polys;
     double area = 0;
     for (const Loop& loop : region.Loops()) {
-      ExpectClosed(loop, 2e-3);
+      ExpectClosed(loop);
       polys.push_back(Polygon(loop, 64));
       area += SignedArea(polys.back());
     }

@@ -98,15 +98,17 @@ inline bool RegionContains(const Region& region, Pt p) {
   return w != 0;
 }
 
-// Every piece starts where the one before it ended, and the closing piece ends where the loop began.
-inline void ExpectClosed(const Loop& loop, double tolerance = 1e-3) {
+// Every piece starts exactly where the one before it ended, and the closing piece ends exactly
+// where the loop began.
+inline void ExpectClosed(const Loop& loop) {
   ASSERT_FALSE(loop.empty());
   EXPECT_TRUE(loop.front().first);
+  EXPECT_TRUE(loop.back().last);
   for (size_t i = 0; i < loop.size(); ++i) {
     const Pt end = loop[i].p[3];
     const Pt next = loop[(i + 1) % loop.size()].p[0];
-    EXPECT_NEAR(end.x, next.x, tolerance) << "piece " << i;
-    EXPECT_NEAR(end.y, next.y, tolerance) << "piece " << i;
+    EXPECT_EQ(end.x, next.x) << "piece " << i;
+    EXPECT_EQ(end.y, next.y) << "piece " << i;
     if (loop[i].line) {
       EXPECT_EQ(loop[i].p[1].x, loop[i].p[0].x);
       EXPECT_EQ(loop[i].p[1].y, loop[i].p[0].y);

@@ -33,7 +33,7 @@ TEST(RegionBoundary, SquareIsOneCounterClockwiseLoopAtItsOwnCoordinates) {
     ASSERT_EQ(r.regions.size(), 1u) << halfExtent;
     const std::vector<Loop> loops = r.regions[0].Loops();
     ASSERT_EQ(loops.size(), 1u);
-    ExpectClosed(loops[0], 0);
+    ExpectClosed(loops[0]);
     EXPECT_EQ(loops[0].size(), 4u);
     for (const Piece& piece : loops[0]) {
       EXPECT_TRUE(piece.line);
@@ -75,7 +75,7 @@ TEST(RegionBoundary, HoleRunsClockwise) {
     ASSERT_EQ(loops.size(), 2u) << c.name;
     std::vector<double> areas;
     for (const Loop& loop : loops) {
-      ExpectClosed(loop, 0);
+      ExpectClosed(loop);
       areas.push_back(SignedArea(Polygon(loop)));
     }
     std::sort(areas.begin(), areas.end());
@@ -100,7 +100,7 @@ TEST(RegionBoundary, OverlappingSquaresSplitIntoExactPieces) {
   map.visit(r, false);
   ASSERT_EQ(r.Colours(), (std::vector<uintptr_t>{1, 2, 3}));
   for (const Region& region : r.regions) {
-    for (const Loop& loop : region.Loops()) ExpectClosed(loop, 0);
+    for (const Loop& loop : region.Loops()) ExpectClosed(loop);
     EXPECT_DOUBLE_EQ(RegionArea(region), region.colour == 3 ? 25.0 : 75.0) << region.colour;
   }
 }
@@ -135,7 +135,7 @@ TEST(RegionBoundary, CubicAcrossSeveralRunsComesBackWhole) {
   ASSERT_EQ(r.regions.size(), 1u);
   const std::vector<Loop> loops = r.regions[0].Loops();
   ASSERT_EQ(loops.size(), 1u);
-  ExpectClosed(loops[0], 0);
+  ExpectClosed(loops[0]);
   EXPECT_EQ(loops[0].size(), 4u);
   std::vector<Piece> curves;
   for (const Piece& piece : loops[0])
@@ -167,7 +167,7 @@ TEST(RegionBoundary, CurveTurningBackInYComesBackAsItsTwoStoredHalves) {
   ASSERT_EQ(r.regions.size(), 1u);
   const std::vector<Loop> loops = r.regions[0].Loops();
   ASSERT_EQ(loops.size(), 1u);
-  ExpectClosed(loops[0], 0);
+  ExpectClosed(loops[0]);
   int curves = 0;
   for (const Piece& piece : loops[0]) curves += piece.line ? 0 : 1;
   EXPECT_EQ(curves, 2);
@@ -190,7 +190,7 @@ TEST(RegionBoundary, CrossingCutsCurvesAtTheCrossing) {
   double total1 = 0;
   for (const Region& region : r.regions) {
     for (const Loop& loop : region.Loops()) {
-      ExpectClosed(loop, 1e-3);
+      ExpectClosed(loop);
       for (const Piece& piece : loop) {
         if (piece.line) continue;
         for (const Pt& end : {piece.p[0], piece.p[3]}) {

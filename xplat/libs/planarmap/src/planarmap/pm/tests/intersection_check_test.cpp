@@ -210,9 +210,15 @@ TEST_F(Crossings, WatchModeClassifiesWithoutMakingPoints) {
   CIntsctCrvPnt* point = nullptr;
   EXPECT_FALSE(IntersectionCheck(c, ca, cb, TopEvent(ca->Run()), TopEvent(cb->Run()), pair, &point, separation));
   EXPECT_EQ(separation, kSepXApart);
+  // The next pair crosses above the event, but at the higher of their starts, (1, 0), the right
+  // edge lies strictly right of the left one: they are apart from there up to the crossing, and
+  // touch at most at that start.
   separation = kSepUndecided;
-  EXPECT_FALSE(IntersectionCheck(c, cb, cc, TopEvent(cb->Run()), TopEvent(cc->Run()), pair, &point, separation));
-  EXPECT_EQ(separation, kSepCrossOrApart);
+  IPoint touching{0, 0};
+  EXPECT_FALSE(IntersectionCheck(c, cb, cc, TopEvent(cb->Run()), TopEvent(cc->Run()), pair, &point, separation,
+                                 &touching));
+  EXPECT_EQ(separation, kSepTouch);
+  EXPECT_EQ(touching, (IPoint{1 * S, 0}));
   EXPECT_EQ(point, nullptr);
   // The same pair in an ordinary sweep makes the point.
   separation = kSepNone;
@@ -221,6 +227,51 @@ TEST_F(Crossings, WatchModeClassifiesWithoutMakingPoints) {
   ca->Delete();
   cb->Delete();
   cc->Delete();
+}
+
+// Watch mode, code 4: two straight edges side by side that never cross. They may meet only at the
+// bottom of their common height, the higher of their starts: from there up they are apart, so the
+// touching point is that start, not the lower one's end (which made area between the two look
+// like none until the sweep had passed that end).
+TEST_F(Crossings, WatchModeTouchingPointIsWhereTheEdgesMayMeet) {
+  Polyline({{0, 0}, {6, 10}, {-5, 20}});
+  Polyline({{5, 0}, {8, 10}, {30, 1}});
+  TSweepEvent* a = At(0, 0);
+  TSweepEvent* b = At(5, 0);
+  ASSERT_TRUE(a && b);
+  TFlattenedCrv* ca = Cursor(a, UpRunFrom(a));
+  TFlattenedCrv* cb = Cursor(b, UpRunFrom(b));
+  unsigned pair = 0;
+  int separation = kSepUndecided;
+  CIntsctCrvPnt* point = nullptr;
+  IPoint touching{0, 0};
+  EXPECT_FALSE(IntersectionCheck(b, ca, cb, TopEvent(ca->Run()), TopEvent(cb->Run()), pair, &point, separation,
+                                 &touching));
+  EXPECT_EQ(separation, kSepTouch);
+  EXPECT_EQ(point, nullptr);
+  EXPECT_EQ(touching, (IPoint{5 * S, 0}));
+  ca->Delete();
+  cb->Delete();
+}
+
+// Watch mode, code 2: the two edges that start at one vertex and part there touch only at it.
+TEST_F(Crossings, WatchModePairStartingTogetherTouches) {
+  Polyline({{0, 0}, {-5, 10}, {5, 12}});
+  TSweepEvent* low = At(0, 0);
+  ASSERT_TRUE(low);
+  TYRun* left = low->TopLeftEdge();
+  TYRun* right = low->TopRghtEdge();
+  ASSERT_TRUE(left && right);
+  TFlattenedCrv* cl = Cursor(low, left);
+  TFlattenedCrv* cr = Cursor(low, right);
+  unsigned pair = 1;
+  int separation = kSepUndecided;
+  CIntsctCrvPnt* point = nullptr;
+  EXPECT_FALSE(IntersectionCheck(low, cl, cr, TopEvent(left), TopEvent(right), pair, &point, separation));
+  EXPECT_EQ(separation, kSepPairTouch);
+  EXPECT_EQ(point, nullptr);
+  cl->Delete();
+  cr->Delete();
 }
 
 TEST_F(Crossings, RandomSegmentPairsAgreeWithTheExactCrossing) {

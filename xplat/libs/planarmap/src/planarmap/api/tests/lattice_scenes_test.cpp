@@ -1,0 +1,216 @@
+// Scenes of paths on a coarse lattice, the kind that break an exact planarizer: slanted edges meeting
+// at lattice points, shared vertices, vertices on other paths' sides, collinear and coinciding
+// edges. Each is checked against an oracle of its own (lattice_scene.h).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "xplat/libs/planarmap/src/planarmap/api/tests/lattice_scene.h"
+
+namespace {
+
+using namespace planar_testing;
+
+// A random scene: 2 to 7 paths of lattice polygons (any orientation, some self-crossing, some with
+// two contours) or closed cubics with lattice controls; vertices are often taken from earlier paths
+// or put on their sides.
+Scene RandomLatticeScene(std::mt19937& rng, bool curves, int minPaths = 2, int maxPaths = 7) {
+  std::uniform_int_distribution<int> lattice(-6, 6), pathCount(minPaths, maxPaths), corners(3, 5), percent(0, 99);
+  std::vector<Pt> used;
+  auto point = [&]() -> Pt {
+    const int roll = percent(rng);
+    if (!used.empty() && roll < 25) return used[std::uniform_int_distribution<size_t>(0, used.size() - 1)(rng)];
+    if (used.size() >= 2 && roll < 40) {
+      // A lattice point on the line through two earlier points, often on a side.
+      const Pt a = used[std::uniform_int_distribution<size_t>(0, used.size() - 1)(rng)];
+      const Pt b = used[std::uniform_int_distribution<size_t>(0, used.size() - 1)(rng)];
+      const Pt m{std::round((a.x + b.x) / 20) * 10, std::round((a.y + b.y) / 20) * 10};
+      return m;
+    }
+    return Pt{10.0 * lattice(rng), 10.0 * lattice(rng)};
+  };
+  Scene scene;
+  const int n = pathCount(rng);
+  for (int i = 0; i < n; ++i) {
+    Path path;
+    path.colour = uintptr_t(1) << i;
+    const int contours = percent(rng) < 15 ? 2 : 1;
+    for (int c = 0; c < contours; ++c) {
+      std::vector<Segment> contour;
+      const bool curved = curves && percent(rng) < 60;
+      const int k = curved ? 2 + percent(rng) % 2 : corners(rng);
+      std::vector<Pt> pts;
+      for (int j = 0; j < k; ++j) pts.push_back(point());
+      for (int j = 0; j < k; ++j) {
+        const Pt a = pts[size_t(j)], b = pts[size_t(j + 1) % pts.size()];
+        Segment s{true, {a, a, b, b}};
+        if (curved) {
+          s.line = false;
+          s.p[1] = point();
+          s.p[2] = point();
+        }
+        contour.push_back(s);
+      }
+      for (const Pt& p : pts) used.push_back(p);
+      path.contours.push_back(contour);
+    }
+    scene.push_back(path);
+  }
+  return scene;
+}
+
+// Runs body in a child process: true when it returned within the limit.
+bool FinishesWithin(std::chrono::seconds limit, const std::function<void()>& body) {
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    body();
+    _exit(0);
+  }
+  if (child < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void ExpectSound(const Scene& scene, float halfExtent = 100, unsigned seed = 1) {
+  const SceneReport report = CheckLatticeScene(scene, halfExtent, seed);
+  EXPECT_TRUE(report.Sound()) << report.Text() << "\n" << Describe(scene);
+}
+
+// Scenes that hung or crashed must first be seen to return, in a child process with a time limit,
+// before they are checked here.
+void ExpectReturnsAndSound(const Scene& scene, float halfExtent) {
+  const bool returned = FinishesWithin(std::chrono::seconds(60), [&] { CheckLatticeScene(scene, halfExtent, 1, 0); });
+  ASSERT_TRUE(returned) << "flattening hung or crashed\n" << Describe(scene);
+  ExpectSound(scene, halfExtent);
+}
+
+Path Triangle(Pt a, Pt b, Pt c, uintptr_t colour) { return PolygonPath({a, b, c}, colour); }
+
+// A triangle's vertex lies exactly on another triangle's vertical side; the strip between them
+// was taken for a sliver and lost.
+TEST(LatticeScenes, VertexOnAnotherSideKeepsItsStrip) {
+  ExpectSound({Triangle({-50, 10}, {60, 0}, {-20, 50}, 1), Triangle({-40, 30}, {-30, -40}, {50, -50}, 2),
+               Triangle({-30, -60}, {-20, 40}, {-30, 40}, 4)});
+}
+
+// Two edges that become neighbours at one vertex and cross at the next bound a strip with area
+// between them; the strip was taken for a sliver.
+TEST(LatticeScenes, StripBetweenNeighboursThatCrossAtTheNextVertexStays) {
+  ExpectSound({Triangle({-60, -50}, {60, -50}, {-50, -10}, 1), Triangle({-40, -10}, {-40, -60}, {20, 50}, 2),
+               Triangle({-10, -20}, {-60, -50}, {0, 0}, 4)});
+}
+
+// Four triangles fanning round one apex, two of each colour, sharing sides.
+TEST(LatticeScenes, FanAroundOneApexKeepsEveryBlade) {
+  const Scene scene = {Triangle({0, 40}, {0, 70}, {-15, 66}, 1), Triangle({0, 40}, {-26, 55}, {-30, 40}, 1),
+                       Triangle({0, 40}, {-15, 66}, {-26, 55}, 2), Triangle({0, 40}, {-15, 14}, {0, 10}, 2)};
+  ExpectSound(scene);
+  // The oracle itself: colour 1 covers its two blades of 225 each, colour 2 blades of 225.5 and 225.
+  const Oracle oracle(scene, 1);
+  EXPECT_DOUBLE_EQ(oracle.CoveredArea(1), 450);
+  EXPECT_DOUBLE_EQ(oracle.CoveredArea(2), 450.5);
+}
+
+// Scenes the sweep refused with an error.
+// Still refused ("ending edges are out of order" in the single-object sweep): disabled until mended.
+TEST(LatticeScenes, DISABLED_SelfCrossingPathAndSharedApexesSweep) {
+  ExpectSound({PolygonPath({{10, -30}, {50, -60}, {10, 30}, {10, -60}, {-30, -50}}, 1)});
+  Path twoTriangles = PolygonPath({{-50, -60}, {50, -20}, {0, 40}}, 1);
+  twoTriangles.contours.push_back(PolygonPath({{0, -30}, {30, 60}, {0, 40}}, 1).contours[0]);
+  ExpectSound({twoTriangles, Triangle({20, -50}, {60, -50}, {20, 10}, 2)});
+}
+
+// A closed cubic whose control points all lie on one line encloses nothing.
+TEST(LatticeScenes, FlatClosedCubicMakesNoRegion) {
+  Path flat;
+  flat.colour = 1;
+  flat.contours.push_back({Segment{false, {{-100, 50}, {0, 50}, {-150, 50}, {-50, 50}}},
+                           Segment{true, {{-50, 50}, {-50, 50}, {-100, 50}, {-100, 50}}}});
+  planarmap::IPlanarWorld world(planarmap::ColorOpsFactory::boolean(), 200);
+  planarmap::IPlanarMap map(world);
+  EnterPath(map, flat);
+  Recorder recorder;
+  map.visit(recorder, false);
+  EXPECT_FALSE(world.failed());
+  EXPECT_TRUE(recorder.regions.empty());
+}
+
+// Eleven triangles in four colours on which the layer merge never finished.
+TEST(LatticeScenes, ElevenTrianglesReturn) {
+  const std::vector<std::pair<int, std::vector<Pt>>> triangles = {
+      {0, {{8, 12}, {-7, 5}, {-11, -5}}},   {1, {{-3, 3}, {10, -5}, {7, 6}}},     {1, {{-3, -8}, {-2, 2}, {3, 11}}},
+      {1, {{3, 8}, {-7, -4}, {5, -10}}},    {2, {{-6, 2}, {6, -2}, {2, 6}}},      {2, {{4, -9}, {-7, 3}, {-8, -10}}},
+      {2, {{12, 5}, {-9, -10}, {-6, 9}}},   {3, {{4, -9}, {2, 11}, {8, 9}}},      {3, {{-6, 7}, {6, -1}, {-5, 12}}},
+      {3, {{-10, -3}, {1, 1}, {11, -10}}},  {3, {{-4, -6}, {7, 9}, {-1, 5}}}};
+  Scene scene;
+  for (const auto& [colour, points] : triangles) scene.push_back(PolygonPath(points, uintptr_t(1) << colour));
+  ExpectReturnsAndSound(scene, 13);
+}
+
+// Many lattice triangles in a small world: the layer merge once crashed on such sets.
+// Returns now, but still loses a little area: disabled until mended.
+TEST(LatticeScenes, DISABLED_CrowdedSmallWorldReturns) {
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> coord(-12, 12), colour(0, 3);
+    Scene scene;
+    for (int i = 0; i < 60 * int(seed); ++i) {
+      const Pt a{double(coord(rng)), double(coord(rng))}, b{double(coord(rng)), double(coord(rng))},
+          c{double(coord(rng)), double(coord(rng))};
+      if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) == 0) continue;
+      scene.push_back(Triangle(a, b, c, uintptr_t(1) << colour(rng)));
+    }
+    SCOPED_TRACE(seed);
+    ExpectReturnsAndSound(scene, 13);
+  }
+}
+
+// More scenes on demand: DORVO_LATTICE_SCENES=n runs n of each kind and reports every unsound one.
+const char* MoreScenes() { return std::getenv("DORVO_LATTICE_SCENES"); }
+
+unsigned SceneCount(unsigned normal) {
+  return MoreScenes() ? unsigned(std::strtoul(MoreScenes(), nullptr, 10)) : normal;
+}
+
+void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, int maxPaths) {
+  int unsound = 0;
+  for (unsigned seed = first; seed < first + count; ++seed) {
+    std::mt19937 rng(seed);
+    const Scene scene = RandomLatticeScene(rng, curves, minPaths, maxPaths);
+    const SceneReport report = CheckLatticeScene(scene, 100, seed, 100);
+    if (!report.Sound()) {
+      ++unsound;
+      ADD_FAILURE() << "seed " << seed << ": " << report.Text() << "\n" << Describe(scene);
+      if (unsound >= 5 && !MoreScenes()) return;
+    }
+  }
+  if (MoreScenes()) std::printf("%d of %u scenes unsound\n", unsound, count);
+}
+
+// About one scene in sixty still loses area or fails: disabled until mended.
+TEST(LatticeScenes, DISABLED_RandomPolygonScenes) { RunRandomScenes(1, SceneCount(300), false, 2, 7); }
+TEST(LatticeScenes, RandomFigureAndEraser) { RunRandomScenes(100001, SceneCount(100), false, 2, 2); }
+// Curves with lattice controls (cusps, loops, overlaps) still go wrong: disabled until mended.
+TEST(LatticeScenes, DISABLED_RandomCurvedScenes) { RunRandomScenes(200001, SceneCount(100), true, 2, 5); }
+
+}  // namespace
