@@ -3,6 +3,7 @@
 // key window gets keyboard focus. Touches from the host enter through sendTouches.
 
 #include <memory>
+#include <vector>
 
 #include "platform/quartz/compositor.h"
 #include "platform/uikit/screen.h"
@@ -49,6 +50,13 @@ public:
     void sendTouches(const TouchSet& changed, double timestamp);
     // Every touch currently on the window.
     const TouchSet& activeTouches() const { return touches_; }
+
+    // The visible windows of a screen from back to front: by level, windows of one level in the order
+    // they were made. A host composites them in this order into the screen's one picture.
+    static std::vector<std::shared_ptr<Window>> visibleWindowsOnScreen(const ScreenPtr& screen);
+    // The window a new touch at a point of the screen goes to: the frontmost visible window containing
+    // the point that lets touches in (an alert's dimmed backdrop takes them from the windows beneath).
+    static std::shared_ptr<Window> windowAtScreenPoint(const ScreenPtr& screen, cg::Point point);
 
     // The window's picture: lays out and redraws what changed.
     ca::Compositor& compositor() { return compositor_; }
