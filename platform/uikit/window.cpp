@@ -154,6 +154,9 @@ std::shared_ptr<Window> Window::windowAtScreenPoint(const ScreenPtr& screen, cg:
 
 cg::Rect Window::renderFrame(double time) {
     if (compositor_.rootLayer() != layer()) compositor_.setRootLayer(layer());
+    // A window above the normal level (an alert's, a status bar's) is laid over the windows beneath it:
+    // what it leaves unpainted must let them show.
+    compositor_.setClearsToTransparent(level_ > WindowLevelNormal);
     compositor_.setSize(bounds().size, screen_->scale());
     return compositor_.render(time);
 }

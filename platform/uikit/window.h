@@ -58,7 +58,8 @@ public:
     // the point that lets touches in (an alert's dimmed backdrop takes them from the windows beneath).
     static std::shared_ptr<Window> windowAtScreenPoint(const ScreenPtr& screen, cg::Point point);
 
-    // The window's picture: lays out and redraws what changed.
+    // The window's picture: lays out and redraws what changed. Windows at the normal level are drawn over
+    // black; windows above it leave what they do not paint transparent, for the screen's composition.
     ca::Compositor& compositor() { return compositor_; }
     cg::Rect renderFrame(double time);
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/gui_application.h"
 #include "platform/host/desktop_host.h"
 #include "platform/uikit/orientation.h"
 #include "platform/host/headless_host.h"
@@ -44,6 +45,9 @@ protected:
         static int argc = 1;
         static char name[] = "dorvo";
         static char* argv[] = {name, nullptr};
+        // The process's one application object: a host that made its own would destroy it, and later
+        // tests that lay out text need one.
+        cg::ensureGuiApplication();
         desktop = std::make_unique<host::DesktopHost>(argc, argv);
         ui::Screen::mainScreen()->setSize({300, 200});
         window = ui::Window::make({0, 0, 300, 200});
@@ -293,22 +297,27 @@ TEST_F(DesktopHostTest, AnAlertDimsThePageInTheSameQtWindowAndTakesItsTouches) {
     auto after = desktop->screenImageForTesting();
     ASSERT_TRUE(after);
     // Outside the panel the page shows through at 60 %.
-    for (cg::Point p : {cg::Point{60, 60}, cg::Point{5, 5}, cg::Point{290, 190}}) {
+    EXPECT_FALSE(alert->frame().contains({60, 12}));
+    EXPECT_FALSE(alert->frame().contains({5, 100}));
+    for (cg::Point p : {cg::Point{60, 12}, cg::Point{5, 100}, cg::Point{290, 190}}) {
         auto b = before->pixel(std::size_t(p.x), std::size_t(p.y));
         auto a = after->pixel(std::size_t(p.x), std::size_t(p.y));
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c] * 0.6, 2) << p.x << "," << p.y << " channel " << c;
         EXPECT_EQ(a[3], 255);
     }
     EXPECT_GT(before->pixel(60, 60)[0], 200);  // the page really was drawn
+    EXPECT_GT(before->pixel(5, 100)[2], 200);
     // A touch outside the panel reaches the alert's window, not the page.
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     int taps = 0;
     tap->addAction([&](ui::GestureRecognizer&) { ++taps; });
     alert->alertWindow()->addGestureRecognizer(tap);
-    desktop->sendMouseForTesting(window, host::MouseAction::Press, {60, 60});
-    desktop->sendMouseForTesting(window, host::MouseAction::Release, {60, 60});
+    view->setFrame({0, 0, 300, 200});
+    desktop->sendMouseForTesting(window, host::MouseAction::Press, {5, 100});
+    desktop->sendMouseForTesting(window, host::MouseAction::Release, {5, 100});
     EXPECT_TRUE(view->phases.empty());
     EXPECT_EQ(taps, 1);
+    alert->alertWindow()->removeGestureRecognizer(tap);
     // Its button closes it; the page gets its touches and its colours back.
     auto button = alert->buttons().at(0);
     cg::Point centre = button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr);
@@ -316,9 +325,10 @@ TEST_F(DesktopHostTest, AnAlertDimsThePageInTheSameQtWindowAndTakesItsTouches) {
     desktop->sendMouseForTesting(alert->alertWindow(), host::MouseAction::Release, centre);
     EXPECT_FALSE(alert->isVisible());
     desktop->syncWindows();
+    desktop->syncWindows();
     EXPECT_EQ(desktop->screenImageForTesting()->pixel(60, 60), before->pixel(60, 60));
-    desktop->sendMouseForTesting(window, host::MouseAction::Press, {60, 60});
-    desktop->sendMouseForTesting(window, host::MouseAction::Release, {60, 60});
+    desktop->sendMouseForTesting(window, host::MouseAction::Press, {5, 100});
+    desktop->sendMouseForTesting(window, host::MouseAction::Release, {5, 100});
     EXPECT_EQ(view->phases, (std::vector<std::string>{"began", "ended"}));
 }
 
@@ -352,6 +362,7 @@ TEST(DesktopHostShutdown, WorkersPostingWhileHostsComeAndGoNeverReachAGoneHost) 
     static int argc = 1;
     static char name[] = "dorvo";
     static char* argv[] = {name, nullptr};
+    cg::ensureGuiApplication();
     for (int i = 0; i < 5; ++i) {
         auto desktop = std::make_unique<host::DesktopHost>(argc, argv);
         desktop->processEvents();
