@@ -3,7 +3,12 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QInputDevice>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QRasterWindow>
@@ -12,12 +17,18 @@
 #include <QTouchEvent>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <mutex>
 
 #include "platform/bluetooth/pen_tablet.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/host/screen_image.h"
+#include "platform/host/two_finger_gesture.h"
 #include "platform/quartz/display_link.h"
+#include "platform/uikit/key_input.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/scroll_view.h"
@@ -65,74 +76,91 @@ DesktopHostOptions parseDesktopHostArguments(const std::vector<std::string>& arg
     return o;
 }
 
-// The Qt window showing one ui::Window.
-class HostWindow : public QRasterWindow {
+namespace {
+
+cg::Point toPoint(QPointF p) { return {p.x(), p.y()}; }
+
+bool isTypedText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isPrint()) return false;
+    return true;
+}
+
+}  // namespace
+
+// The Qt window showing one screen: every visible ui::Window of the screen, composited by level.
+class ScreenWindow : public QRasterWindow {
 public:
-    explicit HostWindow(std::shared_ptr<ui::Window> window) : window_(window) {
-        cg::Rect f = window->frame();
-        resize(static_cast<int>(std::lround(f.size.width)), static_cast<int>(std::lround(f.size.height)));
-        setTitle(QStringLiteral("Dorvo"));
+    explicit ScreenWindow(ui::ScreenPtr screen) : screen_(screen) {
+        cg::Size size = screen->bounds().size;
+        resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+        setTitle(screen == ui::Screen::mainScreen() ? QStringLiteral("Dorvo") : QStringLiteral("Dorvo — external screen"));
     }
 
-    std::shared_ptr<ui::Window> window() const { return window_.lock(); }
+    ui::ScreenPtr screen() const { return screen_.lock(); }
 
     void present() {
-        auto w = window();
-        if (!w) return;
-        cg::Rect changed = w->renderFrame(ns::RunLoop::main().now());
-        if (!changed.isNull()) update();
+        auto screen = this->screen();
+        if (!screen) return;
+        auto windows = ui::Window::visibleWindowsOnScreen(screen);
+        std::vector<std::pair<const ui::Window*, cg::Rect>> shown;
+        bool changed = false;
+        for (auto& w : windows) {
+            shown.emplace_back(w.get(), w->frame());
+            if (!w->renderFrame(ns::RunLoop::main().now()).isNull()) changed = true;
+        }
+        if (shown != shown_) changed = true;
+        shown_ = std::move(shown);
+        if (changed) update();
     }
 
-    // Mouse: the left button is one finger.
+    // Mouse and tablet: the left button or the pen is one finger.
     void mouse(MouseAction action, QPointF pos, double pressure, bool stylus) {
-        auto w = window();
-        if (!w) return;
-        cg::Point p{pos.x(), pos.y()};
-        ui::TouchSet set;
         if (action == MouseAction::Press) {
-            if (mouseTouch_) return;
-            mouseTouch_ = std::make_shared<ui::Touch>();
-            mouseTouch_->setPhase(ui::TouchPhase::Began);
-            mouseTouch_->resetLocation(p);
+            if (mouse_.touch) return;
+            if (!touchBegan(mouse_, toPoint(pos))) return;
         } else {
-            if (!mouseTouch_) return;
-            mouseTouch_->setPhase(action == MouseAction::Move ? ui::TouchPhase::Moved : ui::TouchPhase::Ended);
-            mouseTouch_->setWindowLocation(p);
+            if (!mouse_.touch) return;
+            touchChanged(mouse_, toPoint(pos),
+                         action == MouseAction::Move ? ui::TouchPhase::Moved : ui::TouchPhase::Ended);
         }
-        mouseTouch_->setType(stylus ? ui::TouchType::Stylus : ui::TouchType::Direct);
-        mouseTouch_->setForce(stylus ? pressure : 0, stylus ? 1 : 0);
-        set.push_back(mouseTouch_);
-        if (action == MouseAction::Release) mouseTouch_.reset();
-        w->sendTouches(set, ns::RunLoop::main().now());
+        mouse_.touch->setType(stylus ? ui::TouchType::Stylus : ui::TouchType::Direct);
+        mouse_.touch->setForce(stylus ? pressure : 0, stylus ? 1 : 0);
+        Finger finger = mouse_;
+        if (action == MouseAction::Release) mouse_ = {};
+        send({finger});
     }
+
+    TwoFingerGesture& twoFingers() { return twoFingers_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        auto w = window();
-        if (!w) {
+        auto screen = this->screen();
+        if (!screen) {
             painter.fillRect(QRect(0, 0, width(), height()), Qt::black);
             return;
         }
-        auto& c = w->compositor();
-        if (c.pixelWidth() == 0) w->renderFrame(ns::RunLoop::main().now());
-        QImage frame(reinterpret_cast<const uchar*>(c.pixels()), c.pixelWidth(), c.pixelHeight(), c.pixelWidth() * 4,
-                     QImage::Format_ARGB32_Premultiplied);
-        painter.drawImage(QRectF(0, 0, width(), height()), frame);
+        for (auto& w : ui::Window::visibleWindowsOnScreen(screen))
+            if (w->compositor().pixelWidth() == 0) w->renderFrame(ns::RunLoop::main().now());
+        paintScreen(painter, screen);
     }
 
     void resizeEvent(QResizeEvent*) override {
-        auto w = window();
-        if (!w) return;
+        auto screen = this->screen();
+        if (!screen) return;
         cg::Size size{static_cast<double>(width()), static_cast<double>(height())};
-        // A window that fills its screen stands for the screen: the screen takes its new size. Smaller
-        // windows (an alert's) leave the screen alone.
-        auto screen = w->screen();
-        const bool standsForScreen = screen && w->frame().size == screen->bounds().size;
-        if (standsForScreen) screen->setSize(size);
-        w->setFrame(cg::Rect(w->frame().origin, size));
-        // The main screen's window decides the orientation: portrait when it is taller than wide.
-        if (standsForScreen && screen == ui::Screen::mainScreen()) ui::updateOrientationsForWindow(w);
+        const cg::Size old = screen->bounds().size;
+        if (size == old) return present();
+        screen->setSize(size);
+        // Windows that filled the screen stand for it and follow it; smaller ones keep their frames.
+        for (auto& w : ui::Application::sharedApplication()->windows()) {
+            if (w->screen() != screen || w->frame().size != old) continue;
+            w->setFrame(cg::Rect(w->frame().origin, size));
+            // The main screen decides the orientation: portrait when it is taller than wide.
+            if (screen == ui::Screen::mainScreen() && !w->isHidden()) ui::updateOrientationsForWindow(w);
+        }
         present();
     }
 
@@ -146,15 +174,36 @@ protected:
         if (e->button() == Qt::LeftButton) mouse(MouseAction::Release, e->position(), 0, false);
     }
 
-    // The wheel scrolls the scroll view under the pointer: a notch (120 units) moves 40 points, and
-    // touchpads that report pixels move by them. Wheel up shows content further up.
+    // With Ctrl the wheel zooms about the pointer (a notch is a factor of kZoomPerNotch). Otherwise it
+    // scrolls the scroll view under the pointer (a notch is 40 points, touchpads move by their pixels, wheel
+    // up shows content further up; Shift turns a mouse wheel sideways) and, where none takes it, pans two
+    // fingers by the same amount. A touchpad's scroll end lifts the fingers; a mouse wheel's after a pause.
     void wheelEvent(QWheelEvent* e) override {
-        auto w = window();
-        if (!w) return;
+        auto screen = this->screen();
+        if (!screen) return;
+        e->accept();
+        if (e->phase() == Qt::ScrollMomentum) return;
+        if (e->phase() == Qt::ScrollEnd) return twoFingers_.end();
+        const cg::Point at = toPoint(e->position());
+        if (e->modifiers() & Qt::ControlModifier) {
+            const double notches = e->angleDelta().y() != 0 ? e->angleDelta().y() / 120.0 : e->pixelDelta().y() / 40.0;
+            if (notches == 0 || !twoFingers_.begin(screen, at)) return;
+            twoFingers_.zoom(std::pow(kZoomPerNotch, notches));
+            twoFingers_.endWhenQuiet();
+            return;
+        }
         QPointF d = !e->pixelDelta().isNull() ? QPointF(e->pixelDelta()) : QPointF(e->angleDelta()) / 120.0 * 40.0;
-        cg::Point at{e->position().x(), e->position().y()};
-        if (ui::sendScrollWheel(*w, at, {-d.x(), -d.y()})) e->accept();
-        else e->ignore();
+        if (e->pixelDelta().isNull() && (e->modifiers() & Qt::ShiftModifier)) d = QPointF(d.y(), d.x());
+        if (d.isNull()) return;
+        if (!twoFingers_.isActive()) {
+            if (auto w = ui::Window::windowAtScreenPoint(screen, at)) {
+                const cg::Rect f = w->frame();
+                if (ui::sendScrollWheel(*w, {at.x - f.origin.x, at.y - f.origin.y}, {-d.x(), -d.y()})) return;
+            }
+            if (!twoFingers_.begin(screen, at)) return e->ignore();
+        }
+        twoFingers_.pan({d.x(), d.y()});
+        twoFingers_.endWhenQuiet();
     }
 
     void tabletEvent(QTabletEvent* e) override {
@@ -162,12 +211,27 @@ protected:
         switch (e->type()) {
             case QEvent::TabletPress: mouse(MouseAction::Press, e->position(), e->pressure(), true); break;
             case QEvent::TabletMove:
-                if (mouseTouch_) mouse(MouseAction::Move, e->position(), e->pressure(), true);
+                if (mouse_.touch) mouse(MouseAction::Move, e->position(), e->pressure(), true);
                 break;
             case QEvent::TabletRelease: mouse(MouseAction::Release, e->position(), e->pressure(), true); break;
             default: break;
         }
         e->accept();
+    }
+
+    // Keys go to the first responder: Backspace deletes backward, Return and Enter are the return key, and
+    // printable text is typed. Shortcuts (Ctrl, Meta) are not text.
+    void keyPressEvent(QKeyEvent* e) override {
+        bool taken = false;
+        switch (e->key()) {
+            case Qt::Key_Backspace: taken = ui::sendDeleteBackwardToFirstResponder(); break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: taken = ui::sendReturnToFirstResponder(); break;
+            default:
+                if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && isTypedText(e->text()))
+                    taken = ui::sendTextToFirstResponder(e->text().toStdString());
+        }
+        e->setAccepted(taken);
     }
 
     bool event(QEvent* e) override {
@@ -176,71 +240,168 @@ protected:
             case QEvent::TouchUpdate:
             case QEvent::TouchEnd:
             case QEvent::TouchCancel: touch(static_cast<QTouchEvent*>(e)); return true;
+            case QEvent::NativeGesture: nativeGesture(static_cast<QNativeGestureEvent*>(e)); return true;
+            case QEvent::InputMethodQuery: {
+                auto* query = static_cast<QInputMethodQueryEvent*>(e);
+                query->setValue(Qt::ImEnabled, ui::firstResponderKeyInput() != nullptr);
+                query->accept();
+                return true;
+            }
+            case QEvent::InputMethod: {
+                auto* im = static_cast<QInputMethodEvent*>(e);
+                if (!im->commitString().isEmpty()) ui::sendTextToFirstResponder(im->commitString().toStdString());
+                im->accept();
+                return true;
+            }
             default: return QRasterWindow::event(e);
         }
     }
 
 private:
+    static constexpr double kZoomPerNotch = 1.25;
+
+    struct Finger {
+        ui::TouchPtr touch;
+        std::weak_ptr<ui::Window> window;
+    };
+
+    // A new finger goes to the frontmost window that takes it there; false when none does.
+    bool touchBegan(Finger& finger, cg::Point p) {
+        auto screen = this->screen();
+        auto w = screen ? ui::Window::windowAtScreenPoint(screen, p) : nullptr;
+        if (!w) return false;
+        finger.window = w;
+        finger.touch = std::make_shared<ui::Touch>();
+        finger.touch->setPhase(ui::TouchPhase::Began);
+        const cg::Rect f = w->frame();
+        finger.touch->resetLocation({p.x - f.origin.x, p.y - f.origin.y});
+        return true;
+    }
+
+    void touchChanged(Finger& finger, cg::Point p, ui::TouchPhase phase) {
+        finger.touch->setPhase(phase);
+        if (auto w = finger.window.lock()) {
+            const cg::Rect f = w->frame();
+            finger.touch->setWindowLocation({p.x - f.origin.x, p.y - f.origin.y});
+        }
+    }
+
+    // Each window gets its own fingers in one event.
+    static void send(const std::vector<Finger>& fingers) {
+        std::vector<std::pair<std::shared_ptr<ui::Window>, ui::TouchSet>> byWindow;
+        for (const auto& f : fingers) {
+            auto w = f.window.lock();
+            if (!w) continue;
+            auto it = std::find_if(byWindow.begin(), byWindow.end(), [&](auto& entry) { return entry.first == w; });
+            if (it == byWindow.end()) byWindow.push_back({w, {f.touch}});
+            else it->second.push_back(f.touch);
+        }
+        for (auto& [w, touches] : byWindow) w->sendTouches(touches, ns::RunLoop::main().now());
+    }
+
     void touch(QTouchEvent* e) {
-        auto w = window();
-        if (!w) return;
-        ui::TouchSet changed;
+        std::vector<Finger> changed;
+        const bool cancel = e->type() == QEvent::TouchCancel;
         for (const QEventPoint& pt : e->points()) {
-            cg::Point p{pt.position().x(), pt.position().y()};
-            ui::TouchPtr& t = fingers_[pt.id()];
+            cg::Point p = toPoint(pt.position());
             switch (pt.state()) {
-                case QEventPoint::Pressed:
-                    t = std::make_shared<ui::Touch>();
-                    t->setPhase(ui::TouchPhase::Began);
-                    t->resetLocation(p);
+                case QEventPoint::Pressed: {
+                    Finger finger;
+                    if (!touchBegan(finger, p)) continue;
+                    fingers_[pt.id()] = finger;
+                    changed.push_back(finger);
                     break;
+                }
                 case QEventPoint::Updated:
-                    if (!t) continue;
-                    t->setPhase(ui::TouchPhase::Moved);
-                    t->setWindowLocation(p);
+                case QEventPoint::Released: {
+                    auto it = fingers_.find(pt.id());
+                    if (it == fingers_.end()) continue;
+                    touchChanged(it->second, p,
+                                 pt.state() == QEventPoint::Updated ? ui::TouchPhase::Moved
+                                 : cancel                           ? ui::TouchPhase::Cancelled
+                                                                    : ui::TouchPhase::Ended);
+                    changed.push_back(it->second);
                     break;
-                case QEventPoint::Released:
-                    if (!t) continue;
-                    t->setPhase(e->type() == QEvent::TouchCancel ? ui::TouchPhase::Cancelled : ui::TouchPhase::Ended);
-                    t->setWindowLocation(p);
-                    break;
+                }
                 default: continue;
             }
-            changed.push_back(t);
         }
-        if (e->type() == QEvent::TouchCancel)
-            for (auto& [id, t] : fingers_)
-                if (t && std::find(changed.begin(), changed.end(), t) == changed.end()) {
-                    t->setPhase(ui::TouchPhase::Cancelled);
-                    changed.push_back(t);
+        if (cancel)
+            for (auto& [id, finger] : fingers_)
+                if (std::none_of(changed.begin(), changed.end(), [&](auto& c) { return c.touch == finger.touch; })) {
+                    finger.touch->setPhase(ui::TouchPhase::Cancelled);
+                    changed.push_back(finger);
                 }
         for (auto it = fingers_.begin(); it != fingers_.end();) {
-            auto ph = it->second ? it->second->phase() : ui::TouchPhase::Ended;
+            auto ph = it->second.touch->phase();
             if (ph == ui::TouchPhase::Ended || ph == ui::TouchPhase::Cancelled) it = fingers_.erase(it);
             else ++it;
         }
-        if (!changed.empty()) w->sendTouches(changed, ns::RunLoop::main().now());
+        send(changed);
     }
 
-    std::weak_ptr<ui::Window> window_;
-    ui::TouchPtr mouseTouch_;
-    std::map<int, ui::TouchPtr> fingers_;
+    // A trackpad's pinch and rotate: two fingers from the gesture's begin to its end. A gesture that comes
+    // without a begin gets its fingers at its first step and lifts them after a pause.
+    void nativeGesture(QNativeGestureEvent* e) {
+        auto screen = this->screen();
+        e->accept();
+        if (!screen) return;
+        const cg::Point at = toPoint(e->position());
+        switch (e->gestureType()) {
+            case Qt::BeginNativeGesture:
+                twoFingers_.end();
+                nativeBegun_ = twoFingers_.begin(screen, at);
+                return;
+            case Qt::EndNativeGesture:
+                nativeBegun_ = false;
+                twoFingers_.end();
+                return;
+            case Qt::ZoomNativeGesture:
+            case Qt::RotateNativeGesture:
+                if (!twoFingers_.isActive()) nativeBegun_ = false;
+                if (!twoFingers_.begin(screen, at)) return;
+                if (e->gestureType() == Qt::ZoomNativeGesture) twoFingers_.zoom(1 + e->value());
+                else twoFingers_.rotate(e->value() * M_PI / 180);
+                if (!nativeBegun_) twoFingers_.endWhenQuiet();
+                return;
+            default: return;
+        }
+    }
+
+    std::weak_ptr<ui::Screen> screen_;
+    std::vector<std::pair<const ui::Window*, cg::Rect>> shown_;
+    Finger mouse_;
+    std::map<int, Finger> fingers_;
+    TwoFingerGesture twoFingers_;
+    bool nativeBegun_ = false;
+};
+
+// Lets a worker's wake-up reach the host only while the host is alive: the destructor takes the lock
+// and clears the target, so no call can be under way once it is gone.
+struct WakeUpGate {
+    std::mutex mutex;
+    QObject* target = nullptr;
+    std::function<void()> pump;
 };
 
 struct DesktopHost::Impl {
     DesktopHostOptions options;
     std::unique_ptr<QGuiApplication> ownedApp;
-    std::vector<std::unique_ptr<HostWindow>> windows;
+    std::vector<std::unique_ptr<ScreenWindow>> windows;
+    std::vector<std::weak_ptr<ui::Window>> shownWindows;
     QTimer frameTimer;
     QTimer loopTimer;
     ui::ScreenPtr external;
+    std::shared_ptr<WakeUpGate> gate = std::make_shared<WakeUpGate>();
+    bool keyInput = false;
     int exitCode = 0;
 
-    HostWindow* find(const std::shared_ptr<ui::Window>& w) {
+    ScreenWindow* find(const ui::ScreenPtr& screen) {
         for (auto& h : windows)
-            if (h->window() == w) return h.get();
+            if (h->screen() == screen) return h.get();
         return nullptr;
     }
+    ScreenWindow* find(const std::shared_ptr<ui::Window>& w) { return w ? find(w->screen()) : nullptr; }
 
     void pumpLoop() {
         auto& loop = ns::RunLoop::main();
@@ -277,15 +438,23 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 
     impl_->loopTimer.setSingleShot(true);
     QObject::connect(&impl_->loopTimer, &QTimer::timeout, [this] { impl_->pumpLoop(); });
-    ns::RunLoop::main().setWakeUpHandler([this] {
-        // May come from any thread: hop onto Qt's thread.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { impl_->pumpLoop(); }, Qt::QueuedConnection);
+    impl_->gate->target = &impl_->loopTimer;
+    impl_->gate->pump = [impl = impl_.get()] { impl->pumpLoop(); };
+    ns::RunLoop::main().setWakeUpHandler([gate = impl_->gate] {
+        // May come from any thread: hop onto Qt's thread. The call is queued on the loop timer, so Qt
+        // drops it if the host is destroyed before it runs.
+        std::lock_guard lock(gate->mutex);
+        if (gate->target) QMetaObject::invokeMethod(gate->target, gate->pump, Qt::QueuedConnection);
     });
     impl_->frameTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&impl_->frameTimer, &QTimer::timeout, [this] { frame(); });
 }
 
 DesktopHost::~DesktopHost() {
+    {
+        std::lock_guard lock(impl_->gate->mutex);
+        impl_->gate->target = nullptr;
+    }
     ns::RunLoop::main().setWakeUpHandler(nullptr);
     impl_->windows.clear();
     if (impl_->external) ui::Screen::disconnectScreen(impl_->external);
@@ -294,25 +463,40 @@ DesktopHost::~DesktopHost() {
 const DesktopHostOptions& DesktopHost::options() const { return impl_->options; }
 
 void DesktopHost::syncWindows() {
-    auto appWindows = ui::Application::sharedApplication()->windows();
-    // Drop Qt windows whose ui::Window went or was hidden.
     auto& hw = impl_->windows;
+    const auto screens = ui::Screen::screens();
+    // A screen keeps its Qt window while it is connected and shows a window.
     hw.erase(std::remove_if(hw.begin(), hw.end(),
-                            [](auto& h) {
-                                auto w = h->window();
-                                return !w || w->isHidden();
+                            [&](auto& h) {
+                                auto screen = h->screen();
+                                return !screen || std::find(screens.begin(), screens.end(), screen) == screens.end() ||
+                                       ui::Window::visibleWindowsOnScreen(screen).empty();
                             }),
              hw.end());
-    for (auto& w : appWindows) {
-        if (w->isHidden() || impl_->find(w)) continue;
-        auto h = std::make_unique<HostWindow>(w);
-        if (w->screen() && w->screen() != ui::Screen::mainScreen()) h->setTitle(QStringLiteral("Dorvo — external screen"));
+    for (auto& screen : screens) {
+        if (impl_->find(screen) || ui::Window::visibleWindowsOnScreen(screen).empty()) continue;
+        auto h = std::make_unique<ScreenWindow>(screen);
         h->show();
-        if (w->screen() == ui::Screen::mainScreen() && w->frame().size == w->screen()->bounds().size)
-            ui::updateOrientationsForWindow(w);
         hw.push_back(std::move(h));
     }
+    // A window that appears filling the main screen stands for it: the orientations follow its aspect.
+    auto& shown = impl_->shownWindows;
+    std::vector<std::weak_ptr<ui::Window>> nowShown;
+    for (auto& w : ui::Application::sharedApplication()->windows()) {
+        if (w->isHidden()) continue;
+        nowShown.push_back(w);
+        const bool wasShown = std::any_of(shown.begin(), shown.end(), [&](auto& s) { return s.lock() == w; });
+        if (!wasShown && w->screen() == ui::Screen::mainScreen() && w->frame().size == w->screen()->bounds().size)
+            ui::updateOrientationsForWindow(w);
+    }
+    shown = std::move(nowShown);
     for (auto& h : hw) h->present();
+    // The input method is on only while a responder takes keys.
+    const bool keyInput = ui::firstResponderKeyInput() != nullptr;
+    if (keyInput != impl_->keyInput) {
+        impl_->keyInput = keyInput;
+        if (auto* im = QGuiApplication::inputMethod()) im->update(Qt::ImEnabled);
+    }
 }
 
 void DesktopHost::frame() {
@@ -347,13 +531,22 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
 
 void DesktopHost::quit() { QCoreApplication::quit(); }
 
+namespace {
+
+QPointF screenPoint(const std::shared_ptr<ui::Window>& window, cg::Point p) {
+    const cg::Rect f = window->frame();
+    return QPointF(p.x + f.origin.x, p.y + f.origin.y);
+}
+
+}  // namespace
+
 bool DesktopHost::sendMouseForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p) {
-    HostWindow* h = impl_->find(window);
+    ScreenWindow* h = impl_->find(window);
     if (!h) return false;
     QEvent::Type type = action == MouseAction::Press   ? QEvent::MouseButtonPress
                         : action == MouseAction::Move  ? QEvent::MouseMove
                                                        : QEvent::MouseButtonRelease;
-    QPointF local(p.x, p.y);
+    QPointF local = screenPoint(window, p);
     Qt::MouseButtons buttons = action == MouseAction::Release ? Qt::NoButton : Qt::LeftButton;
     Qt::MouseButton button = action == MouseAction::Move ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, local, h->mapToGlobal(local), button, buttons, Qt::NoModifier);
@@ -362,25 +555,66 @@ bool DesktopHost::sendMouseForTesting(const std::shared_ptr<ui::Window>& window,
 }
 
 bool DesktopHost::sendWheelForTesting(const std::shared_ptr<ui::Window>& window, cg::Point p, cg::Point angleDelta,
-                                      cg::Point pixelDelta) {
-    HostWindow* h = impl_->find(window);
+                                      cg::Point pixelDelta, unsigned modifiers, int phase) {
+    ScreenWindow* h = impl_->find(window);
     if (!h) return false;
-    QPointF local(p.x, p.y);
+    QPointF local = screenPoint(window, p);
     QWheelEvent e(local, h->mapToGlobal(local), QPoint(int(pixelDelta.x), int(pixelDelta.y)),
-                  QPoint(int(angleDelta.x), int(angleDelta.y)), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                  false);
+                  QPoint(int(angleDelta.x), int(angleDelta.y)), Qt::NoButton, Qt::KeyboardModifiers(modifiers),
+                  static_cast<Qt::ScrollPhase>(phase), false);
     QCoreApplication::sendEvent(h, &e);
     return true;
 }
 
+bool DesktopHost::sendNativeGestureForTesting(const std::shared_ptr<ui::Window>& window, NativeGesture type,
+                                              cg::Point p, double value) {
+    ScreenWindow* h = impl_->find(window);
+    if (!h) return false;
+    const Qt::NativeGestureType qtType = type == NativeGesture::Begin  ? Qt::BeginNativeGesture
+                                         : type == NativeGesture::Zoom ? Qt::ZoomNativeGesture
+                                         : type == NativeGesture::Rotate ? Qt::RotateNativeGesture
+                                                                         : Qt::EndNativeGesture;
+    QPointF local = screenPoint(window, p);
+    QNativeGestureEvent e(qtType, QPointingDevice::primaryPointingDevice(), 2, local, local, h->mapToGlobal(local),
+                          value, QPointF());
+    QCoreApplication::sendEvent(h, &e);
+    return true;
+}
+
+bool DesktopHost::sendKeyForTesting(const std::shared_ptr<ui::Window>& window, int key, const std::string& text,
+                                    unsigned modifiers) {
+    ScreenWindow* h = impl_->find(window);
+    if (!h) return false;
+    QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString::fromStdString(text));
+    QCoreApplication::sendEvent(h, &e);
+    return e.isAccepted();
+}
+
+bool DesktopHost::sendInputMethodForTesting(const std::shared_ptr<ui::Window>& window, const std::string& commit) {
+    ScreenWindow* h = impl_->find(window);
+    if (!h) return false;
+    QInputMethodEvent e;
+    e.setCommitString(QString::fromStdString(commit));
+    QCoreApplication::sendEvent(h, &e);
+    return true;
+}
+
+cg::ImagePtr DesktopHost::screenImageForTesting(const ui::ScreenPtr& screen) {
+    auto s = screen ? screen : ui::Screen::mainScreen();
+    ScreenWindow* h = impl_->find(s);
+    if (!h) return nullptr;
+    h->present();
+    return composeScreenImage(s);
+}
+
 bool DesktopHost::sendTabletForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p,
                                        double pressure) {
-    HostWindow* h = impl_->find(window);
+    ScreenWindow* h = impl_->find(window);
     if (!h) return false;
     QEvent::Type type = action == MouseAction::Press   ? QEvent::TabletPress
                         : action == MouseAction::Move  ? QEvent::TabletMove
                                                        : QEvent::TabletRelease;
-    QPointF local(p.x, p.y);
+    QPointF local = screenPoint(window, p);
     QTabletEvent e(type, QPointingDevice::primaryPointingDevice(), local, h->mapToGlobal(local), pressure, 0, 0, 0, 0,
                    0, Qt::NoModifier, action == MouseAction::Move ? Qt::NoButton : Qt::LeftButton,
                    action == MouseAction::Release ? Qt::NoButton : Qt::LeftButton);
@@ -391,13 +625,13 @@ bool DesktopHost::sendTabletForTesting(const std::shared_ptr<ui::Window>& window
 void DesktopHost::processEvents() { QCoreApplication::processEvents(); }
 
 cg::Size DesktopHost::nativeWindowSizeForTesting(const std::shared_ptr<ui::Window>& window) const {
-    HostWindow* h = impl_->find(window);
+    ScreenWindow* h = impl_->find(window);
     if (!h) return {0, 0};
     return {static_cast<double>(h->width()), static_cast<double>(h->height())};
 }
 
 void DesktopHost::resizeNativeWindowForTesting(const std::shared_ptr<ui::Window>& window, cg::Size size) {
-    if (HostWindow* h = impl_->find(window))
+    if (ScreenWindow* h = impl_->find(window))
         h->resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The desktop host: one Qt window per visible ui::Window (a tablet-sized 1024 × 768 window by default,
-// resizable), painting the window's compositor image. The left mouse button is one finger, tablet pens are
-// stylus touches that keep their pressure, touch screens give fingers. The main run loop, the display
-// links and the frames are driven from Qt's event loop.
+// The desktop host: one Qt window per screen (a tablet-sized 1024 × 768 window by default, resizable), in
+// which the screen's visible ui::Windows are composited by window level, so an alert dims the page under it.
+// A new touch goes to the frontmost window that takes it at that point. The left mouse button is one
+// finger, tablet pens are stylus touches that keep their pressure, touch screens give fingers. A trackpad's
+// pinch and rotate, and the wheel (plain: pan, Ctrl: zoom at the pointer) where no scroll view takes it,
+// become two fingers (two_finger_gesture.h). Key presses and input-method text go to the first responder
+// (key_input.h). The main run loop, the display links and the frames are driven from Qt's event loop.
 //
 // Command-line options (removed from the launch arguments the application sees):
 //   --window-size=WxH        the main window's size in points (default 1024x768)
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/window.h"
 
@@ -32,6 +36,7 @@ struct DesktopHostOptions {
 DesktopHostOptions parseDesktopHostArguments(const std::vector<std::string>& args);
 
 enum class MouseAction { Press, Move, Release };
+enum class NativeGesture { Begin, Zoom, Rotate, End };
 
 class DesktopHost {
 public:
@@ -47,21 +52,31 @@ public:
     int run(std::shared_ptr<ui::ApplicationDelegate> delegate);
     void quit();
 
-    // Shows a Qt window for every visible ui::Window, drops those of windows that went, and paints what changed.
+    // Shows a Qt window for every screen with a visible ui::Window, drops the others, and paints what changed.
     void syncWindows();
     // One display frame now: timers due, display links, layout and compositing.
     void frame();
 
-    // For tests: a synthetic mouse event on the Qt window showing `window` (point in window coordinates), and
-    // a pass of Qt's event processing.
+    // For tests: synthetic Qt events on the Qt window showing `window`'s screen (points in `window`'s
+    // coordinates), and a pass of Qt's event processing.
     bool sendMouseForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p);
     bool sendTabletForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p,
                               double pressure);
     // A synthetic wheel event: angle delta in eighths of a degree (120 a notch), pixel delta from touchpads.
+    // `modifiers` and `phase` are Qt's keyboard modifiers and scroll phase.
     bool sendWheelForTesting(const std::shared_ptr<ui::Window>& window, cg::Point p, cg::Point angleDelta,
-                             cg::Point pixelDelta = {});
+                             cg::Point pixelDelta = {}, unsigned modifiers = 0, int phase = 0);
+    // A trackpad gesture: zoom by a magnification delta (scale 1 + value), rotate by degrees clockwise.
+    bool sendNativeGestureForTesting(const std::shared_ptr<ui::Window>& window, NativeGesture type, cg::Point p,
+                                     double value = 0);
+    // A key press (Qt's key code, the text it types, Qt's modifiers) and an input method's committed text.
+    bool sendKeyForTesting(const std::shared_ptr<ui::Window>& window, int key, const std::string& text,
+                           unsigned modifiers = 0);
+    bool sendInputMethodForTesting(const std::shared_ptr<ui::Window>& window, const std::string& commit);
+    // What the Qt window showing the screen paints (null: the main screen); null when it has none.
+    cg::ImagePtr screenImageForTesting(const ui::ScreenPtr& screen = nullptr);
     void processEvents();
-    // The size of the Qt window showing `window` (zero when none).
+    // The size of the Qt window showing `window`'s screen (zero when none).
     cg::Size nativeWindowSizeForTesting(const std::shared_ptr<ui::Window>& window) const;
     void resizeNativeWindowForTesting(const std::shared_ptr<ui::Window>& window, cg::Size size);
 

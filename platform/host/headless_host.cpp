@@ -10,6 +10,8 @@
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/gesture_recognizer.h"
+#include "platform/uikit/key_input.h"
+#include "platform/host/screen_image.h"
 
 namespace host {
 
@@ -41,6 +43,10 @@ void HeadlessHost::resizeWindow(const std::shared_ptr<ui::Window>& window, cg::S
     window->setFrame(cg::Rect(window->frame().origin, size));
     if (standsForScreen && screen == ui::Screen::mainScreen()) ui::updateOrientationsForWindow(window);
 }
+
+bool HeadlessHost::typeText(const std::string& text) { return ui::sendTextToFirstResponder(text); }
+bool HeadlessHost::pressDeleteBackward() { return ui::sendDeleteBackwardToFirstResponder(); }
+bool HeadlessHost::pressReturn() { return ui::sendReturnToFirstResponder(); }
 
 double HeadlessHost::now() const { return ns::RunLoop::main().now(); }
 
@@ -152,6 +158,19 @@ cg::ImagePtr HeadlessHost::snapshot(const std::shared_ptr<ui::Window>& window, b
         window->renderFrame(now());
     }
     return window->compositor().image();
+}
+
+cg::ImagePtr HeadlessHost::snapshotScreen(const ui::ScreenPtr& screen, bool waitForTiles) {
+    auto s = screen ? screen : ui::Screen::mainScreen();
+    auto render = [&] {
+        for (auto& w : ui::Window::visibleWindowsOnScreen(s)) w->renderFrame(now());
+    };
+    render();
+    if (waitForTiles) {
+        ca::TiledLayer::waitForAllTiles();
+        render();
+    }
+    return composeScreenImage(s);
 }
 
 }  // namespace host

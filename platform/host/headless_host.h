@@ -42,6 +42,12 @@ public:
     void pinch(const std::shared_ptr<ui::Window>& window, cg::Point centre, double startSpan, double endSpan,
                int steps = 10, double duration = 0.2);
 
+    // Keys, as the desktop host hands them over: each goes to the first responder when it takes keys
+    // (a text field that is editing); false when nothing takes it.
+    bool typeText(const std::string& text);
+    bool pressDeleteBackward();
+    bool pressReturn();
+
     // Resizes a window as a desktop user would: a window that fills its screen resizes the screen too, and
     // the main screen's window sets the orientations from its aspect (turning its root controller).
     void resizeWindow(const std::shared_ptr<ui::Window>& window, cg::Size size);
@@ -51,6 +57,9 @@ public:
     void runUntilIdle();
     // The window as it looks now (tiles drawn first when waitForTiles).
     cg::ImagePtr snapshot(const std::shared_ptr<ui::Window>& window, bool waitForTiles = true);
+    // The screen as the desktop host shows it: its visible windows composited by level (null: the main
+    // screen), at the screen's scale.
+    cg::ImagePtr snapshotScreen(const ui::ScreenPtr& screen = nullptr, bool waitForTiles = true);
 
     static constexpr double kFrame = 1.0 / 60;
 

@@ -53,10 +53,31 @@ std::shared_ptr<Animation> Animation::animationWithKeyPath(const std::string& ke
     return std::make_shared<Animation>(keyPath);
 }
 
+double Animation::activeDuration() const {
+    const double cycle = std::max(0.0, duration) * (autoreverses ? 2 : 1);
+    if (cycle <= 0) return 0;
+    return cycle * std::max(1.0, repeatCount);
+}
+
 AnimationValue Animation::valueAt(double time) const {
     double local = time - startTime_ - delay;
-    double t = duration <= 0 ? 1 : std::clamp(local / duration, 0.0, 1.0);
-    if (local < 0) t = 0;
+    double t = 0;
+    if (duration <= 0) {
+        t = autoreverses ? 0 : 1;
+    } else if (local > 0) {
+        const double cycle = duration * (autoreverses ? 2 : 1);
+        double within;
+        if (local < activeDuration()) {
+            within = std::fmod(local, cycle);
+        } else {
+            // Held where the last (perhaps partial) cycle ends, not where a next one would begin.
+            const double cycles = std::max(1.0, repeatCount);
+            const double part = cycles - std::floor(cycles);
+            within = part > 0 ? part * cycle : cycle;
+        }
+        t = within <= duration ? within / duration : (cycle - within) / duration;
+        t = std::clamp(t, 0.0, 1.0);
+    }
     return interpolate(fromValue, toValue, timingFunction.evaluate(t));
 }
 

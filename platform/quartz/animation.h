@@ -3,6 +3,7 @@
 // layer changes a property at once unless an animation is added for it (or its actionForKey supplies one).
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,11 @@ public:
     double delay = 0;
     MediaTimingFunction timingFunction = MediaTimingFunction::defaultTiming();
     bool removedOnCompletion = true;
+    // How many cycles run (fractions allowed); 0 means one, kRepeatForever never ends by itself.
+    double repeatCount = 0;
+    // Each cycle runs forward and then back, so a cycle lasts twice the duration.
+    bool autoreverses = false;
+    static constexpr double kRepeatForever = std::numeric_limits<double>::infinity();
 
     void setDelegate(std::weak_ptr<AnimationDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<AnimationDelegate> delegate() const { return delegate_.lock(); }
@@ -75,7 +81,9 @@ public:
     double startTime() const { return startTime_; }
     // The value at a time, eased; empty before it was added.
     AnimationValue valueAt(double time) const;
-    bool isFinishedAt(double time) const { return time >= startTime_ + delay + duration; }
+    // Seconds from the start (after the delay) to the end of the last cycle; infinite when repeating forever.
+    double activeDuration() const;
+    bool isFinishedAt(double time) const { return time >= startTime_ + delay + activeDuration(); }
 
 private:
     friend class Layer;

@@ -91,6 +91,7 @@ struct Compositor::Impl {
     double scale = 1;
     QImage frame;
     bool fullRepaint = true;
+    bool transparent = false;
     std::unordered_map<const Layer*, Record> last;
     std::unordered_map<const Layer*, Record> now;
     std::size_t drawn = 0;
@@ -272,9 +273,17 @@ void Compositor::setSize(cg::Size points, double scale) {
     int w = std::max(0, static_cast<int>(std::lround(points.width * impl_->scale)));
     int h = std::max(0, static_cast<int>(std::lround(points.height * impl_->scale)));
     impl_->frame = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    impl_->frame.fill(Qt::black);
+    impl_->frame.fill(impl_->transparent ? Qt::transparent : Qt::black);
     impl_->fullRepaint = true;
 }
+
+void Compositor::setClearsToTransparent(bool transparent) {
+    if (transparent == impl_->transparent) return;
+    impl_->transparent = transparent;
+    impl_->fullRepaint = true;
+}
+
+bool Compositor::clearsToTransparent() const { return impl_->transparent; }
 
 cg::Size Compositor::size() const { return impl_->size; }
 double Compositor::scale() const { return impl_->scale; }
@@ -314,7 +323,7 @@ cg::Rect Compositor::render(double time) {
             if (area.isEmpty()) continue;
             painter.setClipRegion(area);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& r : area) painter.fillRect(r, Qt::black);
+            for (const QRect& r : area) painter.fillRect(r, d.transparent ? Qt::transparent : Qt::black);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             if (d.root && d.last.count(d.root.get())) d.paint(painter, *d.root, area.boundingRect());
         }

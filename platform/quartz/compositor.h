@@ -31,6 +31,10 @@ public:
     cg::Rect render() { return render(mediaTime()); }
     // Forces a full repaint on the next render.
     void invalidate();
+    // What shows where no layer paints: black (the default), or nothing, for a frame laid over others (a
+    // window above other windows). Changing it repaints everything.
+    void setClearsToTransparent(bool transparent);
+    bool clearsToTransparent() const;
 
     // The frame: premultiplied ARGB words, rows top to bottom.
     int pixelWidth() const;

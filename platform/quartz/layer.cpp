@@ -380,10 +380,11 @@ void Layer::scheduleAnimationEnd(const AnimationPtr& animation, const std::strin
     auto end = [weakLayer, weakAnimation] {
         auto layer = std::static_pointer_cast<Layer>(weakLayer.lock());
         auto a = weakAnimation.lock();
-        if (layer && a) layer->finishAnimationsDueAt(a->startTime() + a->delay + a->duration);
+        if (layer && a) layer->finishAnimationsDueAt(a->startTime() + a->delay + a->activeDuration());
     };
     if (weakLayer.expired()) return;  // a layer not held by a shared pointer ends its animations on ticks only
-    ns::Timer::scheduledTimer(std::max(0.0, animation->delay + animation->duration), false,
+    if (std::isinf(animation->activeDuration())) return;  // runs until removed
+    ns::Timer::scheduledTimer(std::max(0.0, animation->delay + animation->activeDuration()), false,
                               [end](ns::Timer&) { end(); });
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/text.h"
 #include "platform/uikit/control.h"
+#include "platform/uikit/key_input.h"
 
 namespace ui {
 
@@ -49,7 +50,7 @@ public:
 
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
-class TextField : public Control {
+class TextField : public Control, public KeyInput {
 public:
     explicit TextField(const cg::Rect& frame = {});
 
@@ -75,9 +76,9 @@ public:
     void setSelectedRange(TextRange range);
 
     // Keys from the host while the field is first responder; ignored otherwise.
-    void insertText(const std::string& text);
-    void deleteBackward();
-    void returnKey();
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKey() override;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;

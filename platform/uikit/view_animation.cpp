@@ -44,6 +44,8 @@ struct Context {
     double delay = 0;
     ViewAnimationCurve curve = ViewAnimationCurve::EaseInOut;
     bool beginFromCurrentState = false;
+    bool repeats = false;      // forever, until removed or superseded
+    bool autoreverses = false;
     bool disabled = false;  // performWithoutAnimation
     std::shared_ptr<Group> group;
 };
@@ -88,6 +90,8 @@ ca::AnimationPtr View::actionForLayer(ca::Layer& layer, const std::string& key) 
     a->duration = c.duration;
     a->delay = c.delay;
     a->timingFunction = timing(c.curve);
+    if (c.repeats) a->repeatCount = ca::Animation::kRepeatForever;
+    a->autoreverses = c.autoreverses;
     if (c.beginFromCurrentState && layer.animationForKey(key)) {
         ca::PresentationState p = layer.presentation();
         if (key == "position") a->fromValue = p.position;
@@ -112,6 +116,8 @@ void View::animateWithDuration(double duration, double delay, unsigned options,
     c.delay = delay;
     c.curve = static_cast<ViewAnimationCurve>((options >> 16) & 3);
     c.beginFromCurrentState = options & ViewAnimationOptionBeginFromCurrentState;
+    c.repeats = options & ViewAnimationOptionRepeat;
+    c.autoreverses = options & ViewAnimationOptionAutoreverse;
     c.group = std::make_shared<Group>();
     c.group->completion = std::move(completion);
     auto g = c.group;

@@ -132,8 +132,31 @@ bool Window::blockedByExclusiveTouch(const Touch& touch) const {
     return false;
 }
 
+std::vector<std::shared_ptr<Window>> Window::visibleWindowsOnScreen(const ScreenPtr& screen) {
+    std::vector<std::shared_ptr<Window>> windows;
+    for (auto& w : Application::sharedApplication()->windows())
+        if (!w->isHidden() && w->screen() == screen) windows.push_back(w);
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+    return windows;
+}
+
+std::shared_ptr<Window> Window::windowAtScreenPoint(const ScreenPtr& screen, cg::Point point) {
+    auto windows = visibleWindowsOnScreen(screen);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto& w = *it;
+        const cg::Rect f = w->frame(), b = w->bounds();
+        cg::Point local{point.x - f.origin.x + b.origin.x, point.y - f.origin.y + b.origin.y};
+        if (w->hitTest(local, nullptr)) return w;
+    }
+    return nullptr;
+}
+
 cg::Rect Window::renderFrame(double time) {
     if (compositor_.rootLayer() != layer()) compositor_.setRootLayer(layer());
+    // A window above the normal level (an alert's, a status bar's) is laid over the windows beneath it:
+    // what it leaves unpainted must let them show.
+    compositor_.setClearsToTransparent(level_ > WindowLevelNormal);
     compositor_.setSize(bounds().size, screen_->scale());
     return compositor_.render(time);
 }

@@ -3,6 +3,7 @@
 // key window gets keyboard focus. Touches from the host enter through sendTouches.
 
 #include <memory>
+#include <vector>
 
 #include "platform/quartz/compositor.h"
 #include "platform/uikit/screen.h"
@@ -50,7 +51,15 @@ public:
     // Every touch currently on the window.
     const TouchSet& activeTouches() const { return touches_; }
 
-    // The window's picture: lays out and redraws what changed.
+    // The visible windows of a screen from back to front: by level, windows of one level in the order
+    // they were made. A host composites them in this order into the screen's one picture.
+    static std::vector<std::shared_ptr<Window>> visibleWindowsOnScreen(const ScreenPtr& screen);
+    // The window a new touch at a point of the screen goes to: the frontmost visible window containing
+    // the point that lets touches in (an alert's dimmed backdrop takes them from the windows beneath).
+    static std::shared_ptr<Window> windowAtScreenPoint(const ScreenPtr& screen, cg::Point point);
+
+    // The window's picture: lays out and redraws what changed. Windows at the normal level are drawn over
+    // black; windows above it leave what they do not paint transparent, for the screen's composition.
     ca::Compositor& compositor() { return compositor_; }
     cg::Rect renderFrame(double time);
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/strings.h"
+#include "platform/uikit/screen.h"
 
 namespace {
 
@@ -28,9 +29,12 @@ cg::Size AppDataConstants::canvasSize() { return {3600, 3600}; }
 
 cg::Size AppDataConstants::maxImageSize() { return {4000, 4000}; }
 
-// The user-interface layer, which knows the main screen, does not exist yet in this build: the
-// answer is the one for "no main screen".
-cg::Rect AppDataConstants::initialPageViewRect() { return cg::Rect::zero(); }
+cg::Rect AppDataConstants::initialPageViewRect() {
+    const auto screen = ui::Screen::mainScreen();
+    if (!screen) return cg::Rect::zero();
+    const cg::Size size = screen->applicationFrame().size;
+    return cg::Rect(-size.width / 2, -size.height / 2, size.width, size.height);
+}
 
 int AppDataConstants::maximumLayers() { return 11; }
 

@@ -1,11 +1,13 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 
+#include "platform/uikit/orientation.h"
+#include "platform/uikit/screen.h"
+
 namespace kpx {
 
 namespace {
 // The user-interface idioms of the platform: 0 phone, 1 pad. The desktop window is a tablet.
 constexpr int kDeviceIdiom = 1;
-constexpr float kScreenScale = 1.0f;
 }  // namespace
 
 bool UIDeviceCurrentDeviceIsPhone() { return kDeviceIdiom == 0; }
@@ -15,9 +17,15 @@ bool UIDeviceCurrentDeviceIsShortPhone() { return false; }
 
 bool UIDeviceCurrentDeviceIsPad() { return kDeviceIdiom == 1; }
 
-bool UIDeviceIsPortraitOrientation() { return true; }
+bool UIDeviceIsPortraitOrientation() {
+    const auto orientation = ui::statusBarOrientation();
+    return orientation == ui::InterfaceOrientation::Portrait || orientation == ui::InterfaceOrientation::PortraitUpsideDown;
+}
 
-float UIScreenMainScreenScale() { return kScreenScale; }
+float UIScreenMainScreenScale() {
+    const auto screen = ui::Screen::mainScreen();
+    return screen ? static_cast<float>(screen->scale()) : 1.0f;
+}
 
 bool UIScreenMainScreenHasRetinaDisplay() { return UIScreenMainScreenScale() == 2.0f; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Questions about the device and the operating system, answered for the desktop the application runs
-// on: one window the size of a tablet screen, upright, at one pixel per point, on a system that offers
-// everything the newest phone platform the application knows of would.
+// on: a tablet whose orientation and screen scale are the user-interface layer's (the host derives them
+// from its window), on a system that offers everything the newest phone platform the application knows of
+// would.
 
 namespace kpx {
 

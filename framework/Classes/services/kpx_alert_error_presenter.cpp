@@ -1,32 +1,20 @@
 #include "framework/Classes/services/kpx_alert_error_presenter.h"
 
-#include <utility>
+#include <optional>
+#include <string>
 
 #include "framework/Classes/model/kpx_errors.h"
 #include "framework/Classes/services/kpx_host_strings.h"
-
-namespace {
-
-std::shared_ptr<KPXAlertDisplay>& displaySlot() {
-    static std::shared_ptr<KPXAlertDisplay> display;
-    return display;
-}
-
-}  // namespace
+#include "platform/uikit/alert_view.h"
 
 void KPXAlertErrorPresenter::presentError(const ns::ErrorPtr& error) {
     if (!error) return;
     const auto host = kpx::HostStrings();
-    KPXAlert alert;
-    alert.title = kpx::NSErrorLocalizedTitle(error);
-    if (!alert.title && host) alert.title = host->alertPresenterDefaultTitle();
-    alert.message = error->localizedDescription();
-    if (host) alert.cancelButtonTitle = host->alertPresenterOkButton();
-    if (auto display = alertDisplay()) display->showAlert(alert);
+    std::optional<std::string> title = kpx::NSErrorLocalizedTitle(error);
+    if (!title && host) title = host->alertPresenterDefaultTitle();
+    // Before the host registers its strings there is no default title and no button text; an alert
+    // without a button could never be closed, so it gets a plain "OK".
+    std::string okButton = host ? host->alertPresenterOkButton() : std::string();
+    if (okButton.empty()) okButton = "OK";
+    ui::AlertView::make(title.value_or(std::string()), error->localizedDescription(), {}, okButton)->show();
 }
-
-void KPXAlertErrorPresenter::setAlertDisplay(std::shared_ptr<KPXAlertDisplay> display) {
-    displaySlot() = std::move(display);
-}
-
-std::shared_ptr<KPXAlertDisplay> KPXAlertErrorPresenter::alertDisplay() { return displaySlot(); }

@@ -9,33 +9,11 @@ namespace {
 
 const char* const kMainQueueUnfinishedCount = "mainQueue.unfinishedCount";
 
-// Hands out identifiers and holds nothing.
-class StandInBackgroundTaskProvider : public KPXBackgroundTaskProvider {
-public:
-    std::uint32_t beginBackgroundTask() override {
-        if (++next_ == KPXBackgroundTaskManager::kBackgroundTaskInvalid) ++next_;
-        return next_;
-    }
-    void endBackgroundTask(std::uint32_t) override {}
-
-private:
-    std::uint32_t next_ = KPXBackgroundTaskManager::kBackgroundTaskInvalid;
-};
-
-std::shared_ptr<KPXBackgroundTaskProvider>& providerSlot() {
-    static std::shared_ptr<KPXBackgroundTaskProvider> provider = std::make_shared<StandInBackgroundTaskProvider>();
-    return provider;
-}
-
 }  // namespace
 
 std::shared_ptr<KPXBackgroundTaskManager> KPXBackgroundTaskManager::instance() {
     static const std::shared_ptr<KPXBackgroundTaskManager> manager = std::make_shared<KPXBackgroundTaskManager>();
     return manager;
-}
-
-void KPXBackgroundTaskManager::setBackgroundTaskProvider(std::shared_ptr<KPXBackgroundTaskProvider> provider) {
-    providerSlot() = provider ? std::move(provider) : std::make_shared<StandInBackgroundTaskProvider>();
 }
 
 void KPXBackgroundTaskManager::appSuspendWithCompletionHandler(std::function<void()> handler) {
@@ -45,7 +23,7 @@ void KPXBackgroundTaskManager::appSuspendWithCompletionHandler(std::function<voi
         return;
     }
     mainQueue->cancelAllForSuspend();
-    taskID_ = providerSlot()->beginBackgroundTask();
+    taskID_ = ui::Application::sharedApplication()->beginBackgroundTaskWithExpirationHandler(nullptr);
     std::weak_ptr<KPXBackgroundTaskManager> weakSelf =
         std::static_pointer_cast<KPXBackgroundTaskManager>(shared_from_this());
     queueObservation_ = ns::observeKeyPath(KPXModelTaskQueue::classObject(), kMainQueueUnfinishedCount, 0,
@@ -65,13 +43,13 @@ void KPXBackgroundTaskManager::unfinishedCountDidChange() {
 }
 
 void KPXBackgroundTaskManager::appResume() {
-    if (taskID_ == kBackgroundTaskInvalid) return;
+    if (taskID_ == ui::BackgroundTaskInvalid) return;
     completionHandler_ = nullptr;
     queueObservation_.remove();
     endBackgroundTask();
 }
 
 void KPXBackgroundTaskManager::endBackgroundTask() {
-    const auto taskID = std::exchange(taskID_, kBackgroundTaskInvalid);
-    if (taskID != kBackgroundTaskInvalid) providerSlot()->endBackgroundTask(taskID);
+    const auto taskID = std::exchange(taskID_, ui::BackgroundTaskInvalid);
+    if (taskID != ui::BackgroundTaskInvalid) ui::Application::sharedApplication()->endBackgroundTask(taskID);
 }

@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QtGlobal>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <thread>
+
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/gui_application.h"
 #include "platform/host/desktop_host.h"
 #include "platform/uikit/orientation.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/gesture_recognizers.h"
 #include "platform/uikit/scroll_view.h"
+#include "platform/uikit/alert_view.h"
+#include "platform/uikit/text_field.h"
+#include "platform/host/two_finger_gesture.h"
 
 namespace {
 
@@ -33,6 +45,9 @@ protected:
         static int argc = 1;
         static char name[] = "dorvo";
         static char* argv[] = {name, nullptr};
+        // The process's one application object: a host that made its own would destroy it, and later
+        // tests that lay out text need one.
+        cg::ensureGuiApplication();
         desktop = std::make_unique<host::DesktopHost>(argc, argv);
         ui::Screen::mainScreen()->setSize({300, 200});
         window = ui::Window::make({0, 0, 300, 200});
@@ -121,12 +136,241 @@ TEST_F(DesktopHostTest, ResizingTheQtWindowResizesTheWindowAndScreen) {
     EXPECT_EQ(ui::statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
     desktop->resizeNativeWindowForTesting(window, {400, 500});
     desktop->processEvents();
-    if (desktop->nativeWindowSizeForTesting(window) == cg::Size{400, 500}) {
-        EXPECT_EQ(window->bounds().size, (cg::Size{400, 500}));
-        EXPECT_EQ(ui::Screen::mainScreen()->bounds().size, (cg::Size{400, 500}));
-        EXPECT_EQ(ui::statusBarOrientation(), ui::InterfaceOrientation::Portrait);
-        EXPECT_EQ(ui::deviceOrientation(), ui::DeviceOrientation::Portrait);
+    EXPECT_EQ(desktop->nativeWindowSizeForTesting(window), (cg::Size{400, 500}));
+    EXPECT_EQ(window->bounds().size, (cg::Size{400, 500}));
+    EXPECT_EQ(ui::Screen::mainScreen()->bounds().size, (cg::Size{400, 500}));
+    EXPECT_EQ(ui::statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(ui::deviceOrientation(), ui::DeviceOrientation::Portrait);
+}
+
+// Records a recogniser's states and the value it reports at each.
+template <typename Recognizer>
+struct Recorded {
+    explicit Recorded(std::function<double(Recognizer&)> read) {
+        recognizer = std::make_shared<Recognizer>();
+        recognizer->addAction([this, read](ui::GestureRecognizer& g) {
+            states.push_back(g.state());
+            values.push_back(read(static_cast<Recognizer&>(g)));
+        });
     }
+    std::shared_ptr<Recognizer> recognizer;
+    std::vector<ui::GestureRecognizerState> states;
+    std::vector<double> values;
+    bool begunChangedEnded() const {
+        if (states.size() < 2 || states.front() != ui::GestureRecognizerState::Began ||
+            states.back() != ui::GestureRecognizerState::Ended)
+            return false;
+        for (std::size_t i = 1; i + 1 < states.size(); ++i)
+            if (states[i] != ui::GestureRecognizerState::Changed) return false;
+        return true;
+    }
+};
+
+// Lets the pinch, rotation and pan of one gesture run together, as a drawing screen does.
+struct Simultaneous : ui::GestureRecognizerDelegate {
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(ui::GestureRecognizer&,
+                                                                             ui::GestureRecognizer&) override {
+        return true;
+    }
+};
+
+class DesktopGestureTest : public DesktopHostTest {
+protected:
+    void SetUp() override {
+        DesktopHostTest::SetUp();
+        for (ui::GestureRecognizer* g : {static_cast<ui::GestureRecognizer*>(pinch.recognizer.get()),
+                                         static_cast<ui::GestureRecognizer*>(rotation.recognizer.get()),
+                                         static_cast<ui::GestureRecognizer*>(pan.recognizer.get())})
+            g->setDelegate(simultaneous);
+        canvas = ui::View::make({0, 0, 300, 200});
+        canvas->setMultipleTouchEnabled(true);
+        canvas->addGestureRecognizer(pinch.recognizer);
+        canvas->addGestureRecognizer(rotation.recognizer);
+        canvas->addGestureRecognizer(pan.recognizer);
+        window->insertSubviewAtIndex(canvas, 0);
+        view->setUserInteractionEnabled(false);
+    }
+    std::shared_ptr<Simultaneous> simultaneous = std::make_shared<Simultaneous>();
+    Recorded<ui::PinchGestureRecognizer> pinch{[](auto& g) { return g.scale(); }};
+    Recorded<ui::RotationGestureRecognizer> rotation{[](auto& g) { return g.rotation(); }};
+    Recorded<ui::PanGestureRecognizer> pan{[this](auto& g) { return g.translationInView(canvas.get()).y; }};
+    ui::ViewPtr canvas;
+};
+
+TEST_F(DesktopGestureTest, ATrackpadPinchIsTwoFingersSpreading) {
+    const cg::Point at{150, 100};
+    desktop->sendNativeGestureForTesting(window, host::NativeGesture::Begin, at);
+    for (int i = 0; i < 3; ++i) desktop->sendNativeGestureForTesting(window, host::NativeGesture::Zoom, at, 0.1);
+    EXPECT_EQ(window->activeTouches().size(), 2u);
+    desktop->sendNativeGestureForTesting(window, host::NativeGesture::End, at);
+    EXPECT_TRUE(window->activeTouches().empty());
+    ASSERT_TRUE(pinch.begunChangedEnded()) << pinch.states.size();
+    EXPECT_NEAR(pinch.values.back(), 1.1 * 1.1 * 1.1, 1e-9);
+    EXPECT_TRUE(rotation.states.empty());
+    EXPECT_TRUE(pan.states.empty());  // the fingers' centre stayed put
+}
+
+TEST_F(DesktopGestureTest, ATrackpadRotationTurnsTheFingersClockwise) {
+    const cg::Point at{150, 100};
+    desktop->sendNativeGestureForTesting(window, host::NativeGesture::Begin, at);
+    for (int i = 0; i < 3; ++i) desktop->sendNativeGestureForTesting(window, host::NativeGesture::Rotate, at, 10);
+    desktop->sendNativeGestureForTesting(window, host::NativeGesture::End, at);
+    ASSERT_TRUE(rotation.begunChangedEnded());
+    EXPECT_NEAR(rotation.values.back(), 30 * M_PI / 180, 1e-9);
+    EXPECT_TRUE(pinch.states.empty());  // the fingers keep their distance
+
+    // A zoom without a begin (some trackpad drivers send none) lifts its fingers after a pause.
+    desktop->sendNativeGestureForTesting(window, host::NativeGesture::Zoom, at, -0.2);
+    EXPECT_EQ(window->activeTouches().size(), 2u);
+    headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+    EXPECT_TRUE(window->activeTouches().empty());
+    ASSERT_TRUE(pinch.begunChangedEnded());
+    EXPECT_NEAR(pinch.values.back(), 0.8, 1e-9);
+}
+
+TEST_F(DesktopGestureTest, CtrlWheelZoomsAroundThePointer) {
+    const cg::Point at{100, 80};
+    cg::Point pinchCentre;
+    pinch.recognizer->addAction([&](ui::GestureRecognizer& g) { pinchCentre = g.locationInView(canvas.get()); });
+    desktop->sendWheelForTesting(window, at, {0, 120}, {}, Qt::ControlModifier);
+    desktop->sendWheelForTesting(window, at, {0, 120}, {}, Qt::ControlModifier);
+    EXPECT_EQ(pinchCentre, at);
+    EXPECT_NEAR(pinch.values.back(), 1.25 * 1.25, 1e-9);
+    headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+    ASSERT_TRUE(pinch.begunChangedEnded());
+    // Wheel down zooms out.
+    desktop->sendWheelForTesting(window, at, {0, -240}, {}, Qt::ControlModifier);
+    headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+    EXPECT_NEAR(pinch.values.back(), 1 / (1.25 * 1.25), 1e-9);
+    EXPECT_TRUE(pan.states.empty());
+}
+
+TEST_F(DesktopGestureTest, ThePlainWheelPansTwoFingersWhereNoScrollViewTakesIt) {
+    desktop->sendWheelForTesting(window, {150, 100}, {0, 120});   // wheel up: the content follows downwards
+    desktop->sendWheelForTesting(window, {150, 100}, {0, 0}, {0, 25});  // a touchpad's pixels
+    EXPECT_EQ(window->activeTouches().size(), 2u);
+    headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+    ASSERT_TRUE(pan.begunChangedEnded());
+    EXPECT_NEAR(pan.values.back(), 65, 1e-9);
+    EXPECT_TRUE(pinch.states.empty());
+
+    // A touchpad that reports its phases lifts the fingers when it ends.
+    pan.states.clear();
+    desktop->sendWheelForTesting(window, {150, 100}, {0, 0}, {0, -30}, 0, Qt::ScrollUpdate);
+    desktop->sendWheelForTesting(window, {150, 100}, {0, 0}, {0, 0}, 0, Qt::ScrollEnd);
+    ASSERT_TRUE(pan.begunChangedEnded());
+    EXPECT_NEAR(pan.values.back(), -30, 1e-9);
+}
+
+TEST_F(DesktopHostTest, KeysGoToTheFocusedField) {
+    auto field = std::make_shared<ui::TextField>(cg::Rect{10, 10, 200, 30});
+    window->addSubview(field);
+    EXPECT_FALSE(desktop->sendKeyForTesting(window, Qt::Key_A, "a"));  // nothing focused
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(desktop->sendKeyForTesting(window, Qt::Key_P, "P"));
+    desktop->sendKeyForTesting(window, Qt::Key_A, "a");
+    desktop->sendKeyForTesting(window, Qt::Key_G, "g");
+    desktop->sendInputMethodForTesting(window, "é");
+    EXPECT_EQ(field->text(), "Pagé");
+    EXPECT_TRUE(desktop->sendKeyForTesting(window, Qt::Key_Backspace, "\b"));
+    EXPECT_FALSE(desktop->sendKeyForTesting(window, Qt::Key_A, "\x01", Qt::ControlModifier));  // a shortcut
+    EXPECT_FALSE(desktop->sendKeyForTesting(window, Qt::Key_Escape, "\x1b"));
+    EXPECT_EQ(field->text(), "Pag");
+    int exits = 0;
+    field->addAction([&](ui::Control&) { ++exits; }, ui::ControlEventEditingDidEndOnExit);
+    EXPECT_TRUE(desktop->sendKeyForTesting(window, Qt::Key_Return, "\r"));
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(DesktopHostTest, AnAlertDimsThePageInTheSameQtWindowAndTakesItsTouches) {
+    view->setBackgroundColor(cg::Color::rgb(1, 0, 0));
+    window->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+    desktop->syncWindows();
+    auto before = desktop->screenImageForTesting();
+    ASSERT_TRUE(before);
+    auto alert = ui::AlertView::make("Title", "Message", {}, "OK");
+    alert->show();
+    desktop->syncWindows();
+    // Still one Qt window, the screen's.
+    EXPECT_EQ(desktop->nativeWindowSizeForTesting(alert->alertWindow()), (cg::Size{300, 200}));
+    auto after = desktop->screenImageForTesting();
+    ASSERT_TRUE(after);
+    // Outside the panel the page shows through at 60 %.
+    EXPECT_FALSE(alert->frame().contains({60, 12}));
+    EXPECT_FALSE(alert->frame().contains({5, 100}));
+    for (cg::Point p : {cg::Point{60, 12}, cg::Point{5, 100}, cg::Point{290, 190}}) {
+        auto b = before->pixel(std::size_t(p.x), std::size_t(p.y));
+        auto a = after->pixel(std::size_t(p.x), std::size_t(p.y));
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c] * 0.6, 2) << p.x << "," << p.y << " channel " << c;
+        EXPECT_EQ(a[3], 255);
+    }
+    EXPECT_GT(before->pixel(60, 60)[0], 200);  // the page really was drawn
+    EXPECT_GT(before->pixel(5, 100)[2], 200);
+    // A touch outside the panel reaches the alert's window, not the page.
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    int taps = 0;
+    tap->addAction([&](ui::GestureRecognizer&) { ++taps; });
+    alert->alertWindow()->addGestureRecognizer(tap);
+    view->setFrame({0, 0, 300, 200});
+    desktop->sendMouseForTesting(window, host::MouseAction::Press, {5, 100});
+    desktop->sendMouseForTesting(window, host::MouseAction::Release, {5, 100});
+    EXPECT_TRUE(view->phases.empty());
+    EXPECT_EQ(taps, 1);
+    alert->alertWindow()->removeGestureRecognizer(tap);
+    // Its button closes it; the page gets its touches and its colours back.
+    auto button = alert->buttons().at(0);
+    cg::Point centre = button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr);
+    desktop->sendMouseForTesting(alert->alertWindow(), host::MouseAction::Press, centre);
+    desktop->sendMouseForTesting(alert->alertWindow(), host::MouseAction::Release, centre);
+    EXPECT_FALSE(alert->isVisible());
+    desktop->syncWindows();
+    desktop->syncWindows();
+    EXPECT_EQ(desktop->screenImageForTesting()->pixel(60, 60), before->pixel(60, 60));
+    desktop->sendMouseForTesting(window, host::MouseAction::Press, {5, 100});
+    desktop->sendMouseForTesting(window, host::MouseAction::Release, {5, 100});
+    EXPECT_EQ(view->phases, (std::vector<std::string>{"began", "ended"}));
+}
+
+TEST_F(DesktopHostTest, AnExternalScreenKeepsItsOwnQtWindow) {
+    auto external = ui::Screen::make({640, 480}, 1);
+    ui::Screen::connectScreen(external);
+    auto outside = ui::Window::make({0, 0, 640, 480});
+    outside->setScreen(external);
+    outside->setHidden(false);
+    desktop->syncWindows();
+    EXPECT_EQ(desktop->nativeWindowSizeForTesting(outside), (cg::Size{640, 480}));
+    EXPECT_EQ(desktop->nativeWindowSizeForTesting(window), (cg::Size{300, 200}));
+    outside->setBackgroundColor(cg::Color::rgb(0, 1, 0));
+    desktop->syncWindows();
+    auto picture = desktop->screenImageForTesting(external);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 640u);
+    EXPECT_GT(picture->pixel(10, 10)[1], 200);
+    outside->setHidden(true);
+    desktop->syncWindows();
+    EXPECT_EQ(desktop->nativeWindowSizeForTesting(outside), (cg::Size{0, 0}));
+    ui::Screen::disconnectScreen(external);
+}
+
+TEST(DesktopHostShutdown, WorkersPostingWhileHostsComeAndGoNeverReachAGoneHost) {
+    host::HeadlessHost headless;
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) ns::RunLoop::main().post([] {});
+    });
+    static int argc = 1;
+    static char name[] = "dorvo";
+    static char* argv[] = {name, nullptr};
+    cg::ensureGuiApplication();
+    for (int i = 0; i < 5; ++i) {
+        auto desktop = std::make_unique<host::DesktopHost>(argc, argv);
+        desktop->processEvents();
+        desktop.reset();
+    }
+    stop = true;
+    worker.join();
+    ns::RunLoop::main().resetForTesting();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/layer.h"
 #include "platform/quartz/transaction.h"
@@ -91,6 +93,73 @@ TEST_F(LayerTest, ExplicitAnimationRunsAndReportsFinished) {
     EXPECT_EQ(stops, std::vector<bool>{true});
     EXPECT_FALSE(l->hasAnimations());
     EXPECT_EQ(l->presentation().opacity, 0);
+}
+
+// Linear opacity from 0 to 1 over one second: an independent reading of where a cycle stands.
+double expectedOpacity(double t, double repeats, bool autoreverses) {
+    const double cycle = autoreverses ? 2 : 1;
+    const double active = cycle * std::max(1.0, repeats);
+    if (t >= active) t = active;
+    double within = t - cycle * std::floor(t / cycle);
+    if (t == active && within == 0) within = cycle;
+    return within <= 1 ? within : 2 - within;
+}
+
+TEST_F(LayerTest, RepeatingAndAutoreversingAnimationsFollowTheirCycles) {
+    struct Case {
+        double repeatCount;
+        bool autoreverses;
+        double endsAt;
+    };
+    const Case cases[] = {{0, false, 1}, {0, true, 2}, {3, false, 3}, {2, true, 4}, {2.5, true, 5}, {1.5, false, 1.5}};
+    for (const auto& c : cases) {
+        ns::RunLoop::main().resetForTesting();
+        clock = ns::RunLoop::main().useManualClock(0);
+        auto l = Layer::make();
+        l->setOpacity(1);
+        auto a = ca::Animation::animationWithKeyPath("opacity");
+        a->fromValue = 0.0;
+        a->toValue = 1.0;
+        a->duration = 1;
+        a->repeatCount = c.repeatCount;
+        a->autoreverses = c.autoreverses;
+        a->timingFunction = ca::MediaTimingFunction::linear();
+        std::vector<bool> stops;
+        a->stopCallback = [&](bool finished) { stops.push_back(finished); };
+        l->addAnimation(a, "blink");
+        EXPECT_DOUBLE_EQ(a->activeDuration(), c.endsAt);
+        for (double t = 0; t < c.endsAt; t += 0.125)
+            EXPECT_NEAR(l->presentationAt(t).opacity, expectedOpacity(t, c.repeatCount, c.autoreverses), 1e-9)
+                << "repeat " << c.repeatCount << " autoreverse " << c.autoreverses << " at " << t;
+        ns::RunLoop::main().advance(c.endsAt - 0.01);
+        EXPECT_TRUE(stops.empty());
+        ns::RunLoop::main().advance(0.01);
+        EXPECT_EQ(stops, std::vector<bool>{true}) << "repeat " << c.repeatCount;
+    }
+}
+
+TEST_F(LayerTest, AnAnimationRepeatingForeverRunsUntilRemoved) {
+    auto l = Layer::make();
+    auto a = ca::Animation::animationWithKeyPath("opacity");
+    a->fromValue = 0.0;
+    a->toValue = 1.0;
+    a->duration = 0.5;
+    a->repeatCount = ca::Animation::kRepeatForever;
+    a->autoreverses = true;
+    a->timingFunction = ca::MediaTimingFunction::linear();
+    std::vector<bool> stops;
+    a->stopCallback = [&](bool finished) { stops.push_back(finished); };
+    l->addAnimation(a, "blink");
+    ns::RunLoop::main().advance(100.25);
+    EXPECT_TRUE(stops.empty());
+    EXPECT_NEAR(l->presentation().opacity, 0.5, 1e-9);  // forward half of a cycle
+    ns::RunLoop::main().advance(0.5);
+    EXPECT_NEAR(l->presentation().opacity, 0.5, 1e-9);  // on the way back
+    ns::RunLoop::main().advance(0.125);
+    EXPECT_NEAR(l->presentation().opacity, 0.25, 1e-9);
+    l->removeAnimationForKey("blink");
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stops, std::vector<bool>{false});
 }
 
 TEST_F(LayerTest, ReplacedAnimationStopsUnfinished) {

@@ -101,4 +101,39 @@ TEST_F(TextFieldTest, KeyboardNotificationsAndReturn) {
                                               KeyboardDidHideNotification}));
 }
 
+TEST_F(TextFieldTest, KeysFromTheHostReachTheFocusedField) {
+    auto window = host.makeWindow({0, 0, 400, 300});
+    auto first = std::make_shared<TextField>(cg::Rect{10, 10, 200, 30});
+    auto second = std::make_shared<TextField>(cg::Rect{10, 60, 200, 30});
+    window->addSubview(first);
+    window->addSubview(second);
+    // Nothing focused: the keys go nowhere.
+    EXPECT_FALSE(host.typeText("lost"));
+    EXPECT_FALSE(host.pressDeleteBackward());
+    EXPECT_EQ(first->text(), "");
+
+    host.tap(window, {50, 20});
+    ASSERT_TRUE(first->isFirstResponder());
+    EXPECT_EQ(ui::firstResponderKeyInput(), first.get());
+    EXPECT_TRUE(host.typeText("Sketch 😀"));
+    EXPECT_TRUE(host.pressDeleteBackward());  // the emoji is one character
+    EXPECT_TRUE(host.typeText("1"));
+    EXPECT_EQ(first->text(), "Sketch 1");
+
+    // A tap on the other field moves the keys there.
+    host.tap(window, {50, 70});
+    ASSERT_TRUE(second->isFirstResponder());
+    host.typeText("two");
+    EXPECT_EQ(first->text(), "Sketch 1");
+    EXPECT_EQ(second->text(), "two");
+
+    int exits = 0;
+    second->addAction([&](Control&) { ++exits; }, ControlEventEditingDidEndOnExit);
+    EXPECT_TRUE(host.pressReturn());
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(second->isEditing());
+    EXPECT_FALSE(host.typeText("after"));
+    EXPECT_EQ(second->text(), "two");
+}
+
 }  // namespace

@@ -220,6 +220,29 @@ TEST_F(ViewTest, SupersededAnimationCompletesUnfinished) {
     EXPECT_EQ(done[1], (std::pair<int, bool>{2, true}));
 }
 
+TEST_F(ViewTest, ARepeatingAutoreversingAnimationBlinksUntilSuperseded) {
+    auto v = View::make({0, 0, 10, 10});
+    v->setAlpha(0);
+    std::vector<bool> done;
+    View::animateWithDuration(0.5, 0,
+                              ui::ViewAnimationOptionRepeat | ui::ViewAnimationOptionAutoreverse |
+                                  ui::ViewAnimationOptionCurveLinear,
+                              [&] { v->setAlpha(1); }, [&](bool f) { done.push_back(f); });
+    EXPECT_EQ(v->alpha(), 1);
+    // Up in the first half second, down in the next, again and again.
+    const std::pair<double, double> readings[] = {{0.25, 0.5}, {0.25, 1.0}, {0.25, 0.5}, {0.25, 0.0},
+                                                  {0.125, 0.25}, {10.0, 0.25}, {0.375, 1.0}};
+    for (auto [dt, alpha] : readings) {
+        host.step(dt);
+        EXPECT_NEAR(v->layer()->presentation().opacity, alpha, 1e-6) << "at " << host.now();
+    }
+    EXPECT_TRUE(done.empty());
+    v->layer()->removeAllAnimations();
+    host.runUntilIdle();
+    EXPECT_EQ(done, std::vector<bool>{false});
+    EXPECT_EQ(v->layer()->presentation().opacity, 1);
+}
+
 TEST_F(ViewTest, AnimationWithoutChangesCompletesFinished) {
     bool finished = false;
     View::animateWithDuration(0.3, [] {}, [&](bool f) { finished = f; });

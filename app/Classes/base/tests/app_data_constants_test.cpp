@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/Classes/base/app_data_constants.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/screen.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/paths.h"
@@ -60,11 +62,23 @@ TEST_F(AppDataConstantsTest, LanguagePackAddressNeedsAConfiguredService) {
     EXPECT_EQ(AppDataConstants::dldUpdateURL(), "https://127.0.0.1:8443/dld/public/v1/2.9.2/TavexDorvo/current");
 }
 
+TEST_F(AppDataConstantsTest, TheInitialPageViewIsTheApplicationFrameCentredOnTheOrigin) {
+    ui::Screen::resetForTesting();
+    ui::Application::resetForTesting();
+    auto app = ui::Application::sharedApplication();
+    // The status bar shows: the application frame leaves it out.
+    EXPECT_EQ(AppDataConstants::initialPageViewRect(), (cg::Rect{-512, -374, 1024, 748}));
+    app->setStatusBarHidden(true);
+    ui::Screen::mainScreen()->setSize({600, 801});
+    EXPECT_EQ(AppDataConstants::initialPageViewRect(), (cg::Rect{-300, -400.5, 600, 801}));
+    ui::Screen::resetForTesting();
+    ui::Application::resetForTesting();
+}
+
 TEST_F(AppDataConstantsTest, GeometryLimitsAndColours) {
     EXPECT_EQ(AppDataConstants::canvasSize(), (cg::Size{3600, 3600}));
     EXPECT_EQ(AppDataConstants::maxImageSize(), (cg::Size{4000, 4000}));
     EXPECT_EQ(AppDataConstants::maximumLayers(), 11);
-    EXPECT_EQ(AppDataConstants::initialPageViewRect(), cg::Rect::zero());
 
     struct Case {
         KPXColorValuePtr colour;

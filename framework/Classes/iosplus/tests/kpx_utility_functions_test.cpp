@@ -14,6 +14,8 @@
 #include "framework/Classes/iosplus/kpx_network.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/strings.h"
+#include "platform/uikit/orientation.h"
+#include "platform/uikit/screen.h"
 
 namespace {
 
@@ -104,13 +106,24 @@ TEST(KPXColorFunctions, HexColours) {
     EXPECT_EQ(grey.alpha(), 1);
 }
 
-TEST(KPXDeviceFunctions, TheDesktopIsAnUprightTabletAtOnePixelPerPoint) {
+TEST(KPXDeviceFunctions, TheDesktopIsATabletWithTheUserInterfacesOrientationAndScale) {
+    ui::Screen::resetForTesting();
+    ui::resetOrientationsForTesting();
     EXPECT_TRUE(kpx::UIDeviceCurrentDeviceIsPad());
     EXPECT_FALSE(kpx::UIDeviceCurrentDeviceIsPhone());
     EXPECT_FALSE(kpx::UIDeviceCurrentDeviceIsShortPhone());
     EXPECT_TRUE(kpx::UIDeviceIsPortraitOrientation());
     EXPECT_EQ(kpx::UIScreenMainScreenScale(), 1.0f);
     EXPECT_FALSE(kpx::UIScreenMainScreenHasRetinaDisplay());
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_FALSE(kpx::UIDeviceIsPortraitOrientation());
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::PortraitUpsideDown);
+    EXPECT_TRUE(kpx::UIDeviceIsPortraitOrientation());
+    ui::Screen::mainScreen()->setScale(2);
+    EXPECT_EQ(kpx::UIScreenMainScreenScale(), 2.0f);
+    EXPECT_TRUE(kpx::UIScreenMainScreenHasRetinaDisplay());
+    ui::Screen::resetForTesting();
+    ui::resetOrientationsForTesting();
     EXPECT_TRUE(kpx::CurrentOSVersionIs5_0OrLater());
     EXPECT_TRUE(kpx::CurrentOSVersionIs7_0OrLater());
     (void)KPXNetwork::wiFiAvailable();  // answers from the machine; only that it answers is portable

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,17 +9,6 @@
 #include "platform/foundation/run_loop.h"
 
 namespace {
-
-class RecordingBackgroundTasks : public KPXBackgroundTaskProvider {
-public:
-    std::uint32_t beginBackgroundTask() override {
-        began.push_back(41 + static_cast<std::uint32_t>(began.size()));
-        return began.back();
-    }
-    void endBackgroundTask(std::uint32_t taskID) override { ended.push_back(taskID); }
-    std::vector<std::uint32_t> began;
-    std::vector<std::uint32_t> ended;
-};
 
 // Two main-thread steps; remembers whether it was cancelled when it ended.
 class TwoStepTask : public KPXModelTask {
@@ -38,17 +26,16 @@ protected:
     void SetUp() override {
         loop.resetForTesting();
         loop.useManualClock(0);
-        KPXBackgroundTaskManager::setBackgroundTaskProvider(tasks);
+        ui::Application::resetForTesting();
     }
     void TearDown() override {
         manager->appResume();
         KPXModelTaskQueue::mainQueue()->waitUntilAllTasksAreFinished();
-        KPXBackgroundTaskManager::setBackgroundTaskProvider(nullptr);
         loop.resetForTesting();
     }
 
     ns::RunLoop& loop = ns::RunLoop::main();
-    std::shared_ptr<RecordingBackgroundTasks> tasks = std::make_shared<RecordingBackgroundTasks>();
+    std::size_t backgroundTasks() const { return ui::Application::sharedApplication()->backgroundTaskCount(); }
     std::shared_ptr<KPXBackgroundTaskManager> manager = KPXBackgroundTaskManager::instance();
     int handlerCalls = 0;
 };
@@ -57,8 +44,8 @@ TEST_F(BackgroundTaskManagerTest, WithAnEmptyQueueTheHandlerRunsAtOnce) {
     EXPECT_EQ(manager, KPXBackgroundTaskManager::instance());
     manager->appSuspendWithCompletionHandler([&] { ++handlerCalls; });
     EXPECT_EQ(handlerCalls, 1);
-    EXPECT_TRUE(tasks->began.empty());
-    EXPECT_EQ(manager->taskID(), KPXBackgroundTaskManager::kBackgroundTaskInvalid);
+    EXPECT_EQ(backgroundTasks(), 0u);
+    EXPECT_EQ(manager->taskID(), ui::BackgroundTaskInvalid);
 }
 
 TEST_F(BackgroundTaskManagerTest, TheHandlerRunsOnceTheQueueHasDrained) {
@@ -70,8 +57,9 @@ TEST_F(BackgroundTaskManagerTest, TheHandlerRunsOnceTheQueueHasDrained) {
 
     manager->appSuspendWithCompletionHandler([&] { ++handlerCalls; });
     EXPECT_EQ(handlerCalls, 0);
-    EXPECT_EQ(tasks->began, (std::vector<std::uint32_t>{41}));
-    EXPECT_EQ(manager->taskID(), 41u);
+    // The application holds the background task until the queue has drained.
+    EXPECT_EQ(backgroundTasks(), 1u);
+    EXPECT_NE(manager->taskID(), ui::BackgroundTaskInvalid);
     EXPECT_TRUE(cancellable->isCancelled());
     EXPECT_FALSE(save->isCancelled());
 
@@ -80,8 +68,8 @@ TEST_F(BackgroundTaskManagerTest, TheHandlerRunsOnceTheQueueHasDrained) {
     EXPECT_TRUE(save->isFinished());
     EXPECT_FALSE(save->endedCancelled);
     EXPECT_EQ(handlerCalls, 1);
-    EXPECT_EQ(tasks->ended, (std::vector<std::uint32_t>{41}));
-    EXPECT_EQ(manager->taskID(), KPXBackgroundTaskManager::kBackgroundTaskInvalid);
+    EXPECT_EQ(backgroundTasks(), 0u);
+    EXPECT_EQ(manager->taskID(), ui::BackgroundTaskInvalid);
     EXPECT_FALSE(static_cast<bool>(manager->completionHandler()));
 
     // The observation has ended: later work on the queue calls nothing.
@@ -91,14 +79,17 @@ TEST_F(BackgroundTaskManagerTest, TheHandlerRunsOnceTheQueueHasDrained) {
 }
 
 TEST_F(BackgroundTaskManagerTest, ResumingGivesUpAPendingSuspension) {
+    const auto unrelated = ui::Application::sharedApplication()->beginBackgroundTaskWithExpirationHandler(nullptr);
     manager->appResume();  // nothing pending: nothing happens
-    EXPECT_TRUE(tasks->ended.empty());
+    EXPECT_EQ(backgroundTasks(), 1u);
 
     KPXModelTaskQueue::mainQueue()->scheduleTask(std::make_shared<TwoStepTask>());
     manager->appSuspendWithCompletionHandler([&] { ++handlerCalls; });
+    EXPECT_EQ(backgroundTasks(), 2u);
     manager->appResume();
-    EXPECT_EQ(tasks->ended, (std::vector<std::uint32_t>{41}));
-    EXPECT_EQ(manager->taskID(), KPXBackgroundTaskManager::kBackgroundTaskInvalid);
+    EXPECT_EQ(backgroundTasks(), 1u);  // its own task ended, the other one is left alone
+    EXPECT_EQ(manager->taskID(), ui::BackgroundTaskInvalid);
+    ui::Application::sharedApplication()->endBackgroundTask(unrelated);
     loop.runUntilIdle();
     EXPECT_EQ(KPXModelTaskQueue::mainQueue()->unfinishedCount(), 0);
     EXPECT_EQ(handlerCalls, 0);  // never called

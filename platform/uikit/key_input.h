@@ -1,0 +1,27 @@
+#pragma once
+// Keys from the host. A responder that takes text (the platform's key-input protocol) implements
+// KeyInput; the host hands what the user types to the first responder through the functions below.
+// The desktop has no on-screen keyboard: key presses and input-method text arrive here.
+
+#include <string>
+
+namespace ui {
+
+class KeyInput {
+public:
+    virtual ~KeyInput() = default;
+    // Text typed or committed by an input method, inserted over the selection.
+    virtual void insertText(const std::string& text) = 0;
+    virtual void deleteBackward() = 0;
+    virtual void returnKey() = 0;
+};
+
+// The first responder when it takes keys, else null.
+KeyInput* firstResponderKeyInput();
+
+// Each hands the key to the first responder; false when no first responder takes keys.
+bool sendTextToFirstResponder(const std::string& text);
+bool sendDeleteBackwardToFirstResponder();
+bool sendReturnToFirstResponder();
+
+}  // namespace ui
