@@ -245,6 +245,8 @@ void KPXActivityBlocker::applyMessage(const std::string& message) {
     }
     text->setText(kpx::LocalizeZString(message));
     text->sizeToFit();
+    // Sizing keeps the origin; centred again at once rather than at the next turn of the status bar.
+    if (auto parent = text->superview()) text->setCenter({parent->bounds().width() / 2, text->center().y});
 }
 
 void KPXActivityBlocker::applyCancelButton(const std::string& title, std::function<void()> action) {

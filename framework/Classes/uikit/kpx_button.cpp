@@ -17,8 +17,8 @@ constexpr std::pair<unsigned, const char*> kStateSuffixes[] = {
 template <typename Setter>
 void setStateImages(const std::string& prefix, Setter set) {
     for (const auto& [state, suffix] : kStateSuffixes) {
-        auto name = KPXButton::fullImageName(prefix, suffix);
-        set(name ? ui::Image::imageNamed(*name) : nullptr, state);
+        // A state without its own image shows the normal one, as the platform's buttons do.
+        if (auto name = KPXButton::fullImageName(prefix, suffix)) set(ui::Image::imageNamed(*name), state);
     }
 }
 

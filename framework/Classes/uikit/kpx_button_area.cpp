@@ -1,6 +1,6 @@
 #include "framework/Classes/uikit/kpx_button_area.h"
 
-#include "platform/graphics/context.h"
+#include "framework/Classes/iosplus/kpx_pattern_drawing.h"
 
 namespace {
 
@@ -12,15 +12,7 @@ public:
         setUserInteractionEnabled(false);
     }
     void drawRect(const cg::Rect&) override {
-        cg::Context* ctx = currentContext();
-        const cg::Size tile = pattern_ ? pattern_->size() : cg::Size{};
-        if (!ctx || tile.width <= 0 || tile.height <= 0) return;
-        const cg::Rect area = bounds();
-        for (cg::Float y = area.minY(); y < area.maxY(); y += tile.height) {
-            for (cg::Float x = area.minX(); x < area.maxX(); x += tile.width) {
-                pattern_->drawInRect(*ctx, {x, y, tile.width, tile.height});
-            }
-        }
+        if (cg::Context* ctx = currentContext(); ctx && pattern_) kpx::DrawImagePattern(*ctx, *pattern_, bounds());
     }
 
 private:

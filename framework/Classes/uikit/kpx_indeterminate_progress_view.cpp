@@ -17,7 +17,12 @@ KPXIndeterminateProgressView::KPXIndeterminateProgressView() {
     imageView_->setAnimationImages(frames);
     imageView_->setAnimationDuration(1.0);
     imageView_->setAnimationRepeatCount(0);
-    addSubview(imageView_);
+}
+
+std::shared_ptr<KPXIndeterminateProgressView> KPXIndeterminateProgressView::make() {
+    auto view = std::make_shared<KPXIndeterminateProgressView>();
+    view->addSubview(view->imageView_);
+    return view;
 }
 
 void KPXIndeterminateProgressView::setFrame(const cg::Rect& frame) {

@@ -8,6 +8,8 @@
 
 class KPXIndeterminateProgressView : public ui::View {
 public:
+    // A view is added to another only once it is shared, so the frames' view is added here.
+    static std::shared_ptr<KPXIndeterminateProgressView> make();
     KPXIndeterminateProgressView();
 
     static int imageCount() { return 10; }

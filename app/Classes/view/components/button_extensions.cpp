@@ -2,26 +2,13 @@
 
 #include <cmath>
 
+#include "framework/Classes/iosplus/kpx_pattern_drawing.h"
 #include "platform/graphics/context.h"
 
 namespace {
 
 ui::ImagePtr stretchable(const ui::ImagePtr& image, int leftCap, int topCap) {
     return image ? image->stretchableImage(leftCap, topCap) : nullptr;
-}
-
-// Tiles the pattern from the rectangle's origin, as a pattern colour fills.
-void fillWithPattern(cg::Context& ctx, const ui::Image& pattern, const cg::Rect& rect) {
-    const cg::Size tile = pattern.size();
-    if (tile.width <= 0 || tile.height <= 0) return;
-    ctx.saveGState();
-    ctx.clipToRect(rect);
-    for (cg::Float y = rect.minY(); y < rect.maxY(); y += tile.height) {
-        for (cg::Float x = rect.minX(); x < rect.maxX(); x += tile.width) {
-            pattern.drawInRect(ctx, {x, y, tile.width, tile.height});
-        }
-    }
-    ctx.restoreGState();
 }
 
 }  // namespace
@@ -56,7 +43,7 @@ void synthesizeLightDisabledImage(ui::Button& button, const ui::ImagePtr& patter
     if (auto image = button.imageForState(ui::ControlStateNormal)) image->drawInRect(*ctx, imageRect, 0.5);
     if (pattern) {
         ctx->setAlpha(alpha);
-        fillWithPattern(*ctx, *pattern, bounds);
+        kpx::DrawImagePattern(*ctx, *pattern, bounds);
     }
     auto light = std::make_shared<ui::Image>(ctx->makeImage());
     button.setImage(light, ui::ControlStateDisabled);

@@ -78,6 +78,13 @@ TEST(ButtonExtensions, ALightDisabledImageIsMadeForTheDisabledStates) {
     EXPECT_NEAR(p[0], 128, 2);
     EXPECT_EQ(p[3], 255);
     EXPECT_FALSE(button->imageForState(ui::ControlStateNormal));
+
+    // The pattern is laid over the whole button at the given alpha.
+    synthesizeLightDisabledImage(*button, solidImage(4, 4, cg::Color::rgb(1, 0, 0)), 1.0f);
+    const auto covered = button->imageForState(ui::ControlStateDisabled)->cgImage();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{39, 19}, std::pair{21, 7}}) {
+        EXPECT_EQ(covered->pixel(x, y), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << x << "," << y;
+    }
 }
 
 TEST(EventExtensions, TouchesOfAViewTree) {
