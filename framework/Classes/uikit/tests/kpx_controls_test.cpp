@@ -93,6 +93,12 @@ TEST(KPXButtonArea, DisablingDimsAndCoversOnceAndEnablingUndoesIt) {
     EXPECT_EQ(area->subviews().size(), 2u) << "one cover, however often disabled";
     EXPECT_EQ(area->subviews().back(), area->disabledView());
     EXPECT_EQ(area->disabledView()->alpha(), 1);
+    // The cover repeats the pattern over the whole area: half-black over the white background.
+    auto window = host.makeWindow({0, 0, 120, 60});
+    window->addSubview(area);
+    auto image = host.snapshot(window);
+    for (std::size_t x : {1u, 50u, 98u}) EXPECT_NEAR(image->pixel(x, 30)[0], 128, 2) << x;
+    EXPECT_EQ(image->pixel(110, 30)[0], 0) << "outside the area";
 
     area->setEnabled(true);
     EXPECT_FALSE(area->disabledView());
