@@ -1,25 +1,37 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
 
 namespace kpx {
 
 namespace {
-// The user-interface idioms of the platform: 0 phone, 1 pad. The desktop window is a tablet.
-constexpr int kDeviceIdiom = 1;
+std::atomic<int> deviceIdiom{kUserInterfaceIdiomPad};
 }  // namespace
 
-bool UIDeviceCurrentDeviceIsPhone() { return kDeviceIdiom == 0; }
+int UIDeviceUserInterfaceIdiom() { return deviceIdiom.load(); }
 
-// The 3.5-inch phones; a phone's longer screen side of 480 points.
-bool UIDeviceCurrentDeviceIsShortPhone() { return false; }
+void UIDeviceSetUserInterfaceIdiom(int idiom) { deviceIdiom.store(idiom); }
 
-bool UIDeviceCurrentDeviceIsPad() { return kDeviceIdiom == 1; }
+bool UIDeviceCurrentDeviceIsPhone() { return UIDeviceUserInterfaceIdiom() == kUserInterfaceIdiomPhone; }
+
+// The 3.5-inch phones: a phone whose main screen's longer side is 480 points.
+bool UIDeviceCurrentDeviceIsShortPhone() {
+    if (!UIDeviceCurrentDeviceIsPhone()) return false;
+    const auto screen = ui::Screen::mainScreen();
+    if (!screen) return false;
+    cg::Rect bounds = screen->bounds();
+    return std::max(bounds.size.width, bounds.size.height) == 480;
+}
+
+bool UIDeviceCurrentDeviceIsPad() { return UIDeviceUserInterfaceIdiom() == kUserInterfaceIdiomPad; }
 
 bool UIDeviceIsPortraitOrientation() {
-    const auto orientation = ui::statusBarOrientation();
-    return orientation == ui::InterfaceOrientation::Portrait || orientation == ui::InterfaceOrientation::PortraitUpsideDown;
+    ui::InterfaceOrientation o = ui::statusBarOrientation();
+    return o == ui::InterfaceOrientation::Portrait || o == ui::InterfaceOrientation::PortraitUpsideDown;
 }
 
 float UIScreenMainScreenScale() {

@@ -1,10 +1,18 @@
 #pragma once
-// Questions about the device and the operating system, answered for the desktop the application runs
-// on: a tablet whose orientation and screen scale are the user-interface layer's (the host derives them
-// from its window), on a system that offers everything the newest phone platform the application knows of
+// Questions about the device and the operating system. The desktop the application runs on has no
+// interface idiom of its own: it is a pad unless told otherwise (tests choose the phone to exercise the
+// phone layouts), on a system that offers everything the newest phone platform the application knows of
 // would.
 
 namespace kpx {
+
+// The user-interface idioms of the platform.
+inline constexpr int kUserInterfaceIdiomPhone = 0;
+inline constexpr int kUserInterfaceIdiomPad = 1;
+
+// The idiom the device reports; the pad until set.
+int UIDeviceUserInterfaceIdiom();
+void UIDeviceSetUserInterfaceIdiom(int idiom);
 
 bool UIDeviceCurrentDeviceIsPhone();
 bool UIDeviceCurrentDeviceIsShortPhone();
