@@ -60,6 +60,15 @@ void STYStylus::setBatteryLevel(int level) {
     changeValueForKey(kBatteryLevel, [&] { batteryLevel_ = level; });
 }
 
+void STYStylus::setNameOrDefault(const std::optional<std::string>& name, const std::string& defaultName) {
+    const std::string& wanted = name ? *name : defaultName;
+    if (wanted != name_) setName(wanted);
+}
+
+void STYStylus::setBatteryLevelIfChanged(int level) {
+    if (level != batteryLevel_) setBatteryLevel(level);
+}
+
 void STYStylus::setTouchTypeChangedCounter(int counter) {
     changeValueForKey(kTouchTypeChangedCounter, [&] { touchTypeChangedCounter_ = counter; });
 }

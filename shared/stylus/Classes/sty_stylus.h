@@ -67,6 +67,10 @@ public:
     // -1 while unknown.
     virtual int batteryLevel() const { return batteryLevel_; }
     void setBatteryLevel(int level);
+    // What the brand adapters do with a name and battery level their kit reports: a missing name becomes
+    // the brand's default, and each is stored (and announced) only when it differs from the stored one.
+    void setNameOrDefault(const std::optional<std::string>& name, const std::string& defaultName);
+    void setBatteryLevelIfChanged(int level);
     int touchTypeChangedCounter() const { return touchTypeChangedCounter_; }
     void setTouchTypeChangedCounter(int counter);
     bool supportsMagicMods() const { return supportsMagicMods_; }
