@@ -22,7 +22,7 @@ TEST_F(SyncEngineSetupTest, FreshRootGetsExactlyItsFilesAndFolders) {
     EXPECT_TRUE(engine->isInitialized());
     auto names = ns::FileManager::defaultManager()->contentsOfDirectoryAtPath(root);
     ASSERT_TRUE(names);
-    EXPECT_EQ(*names, (std::vector<std::string>{"config", "filestatus", "files", "tmp", "version"}));
+    EXPECT_EQ(*names, (std::vector<std::string>{"config", "files", "filestatus", "tmp", "version"}));
     EXPECT_EQ(readText(root + "/version"), "2.0");
     EXPECT_EQ(propertyList(root + "/config"), ns::Value(ns::Dictionary()));
     EXPECT_EQ(propertyList(root + "/filestatus"), ns::Value(ns::Dictionary()));
@@ -31,7 +31,7 @@ TEST_F(SyncEngineSetupTest, FreshRootGetsExactlyItsFilesAndFolders) {
     EXPECT_TRUE(ns::FileManager::defaultManager()->fileExistsAtPath(root + "/files", &isDirectory) && isDirectory);
     EXPECT_EQ(engine->rootSyncDirectory(), root);
     EXPECT_EQ(engine->gsDataDirectory(), root + "/files/_gsdata_");
-    EXPECT_EQ(engine->internalVersion(), "");  // no version file was there to read
+    EXPECT_EQ(engine->internalVersion(), "2.0");
 }
 
 TEST_F(SyncEngineSetupTest, BrokenRootsFailWithCode20AndLeaveTheFacadeNotInitialised) {
@@ -61,16 +61,16 @@ TEST_F(SyncEngineSetupTest, BrokenRootsFailWithCode20AndLeaveTheFacadeNotInitial
 
 TEST_F(SyncEngineSetupTest, MisuseOfInitialisationRaises) {
     EXPECT_EQ(raised([&] { engine->initWithRootSyncDirectory(std::nullopt); }),
-              std::pair<std::string, std::string>("Argument Error", "The root sync directory is nil."));
+              Raised("Argument Error", "The root sync directory is nil."));
     EXPECT_EQ(raised([&] { engine->rootSyncDirectory(); }),
-              std::pair<std::string, std::string>("Illegal Operations Error", "SyncEngine is not initialized."));
+              Raised("Illegal Operations Error", "SyncEngine is not initialized."));
     initialise();
     EXPECT_EQ(raised([&] { engine->initWithRootSyncDirectory(root + "-other"); }),
-              std::pair<std::string, std::string>("Illegal Operation Error", "SyncEngine is already initialized."));
+              Raised("Illegal Operation Error", "SyncEngine is already initialized."));
     EXPECT_FALSE(exists(root + "-other"));
     engine->setIsStarted(true);
     EXPECT_EQ(raised([&] { engine->terminate(); }),
-              std::pair<std::string, std::string>("Illegal Operation Error", "SyncEngine is started."));
+              Raised("Illegal Operation Error", "SyncEngine is started."));
     engine->setIsStarted(false);
     engine->terminate();
     EXPECT_FALSE(engine->isInitialized());

@@ -225,9 +225,9 @@ TEST_F(SyncFileTest, MoveToFileReportsBothItems) {
     EXPECT_TRUE(source->moveToFile(destination, true));
     EXPECT_EQ(readText(files() + "/sub/b.kpx"), "a");
     EXPECT_EQ(destination->status(), kTSESyncFileStatusLocalChange);
-    // The source was never sent and is gone: back in step.
-    EXPECT_EQ(source->status(), kTSESyncFileStatusSynchronized);
-    EXPECT_EQ(engine->fileStatus(), (ns::Dictionary{{"/sub/b.kpx", 2}}));
+    // The source was in step, so its removal is a change to send too.
+    EXPECT_EQ(source->status(), kTSESyncFileStatusLocalChange);
+    EXPECT_EQ(engine->fileStatus(), (ns::Dictionary{{"/a.kpx", 2}, {"/sub/b.kpx", 2}}));
     EXPECT_FALSE(source->size());
 }
 

@@ -110,6 +110,8 @@ protected:
     std::vector<std::string> log;
 };
 
+using Raised = std::pair<std::string, std::string>;
+
 // Runs `call` and answers the name and reason of the exception it raised ("" when none).
 template <typename Call>
 std::pair<std::string, std::string> raised(Call&& call) {
