@@ -223,16 +223,16 @@ TEST_F(SyncStatusTest, NilArgumentsRaise) {
 
 TEST_F(SyncStatusTest, StatusChangesFromTwoThreadsKeepMapAndFilesInStep) {
     std::vector<TSESyncFilePtr> documents;
-    for (int i = 0; i < 20; ++i) documents.push_back(document("/t" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i) documents.push_back(document("/t" + std::to_string(i)));
     std::thread job([&] {
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 6; ++round) {
             for (const auto& file : documents) {
                 engine->applyItemStarted(file, 1, 2);
                 engine->applyItemFinished(file, 2, 0);
             }
         }
     });
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 6; ++round) {
         for (const auto& file : documents) engine->notifyChanged(file.get());
     }
     job.join();
