@@ -1,0 +1,23 @@
+#include "sync/tse_sync_engine_version.h"
+
+#include <regex>
+
+#include "platform/foundation/format.h"
+
+namespace tse {
+
+int TSESyncEngineVersion::change() {
+    static const std::string keyword = "$Change: 28094 $";
+    const std::string digits = std::regex_replace(keyword, std::regex(R"(\D*(\d*)\D*)"), "$1");
+    try {
+        return std::stoi(digits);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string TSESyncEngineVersion::version() {
+    return ns::format("%d.%d.%d.%d", major(), minor(), dot(), change());
+}
+
+}  // namespace tse
