@@ -11,7 +11,7 @@ packages=(
   libboost-thread-dev libicu-dev
   # libqt6gui6 carries the offscreen platform plugin and the JPEG image plugin.
   qt6-base-dev libqt6gui6 libgl-dev fonts-liberation2 fonts-dejavu-core
-  poppler-utils unzip zip
+  libpoppler-qt6-dev poppler-utils unzip zip
 )
 
 missing=()

@@ -17,6 +17,8 @@ public:
     // Only called for closures of the same dynamic type (see Any).
     virtual bool operator==(const BaseClosure& other) const = 0;
     virtual void operator()(const E& event) const = 0;
+    // Whether the listener can never be called again (its target is gone); such listeners are dropped.
+    virtual bool expired() const { return false; }
 };
 
 // A member function of T taking the event.

@@ -38,6 +38,7 @@ public:
 
     void addEventListener(const closure<E>& listener) const {
         makeUnique();
+        dropExpired();
         for (const closure<E>& existing : storage_->listeners)
             if (existing == listener) return;
         storage_->listeners.push_back(listener);
@@ -55,6 +56,12 @@ public:
     }
 
     void _dispatchEvent(const E& event) const {
+        // Listeners whose targets are gone are dropped here, before the walk: after it the dispatching
+        // object may no longer exist.
+        if (hasExpired()) {
+            makeUnique();
+            dropExpired();
+        }
         Pin pin(storage_);
         // The pinned record never changes: registration during the walk copies it first.
         const auto& list = pin.storage->listeners;
@@ -77,6 +84,18 @@ private:
 
     static void release(Storage* storage) {
         if (--storage->refcount == 0) delete storage;
+    }
+
+    bool hasExpired() const {
+        for (const closure<E>& listener : storage_->listeners)
+            if (listener->expired()) return true;
+        return false;
+    }
+
+    // Only on a record no dispatch is walking (after makeUnique).
+    void dropExpired() const {
+        auto& list = storage_->listeners;
+        for (auto it = list.begin(); it != list.end();) it = (*it)->expired() ? list.erase(it) : it + 1;
     }
 
     void makeUnique() const {
@@ -115,10 +134,18 @@ public:
     }
 
     // Registers a platform object and a selector for events of type E: the selector is sent
-    // with the event's address. The target is held weakly and skipped once it is gone.
+    // with the event's address. The target is held weakly; once it is gone the listener is dropped at
+    // the next registration or dispatch.
     template <class E>
     void addEventListener(EventName<E>, const std::shared_ptr<NSObject>& target, const ns::Selector& selector) const {
         list<E>().addEventListener(closure<E>(Closure<NSObject, E>(target, selector)));
+    }
+
+    // Unregisters a platform object's listener; one whose target has gone is dropped by itself.
+    template <class E>
+    void removeEventListener(EventName<E>, const std::shared_ptr<NSObject>& target, const ns::Selector& selector) const {
+        if (!impl_) return;
+        list<E>().removeEventListener(closure<E>(Closure<NSObject, E>(target, selector)));
     }
 
     // Delivers the event to the listeners of its exact dynamic type; other types are ignored.

@@ -88,30 +88,34 @@ geom::Box<float> Figure::fillLooseBounds() const {
 }
 
 float Figure::signedArea() const {
-    float area = 0;
+    // Each curve is closed by its chord, so its area does not change when it is moved: it is summed in
+    // double relative to its first point. In float, products of coordinates near 30,000 lose the unit
+    // squares they should add up to.
+    double area = 0;
     for (const Curve& curve : impl_->path) {
         const auto& p = curve.points;
         const std::size_t n = p.size();
         if (curve.degree < 0 || n <= std::size_t(curve.degree)) continue;
-        const auto& first = p.front();
-        const auto& last = p.back();
-        area += (last[0] * first[1] - last[1] * first[0]) / 2;
+        const double ox = p.front()[0], oy = p.front()[1];
+        struct Point { double x, y; };
+        auto at = [&](std::size_t i) { return Point{double(p[i][0]) - ox, double(p[i][1]) - oy}; };
+        auto cross = [](Point u, Point v) { return u.x * v.y - u.y * v.x; };
+        auto minus = [](Point u, Point v) { return Point{u.x - v.x, u.y - v.y}; };
+        // The chord from the last point back to the first, which is the origin here, adds nothing.
         if (curve.degree == 1) {
-            for (std::size_t i = 0; i + 1 < n; ++i) area += (p[i][0] * p[i + 1][1] - p[i][1] * p[i + 1][0]) / 2;
+            for (std::size_t i = 0; i + 1 < n; ++i) area += cross(at(i), at(i + 1)) / 2;
         } else if (curve.degree == 3) {
-            auto cross = [](const Curve::Point& u, const Curve::Point& v) { return u[0] * v[1] - u[1] * v[0]; };
             for (std::size_t j = 0; 3 * j + 3 < n; ++j) {
-                const Curve::Point& p0 = p[3 * j];
-                const Curve::Point& p3 = p[3 * j + 3];
-                const Curve::Point u1 = p[3 * j + 1] - p0;
-                const Curve::Point u2 = p[3 * j + 2] - p0;
-                const Curve::Point u3 = p3 - p0;
-                area += (p0[0] * p3[1] - p0[1] * p3[0]) / 2 + 0.15f * cross(u1, u2) + 0.15f * cross(u1, u3) +
-                        0.3f * cross(u2, u3);
+                const Point p0 = at(3 * j);
+                const Point p3 = at(3 * j + 3);
+                const Point u1 = minus(at(3 * j + 1), p0);
+                const Point u2 = minus(at(3 * j + 2), p0);
+                const Point u3 = minus(p3, p0);
+                area += cross(p0, p3) / 2 + 0.15 * cross(u1, u2) + 0.15 * cross(u1, u3) + 0.3 * cross(u2, u3);
             }
         }
     }
-    return area;
+    return static_cast<float>(area);
 }
 
 void Figure::expand() {

@@ -9,10 +9,6 @@ namespace view {
 
 namespace {
 
-bool sameTransform(const geom::Affinity<float>& a, const geom::Affinity<float>& b) {
-    return a.m00 == b.m00 && a.m01 == b.m01 && a.m10 == b.m10 && a.m11 == b.m11 && a.tx == b.tx && a.ty == b.ty;
-}
-
 bool isInfinite(const geom::Box<float>& b) {
     return b.x0 == -FLT_MAX && b.x1 == FLT_MAX && b.y0 == -FLT_MAX && b.y1 == FLT_MAX;
 }
@@ -61,7 +57,7 @@ void BasicViewStrategy::Impl::setTarget(const graphics::Graphic* target) {
 }
 
 void BasicViewStrategy::Impl::setTransform(const geom::Affinity<float>& m) {
-    if (sameTransform(m, transform_)) return;
+    if (m == transform_) return;
     transform_ = m;
     redisplay();
 }

@@ -5,14 +5,6 @@
 
 namespace view {
 
-namespace {
-
-bool sameTransform(const geom::Affinity<float>& a, const geom::Affinity<float>& b) {
-    return a.m00 == b.m00 && a.m01 == b.m01 && a.m10 == b.m10 && a.m11 == b.m11 && a.tx == b.tx && a.ty == b.ty;
-}
-
-}  // namespace
-
 CompositedViewStrategy CompositedViewStrategy::create(const renderer::RenderGroup::Sequence& sequence) {
     auto impl = std::make_shared<Impl>(sequence);
     return CompositedViewStrategy(impl.get());
@@ -57,7 +49,7 @@ void CompositedViewStrategy::Impl::setTarget(const graphics::Graphic* target) {
 }
 
 void CompositedViewStrategy::Impl::setTransform(const geom::Affinity<float>& m) {
-    if (sameTransform(m, transform_)) return;
+    if (m == transform_) return;
     transform_ = m;
     notify();
 }

@@ -1,22 +1,33 @@
 #include "xplat/libs/sketch/v1/src/base/platform/ns_object_closure.h"
 
-#include <cstdint>
-
 #include "platform/foundation/object.h"
 
 namespace base {
 
+namespace {
+
+// Carries an event's address to a platform-object listener. Being an object of its own class, it
+// cannot be confused with any other argument.
+class EventArgument : public ns::Object {
+public:
+    explicit EventArgument(const Event& event) : event(&event) {}
+    const Event* event;
+};
+
+}  // namespace
+
 void sendEventToObject(NSObject& target, const ns::Selector& selector, const Event& event) {
-    target.performSelector(selector, eventArgument(event));
+    ns::Variant argument = eventArgument(event);
+    target.performSelector(selector, argument);
+    // A listener that kept the argument finds no event behind it once the call is over.
+    argument.objectAs<EventArgument>()->event = nullptr;
 }
 
-ns::Variant eventArgument(const Event& event) {
-    return ns::Value(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&event)));
-}
+ns::Variant eventArgument(const Event& event) { return ns::Variant(std::make_shared<EventArgument>(event)); }
 
 const Event* eventFromArgument(const ns::Variant& argument) {
-    if (!argument.value().isInteger()) return nullptr;
-    return reinterpret_cast<const Event*>(static_cast<std::uintptr_t>(argument.value().integerValue()));
+    std::shared_ptr<EventArgument> box = argument.objectAs<EventArgument>();
+    return box ? box->event : nullptr;
 }
 
 }  // namespace base

@@ -25,10 +25,11 @@ using NSObject = ns::Object;
 // Sends `selector` to `target` with the event's address as its argument.
 void sendEventToObject(NSObject& target, const ns::Selector& selector, const Event& event);
 
-// The argument a platform-object listener receives: the event's address. The event lives only
-// for the duration of the call.
+// The argument a platform-object listener receives: an object standing for the event's address, which
+// only sendEventToObject makes. The event lives only for the duration of the call.
 ns::Variant eventArgument(const Event& event);
-// The event behind such an argument; null for any other argument.
+// The event behind such an argument; null for any other argument (a plain number is never taken for an
+// address).
 const Event* eventFromArgument(const ns::Variant& argument);
 template <class E>
 const E* eventFromArgument(const ns::Variant& argument) {
@@ -52,6 +53,8 @@ public:
     void operator()(const E& event) const override {
         if (std::shared_ptr<NSObject> target = target_.lock()) sendEventToObject(*target, selector_, event);
     }
+
+    bool expired() const override { return target_.expired(); }
 
 private:
     std::weak_ptr<NSObject> target_;

@@ -27,7 +27,8 @@ inline std::shared_ptr<FigureGraphic> figureGraphic(const shapes::Figure& figure
     return graphic;
 }
 
-// An image of the given pixel size; the pixels are never needed.
+// An image of the given size that draws nothing (its bytes are no PDF): for tests of bounds and
+// structure, where the pixels are never needed.
 inline shapes::Image imageOfSize(float width, float height) {
     return shapes::Image(new shapes::IOSCGPDFImageProvider(ns::Data{}, width, height));
 }

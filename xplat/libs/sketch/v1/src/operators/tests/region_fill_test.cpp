@@ -246,6 +246,25 @@ TEST_F(RegionFillTest, ClearColourCutsTheAreaOutOfEveryFigure) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(figureAt(i).paint().color, kClear);
 }
 
+TEST_F(RegionFillTest, SmallShapesFarFromTheOriginAreKept) {
+    // Areas decide which cut pieces are dropped; far from the origin they must still be exact.
+    for (float at : {0.0f, 12000.0f}) {
+        SCOPED_TRACE(at);
+        group = graphics::Group::create(&collective);
+        add(ring(at - 100, at - 100, at + 100, at + 100, 10, kBlack));
+        std::vector<Vec2> centres;
+        for (int i = 0; i < 6; ++i) {
+            const float x = at - 60 + 25 * float(i);
+            add(square(x, at, x + 1.5f, at + 1.5f, kBlue));
+            centres.push_back(Vec2(x + 0.75f, at + 0.75f));
+        }
+        EXPECT_GT(fill(Vec2(at, at - 50), kRed), 0);
+        for (const Vec2& c : centres) EXPECT_EQ(colourAt(c), kBlue) << c[0];
+        EXPECT_EQ(colourAt(Vec2(at, at - 50)), kRed);
+        EXPECT_EQ(colourAt(Vec2(at - 95, at)), kBlack);
+    }
+}
+
 TEST_F(RegionFillTest, SmallPiecesOfACutAreDropped) {
     // Of the black bar only a sliver of area 0.05 shows beside the blue one, and less remains of
     // it once the grown area is cut away: the bar goes whole.

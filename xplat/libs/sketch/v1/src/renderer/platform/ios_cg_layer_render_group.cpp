@@ -47,8 +47,7 @@ void IOSCGLayerRenderGroup::Impl::setTransform(const geom::Affinity<float>& m) {
 }
 
 geom::Affinity<float> IOSCGLayerRenderGroup::Impl::transform() const {
-    const cg::AffineTransform t = layer_->affineTransform();
-    return geom::Affinity<float>(float(t.a), float(t.c), float(t.b), float(t.d), float(t.tx), float(t.ty));
+    return IOSQuartzContext::fromCG(layer_->affineTransform());
 }
 
 RenderGroup IOSCGLayerRenderGroup::Factory::createGroup(const ca::LayerPtr& parent, bool bounded) {

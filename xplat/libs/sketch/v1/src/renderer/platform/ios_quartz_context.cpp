@@ -18,6 +18,10 @@ cg::AffineTransform IOSQuartzContext::toCG(const geom::Affinity<float>& m) {
     return cg::AffineTransform{m.m00, m.m10, m.m01, m.m11, m.tx, m.ty};
 }
 
+geom::Affinity<float> IOSQuartzContext::fromCG(const cg::AffineTransform& t) {
+    return geom::Affinity<float>(float(t.a), float(t.c), float(t.b), float(t.d), float(t.tx), float(t.ty));
+}
+
 void IOSQuartzContext::pushMatrix(const geom::Affinity<float>& m) {
     if (!context_) return;
     context_->saveGState();
@@ -125,9 +129,14 @@ void IOSQuartzContext::ImageVisitor::visitProvider(shapes::IOSUIImageProvider& p
 }
 
 void IOSQuartzContext::ImageVisitor::visitProvider(shapes::IOSCGPDFImageProvider& provider) {
-    // The platform layer renders no PDF pages; the document is still acquired so that a provider
-    // behaves the same whichever context draws it. Nothing in the drawing core makes such images.
-    (void)provider.acquirePDF();
+    // The first page, fitted into the provider's size with its aspect ratio kept. The alpha is not
+    // applied to PDF pages.
+    cg::Context* c = context_.context();
+    std::shared_ptr<const cg::PDFDocument> document = provider.acquirePDF();
+    if (!c || !document) return;
+    c->saveGState();
+    document->drawPage(*c, 0, cg::Rect(0, 0, double(provider.width()), double(provider.height())));
+    c->restoreGState();
 }
 
 // ---- cache ----

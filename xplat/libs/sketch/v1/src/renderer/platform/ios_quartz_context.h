@@ -48,6 +48,7 @@ public:
 
     // Core Graphics' (a, b, c, d) is (m00, m10, m01, m11).
     static cg::AffineTransform toCG(const geom::Affinity<float>& m);
+    static geom::Affinity<float> fromCG(const cg::AffineTransform& t);
 
 private:
     cg::Context* context_ = nullptr;

@@ -15,14 +15,14 @@ std::shared_ptr<renderer::RenderGroup::Delegate> RenderGroupLayerDrawer::delegat
     return delegate_;
 }
 
-// Marks live in the cache, which drawing threads touch under the render lock; take it here too.
+// The set of free marks is the only part of the cache these touch; paints never do.
 unsigned RenderGroupLayerDrawer::acquireMark() {
-    std::lock_guard<std::mutex> lock(renderLock_);
+    std::lock_guard<std::mutex> lock(marksLock_);
     return cache_.acquireMark();
 }
 
 void RenderGroupLayerDrawer::releaseMark(unsigned mark) {
-    std::lock_guard<std::mutex> lock(renderLock_);
+    std::lock_guard<std::mutex> lock(marksLock_);
     cache_.releaseMark(mark);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The painter shared by every layer of one render group. Layers ask it to paint; it calls the
 // group's delegate with a rendering context over the layer's cg:: context. Core Animation paints
-// simple layers on the main thread and tiled layers on its own threads, so two locks are involved:
+// simple layers on the main thread and tiled layers on its own threads, so three locks are involved:
 // the object lock guards only the delegate pointer (replaced on the main thread while drawing
-// threads read it) and the render lock makes one group's paints run one at a time, which also
-// protects the shared texture cache. The two are never held together.
+// threads read it), the render lock makes one group's paints run one at a time, which also
+// protects the shared texture cache, and the marks lock guards which layer marks are free. Layers
+// come and go during paints (a delegate may release one), so taking and returning a mark never
+// waits for the render lock. No two are ever held together.
 
 #include <memory>
 #include <mutex>
@@ -31,6 +33,7 @@ public:
 private:
     mutable std::mutex objectLock_;
     std::mutex renderLock_;
+    std::mutex marksLock_;
     std::shared_ptr<renderer::RenderGroup::Delegate> delegate_;
     renderer::IOSQuartzContext::Cache cache_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -111,6 +113,49 @@ TEST(Figure, SignedArea) {
         {"two curves add", twoSquares, 5},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.figure.signedArea(), c.area, 1e-5f) << c.name;
+}
+
+// Shoelace area in long double of a polygon given by its float vertices: an oracle independent of the figure.
+long double polygonArea(const std::vector<P>& points) {
+    long double area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const P& a = points[i];
+        const P& b = points[(i + 1) % points.size()];
+        area += (static_cast<long double>(a[0]) * b[1] - static_cast<long double>(a[1]) * b[0]) / 2;
+    }
+    return area;
+}
+
+TEST(Figure, SignedAreaIsExactFarFromTheOrigin) {
+    // Small squares and thin slivers at 0, 10,000 and 30,000 (and on the negative side): their exact
+    // areas are representable, and a float sum of coordinate products loses them.
+    for (float at : {0.0f, 10000.0f, 30000.0f, -30000.0f}) {
+        const struct { const char* name; float w, h; } shapes[] = {{"unit square", 1, 1}, {"half square", 0.5f, 0.5f},
+                                                                    {"sliver", 100, 0.0625f}, {"tall sliver", 0.125f, 40}};
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(at));
+            const Curve square{1, {{at, at}, {at + shape.w, at}, {at + shape.w, at + shape.h}, {at, at + shape.h}}};
+            EXPECT_NEAR(fillOf(square).signedArea(), shape.w * shape.h, 1e-6f * shape.w * shape.h);
+            // The same outline as cubics with control points on the sides.
+            const float x1 = at + shape.w, y1 = at + shape.h;
+            const Curve cubic{3, {{at, at}, {at + shape.w / 3, at}, {at + 2 * shape.w / 3, at}, {x1, at},
+                                  {x1, at + shape.h / 4}, {x1, at + shape.h / 2}, {x1, y1},
+                                  {at + shape.w / 2, y1}, {at + shape.w / 4, y1}, {at, y1},
+                                  {at, at + shape.h / 2}, {at, at + shape.h / 4}, {at, at}}};
+            EXPECT_NEAR(fillOf(cubic).signedArea(), shape.w * shape.h, 1e-5f * shape.w * shape.h);
+        }
+    }
+    // Random lattice polygons anywhere in the drawing space against the long double shoelace.
+    std::uint32_t seed = 7;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (int round = 0; round < 200; ++round) {
+        const float cx = float(int(next() % 60000) - 30000), cy = float(int(next() % 60000) - 30000);
+        std::vector<P> points;
+        const int n = 3 + int(next() % 8);
+        for (int i = 0; i < n; ++i) points.push_back(P(cx + float(next() % 64) / 4, cy + float(next() % 64) / 4));
+        const long double expected = polygonArea(points);
+        EXPECT_NEAR(fillOf(Curve{1, points}).signedArea(), double(expected), 1e-3) << round;
+    }
 }
 
 TEST(Figure, CopiesAreIsolated) {

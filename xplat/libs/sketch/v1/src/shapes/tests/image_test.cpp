@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/graphics/context.h"
@@ -13,6 +14,20 @@
 
 namespace shapes {
 namespace {
+
+// A one-page PDF of 300 x 150 points made with the platform's PDF context.
+ns::Data onePagePDF() {
+    const std::string path = std::string(std::getenv("DORVO_HOME")) + "/one-page.pdf";
+    auto pdf = cg::PDFContext::create(path, cg::Rect(0, 0, 300, 150), "test");
+    pdf->beginPage();
+    pdf->setRGBFillColor(0, 0, 1, 1);
+    pdf->fillRect(cg::Rect(10, 10, 100, 50));
+    pdf->endPage();
+    pdf->close();
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ns::Data(bytes.begin(), bytes.end());
+}
 
 std::string homePath(const std::string& name) { return std::string(std::getenv("DORVO_HOME")) + "/" + name; }
 
@@ -72,7 +87,7 @@ TEST(Image, VisitorReachesTheProviderKind) {
         void visitProvider(IOSUIImageProvider&) override { ++picture; }
     } kinds;
     Image picture = Image::createFromFile(writeJpeg("p.jpg", 4, 4, 1));
-    Image pdf(new IOSCGPDFImageProvider(ns::Data{'%', 'P', 'D', 'F'}, 612, 792, "page.pdf"));
+    Image pdf(new IOSCGPDFImageProvider(onePagePDF(), 612, 792, "page.pdf"));
     picture.provider()->visit(kinds);
     pdf.provider()->visit(kinds);
     EXPECT_EQ(kinds.picture, 1);
@@ -82,8 +97,17 @@ TEST(Image, VisitorReachesTheProviderKind) {
     auto& provider = static_cast<IOSCGPDFImageProvider&>(*pdf.provider());
     auto document = provider.acquirePDF();
     ASSERT_TRUE(document);
-    EXPECT_EQ(document->data.size(), 4u);
+    EXPECT_EQ(document->pageCount(), 1u);
+    EXPECT_NEAR(document->pageSize(0).width, 300, 0.01);
     EXPECT_EQ(provider.acquirePDF(), document);  // made once, then kept
+
+    // Bytes that are no PDF give no document, and a provider at the page's own size.
+    EXPECT_FALSE(IOSCGPDFImageProvider(ns::Data{'%', 'P', 'D', 'F'}, 1, 1).acquirePDF());
+    EXPECT_FALSE(IOSCGPDFImageProvider::withFirstPageSize(ns::Data{'x'}));
+    auto sized = IOSCGPDFImageProvider::withFirstPageSize(onePagePDF(), "p.pdf");
+    ASSERT_TRUE(sized);
+    EXPECT_NEAR(sized->width(), 300, 0.01);
+    EXPECT_NEAR(sized->height(), 150, 0.01);
 }
 
 TEST(Image, OrientationTransformUsesTheUprightSize) {

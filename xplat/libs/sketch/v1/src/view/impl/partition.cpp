@@ -11,9 +11,7 @@ namespace {
 bool topFigureErases(const graphics::Graphic& layer) {
     const auto* group = dynamic_cast<const graphics::Group*>(&layer);
     if (!group || group->numChildren() == 0) return false;
-    const graphics::Graphic* last = nullptr;
-    for (auto it = group->begin(); it != group->end(); ++it) last = &*it;
-    const auto* top = dynamic_cast<const graphics::FigureGraphic*>(last);
+    const auto* top = dynamic_cast<const graphics::FigureGraphic*>(group->getLastChild());
     return top && top->figure().paint().eraser;
 }
 

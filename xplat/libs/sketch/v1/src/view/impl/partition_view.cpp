@@ -12,10 +12,6 @@ const geom::Box<float> kInfinite = geom::Box<float>::plane();
 
 bool isInfinite(const geom::Box<float>& b) { return b == kInfinite; }
 
-bool sameTransform(const geom::Affinity<float>& a, const geom::Affinity<float>& b) {
-    return a.m00 == b.m00 && a.m01 == b.m01 && a.m10 == b.m10 && a.m11 == b.m11 && a.tx == b.tx && a.ty == b.ty;
-}
-
 }  // namespace
 
 // ---- snapshot
@@ -98,7 +94,10 @@ void PartitionView::PartView::update(const Partition::Part& part, graphics::Dama
         painted = transform_;
         groupTransform = (T * local) * transform_.inverse();
     }
-    if ((!sameTransform(painted, transform_) || (!lastApply_ && applyTransforms)) && !damage.isEmpty())
+    // Pixels painted with another transform than the one they are now shown with are in the wrong place,
+    // damaged or not: the end of a gesture (applying again after a pan) must repaint, or the drawing is
+    // shown where it was painted. Returning to applied transforms also widens any damage to the group.
+    if (painted != transform_ || (!lastApply_ && applyTransforms && !damage.isEmpty()))
         damage = kInfinite;
 
     group_.lock(animate);

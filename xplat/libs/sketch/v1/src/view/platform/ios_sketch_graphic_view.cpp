@@ -4,16 +4,13 @@
 
 #include "platform/foundation/run_loop.h"
 #include "xplat/libs/sketch/v1/src/renderer/platform/ios_cg_layer_render_group.h"
+#include "xplat/libs/sketch/v1/src/renderer/platform/ios_quartz_context.h"
 
 namespace {
 
 const char* const kSchedulePendingUpdate = "schedulePendingUpdate";
 
-cg::AffineTransform toCG(const geom::Affinity<float>& m) { return {m.m00, m.m10, m.m01, m.m11, m.tx, m.ty}; }
-
-geom::Affinity<float> fromCG(const cg::AffineTransform& t) {
-    return geom::Affinity<float>(float(t.a), float(t.c), float(t.b), float(t.d), float(t.tx), float(t.ty));
-}
+using renderer::IOSQuartzContext;
 
 cg::Point mapPoint(const cg::AffineTransform& t, cg::Point p) {
     const double x = double(t.a) * p.x + double(t.c) * p.y + double(t.tx);
@@ -42,13 +39,13 @@ base::closure<view::GraphicViewStrategy> IOSSketchGraphicView::listenerClosure()
         this, &IOSSketchGraphicView::notifyTargetChanged));
 }
 
-cg::AffineTransform IOSSketchGraphicView::targetToViewTransform() { return toCG(strategy()->transform()); }
+cg::AffineTransform IOSSketchGraphicView::targetToViewTransform() { return IOSQuartzContext::toCG(strategy()->transform()); }
 
 void IOSSketchGraphicView::setTargetToViewTransform(const cg::AffineTransform& t) {
-    strategy()->setTransform(fromCG(t));
+    strategy()->setTransform(IOSQuartzContext::fromCG(t));
 }
 
-cg::AffineTransform IOSSketchGraphicView::viewToTargetTransform() { return toCG(strategy()->transform().inverse()); }
+cg::AffineTransform IOSSketchGraphicView::viewToTargetTransform() { return IOSQuartzContext::toCG(strategy()->transform().inverse()); }
 
 cg::Point IOSSketchGraphicView::targetToView(cg::Point p) { return mapPoint(targetToViewTransform(), p); }
 cg::Point IOSSketchGraphicView::viewToTarget(cg::Point p) { return mapPoint(viewToTargetTransform(), p); }

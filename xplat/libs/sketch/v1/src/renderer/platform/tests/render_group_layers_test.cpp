@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -177,6 +178,45 @@ TEST(RenderGroupLayers, PaintingCallsTheDelegateWithTheDirtyBox) {
     EXPECT_LE(b.y0, 6);
     EXPECT_GE(b.y1, 14);
     EXPECT_LT(b.width() * b.height(), 40 * 30);
+}
+
+// Makes and releases a layer of the same drawer while painting, as a delegate tearing down part of a
+// view from its paint would.
+class LayerChurner : public RenderGroup::Delegate {
+public:
+    explicit LayerChurner(std::shared_ptr<RenderGroupLayerDrawer> drawer) : drawer_(std::move(drawer)) {}
+    void handleUpdateGroup(const RenderGroup::UpdateMsg&) override {
+        auto passing = SimpleRenderGroupLayer::make(drawer_);
+        marks.push_back(passing->mark());
+    }
+    std::vector<unsigned> marks;
+
+private:
+    std::shared_ptr<RenderGroupLayerDrawer> drawer_;
+};
+
+TEST(RenderGroupLayers, LayersMadeAndReleasedDuringAPaintDoNotDeadlock) {
+    auto drawer = std::make_shared<RenderGroupLayerDrawer>();
+    auto layer = SimpleRenderGroupLayer::make(drawer);
+    layer->setBounds({0, 0, 10, 10});
+    auto churner = std::make_shared<LayerChurner>(drawer);
+    layer->setDrawingDelegate(churner);
+    // Run on a thread so that a deadlock fails the test instead of hanging it.
+    std::atomic<bool> done{false};
+    std::thread painter([&] {
+        layer->setNeedsUpdate();
+        layer->displayIfNeeded();
+        done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) {
+        painter.detach();  // it holds the lock for good; the process ends with the test run
+        FAIL() << "the paint never returned";
+    }
+    painter.join();
+    ASSERT_EQ(churner->marks.size(), 1u);
+    EXPECT_NE(churner->marks[0], layer->mark());
+    EXPECT_EQ(SimpleRenderGroupLayer::make(drawer)->mark(), churner->marks[0]) << "its mark was given back";
 }
 
 // Blocks inside its paint until told, so that the delegate can be replaced mid-paint.

@@ -96,9 +96,33 @@ TEST(PartitionView, TransformsWithoutApplyingMoveThePixelsOnly) {
     f.show({{1}}, pan, false);
     EXPECT_FALSE(f.seq->at(0)->needsUpdate());
     EXPECT_EQ(f.seq->at(0)->transform().tx, 100);
-    // Applying again with no damage repaints nothing; the painting transform is the stored one.
+    // Applying again at the end of the gesture: the pixels were painted before the pan, so the whole
+    // group is painted again with the pan and the compositor no longer moves it.
+    f.show({{1}}, pan, true);
+    EXPECT_TRUE(f.seq->at(0)->needsUpdate());
+    EXPECT_EQ(f.seq->at(0)->transform().tx, 0);
+    // Applying again with the transform unchanged and no damage repaints nothing.
+    f.seq->clearAll();
     f.show({{1}}, pan, true);
     EXPECT_FALSE(f.seq->at(0)->needsUpdate());
+}
+
+TEST(PartitionView, AppliedTransformChangesRepaintWithoutDamage) {
+    Fixture f;
+    f.show({{1}}, geom::Affinity<float>::identity(), true);
+    const struct { const char* what; geom::Affinity<float> T; } moves[] = {
+        {"pan", geom::Affinity<float>::translation(50, 0)},
+        {"zoom", geom::Affinity<float>::scaling(2, 2)},
+        {"pan and zoom", geom::Affinity<float>::translation(-30, 12) * geom::Affinity<float>::scaling(0.5f, 0.5f)},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        f.seq->clearAll();
+        f.show({{1}}, m.T, true);
+        EXPECT_TRUE(f.seq->at(0)->needsUpdate());
+        EXPECT_EQ(f.seq->at(0)->transform().tx, 0);
+        EXPECT_EQ(f.seq->at(0)->transform().m00, 1);
+    }
 }
 
 TEST(PartitionView, OnlyTheBottomPartIsOpaque) {

@@ -65,4 +65,69 @@ TEST(GraphicViewEndToEnd, AddedFigureRepaintsOnlyItsArea) {
     loop.resetForTesting();
 }
 
+// Renders until every tile has been painted, as a screen would show it.
+void settle(ns::RunLoop& loop, ca::Compositor& compositor) {
+    loop.runUntilIdle();
+    compositor.render();
+    ca::TiledLayer::waitForAllTiles();
+    compositor.render();
+}
+
+cg::AffineTransform panned(cg::AffineTransform t, double dx) {
+    t.tx += dx;
+    return t;
+}
+
+TEST(GraphicViewEndToEnd, PansAndGesturesShowTheDrawingWhereTheTransformPutsIt) {
+    auto& loop = ns::RunLoop::main();
+    loop.resetForTesting();
+    loop.useManualClock(0);
+    {
+        auto view = IOSCompositedGraphicView::make({0, 0, 200, 100});
+        auto root = graphics::Group::create(nullptr);
+        auto layer0 = graphics::Group::create(nullptr);
+        root->addChild(*layer0);
+        layer0->addChild(*figureGraphic(rectangle(-80, -40, -60, -20)));
+        view->setTarget(root.get());
+        view->setFrameRect({-90, -45, 180, 90});
+        view->setActiveChild(layer0.get());
+        ca::Compositor compositor;
+        compositor.setSize({200, 100}, 1);
+        compositor.setRootLayer(view->layer());
+        settle(loop, compositor);
+        ASSERT_EQ(rgb(compositor, 20, 80), 0x000000u);  // the figure spans x 20..40 of the view
+        const cg::AffineTransform start = view->targetToViewTransform();
+
+        // A pan with transforms applied: repainted at the new place, nothing left at the old one.
+        view->setTargetToViewTransform(panned(start, 50));
+        settle(loop, compositor);
+        EXPECT_EQ(rgb(compositor, 75, 80), 0x000000u) << "the figure moved with the pan";
+        EXPECT_EQ(rgb(compositor, 150, 50), 0xFFFFFFu) << "the canvas is still drawn";
+        EXPECT_NE(rgb(compositor, 25, 80), 0x000000u) << "nothing stays behind";
+
+        // The gesture pattern: stop applying transforms, pan, apply again at the end.
+        view->setApplyTransforms(false);
+        view->setTargetToViewTransform(panned(start, 80));
+        settle(loop, compositor);
+        EXPECT_EQ(rgb(compositor, 105, 80), 0x000000u) << "the compositor moves the pixels during the gesture";
+        view->setApplyTransforms(true);
+        view->setTargetToViewTransform(panned(start, 80));
+        settle(loop, compositor);
+        EXPECT_EQ(rgb(compositor, 105, 80), 0x000000u) << "the figure stays where the gesture left it";
+        EXPECT_EQ(rgb(compositor, 150, 50), 0xFFFFFFu) << "the canvas does not vanish";
+        EXPECT_NE(rgb(compositor, 75, 80), 0x000000u);
+
+        // A zoom with transforms applied: twice the size about the view's origin.
+        cg::AffineTransform zoomed = start;
+        zoomed.a *= 2;
+        zoomed.d *= 2;
+        zoomed.tx *= 2;
+        zoomed.ty *= 2;
+        view->setTargetToViewTransform(zoomed);
+        settle(loop, compositor);
+        EXPECT_EQ(rgb(compositor, 60, 40), 0xFFFFFFu) << "canvas";
+    }
+    loop.resetForTesting();
+}
+
 }  // namespace
