@@ -1,19 +1,25 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 
+#include <atomic>
+
 namespace kpx {
 
 namespace {
-// The user-interface idioms of the platform: 0 phone, 1 pad. The desktop window is a tablet.
-constexpr int kDeviceIdiom = 1;
+// The desktop window is a tablet.
+std::atomic<UIUserInterfaceIdiom> deviceIdiom{UIUserInterfaceIdiom::Pad};
 constexpr float kScreenScale = 1.0f;
 }  // namespace
 
-bool UIDeviceCurrentDeviceIsPhone() { return kDeviceIdiom == 0; }
+UIUserInterfaceIdiom UIDeviceUserInterfaceIdiom() { return deviceIdiom.load(); }
+
+void UIDeviceSetUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { deviceIdiom.store(idiom); }
+
+bool UIDeviceCurrentDeviceIsPhone() { return UIDeviceUserInterfaceIdiom() == UIUserInterfaceIdiom::Phone; }
 
 // The 3.5-inch phones; a phone's longer screen side of 480 points.
 bool UIDeviceCurrentDeviceIsShortPhone() { return false; }
 
-bool UIDeviceCurrentDeviceIsPad() { return kDeviceIdiom == 1; }
+bool UIDeviceCurrentDeviceIsPad() { return UIDeviceUserInterfaceIdiom() == UIUserInterfaceIdiom::Pad; }
 
 bool UIDeviceIsPortraitOrientation() { return true; }
 

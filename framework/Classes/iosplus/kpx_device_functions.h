@@ -5,6 +5,12 @@
 
 namespace kpx {
 
+// The kind of device the layout and the image sizes are chosen for. A setting, so that tests can
+// try the phone's sizes; the desktop is a tablet.
+enum class UIUserInterfaceIdiom { Phone = 0, Pad = 1 };
+UIUserInterfaceIdiom UIDeviceUserInterfaceIdiom();
+void UIDeviceSetUserInterfaceIdiom(UIUserInterfaceIdiom idiom);
+
 bool UIDeviceCurrentDeviceIsPhone();
 bool UIDeviceCurrentDeviceIsShortPhone();
 bool UIDeviceCurrentDeviceIsPad();
