@@ -1,7 +1,10 @@
 #include "app/Classes/model/page_instance_saver.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <map>
@@ -10,6 +13,7 @@
 #include "app/Classes/model/page_xml_parser_generator.h"
 #include "app/Classes/model/tests/package_files.h"
 #include "app/Classes/model/tests/page_test_drawings.h"
+#include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/model/kpx_xml_document_parser.h"
 #include "platform/foundation/atomic_file.h"
 
@@ -193,7 +197,7 @@ TEST_F(PageSaverTest, PhotoLayerActiveRecordsTheLastDrawingLayer) {
     EXPECT_EQ(pageXML().activeLayerIndex(), 2);
 }
 
-TEST_F(PageSaverTest, ThumbnailsAreSizedAndTheSmallOneFollowsTheDevice) {
+TEST_F(PageSaverTest, ThumbnailSizes) {
     savedPage();
     auto big = cg::Image::fromFile(folder_ + "/thumbs/768.png");
     auto small = cg::Image::fromFile(folder_ + "/thumbnail.png");
@@ -202,6 +206,55 @@ TEST_F(PageSaverTest, ThumbnailsAreSizedAndTheSmallOneFollowsTheDevice) {
     EXPECT_EQ(big->height(), 768u);
     EXPECT_EQ(small->width(), 100u);
     EXPECT_EQ(small->height(), 100u);
+}
+
+// A filled square of the drawing, red, centred at (x, y).
+void addSquare(artwork::Layer& layer, float x, float y, float half) {
+    using graphics::testing::curve;
+    auto figure = graphics::FigureGraphic::create(nullptr);
+    figure->setFigure(graphics::testing::makeFigure(
+        true, {1, 0, 0, 1},
+        {curve(1, {{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half},
+                   {x - half, y - half}})}));
+    layer.addChild(*figure);
+}
+
+TEST_F(PageSaverTest, SmallThumbnailIsTheDevicesPartOfTheLargeOne) {
+    for (auto idiom : {kpx::UIUserInterfaceIdiom::Pad, kpx::UIUserInterfaceIdiom::Phone}) {
+        kpx::UIDeviceSetUserInterfaceIdiom(idiom);
+        folder_ = freshFolder("page");
+        auto page = PageInstance::fetchPageAtPath(folder_, nullptr);
+        auto drawing = page_testing::drawingWithLayers(3);
+        // One square in the middle, one near a corner that only the whole thumbnail shows.
+        addSquare(*page_testing::layerAt(*drawing, 2), 0, 0, 60);
+        addSquare(*page_testing::layerAt(*drawing, 2), 300, 300, 60);
+        page->contents()->setArtwork(std::move(drawing));
+        ns::ErrorPtr error;
+        page->save(&error);
+        kpx::UIDeviceSetUserInterfaceIdiom(kpx::UIUserInterfaceIdiom::Pad);
+        ASSERT_EQ(error, nullptr);
+        auto big = cg::Image::fromFile(folder_ + "/thumbs/768.png");
+        auto small = cg::Image::fromFile(folder_ + "/thumbnail.png");
+        ASSERT_TRUE(big && small);
+        ASSERT_EQ(small->width(), 100u);
+        // Each small pixel against the middle of the large thumbnail's part it stands for.
+        const double side = idiom == kpx::UIUserInterfaceIdiom::Pad ? 768 : 320;
+        const double origin = (768 - side) / 2;
+        int mismatches = 0;
+        int red = 0;
+        for (std::size_t y = 0; y < 100; ++y) {
+            for (std::size_t x = 0; x < 100; ++x) {
+                const auto expected = big->pixel(std::size_t(origin + (x + 0.5) * side / 100),
+                                                 std::size_t(origin + (y + 0.5) * side / 100));
+                const auto actual = small->pixel(x, y);
+                red += actual[1] < 128 ? 1 : 0;
+                if (std::abs(int(expected[1]) - int(actual[1])) > 128) ++mismatches;
+            }
+        }
+        // Edges of the squares may resample either way.
+        EXPECT_LT(mismatches, 60) << int(idiom);
+        EXPECT_GT(red, 0);
+    }
 }
 
 // Everything due: thumbnails, page.xml, the swatch file and the drawing.
@@ -251,6 +304,38 @@ TEST_F(PageSaverTest, WriteFailureAtEachStepReplacesNothing) {
         EXPECT_FALSE(page->contents()->hasUnsavedChanges());
         EXPECT_EQ(page->resources()->count(), 5);
     }
+}
+
+TEST_F(PageSaverTest, DrawingFileFailureReplacesNothing) {
+    auto page = savedPage();
+    // A drawing file far larger than the other files, so that a file size limit between the two fails
+    // only the drawing file.
+    auto& layer = *page_testing::layerAt(*page->contents()->artwork(), 3);
+    for (int i = 0; i < 2000; ++i) page_testing::addFigure(layer);
+    editEverything(*page);
+    const FolderState before = folderState(folder_);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    ns::ErrorPtr error;
+    page->save(&error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_NE(error, nullptr);
+    FolderState targets = folderState(folder_);
+    std::erase_if(targets, [](const auto& entry) { return entry.first.ends_with(".tmp"); });
+    EXPECT_EQ(targets, before);
+    expectUnsaved(*page);
+
+    EXPECT_TRUE(page->save(&error));
+    EXPECT_EQ(error, nullptr);
+    auto again = reopened();
+    EXPECT_EQ(page_testing::layerAt(*again->contents()->artwork(), 3)->numChildren(), 2002u);
 }
 
 TEST_F(PageSaverTest, CommitFailureIsReportedAndThePageStaysUnsaved) {
