@@ -52,16 +52,6 @@ public:
     explicit CompositingPlanarWorld(const geom::Box<float>& box);
 };
 
-// While one lives, every planar world made on this thread starts out failed, as a world whose
-// planarizer gave up does. Lets tests reach the paths that must survive such a failure.
-class PlanarFailureScope {
-public:
-    PlanarFailureScope();
-    ~PlanarFailureScope();
-    PlanarFailureScope(const PlanarFailureScope&) = delete;
-    PlanarFailureScope& operator=(const PlanarFailureScope&) = delete;
-};
-
 class AnyPlanarMap {
 public:
     class Predicate {

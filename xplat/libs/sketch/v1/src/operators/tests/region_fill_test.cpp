@@ -10,6 +10,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill_impl.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/planar_failure_scope.h"
 
 namespace operators {
 namespace {

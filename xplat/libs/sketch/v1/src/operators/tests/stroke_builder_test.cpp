@@ -8,6 +8,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
 #include "xplat/libs/sketch/v1/src/operators/inputfilters/dyna_draw_point_stream.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/planar_failure_scope.h"
 
 namespace operators {
 namespace {

@@ -8,6 +8,7 @@
 #include "xplat/libs/sketch/v1/src/shapes/tests/figure_log.h"
 #include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/planar_failure_scope.h"
 
 namespace shapes {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "xplat/libs/planarmap/src/planarmap/api/planar_map.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/planar_failure_scope.h"
 
 namespace shapes {
 namespace {
