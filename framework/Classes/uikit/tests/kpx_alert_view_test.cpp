@@ -192,10 +192,10 @@ TEST_F(AlertView, TheShownAlertDimsTheScreenUnderAWhitePanel) {
     }
     auto a = alert();
     const cg::Rect panel = a->backgroundView()->convertRectToView(a->backgroundView()->bounds(), nullptr);
-    // Around the panel the screen is dimmed (here over the black the window is composed on).
-    EXPECT_EQ(image->pixel(5, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    // Around the panel the window is 40 % black over nothing, which dims whatever lies under it.
+    EXPECT_EQ(image->pixel(5, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 102}));
     EXPECT_EQ(image->pixel(static_cast<std::size_t>(panel.midX()), static_cast<std::size_t>(panel.minY() - 3)),
-              (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+              (std::array<std::uint8_t, 4>{0, 0, 0, 102}));
     // Inside the content, between the title and the buttons: white.
     const auto white = image->pixel(static_cast<std::size_t>(panel.minX() + 12), static_cast<std::size_t>(panel.minY() + 60));
     EXPECT_EQ(white[0], 255);
