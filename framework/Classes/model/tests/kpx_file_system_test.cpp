@@ -199,10 +199,10 @@ TEST(AbstractFileSystemTest, SharedQueueRunsTwoAtOnceAndWantedWorkFirst) {
         while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {}
     };
     auto blocker = [&](Gate& gate) {
-        return [&] {
+        return [&, held = &gate] {
             track();
             ++blockersStarted;
-            gate.wait();
+            held->wait();
             --running;
         };
     };
