@@ -7,6 +7,7 @@
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
+#include "testing/thread_gate.h"
 
 namespace {
 
@@ -14,26 +15,6 @@ class OperationQueueTest : public testing::Test {
 protected:
     void SetUp() override { ns::RunLoop::main().resetForTesting(); }
     void TearDown() override { ns::RunLoop::main().resetForTesting(); }
-};
-
-// Lets a test hold background work until it says so, without sleeping.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-    // False when the gate stayed shut for the whole (generous) time allowed.
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return condition_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
 };
 
 TEST_F(OperationQueueTest, SerialQueueRunsOperationsInOrderOffTheMainThread) {
@@ -59,7 +40,7 @@ TEST_F(OperationQueueTest, RunsUpToTheMaximumAtOnce) {
     auto queue = ns::OperationQueue::make();
     queue->setMaxConcurrentOperationCount(2);
     std::atomic<int> running{0}, peak{0};
-    Gate bothStarted, release;
+    ThreadGate bothStarted, release;
     for (int i = 0; i < 4; ++i)
         queue->addOperationWithBlock([&] {
             int now = ++running;
@@ -85,7 +66,7 @@ TEST_F(OperationQueueTest, DependenciesRunFirstAlsoAcrossQueues) {
             order.push_back(name);
         };
     };
-    Gate gate;
+    ThreadGate gate;
     auto a = ns::BlockOperation::make([&] { gate.wait(); });
     a->addExecutionBlock(record("a"));
     auto b = ns::BlockOperation::make(record("b"));
@@ -104,7 +85,7 @@ TEST_F(OperationQueueTest, DependenciesRunFirstAlsoAcrossQueues) {
 TEST_F(OperationQueueTest, CancelledOperationsFinishWithoutRunning) {
     auto queue = ns::OperationQueue::make();
     queue->setMaxConcurrentOperationCount(1);
-    Gate gate;
+    ThreadGate gate;
     std::atomic<int> ran{0};
     std::atomic<bool> blockerRunning{false};
     auto blocker = ns::BlockOperation::make([&] {
@@ -175,7 +156,7 @@ TEST_F(OperationQueueTest, OperationCountAndIsFinishedAreObservable) {
                                              std::lock_guard lock(mutex);
                                              counts.push_back(change.newValue.integerValue(-1));
                                          });
-    Gate gate;
+    ThreadGate gate;
     auto operation = ns::BlockOperation::make([&] { gate.wait(); });
     std::atomic<int> finishedSeen{0};
     auto finishedToken = ns::observeKeyPath(operation, "isFinished", ns::NSKeyValueObservingOptionNew,
@@ -266,7 +247,7 @@ TEST_F(OperationQueueTest, AReadyOperationOfHigherPriorityStartsFirst) {
         SCOPED_TRACE(c.name);
         auto queue = ns::OperationQueue::make();
         queue->setMaxConcurrentOperationCount(1);
-        Gate gate;
+        ThreadGate gate;
         std::atomic<bool> blockerRunning{false};
         queue->addOperationWithBlock([&] {
             blockerRunning = true;
@@ -297,7 +278,7 @@ TEST_F(OperationQueueTest, PriorityNeverHoldsBackAReadyOperation) {
     auto queue = ns::OperationQueue::make();
     queue->setMaxConcurrentOperationCount(1);
     auto other = ns::OperationQueue::make();
-    Gate gate;
+    ThreadGate gate;
     auto dependency = ns::BlockOperation::make([&] { gate.wait(); });
     std::atomic<bool> lowRan{false};
     std::atomic<bool> lowRanBeforeHigh{false};
@@ -352,7 +333,7 @@ TEST_F(OperationQueueTest, TheMainQueueRunsOperationsOnTheMainRunLoopOneAtATime)
 TEST_F(OperationQueueTest, TheMainQueueServesWorkersAndWaitsForDependencies) {
     auto main = ns::OperationQueue::mainQueue();
     auto background = ns::OperationQueue::make();
-    Gate gate;
+    ThreadGate gate;
     std::atomic<bool> dependencyDone{false};
     auto dependency = ns::BlockOperation::make([&] {
         gate.wait();

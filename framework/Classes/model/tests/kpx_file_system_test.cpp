@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "framework/Classes/model/kpx_folder_index.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
+#include "testing/thread_gate.h"
 
 namespace {
 
@@ -160,24 +160,6 @@ TEST(AbstractFileSystemTest, KeysReadTheConcreteValues) {
     EXPECT_EQ(byGetter, std::vector<bool>{true});
 }
 
-// Lets a test hold background work until it says so.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        condition_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
-};
 
 TEST(AbstractFileSystemTest, SharedQueueRunsTwoAtOnceAndWantedWorkFirst) {
     auto queue = KPXFileSystem::operationQueue();
@@ -188,8 +170,8 @@ TEST(AbstractFileSystemTest, SharedQueueRunsTwoAtOnceAndWantedWorkFirst) {
     // One long operation keeps one place taken throughout, a second one holds the other place while
     // the work is queued; when it ends, the waiting work starts one by one in the other place by
     // priority: an open first, then a close and a wanted thumbnail, a thumbnail nobody shows last.
-    Gate longGate;
-    Gate shortGate;
+    ThreadGate longGate;
+    ThreadGate shortGate;
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> blockersStarted{0};
@@ -198,7 +180,7 @@ TEST(AbstractFileSystemTest, SharedQueueRunsTwoAtOnceAndWantedWorkFirst) {
         int seen = mostAtOnce.load();
         while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {}
     };
-    auto blocker = [&](Gate& gate) {
+    auto blocker = [&](ThreadGate& gate) {
         return [&, held = &gate] {
             track();
             ++blockersStarted;
