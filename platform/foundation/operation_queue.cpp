@@ -117,6 +117,10 @@ std::vector<std::shared_ptr<Operation>> Operation::dependencies() const {
     return dependencies_;
 }
 
+void Operation::setQueuePriority(int priority) { queuePriority_.store(priority); }
+
+int Operation::queuePriority() const { return queuePriority_.load(); }
+
 void Operation::setCompletionBlock(std::function<void()> block) {
     std::lock_guard lock(mutex_);
     completionBlock_ = std::move(block);
@@ -172,6 +176,7 @@ struct OperationQueue::State {
     std::condition_variable changed;
     std::vector<std::shared_ptr<Operation>> operations;  // unfinished, in the order added
     std::vector<Operation*> started;                     // taken by a worker
+    bool onMainRunLoop = false;  // the main queue: no workers, one operation per pass of the main loop
     int maxConcurrent = kDefaultMaxConcurrentOperationCount;
     int running = 0;
     int idleWorkers = 0;
@@ -181,22 +186,40 @@ struct OperationQueue::State {
     std::weak_ptr<Object> queue;  // for announcing "operationCount"
 
     int limit() const {
+        if (onMainRunLoop) return 1;
         if (maxConcurrent > 0) return maxConcurrent;
         return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     }
 
-    // The first operation, in the order added, that may start now; null when none.
+    // The ready operation of the highest priority, the first added among equals; null when none may
+    // start now.
     std::shared_ptr<Operation> nextRunnable() {
         if (running >= limit()) return nullptr;
+        std::shared_ptr<Operation> best;
+        int bestPriority = 0;
         for (const auto& operation : operations) {
             if (std::find(started.begin(), started.end(), operation.get()) != started.end()) continue;
-            if (operation->isReady()) return operation;
+            const int priority = operation->queuePriority();
+            if (best && priority <= bestPriority) continue;
+            if (!operation->isReady()) continue;
+            best = operation;
+            bestPriority = priority;
         }
-        return nullptr;
+        return best;
     }
 };
 
 std::shared_ptr<OperationQueue> OperationQueue::make() { return std::make_shared<OperationQueue>(); }
+
+std::shared_ptr<OperationQueue> OperationQueue::mainQueue() {
+    static const std::shared_ptr<OperationQueue> queue = [] {
+        auto made = make();
+        made->state_->onMainRunLoop = true;
+        made->state_->maxConcurrent = 1;
+        return made;
+    }();
+    return queue;
+}
 
 OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {
     declareProperty("operationCount", [this] { return Variant(static_cast<long long>(operationCount())); });
@@ -229,6 +252,7 @@ OperationQueue::~OperationQueue() {
 void OperationQueue::setMaxConcurrentOperationCount(int count) {
     {
         std::lock_guard lock(state_->mutex);
+        if (state_->onMainRunLoop) return;
         state_->maxConcurrent = count;
         spawnWorkerIfNeeded();
     }
@@ -249,16 +273,13 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
     }
     // A dependency finishing (perhaps on another queue) may make this operation ready.
     std::weak_ptr<State> weakState = state_;
-    auto lookAgain = [weakState] {
-        if (auto state = weakState.lock()) {
-            std::lock_guard lock(state->mutex);
-            state->changed.notify_all();
-        }
+    auto lookAgainLater = [weakState] {
+        if (auto state = weakState.lock()) lookAgain(state);
     };
-    for (const auto& dependency : operation->dependencies()) dependency->whenFinished(lookAgain);
+    for (const auto& dependency : operation->dependencies()) dependency->whenFinished(lookAgainLater);
     {
         std::lock_guard lock(operation->mutex_);
-        operation->finishWatchers_.push_back(lookAgain);  // for cancel()
+        operation->finishWatchers_.push_back(lookAgainLater);  // for cancel()
     }
 
     willChangeValueForKey("operationCount");
@@ -266,10 +287,55 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
         std::lock_guard lock(state_->mutex);
         if (state_->queue.expired()) state_->queue = weak_from_this();
         state_->operations.push_back(operation);
-        spawnWorkerIfNeeded();
+        if (!state_->onMainRunLoop) spawnWorkerIfNeeded();
     }
-    state_->changed.notify_all();
+    lookAgain(state_);
     didChangeValueForKey("operationCount");
+}
+
+void OperationQueue::lookAgain(const std::shared_ptr<State>& state) {
+    if (state->onMainRunLoop) {
+        // Every reason to look posts its own pass; a pass that finds nothing to start does nothing.
+        RunLoop::main().post([state] { runOneOnMainThread(state); });
+        return;
+    }
+    std::lock_guard lock(state->mutex);
+    state->changed.notify_all();
+}
+
+void OperationQueue::runOneOnMainThread(const std::shared_ptr<State>& state) {
+    std::unique_lock lock(state->mutex);
+    std::shared_ptr<Operation> operation = state->nextRunnable();
+    if (!operation) return;
+    run(state, lock, std::move(operation));
+    // One operation per pass, so that the loop's other calls and timers go on between them. Only
+    // ready work asks for another pass: waiting work is looked at again when its dependency finishes.
+    const bool more = state->nextRunnable() != nullptr;
+    lock.unlock();
+    if (more) RunLoop::main().post([state] { runOneOnMainThread(state); });
+}
+
+void OperationQueue::run(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock,
+                         std::shared_ptr<Operation> operation) {
+    state->started.push_back(operation.get());
+    ++state->running;
+    lock.unlock();
+
+    operation->start();
+
+    auto queue = state->queue.lock();
+    if (queue) queue->willChangeValueForKey("operationCount");
+    lock.lock();
+    --state->running;
+    std::erase(state->started, operation.get());
+    std::erase(state->operations, operation);
+    lock.unlock();
+    state->changed.notify_all();
+    if (queue) queue->didChangeValueForKey("operationCount");
+    RunLoop::main().wakeUp();
+    queue.reset();
+    operation.reset();
+    lock.lock();
 }
 
 void OperationQueue::addOperationWithBlock(std::function<void()> block) {
@@ -321,25 +387,7 @@ void OperationQueue::work(const std::shared_ptr<State>& state) {
     while (true) {
         std::shared_ptr<Operation> operation = state->nextRunnable();
         if (operation) {
-            state->started.push_back(operation.get());
-            ++state->running;
-            lock.unlock();
-
-            operation->start();
-
-            auto queue = state->queue.lock();
-            if (queue) queue->willChangeValueForKey("operationCount");
-            lock.lock();
-            --state->running;
-            std::erase(state->started, operation.get());
-            std::erase(state->operations, operation);
-            lock.unlock();
-            state->changed.notify_all();
-            if (queue) queue->didChangeValueForKey("operationCount");
-            RunLoop::main().wakeUp();
-            queue.reset();
-            operation.reset();
-            lock.lock();
+            run(state, lock, std::move(operation));
             continue;
         }
         // Stop once nothing is left that could still run here.

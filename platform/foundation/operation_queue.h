@@ -9,9 +9,17 @@
 // the calls posted to the main run loop meanwhile, so background work that hops to the main thread
 // and waits there cannot deadlock against a main thread that waits for it.
 //
+// Among the operations of a queue that are ready, the one of the highest queue priority starts
+// first, equal priorities in the order they were added. The priority may change while the operation
+// waits; it only decides which ready operation starts next, never holds one back that could run.
+//
+// The main queue runs its operations one at a time on the main thread, from the main run loop's
+// passes; its operations start only while the main loop runs.
+//
 // Key-value observable: an operation's "isExecuting", "isFinished" and "isCancelled" (announced on
 // the thread that changes them, usually a worker); a queue's "operationCount".
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -22,6 +30,13 @@
 #include "platform/foundation/object.h"
 
 namespace ns {
+
+// The platform's queue priorities. Any other value is kept as given and compared as a number.
+inline constexpr int NSOperationQueuePriorityVeryLow = -8;
+inline constexpr int NSOperationQueuePriorityLow = -4;
+inline constexpr int NSOperationQueuePriorityNormal = 0;
+inline constexpr int NSOperationQueuePriorityHigh = 4;
+inline constexpr int NSOperationQueuePriorityVeryHigh = 8;
 
 class Operation : public Object {
 public:
@@ -47,6 +62,11 @@ public:
     void removeDependency(const std::shared_ptr<Operation>& operation);
     std::vector<std::shared_ptr<Operation>> dependencies() const;
 
+    // Which ready operation of its queue starts first (see above); Normal by default. Safe from any
+    // thread, also while the operation waits in a queue.
+    void setQueuePriority(int priority);
+    int queuePriority() const;
+
     // Runs on the main run loop once the operation has finished.
     void setCompletionBlock(std::function<void()> block);
 
@@ -65,6 +85,7 @@ private:
     bool finished_ = false;
     bool cancelled_ = false;
     bool enqueued_ = false;
+    std::atomic<int> queuePriority_{NSOperationQueuePriorityNormal};
     std::vector<std::shared_ptr<Operation>> dependencies_;
     std::function<void()> completionBlock_;
     std::vector<std::function<void()>> finishWatchers_;
@@ -88,6 +109,9 @@ public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;
 
     static std::shared_ptr<OperationQueue> make();
+    // The queue whose operations run on the main run loop, one at a time (its maximum stays 1). An
+    // operation on it that waits for another operation of the same queue waits for good.
+    static std::shared_ptr<OperationQueue> mainQueue();
     OperationQueue();
     // Lets the queued operations finish, then stops the worker threads.
     ~OperationQueue() override;
@@ -109,6 +133,13 @@ public:
 private:
     struct State;
     static void work(const std::shared_ptr<State>& state);
+    static void runOneOnMainThread(const std::shared_ptr<State>& state);
+    // Starts `operation` on the calling thread and takes it off the queue when it has finished; the
+    // lock is held on entry and on return.
+    static void run(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock,
+                    std::shared_ptr<Operation> operation);
+    // Lets the queue look for an operation that can start: a worker, or a pass of the main run loop.
+    static void lookAgain(const std::shared_ptr<State>& state);
     void spawnWorkerIfNeeded();  // state lock held by the caller
 
     std::shared_ptr<State> state_;

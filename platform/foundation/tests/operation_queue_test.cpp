@@ -7,6 +7,7 @@
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
+#include "testing/thread_gate.h"
 
 namespace {
 
@@ -14,26 +15,6 @@ class OperationQueueTest : public testing::Test {
 protected:
     void SetUp() override { ns::RunLoop::main().resetForTesting(); }
     void TearDown() override { ns::RunLoop::main().resetForTesting(); }
-};
-
-// Lets a test hold background work until it says so, without sleeping.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-    // False when the gate stayed shut for the whole (generous) time allowed.
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return condition_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
 };
 
 TEST_F(OperationQueueTest, SerialQueueRunsOperationsInOrderOffTheMainThread) {
@@ -59,7 +40,7 @@ TEST_F(OperationQueueTest, RunsUpToTheMaximumAtOnce) {
     auto queue = ns::OperationQueue::make();
     queue->setMaxConcurrentOperationCount(2);
     std::atomic<int> running{0}, peak{0};
-    Gate bothStarted, release;
+    ThreadGate bothStarted, release;
     for (int i = 0; i < 4; ++i)
         queue->addOperationWithBlock([&] {
             int now = ++running;
@@ -85,7 +66,7 @@ TEST_F(OperationQueueTest, DependenciesRunFirstAlsoAcrossQueues) {
             order.push_back(name);
         };
     };
-    Gate gate;
+    ThreadGate gate;
     auto a = ns::BlockOperation::make([&] { gate.wait(); });
     a->addExecutionBlock(record("a"));
     auto b = ns::BlockOperation::make(record("b"));
@@ -104,7 +85,7 @@ TEST_F(OperationQueueTest, DependenciesRunFirstAlsoAcrossQueues) {
 TEST_F(OperationQueueTest, CancelledOperationsFinishWithoutRunning) {
     auto queue = ns::OperationQueue::make();
     queue->setMaxConcurrentOperationCount(1);
-    Gate gate;
+    ThreadGate gate;
     std::atomic<int> ran{0};
     std::atomic<bool> blockerRunning{false};
     auto blocker = ns::BlockOperation::make([&] {
@@ -175,7 +156,7 @@ TEST_F(OperationQueueTest, OperationCountAndIsFinishedAreObservable) {
                                              std::lock_guard lock(mutex);
                                              counts.push_back(change.newValue.integerValue(-1));
                                          });
-    Gate gate;
+    ThreadGate gate;
     auto operation = ns::BlockOperation::make([&] { gate.wait(); });
     std::atomic<int> finishedSeen{0};
     auto finishedToken = ns::observeKeyPath(operation, "isFinished", ns::NSKeyValueObservingOptionNew,
@@ -236,6 +217,160 @@ TEST_F(OperationQueueTest, DestroyingTheQueueOnTheMainThreadServesMainThreadHops
             queue->addOperationWithBlock([&] { ns::RunLoop::main().performOnMainThread([&] { ++hops; }, true); });
     }
     EXPECT_EQ(hops, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The order in which a serial queue starts operations that all wait behind a blocker, for a table
+// of priorities given when added and changed while waiting.
+struct PriorityCase {
+    const char* name;
+    std::vector<int> priorities;                // in the order added
+    std::vector<std::pair<int, int>> changes;   // (operation, new priority) while they wait
+    std::vector<int> expectedOrder;
+};
+
+TEST_F(OperationQueueTest, AReadyOperationOfHigherPriorityStartsFirst) {
+    const std::vector<PriorityCase> cases = {
+        {"equal priorities keep the order added", {0, 0, 0}, {}, {0, 1, 2}},
+        {"higher first", {ns::NSOperationQueuePriorityLow, ns::NSOperationQueuePriorityNormal,
+                          ns::NSOperationQueuePriorityHigh}, {}, {2, 1, 0}},
+        {"the five platform values", {-8, 8, 0, -4, 4}, {}, {1, 4, 2, 3, 0}},
+        {"ties among the highest in the order added", {4, -4, 4, 0, 4}, {}, {0, 2, 4, 3, 1}},
+        {"raised while waiting", {0, 0, 0}, {{2, 4}}, {2, 0, 1}},
+        {"lowered while waiting", {4, 0, 0}, {{0, -4}}, {1, 2, 0}},
+        {"custom values compare as numbers", {1, 3, 2}, {}, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto queue = ns::OperationQueue::make();
+        queue->setMaxConcurrentOperationCount(1);
+        ThreadGate gate;
+        std::atomic<bool> blockerRunning{false};
+        queue->addOperationWithBlock([&] {
+            blockerRunning = true;
+            gate.wait();
+        });
+        while (!blockerRunning) std::this_thread::yield();
+        std::mutex mutex;
+        std::vector<int> order;
+        std::vector<std::shared_ptr<ns::Operation>> operations;
+        for (std::size_t i = 0; i < c.priorities.size(); ++i) {
+            auto operation = ns::BlockOperation::make([&, i] {
+                std::lock_guard lock(mutex);
+                order.push_back(static_cast<int>(i));
+            });
+            operation->setQueuePriority(c.priorities[i]);
+            EXPECT_EQ(operation->queuePriority(), c.priorities[i]);
+            operations.push_back(operation);
+            queue->addOperation(operation);
+        }
+        for (auto [index, priority] : c.changes) operations[index]->setQueuePriority(priority);
+        gate.open();
+        queue->waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(order, c.expectedOrder);
+    }
+}
+
+TEST_F(OperationQueueTest, PriorityNeverHoldsBackAReadyOperation) {
+    auto queue = ns::OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    auto other = ns::OperationQueue::make();
+    ThreadGate gate;
+    auto dependency = ns::BlockOperation::make([&] { gate.wait(); });
+    std::atomic<bool> lowRan{false};
+    std::atomic<bool> lowRanBeforeHigh{false};
+    auto high = ns::BlockOperation::make([&] { lowRanBeforeHigh = lowRan.load(); });
+    high->setQueuePriority(ns::NSOperationQueuePriorityVeryHigh);
+    high->addDependency(dependency);
+    auto low = ns::BlockOperation::make([&] { lowRan = true; });
+    low->setQueuePriority(ns::NSOperationQueuePriorityVeryLow);
+    queue->addOperation(high);
+    queue->addOperation(low);
+    other->addOperation(dependency);
+    low->waitUntilFinished();  // it runs while the high one still waits for its dependency
+    EXPECT_FALSE(high->isFinished());
+    gate.open();
+    high->waitUntilFinished();
+    EXPECT_TRUE(lowRanBeforeHigh);
+}
+
+TEST_F(OperationQueueTest, TheMainQueueRunsOperationsOnTheMainRunLoopOneAtATime) {
+    auto queue = ns::OperationQueue::mainQueue();
+    EXPECT_EQ(queue, ns::OperationQueue::mainQueue());
+    queue->setMaxConcurrentOperationCount(4);  // stays serial
+    EXPECT_EQ(queue->maxConcurrentOperationCount(), 1);
+    std::vector<std::string> order;
+    bool allOnMain = true;
+    int running = 0;
+    int mostAtOnce = 0;
+    auto record = [&](std::string name, int priority) {
+        auto operation = ns::BlockOperation::make([&, name] {
+            allOnMain = allOnMain && ns::RunLoop::isMainThread();
+            mostAtOnce = std::max(mostAtOnce, ++running);
+            order.push_back(name);
+            --running;
+        });
+        operation->setQueuePriority(priority);
+        queue->addOperation(operation);
+        return operation;
+    };
+    record("normal", 0);
+    record("low", -4);
+    auto high = record("high", 4);
+    EXPECT_TRUE(order.empty());  // nothing runs before the loop does
+    EXPECT_EQ(queue->operationCount(), 3u);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"high", "normal", "low"}));
+    EXPECT_TRUE(allOnMain);
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_TRUE(high->isFinished());
+    EXPECT_EQ(queue->operationCount(), 0u);
+}
+
+TEST_F(OperationQueueTest, TheMainQueueServesWorkersAndWaitsForDependencies) {
+    auto main = ns::OperationQueue::mainQueue();
+    auto background = ns::OperationQueue::make();
+    ThreadGate gate;
+    std::atomic<bool> dependencyDone{false};
+    auto dependency = ns::BlockOperation::make([&] {
+        gate.wait();
+        dependencyDone = true;
+    });
+    bool sawDependencyDone = false;
+    auto onMain = ns::BlockOperation::make([&] { sawDependencyDone = dependencyDone.load(); });
+    onMain->addDependency(dependency);
+    main->addOperation(onMain);
+    background->addOperation(dependency);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(onMain->isFinished());  // waits, and the idle loop does not spin on it
+    gate.open();
+    onMain->waitUntilFinished();
+    EXPECT_TRUE(sawDependencyDone);
+
+    // A worker hands work to the main queue and waits for it while the main thread waits for the worker.
+    bool ranOnMain = false;
+    background->addOperationWithBlock([&] {
+        auto hop = ns::BlockOperation::make([&] { ranOnMain = ns::RunLoop::isMainThread(); });
+        main->addOperation(hop);
+        hop->waitUntilFinished();
+    });
+    background->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(ranOnMain);
+
+    // A cancelled operation on the main queue finishes without running.
+    bool cancelledRan = false;
+    auto cancelled = ns::BlockOperation::make([&] { cancelledRan = true; });
+    cancelled->addDependency(ns::BlockOperation::make([] {}));  // never queued: only the cancel frees it
+    main->addOperation(cancelled);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(cancelled->isFinished());
+    cancelled->cancel();
+    main->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(cancelled->isFinished());
+    EXPECT_FALSE(cancelledRan);
 }
 
 }  // namespace
