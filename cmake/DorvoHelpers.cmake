@@ -25,9 +25,13 @@ endfunction()
 
 # dorvo_tests(<executable> DIRS <dir>... DEPS <target>...)
 #
-# One test executable made of every .cpp in the tests/ folders below the given folders. Each test
-# case becomes its own CTest test and runs with DORVO_HOME set to a fresh temporary folder
-# (see testing/test_main.cpp).
+# One test executable made of every .cpp in the tests/ folders below the given folders; every case
+# runs with DORVO_HOME set to a fresh temporary folder (see testing/test_main.cpp).
+#
+# Starting a sanitized executable costs far more than most cases take to run, so by default CTest
+# runs each executable as a few GoogleTest shards (one process each, enough of them to keep every
+# core busy); a failing shard's output names the failing case. -DDORVO_TEST_PER_CASE=ON gives every
+# case its own CTest test instead, for local debugging.
 function(dorvo_tests target)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources "")
@@ -42,5 +46,44 @@ function(dorvo_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} dorvo_test_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE DORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  _dorvo_speed_up_test_build(${target})
+  if(DORVO_TEST_PER_CASE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  else()
+    list(LENGTH sources source_count)
+    _dorvo_add_test_shards(${target} ${source_count})
+  endif()
+endfunction()
+
+# The test framework and the standard headers most tests include are parsed once per executable
+# instead of once per file.
+function(_dorvo_speed_up_test_build target)
+  if(DORVO_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <filesystem> <functional> <memory>
+      <random> <string> <vector>)
+    # Lets ccache hash a precompiled header's preprocessed form when it misses the direct lookup.
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+  if(DORVO_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DORVO_TEST_UNITY_BATCH})
+  endif()
+endfunction()
+
+# <target>.<i>of<n> runs the i-th of n GoogleTest shards; the number of shards grows with the number
+# of test files, so a big executable spreads over the cores while a small one stays one process.
+function(_dorvo_add_test_shards target source_count)
+  math(EXPR shards "(${source_count} + ${DORVO_TEST_FILES_PER_SHARD} - 1) / ${DORVO_TEST_FILES_PER_SHARD}")
+  if(shards GREATER ${DORVO_TEST_MAX_SHARDS})
+    set(shards ${DORVO_TEST_MAX_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name "${target}.${number}of${shards}")
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
+      TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
