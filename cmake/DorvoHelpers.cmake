@@ -55,18 +55,27 @@ function(dorvo_tests target)
   endif()
 endfunction()
 
-# The test framework and the standard headers most tests include are parsed once per executable
-# instead of once per file.
-function(_dorvo_speed_up_test_build target)
+# The test framework and the standard headers most tests include are parsed once, into one
+# precompiled header that dorvo_test_main builds and every test executable reuses. GCC takes a
+# precompiled header only where the code model matches: Qt makes some test executables -fPIC, so
+# all of them are (and the static dorvo_test_main is anyway). Where a header cannot be reused GCC
+# warns and parses the headers as usual.
+set(DORVO_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <filesystem> <functional> <memory> <random>
+  <string> <vector>)
+
+function(dorvo_precompile_test_headers target)
   if(DORVO_TEST_PCH)
-    target_precompile_headers(${target} PRIVATE
-      <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <filesystem> <functional> <memory>
-      <random> <string> <vector>)
+    target_precompile_headers(${target} PRIVATE ${DORVO_TEST_PCH_HEADERS})
     # Lets ccache hash a precompiled header's preprocessed form when it misses the direct lookup.
     target_compile_options(${target} PRIVATE -fpch-preprocess)
   endif()
-  if(DORVO_TEST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DORVO_TEST_UNITY_BATCH})
+endfunction()
+
+function(_dorvo_speed_up_test_build target)
+  if(DORVO_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM dorvo_test_main)
+    target_compile_options(${target} PRIVATE -fPIC -fpch-preprocess)
   endif()
 endfunction()
 
