@@ -46,7 +46,7 @@ function(dorvo_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} dorvo_test_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE DORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  _dorvo_speed_up_test_build(${target})
+  dorvo_test_code(${target})
   if(DORVO_TEST_PER_CASE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   else()
@@ -55,28 +55,35 @@ function(dorvo_tests target)
   endif()
 endfunction()
 
+# Test code is compiled once and run once, so in the sanitized build it compiles at -Og, which
+# takes about a third less time than the libraries' -O1 (see DORVO_SANITIZE_TEST_CODEGEN).
+#
 # The test framework and the standard headers most tests include are parsed once, into one
 # precompiled header that dorvo_test_main builds and every test executable reuses. GCC takes a
-# precompiled header only where the code model matches: Qt makes some test executables -fPIC, so
-# all of them are (and the static dorvo_test_main is anyway). Where a header cannot be reused GCC
-# warns and parses the headers as usual.
+# precompiled header only where the code model and optimisation level match: Qt makes some test
+# executables -fPIC, so all of them are (the static dorvo_test_main is anyway). Where the header
+# cannot be reused GCC warns and parses the headers as usual.
 set(DORVO_TEST_PCH_HEADERS
   <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <filesystem> <functional> <memory> <random>
   <string> <vector>)
 
-function(dorvo_precompile_test_headers target)
-  if(DORVO_TEST_PCH)
+# dorvo_test_code(<target> [PCH_OWNER]): the compile settings all test code shares; the owner
+# builds the precompiled header the others reuse.
+function(dorvo_test_code target)
+  cmake_parse_arguments(ARG "PCH_OWNER" "" "" ${ARGN})
+  if(DORVO_SANITIZE)
+    target_compile_options(${target} PRIVATE ${DORVO_SANITIZE_TEST_CODEGEN})
+  endif()
+  if(NOT DORVO_TEST_PCH)
+    return()
+  endif()
+  if(ARG_PCH_OWNER)
     target_precompile_headers(${target} PRIVATE ${DORVO_TEST_PCH_HEADERS})
-    # Lets ccache hash a precompiled header's preprocessed form when it misses the direct lookup.
-    target_compile_options(${target} PRIVATE -fpch-preprocess)
-  endif()
-endfunction()
-
-function(_dorvo_speed_up_test_build target)
-  if(DORVO_TEST_PCH)
+  else()
     target_precompile_headers(${target} REUSE_FROM dorvo_test_main)
-    target_compile_options(${target} PRIVATE -fPIC -fpch-preprocess)
   endif()
+  # -fpch-preprocess lets ccache hash a precompiled header's preprocessed form on a direct miss.
+  target_compile_options(${target} PRIVATE -fPIC -fpch-preprocess)
 endfunction()
 
 # <target>.<i>of<n> runs the i-th of n GoogleTest shards; the number of shards grows with the number
