@@ -55,9 +55,6 @@ function(dorvo_tests target)
   endif()
 endfunction()
 
-# Test code is compiled once and run once, so in the sanitized build it compiles at -Og, which
-# takes about a third less time than the libraries' -O1 (see DORVO_SANITIZE_TEST_CODEGEN).
-#
 # The test framework and the standard headers most tests include are parsed once, into one
 # precompiled header that dorvo_test_main builds and every test executable reuses. GCC takes a
 # precompiled header only where the code model and optimisation level match: Qt makes some test
@@ -71,9 +68,6 @@ set(DORVO_TEST_PCH_HEADERS
 # builds the precompiled header the others reuse.
 function(dorvo_test_code target)
   cmake_parse_arguments(ARG "PCH_OWNER" "" "" ${ARGN})
-  if(DORVO_SANITIZE)
-    target_compile_options(${target} PRIVATE ${DORVO_SANITIZE_TEST_CODEGEN})
-  endif()
   if(NOT DORVO_TEST_PCH)
     return()
   endif()
