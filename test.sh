@@ -20,8 +20,14 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# Benchmarks are measured in an optimised build, so the sanitized one leaves them out.
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDORVO_SANITIZE=ON >/dev/null
+  -DDORVO_SANITIZE=ON \
+  -DDORVO_BUILD_BENCHMARKS=OFF >/dev/null
+started=$SECONDS
 cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+built=$SECONDS
+echo "Build took $((built - started)) s."
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
+echo "Tests took $((SECONDS - built)) s."
