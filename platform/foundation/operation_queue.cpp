@@ -39,20 +39,20 @@ void Operation::start() {
 void Operation::finish() {
     willChangeValueForKey("isExecuting");
     willChangeValueForKey("isFinished");
-    std::function<void()> completion;
     std::vector<std::function<void()>> watchers;
     {
         std::lock_guard lock(mutex_);
         executing_ = false;
         finished_ = true;
-        completion = std::move(completionBlock_);
+        // Posted together with the change, so that whoever sees the operation finished also finds its
+        // completion block waiting on the main loop (and the block, asking, finds it finished).
+        if (completionBlock_) RunLoop::main().post(std::move(completionBlock_));
         completionBlock_ = nullptr;
         watchers.swap(finishWatchers_);
     }
     finishedCondition_.notify_all();
     didChangeValueForKey("isFinished");
     didChangeValueForKey("isExecuting");
-    if (completion) RunLoop::main().post(std::move(completion));
     for (auto& watcher : watchers) watcher();
     RunLoop::main().wakeUp();
 }
