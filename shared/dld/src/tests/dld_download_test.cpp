@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
@@ -187,6 +188,28 @@ TEST_F(DldDownloadTest, LocaleThatIsNoPlainNameNeverLeavesTheStorageFolder) {
     writeText(outside, "keep me");
     EXPECT_TRUE(dld->deleteLanguagePack("../x"));
     EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(DldDownloadTest, LookupsStartACheckOnlyWhenAskedTo) {
+    server.route("/packs/fr-FR.plist", Answer::text(304, ""));
+    dld->getResource("$$$/Model/DocumentTitleFormat");
+    EXPECT_FALSE(dld->downloader()->isDownloading());
+
+    dld->setAutoDownloadResources(true);
+    dld->getResource("$$$/Model/DocumentTitleFormat");
+    EXPECT_TRUE(dld->downloader()->isDownloading());
+    ASSERT_TRUE(net_test::runMainLoopUntil([&] { return dld->lastCheckDate().has_value(); }));
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // Inside the quiet period lookups ask nothing; outside it a lookup on another thread has the check
+    // made on the main thread.
+    std::thread([&] { dld->getResourceByTable("Errors", "failed"); }).join();
+    net_test::runMainLoopFor(0.1);
+    EXPECT_EQ(server.requests().size(), 1u);
+    dld->setLastCheckDate(std::nullopt);
+    std::thread([&] { dld->getResourceByTable("Errors", "failed"); }).join();
+    ASSERT_TRUE(net_test::runMainLoopUntil([&] { return dld->lastCheckDate().has_value(); }));
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 // What the downloader tells its delegate, in order.
