@@ -40,9 +40,11 @@ public:
 
     const char* get(const char* name) const;
     void getFloat(const char* name, float& out) const;
+    // As getFloat, but an infinity or NaN throws std::runtime_error and leaves out unchanged.
+    void getFiniteFloat(const char* name, float& out) const;
     // "true" is true; any other value is false.
     void getBool(const char* name, bool& out) const;
-    // "x y w h".
+    // "x y w h"; a number that is not finite throws std::runtime_error.
     void getBox(const char* name, geom::Box<float>& out) const;
     // "#RRGGBB" into red, green and blue; alpha is left alone.
     void getColor(const char* name, geom::Vector<4, float>& out) const;

@@ -14,6 +14,10 @@
 #include "xplat/libs/sketch/v1/src/graphics/fxg_stream.h"
 #include "xplat/libs/sketch/v1/src/graphics/visitors.h"
 
+namespace shapes {
+class Figure;
+}
+
 namespace graphics {
 
 class GraphicsFXGProducer : public ConstDFVisitor {
@@ -41,10 +45,20 @@ public:
 
     // p without the drawing file's directory when it lies there; p otherwise.
     std::string relativePath(const std::string& p) const;
+    // The source written for the image file at p: its path relative to the drawing file's folder,
+    // after copying it into that folder when the reader would not open it where it is. Throws
+    // when the copy fails.
+    std::string imageSource(const std::string& p) const;
 
 private:
+    // Values the readers would refuse make the save fail (base::Fault with ERANGE) rather than
+    // write a file that cannot be opened again.
+    void checkFigure(const shapes::Figure& figure) const;
+    [[noreturn]] void refuse() const;
+
     const Inspector& inspector_;
     std::unique_ptr<fxg::Stream> stream_;
+    std::string path_;
     std::string baseDirectory_;
     geom::Affinity<float> viewTransform_ = geom::Affinity<float>::identity();
     float rotation_ = 0;
