@@ -13,21 +13,24 @@ namespace renderer {
 class IOSPDFContext : public IOSQuartzContext {
 public:
     IOSPDFContext() = default;
-    // Closes a page still open.
+    // A document still open is abandoned: the file at its path stays as it was.
     ~IOSPDFContext() override;
 
     // Starts the file at path and its only page, (box width x box height) points, with creator as
     // the document's creator. Drawing coordinates are mapped by m, then moved so that the box's
-    // lower corner lands on the page origin. A file that cannot be written leaves the context
-    // without a page: drawing does nothing.
+    // lower corner lands on the page origin. Throws base::Fault with the platform's error when the
+    // file cannot be made (the old file at path is untouched).
     void open(const geom::Affinity<float>& m, const geom::Box<float>& box, const std::string& path,
               const std::string& creator);
-    // Ends the page and the file.
+    // Ends the page and puts the finished file in place of the old one. Throws base::Fault when
+    // it cannot be written; the old file then stays as it was.
     void close();
 
     bool isOpen() const { return pdf_ != nullptr; }
 
 private:
+    void abandon();
+
     std::shared_ptr<cg::PDFContext> pdf_;
 };
 
