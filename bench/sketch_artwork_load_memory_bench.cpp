@@ -1,0 +1,101 @@
+// Loads an artwork of 20,000 strokes, each a closed outline of 120 cubic segments as the stroke
+// fitting makes them, from its drawing file. Beside the time it reports, in MiB, the file's size,
+// the memory the loaded drawing holds (resident after the load, less before) and the peak
+// resident memory the load reached above where it started.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "xplat/libs/sketch/v1/src/artwork/artwork.h"
+#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+
+namespace {
+
+constexpr int kStrokes = 20000;
+constexpr int kSegments = 120;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+std::string folder() {
+    static const std::string path = [] {
+        auto p = std::filesystem::temp_directory_path() / ("dorvo-load-memory-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p.string() + "/";
+    }();
+    return path;
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+double status(const char* key) {
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(key) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::stod(line.substr(prefix.size())) * 1024.0;
+    return 0;
+}
+
+// Starts the peak afresh from the current resident size.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void fill(artwork::Artwork& artwork) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> position(-1800, 1800), size(5, 120), unit(0, 1);
+    auto& layer = static_cast<artwork::Layer&>(artwork.layers().childAt(1));
+    for (int s = 0; s < kStrokes; ++s) {
+        auto graphic = graphics::FigureGraphic::create(nullptr);
+        shapes::Figure figure;
+        figure.mutablePaint().makeFill(geom::Vector<4, float>(unit(random), unit(random), unit(random), 1));
+        shapes::Curve curve;
+        curve.degree = 3;
+        const float cx = position(random), cy = position(random), r = size(random);
+        for (int i = 0; i <= kSegments * 3; ++i) {
+            const float a = float(i) / float(kSegments * 3) * 6.2831853f;
+            const float wobble = r * (1 + 0.1f * unit(random));
+            curve.points.emplace_back(cx + wobble * std::cos(a), cy + wobble * std::sin(a));
+        }
+        figure.mutablePath().push_back(std::move(curve));
+        graphic->setFigure(figure);
+        layer.addChild(*graphic);
+    }
+}
+
+void BM_LoadLargeArtwork(benchmark::State& state) {
+    const std::string path = folder() + "large.fxg";
+    {
+        artwork::Artwork artwork(artwork::Artwork::undoPolicyPerLayer);
+        fill(artwork);
+        artwork.saveAsFXG(path, 0);
+    }
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = status("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        {
+            artwork::Artwork artwork(artwork::Artwork::undoPolicyPerLayer);
+            artwork.loadFromFXG(path);
+            state.PauseTiming();
+            held = std::max(held, status("VmRSS") - before);
+            peak = std::max(peak, status("VmHWM") - before);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["file_MiB"] = double(std::filesystem::file_size(path)) / kMiB;
+    state.counters["drawing_MiB"] = held / kMiB;
+    state.counters["peak_MiB"] = peak / kMiB;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+    std::filesystem::remove_all(folder());
+}
+BENCHMARK(BM_LoadLargeArtwork)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
