@@ -3,13 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 
-#include "xplat/libs/sketch/v1/src/artwork/artwork.h"
-#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+#include "bench/sketch_artwork_fixture.h"
 
 namespace {
 
@@ -17,35 +14,11 @@ constexpr int kStrokes = 5000;
 constexpr int kSegments = 40;
 
 std::string folder() {
-    static const std::string path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("dorvo-artwork-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string() + "/";
-    }();
+    static const std::string path = bench::benchFolder("dorvo-artwork-bench");
     return path;
 }
 
-void fill(artwork::Artwork& artwork) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> position(-1800, 1800), size(5, 120), unit(0, 1);
-    auto& layer = static_cast<artwork::Layer&>(artwork.layers().childAt(1));
-    for (int s = 0; s < kStrokes; ++s) {
-        auto graphic = graphics::FigureGraphic::create(nullptr);
-        shapes::Figure figure;
-        figure.mutablePaint().makeFill(geom::Vector<4, float>(unit(random), unit(random), unit(random), 1));
-        shapes::Curve curve;
-        curve.degree = 3;
-        const float cx = position(random), cy = position(random), r = size(random);
-        for (int i = 0; i <= kSegments * 3; ++i) {
-            const float a = float(i) / float(kSegments * 3) * 6.2831853f;
-            const float wobble = r * (1 + 0.1f * unit(random));
-            curve.points.emplace_back(cx + wobble * std::cos(a), cy + wobble * std::sin(a));
-        }
-        figure.mutablePath().push_back(std::move(curve));
-        graphic->setFigure(figure);
-        layer.addChild(*graphic);
-    }
-}
+void fill(artwork::Artwork& artwork) { bench::fillWithStrokes(artwork, kStrokes, kSegments, 7); }
 
 void BM_SaveArtwork(benchmark::State& state) {
     artwork::Artwork artwork(artwork::Artwork::undoPolicyPerLayer);

@@ -168,23 +168,6 @@ TEST(DrawingFileLimitsTest, NestingIsBounded) {
     EXPECT_FALSE(reads(Format::Legacy, "<group>" + unknown + "</group>"));
 }
 
-struct AllLayers : GraphicsFXGProducer::Inspector {
-    bool isLayerGroup(const Group&) const override { return true; }
-};
-
-void save(const Group& root, const std::string& path) {
-    geom::Box<float> bounds = geom::Box<float>::empty();
-    AllGraphicsTightBounds(bounds).add(root);
-    AllLayers inspector;
-    GraphicsFXGProducer producer(inspector);
-    ConstAllDFEnumerator enumerator(producer);
-    base::BufferedFileStreamSink sink;
-    sink.open(path);
-    producer.open(sink, path, bounds, 0);
-    root.visitChildrenBackToFront(enumerator);
-    producer.close();
-    sink.close();
-}
 
 // A layer holding one figure graphic; `change` spoils it.
 std::shared_ptr<Group> drawing(const std::function<void(Group&, FigureGraphic&)>& change) {
@@ -201,7 +184,7 @@ std::shared_ptr<Group> drawing(const std::function<void(Group&, FigureGraphic&)>
 TEST(DrawingFileLimitsTest, TheWriterRefusesWhatTheReadersWouldAndKeepsTheOldFile) {
     const std::string folder = makeFolder();
     const std::string path = folder + "artwork.fxg";
-    save(*drawing([](Group&, FigureGraphic&) {}), path);
+    saveDrawing(*drawing([](Group&, FigureGraphic&) {}), path);
     const std::string before = readText(path);
     ASSERT_TRUE(reads(Format::Fxg, before));
 
@@ -219,7 +202,7 @@ TEST(DrawingFileLimitsTest, TheWriterRefusesWhatTheReadersWouldAndKeepsTheOldFil
     int i = 0;
     for (const auto& spoil : spoilers) {
         auto root = drawing(spoil);
-        EXPECT_THROW(save(*root, path), base::Fault) << i;
+        EXPECT_THROW(saveDrawing(*root, path), base::Fault) << i;
         EXPECT_EQ(readText(path), before) << i;
         ++i;
     }
@@ -241,10 +224,10 @@ TEST(DrawingFileLimitsTest, TheWriterWritesNoDeeperThanTheReadersRead) {
         at->addChild(*figure);
         const std::string path = folder + "deep" + std::to_string(depth) + ".fxg";
         if (depth <= drawing_file::kMaxGroupDepth) {
-            save(*root, path);
+            saveDrawing(*root, path);
             EXPECT_TRUE(reads(Format::Fxg, readText(path)));
         } else {
-            EXPECT_THROW(save(*root, path), base::Fault) << depth;
+            EXPECT_THROW(saveDrawing(*root, path), base::Fault) << depth;
         }
     }
 }
