@@ -22,8 +22,10 @@ public:
     GraphicsFXGConsumer() = default;
 
     // Throws base::Fault(1) when the file cannot be read, is not well formed, has bad path data
-    // or names an image that cannot be loaded (or lies outside the file's folder), or when the
-    // factory throws. What the factory received before a failure stays delivered.
+    // or names an image that cannot be loaded (or lies outside the file's folder), holds a number
+    // that is not finite, a coordinate or width outside the drawing space (drawing_file_limits.h)
+    // or groups nested past the bound, or when the factory throws. What the factory received
+    // before a failure stays delivered.
     void parse(GraphicsFactory& factory, const std::string& path);
 
     // The product version in the root element; "" when it records none or the file cannot be

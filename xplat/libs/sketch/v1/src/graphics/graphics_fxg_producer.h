@@ -1,7 +1,9 @@
 #pragma once
-// Writes a drawing as an FXG 2.0 file: one Group per layer, Path elements with a solid fill or
-// stroke for figures, BitmapImage elements that refer to image files beside the drawing file, and
-// the product's own attributes for the view box and the page orientation.
+// Writes a drawing as an FXG 2.0 file: one Group per layer (with its transform as a matrix when it
+// has one), Path elements with a solid fill or stroke for figures, BitmapImage elements that refer
+// to image files beside the drawing file, and the product's own attributes for the view box and
+// the page orientation. Whatever it writes, the reader reads back: values outside the drawing
+// space make it throw instead (drawing_file_limits.h).
 //
 // Driven as a depth-first visitor: open, walk the layers root's children, close.
 
