@@ -4,6 +4,7 @@
 // resident memory the load reached above where it started.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -32,8 +33,12 @@ double status(const char* key) {
     return 0;
 }
 
-// Starts the peak afresh from the current resident size.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Hands freed memory back to the system, then starts the peak afresh from the resident size, so
+// that what a load takes shows as growth rather than as reuse of what an earlier drawing left.
+void resetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void fill(artwork::Artwork& artwork) { bench::fillWithStrokes(artwork, kStrokes, kSegments, 11); }
 
@@ -47,8 +52,8 @@ void BM_LoadLargeArtwork(benchmark::State& state) {
     double peak = 0, held = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = status("VmRSS");
         resetPeak();
+        const double before = status("VmRSS");
         state.ResumeTiming();
         {
             artwork::Artwork artwork(artwork::Artwork::undoPolicyPerLayer);
