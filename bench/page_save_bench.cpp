@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Classes/model/page_instance.h"
-#include "bench/stroke_drawings.h"
+#include "bench/sketch_artwork_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string freshFolder() {
 
 std::unique_ptr<artwork::Artwork> drawing() {
     auto artwork = std::make_unique<artwork::Artwork>(artwork::Artwork::undoPolicyPerLayer);
-    bench::fillWithStrokes(*artwork, kStrokes);
+    bench::fillWithStrokes(*artwork, kStrokes, 40, 7);
     return artwork;
 }
 

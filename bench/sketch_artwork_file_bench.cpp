@@ -6,23 +6,19 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/stroke_drawings.h"
-#include "xplat/libs/sketch/v1/src/artwork/artwork.h"
+#include "bench/sketch_artwork_fixture.h"
 
 namespace {
 
 constexpr int kStrokes = 5000;
+constexpr int kSegments = 40;
 
 std::string folder() {
-    static const std::string path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("dorvo-artwork-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p.string() + "/";
-    }();
+    static const std::string path = bench::benchFolder("dorvo-artwork-bench");
     return path;
 }
 
-void fill(artwork::Artwork& artwork) { bench::fillWithStrokes(artwork, kStrokes); }
+void fill(artwork::Artwork& artwork) { bench::fillWithStrokes(artwork, kStrokes, kSegments, 7); }
 
 void BM_SaveArtwork(benchmark::State& state) {
     artwork::Artwork artwork(artwork::Artwork::undoPolicyPerLayer);

@@ -177,12 +177,10 @@ bool writeFileAtomically(const std::string& path, const Data& bytes, ErrorPtr* e
     return file->commit(error);
 }
 
-std::optional<Data> readFile(const std::string& path, ErrorPtr* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        fail(error, errno, path);
-        return std::nullopt;
-    }
+namespace {
+
+// Reads the open file to its end and closes it.
+std::optional<Data> readAll(int fd, const std::string& path, ErrorPtr* error) {
     Data bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -203,6 +201,53 @@ std::optional<Data> readFile(const std::string& path, ErrorPtr* error) {
     }
     ::close(fd);
     return bytes;
+}
+
+// The canonical form of a folder, ending in '/'.
+std::optional<std::string> canonicalFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return std::nullopt;
+    std::string s = p.string();
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+}  // namespace
+
+std::optional<Data> readFile(const std::string& path, ErrorPtr* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, errno, path);
+        return std::nullopt;
+    }
+    return readAll(fd, path, error);
+}
+
+std::optional<Data> readFileInFolder(const std::string& folder, const std::string& path, ErrorPtr* error) {
+    std::optional<std::string> inside = canonicalFolder(folder);
+    if (!inside) {
+        fail(error, ENOENT, folder);
+        return std::nullopt;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        fail(error, errno, path);
+        return std::nullopt;
+    }
+    // Where the opened file really is, every link followed: checking the descriptor rather than
+    // the name leaves no moment in which a link swapped on the way could lead somewhere else.
+    std::error_code ec;
+    std::filesystem::path opened = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    struct stat info {};
+    const std::string real = ec ? std::string() : opened.string();
+    if (ec || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || real.size() <= inside->size() ||
+        real.compare(0, inside->size(), *inside) != 0) {
+        ::close(fd);
+        fail(error, EACCES, path);
+        return std::nullopt;
+    }
+    return readAll(fd, path, error);
 }
 
 }  // namespace ns

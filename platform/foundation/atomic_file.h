@@ -51,6 +51,10 @@ private:
 
 bool writeFileAtomically(const std::string& path, const Data& bytes, ErrorPtr* error = nullptr);
 std::optional<Data> readFile(const std::string& path, ErrorPtr* error = nullptr);
+// The regular file at `path`, only when the file opened lies inside `folder` ("" is the current
+// folder) once every link is followed; otherwise an EACCES error. The check is made on the open
+// descriptor, so the file read is the file checked.
+std::optional<Data> readFileInFolder(const std::string& folder, const std::string& path, ErrorPtr* error = nullptr);
 
 // Tests simulate failures that a real disk rarely produces on demand: the hook is asked before each step
 // and a non-zero errno it returns makes that step fail as if the system call had.

@@ -1,6 +1,5 @@
 #include "platform/graphics/context.h"
 
-#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPageSize>
@@ -14,7 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/graphics/graphics_errors.h"
 #include "platform/graphics/gui_application.h"
 
@@ -172,6 +173,44 @@ struct Surface {
 
 }  // namespace
 
+// The PDF writer's output: a temporary file beside the destination, which replaces it only when
+// the whole document was written. Writes are gathered into pieces of kPiece bytes.
+class AtomicFileDevice : public QIODevice {
+public:
+    explicit AtomicFileDevice(ns::AtomicFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+
+    bool isSequential() const override { return true; }
+    // Passes on what is gathered; false once any write failed.
+    bool finish() {
+        pass();
+        return !error_;
+    }
+    const ns::ErrorPtr& error() const { return error_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (error_) return -1;
+        pending_.append(data, std::size_t(length));
+        if (pending_.size() >= kPiece) pass();
+        return error_ ? -1 : length;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 16 * 1024;
+
+    void pass() {
+        if (error_ || pending_.empty()) return;
+        ns::ErrorPtr error;
+        if (!file_.write(pending_.data(), pending_.size(), &error)) error_ = error ? error : ns::Error::posix(EIO);
+        pending_.clear();
+    }
+
+    ns::AtomicFile& file_;
+    std::string pending_;
+    ns::ErrorPtr error_;
+};
+
 struct Context::Impl {
     enum class Kind { Bitmap, PDF };
     Kind kind = Kind::Bitmap;
@@ -181,6 +220,8 @@ struct Context::Impl {
     std::uint8_t* bits = nullptr;
 
     // PDF.
+    std::unique_ptr<ns::AtomicFile> file;
+    std::unique_ptr<AtomicFileDevice> device;
     std::unique_ptr<QPdfWriter> writer;
     std::string filePath;
     Rect mediaBox;
@@ -652,6 +693,7 @@ void Context::Impl::beginLayer() {
         layer->base = deviceBase;
         if (parent && parent->painter.isActive()) {
             layer->painter.begin(layer->picture.get());
+            layer->painter.setRenderHint(QPainter::LosslessImageRendering);
             // A picture replays its first clip as a replacement; starting from the layer's area keeps
             // replayed clips inside what the layer may cover.
             layer->painter.setClipRect(area);
@@ -825,6 +867,16 @@ ImagePtr BitmapContext::makeImage() const {
 
 namespace {
 
+ns::ErrorPtr pdfWriteError(const std::string& description, const std::string& path, ns::ErrorPtr cause) {
+    long code = kFileWriteUnknownError;
+    if (cause && cause->domain() == ns::NSPOSIXErrorDomain && (cause->code() == EACCES || cause->code() == EPERM))
+        code = kFileWriteNoPermissionError;
+    ns::Dictionary info;
+    info[ns::NSLocalizedDescriptionKey] = ns::Value(description);
+    info[ns::NSFilePathErrorKey] = ns::Value(path);
+    return ns::Error::make(ns::NSCocoaErrorDomain, code, std::move(info), std::move(cause));
+}
+
 QPageSize pageSizeFor(const Rect& box) {
     Rect r = box.standardized();
     return QPageSize(QSizeF(r.width(), r.height()), QPageSize::Point, QString(), QPageSize::ExactMatch);
@@ -839,21 +891,21 @@ std::shared_ptr<PDFContext> PDFContext::create(const std::string& path, const Re
         return nullptr;
     }
     ensureGuiApplication();
-    {
-        // Find out now, not at the first page, when the file cannot be written.
-        QFile probe(QString::fromStdString(path));
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            int err = errno ? errno : EIO;
-            long code = err == EACCES || err == EPERM ? kFileWriteNoPermissionError : kFileWriteUnknownError;
-            report(error, makeError(code, "The PDF file couldn't be created.", path));
-            return nullptr;
-        }
+    // Find out now, not at the first page, when the file cannot be written; the old file at path
+    // stays as it is until close() has the whole new one.
+    ns::ErrorPtr cause;
+    std::unique_ptr<ns::AtomicFile> file = ns::AtomicFile::create(path, &cause);
+    if (!file) {
+        report(error, pdfWriteError("The PDF file couldn't be created.", path, std::move(cause)));
+        return nullptr;
     }
     auto d = std::make_unique<Context::Impl>();
     d->kind = Context::Impl::Kind::PDF;
     d->filePath = path;
     d->mediaBox = mediaBox.standardized();
-    d->writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
+    d->file = std::move(file);
+    d->device = std::make_unique<AtomicFileDevice>(*d->file);
+    d->writer = std::make_unique<QPdfWriter>(d->device.get());
     d->writer->setResolution(72);
     d->writer->setCreator(QString::fromStdString(creator));
     d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -873,6 +925,8 @@ void PDFContext::beginPage(const Rect* mediaBox) {
     if (d.surfaces.empty()) {
         auto surface = std::make_unique<Surface>();
         if (!surface->painter.begin(d.writer.get())) return;
+        // Pictures keep their pixels: the default would store every one as JPEG.
+        surface->painter.setRenderHint(QPainter::LosslessImageRendering);
         d.surfaces.push_back(std::move(surface));
     } else {
         d.writer->newPage();
@@ -901,15 +955,40 @@ void PDFContext::endPage() {
 
 bool PDFContext::close(ns::ErrorPtr* error) {
     Impl& d = impl();
-    if (d.closed) return true;
+    if (d.closed) return d.file == nullptr;
     endPage();
     d.closed = true;
     bool ok = true;
     if (!d.surfaces.empty() && d.surfaces.front()->painter.isActive()) ok = d.surfaces.front()->painter.end();
     d.surfaces.clear();
     d.writer.reset();
-    if (!ok) report(error, makeError(kFileWriteUnknownError, "The PDF file couldn't be written.", d.filePath));
+    ns::ErrorPtr cause;
+    if (ok && !d.device->finish()) {
+        ok = false;
+        cause = d.device->error();
+    }
+    if (ok && !d.file->commit(&cause)) ok = false;
+    d.device.reset();
+    if (ok) {
+        d.file.reset();
+    } else {
+        d.file->discard();
+        report(error, pdfWriteError("The PDF file couldn't be written.", d.filePath, std::move(cause)));
+    }
     return ok;
+}
+
+void PDFContext::discard() {
+    Impl& d = impl();
+    if (d.closed) return;
+    endPage();
+    d.closed = true;
+    if (!d.surfaces.empty() && d.surfaces.front()->painter.isActive()) d.surfaces.front()->painter.end();
+    d.surfaces.clear();
+    d.writer.reset();
+    d.device.reset();
+    if (d.file) d.file->discard();
+    d.file.reset();
 }
 
 }  // namespace cg

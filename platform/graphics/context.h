@@ -215,7 +215,12 @@ public:
     // A page with the given media box, or the context's when null.
     void beginPage(const Rect* mediaBox = nullptr);
     void endPage();
+    // Finishes the file and puts it in place of whatever was at the path. On any failure (a write
+    // that failed on the way, a full disk) false with the error: the old file stays as it was and
+    // nothing is left beside it.
     bool close(ns::ErrorPtr* error = nullptr);
+    // Ends without writing: the old file at the path stays as it was.
+    void discard();
 
 private:
     using Context::Context;

@@ -170,6 +170,48 @@ TEST(AtomicFileMode, NewFilesFollowTheUmask) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// The file read is the one whose place was checked: links are followed to where they lead.
+TEST(ReadFileInFolder, ReadsOnlyWhatLiesInsideTheFolder) {
+    const std::string outside = ns::paths::makeUniqueDirectory("outside") + "/";
+    const std::string folder = ns::paths::makeUniqueDirectory("inside") + "/";
+    ASSERT_TRUE(ns::writeFileAtomically(outside + "secret", bytesOf("secret")));
+    ASSERT_TRUE(ns::writeFileAtomically(folder + "mine", bytesOf("mine")));
+    fs::create_directory(folder + "sub");
+    ASSERT_TRUE(ns::writeFileAtomically(folder + "sub/deep", bytesOf("deep")));
+    fs::create_symlink(outside + "secret", folder + "link");
+    fs::create_symlink(outside, folder + "away");
+    fs::create_symlink(folder + "mine", folder + "alias");
+
+    struct Case {
+        std::string path;
+        const char* expected;  // null: refused
+    } cases[] = {
+        {folder + "mine", "mine"},
+        {folder + "sub/deep", "deep"},
+        {folder + "sub/../mine", "mine"},
+        {folder + "alias", "mine"},
+        {folder + "link", nullptr},
+        {folder + "away/secret", nullptr},
+        {folder + "../" + fs::path(outside).parent_path().filename().string() + "/secret", nullptr},
+        {folder + "sub", nullptr},
+        {folder + "missing", nullptr},
+    };
+    for (const Case& c : cases) {
+        ns::ErrorPtr error;
+        auto read = ns::readFileInFolder(folder, c.path, &error);
+        if (c.expected) {
+            ASSERT_TRUE(read) << c.path;
+            EXPECT_EQ(*read, bytesOf(c.expected)) << c.path;
+        } else {
+            EXPECT_FALSE(read) << c.path;
+            EXPECT_TRUE(error) << c.path;
+        }
+    }
+    ns::ErrorPtr error;
+    EXPECT_FALSE(ns::readFileInFolder(folder, folder + "link", &error));
+    EXPECT_EQ(error->code(), EACCES);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/foundation/atomic_file.h"
 #include "platform/graphics/context.h"
 
 namespace cg {
@@ -133,6 +135,54 @@ TEST(PDFContextTest, UnwritablePathIsAnError) {
     EXPECT_FALSE(PDFContext::create(homePath("no/such/folder/x.pdf"), Rect(0, 0, 10, 10), "c", &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The old file is replaced only by a complete new one: not when creating, not when a write or
+// the final rename fails, not when the context is discarded.
+TEST(PDFContextTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+    const std::string path = homePath("kept.pdf");
+    {
+        std::ofstream(path, std::ios::binary) << "old pdf";
+    }
+    auto draw = [&](PDFContext& pdf) {
+        pdf.beginPage();
+        for (int i = 0; i < 2000; ++i) {
+            pdf.setRGBFillColor(i % 7 / 7.0, i % 5 / 5.0, i % 3 / 3.0, 1);
+            pdf.fillRect(Rect(i % 97, i % 89, 3 + i % 11, 2 + i % 13));
+        }
+        pdf.endPage();
+    };
+    auto pdf = PDFContext::create(path, Rect(0, 0, 100, 100), "c");
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(contentsOf(path), "old pdf");
+    draw(*pdf);
+    pdf->discard();
+    EXPECT_EQ(contentsOf(path), "old pdf");
+
+    for (ns::AtomicFileStep failing : {ns::AtomicFileStep::Write, ns::AtomicFileStep::Rename}) {
+        ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) { return step == failing ? ENOSPC : 0; });
+        pdf = PDFContext::create(path, Rect(0, 0, 100, 100), "c");
+        ASSERT_TRUE(pdf);
+        draw(*pdf);
+        ns::ErrorPtr error;
+        EXPECT_FALSE(pdf->close(&error));
+        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
+        EXPECT_EQ(contentsOf(path), "old pdf");
+    }
+
+    pdf = PDFContext::create(path, Rect(0, 0, 100, 100), "c");
+    draw(*pdf);
+    EXPECT_TRUE(pdf->close());
+    EXPECT_EQ(pdfinfo(path)["Pages"], "1");
 }
 
 }  // namespace

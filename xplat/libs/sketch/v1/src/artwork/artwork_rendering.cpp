@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "xplat/libs/sketch/v1/src/base/platform/fault.h"
 #include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_renderer.h"
@@ -65,8 +66,15 @@ void ArtworkRendering::createPDF(const graphics::Graphic& root, const geom::Affi
     renderer::IOSPDFContext context;
     graphics::VisibleGraphicsRenderer renderer(context, nullptr, 0, graphics::NoFigureFilter);
     context.open(m, page, path, creator);
-    renderer.draw(root);
-    context.close();
+    if (!context.isOpen()) throw base::Fault(context.error());
+    try {
+        renderer.draw(root);
+    } catch (...) {
+        // A page drawn halfway must not replace the old file.
+        context.discard();
+        throw;
+    }
+    if (!context.close()) throw base::Fault(context.error());
 }
 
 }  // namespace artwork

@@ -35,7 +35,9 @@ struct ArtworkRendering {
     // by m. A drawing with nothing visible (or with unbounded content) gets the whole drawing space
     // instead, so that the page is always defined.
     static geom::Box<float> pdfPageBox(const graphics::Graphic& root, const geom::Affinity<float>& m);
-    // Writes the one-page PDF at path with creator as the document's creator.
+    // Writes the one-page PDF at path with creator as the document's creator. The old file at path
+    // is replaced only by a complete new one; a failure throws base::Fault with the platform's
+    // error and leaves the old file as it was.
     static void createPDF(const graphics::Graphic& root, const geom::Affinity<float>& m, const std::string& path,
                           const std::string& creator);
 

@@ -20,6 +20,9 @@ void GraphicsTightBoundsCollector::visitGraphic(const FigureGraphic& graphic) {
 }
 
 void GraphicsTightBoundsCollector::visitGraphic(const ImageGraphic& graphic) {
+    // Without a picture there is nothing to bound: its empty box, mapped, would be the whole
+    // plane, and a view built on that writes every coordinate as the end of the float range.
+    if (!graphic.image().provider() || graphic.bounds().isEmpty()) return;
     const geom::Box<float> b = (stack_.back() * graphic.transform()).transform(graphic.bounds());
     out_.x0 = std::min(out_.x0, b.x0);
     out_.x1 = std::max(out_.x1, b.x1);

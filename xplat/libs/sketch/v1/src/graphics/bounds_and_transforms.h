@@ -14,7 +14,7 @@
 namespace graphics {
 
 // Adds to `out` (never resets it). Figures count with their stroke widths; a figure graphic's own
-// transform is not applied.
+// transform is not applied. An image graphic without a picture adds nothing.
 class GraphicsTightBoundsCollector : public ConstDFVisitor {
 public:
     explicit GraphicsTightBoundsCollector(geom::Box<float>& out);

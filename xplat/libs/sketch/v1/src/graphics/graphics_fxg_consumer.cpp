@@ -1,6 +1,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_consumer.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "xplat/libs/sketch/v1/src/base/numbers.h"
 #include "xplat/libs/sketch/v1/src/base/platform/fault.h"
+#include "xplat/libs/sketch/v1/src/graphics/drawing_file_limits.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_producer.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
@@ -35,6 +37,13 @@ void Attrs::getFloat(const char* name, float& out) const {
     }
 }
 
+void Attrs::getFiniteFloat(const char* name, float& out) const {
+    float v = out;
+    getFloat(name, v);
+    if (!drawing_file::isFinite(v)) throw std::runtime_error("Invalid number");
+    out = v;
+}
+
 void Attrs::getBool(const char* name, bool& out) const {
     if (const char* v = get(name)) out = std::strcmp(v, "true") == 0;
 }
@@ -49,6 +58,8 @@ void Attrs::getBox(const char* name, geom::Box<float>& out) const {
         x = base::readFloat(rest, used);
         rest.remove_prefix(used);
     }
+    for (float x : n)
+        if (!drawing_file::isFinite(x)) throw std::runtime_error("Invalid number");
     out = geom::Box<float>(n[0], n[0] + n[2], n[1], n[1] + n[3]);
 }
 
@@ -114,7 +125,13 @@ private:
         const float y = base::readFloat(rest_, used);
         if (used == 0) throw std::logic_error("Invalid point data");
         rest_.remove_prefix(used);
-        curve.points.push_back(view_.apply(geom::Vector<2, float>(x, y)));
+        const geom::Vector<2, float> p = view_.apply(geom::Vector<2, float>(x, y));
+        // A point outside the drawing space would move or collapse everything else at the next
+        // save, which places the file's origin at the drawing's corner.
+        if (!drawing_file::isFinite(x) || !drawing_file::isFinite(y) ||
+            !drawing_file::isReadableCoordinate(p[0]) || !drawing_file::isReadableCoordinate(p[1]))
+            throw std::logic_error("Invalid point data");
+        curve.points.push_back(p);
     }
 
     std::string_view rest_;
@@ -126,7 +143,21 @@ struct ParserState {
     GraphicsFactory& factory;
     std::string baseDirectory;
     geom::Affinity<float> viewTransform = geom::Affinity<float>::identity();
+    // Open Group elements.
+    int groupDepth = 0;
 };
+
+constexpr const char* kMatrixPath = "/transform/Transform/matrix/Matrix";
+
+// An FXG Matrix element: x' = a·x + c·y + tx, y' = b·x + d·y + ty.
+void readMatrix(const Attrs& attrs, geom::Affinity<float>& m) {
+    attrs.getFiniteFloat("a", m.m00);
+    attrs.getFiniteFloat("b", m.m10);
+    attrs.getFiniteFloat("c", m.m01);
+    attrs.getFiniteFloat("d", m.m11);
+    attrs.getFiniteFloat("tx", m.tx);
+    attrs.getFiniteFloat("ty", m.ty);
+}
 
 class ElementParser {
 public:
@@ -156,13 +187,14 @@ public:
             shapes::Paint& paint = figure_.mutablePaint();
             paint.fill = true;
             attrs.getColor("color", paint.color);
-            attrs.getFloat("alpha", paint.color[3]);
+            attrs.getFiniteFloat("alpha", paint.color[3]);
         } else if (path == "/stroke/SolidColorStroke") {
             shapes::Paint& paint = figure_.mutablePaint();
             paint.fill = false;
-            attrs.getFloat("weight", paint.width);
+            attrs.getFiniteFloat("weight", paint.width);
+            if (!drawing_file::isWidth(paint.width)) throw std::runtime_error("Invalid stroke weight");
             attrs.getColor("color", paint.color);
-            attrs.getFloat("alpha", paint.color[3]);
+            attrs.getFiniteFloat("alpha", paint.color[3]);
         }
         return nullptr;
     }
@@ -195,24 +227,20 @@ public:
     }
 
     ElementParser* startElement(const std::string& path, const Attrs& attrs) override {
-        if (path == "/transform/Transform/matrix/Matrix") {
-            attrs.getFloat("a", matrix_.m00);
-            attrs.getFloat("b", matrix_.m10);
-            attrs.getFloat("c", matrix_.m01);
-            attrs.getFloat("d", matrix_.m11);
-            attrs.getFloat("tx", matrix_.tx);
-            attrs.getFloat("ty", matrix_.ty);
-        }
+        if (path == kMatrixPath) readMatrix(attrs, matrix_);
         return nullptr;
     }
 
     void finish() override {
         const shapes::Image image = loadImageSource(state_.baseDirectory, source_);
         const geom::Affinity<float> flip(1, 0, 0, -1, 0, image.height());
+        const geom::Affinity<float> transform = state_.viewTransform * matrix_ * flip;
+        if (!drawing_file::isTransform(transform, drawing_file::kReadSlack))
+            throw std::runtime_error("Invalid image transform");
         auto graphic = state_.factory.beginImage();
         graphic->setVisible(visible_);
         graphic->setImage(image);
-        graphic->setTransform(state_.viewTransform * matrix_ * flip);
+        graphic->setTransform(transform);
         state_.factory.endImage(graphic);
     }
 
@@ -230,16 +258,32 @@ public:
     using ElementParser::ElementParser;
 
     void start(const Attrs& attrs) override {
+        if (++state_.groupDepth > drawing_file::kMaxGroupDepth) throw std::runtime_error("Groups nested too deeply");
         attrs.getBool("visible", visible_);
-        attrs.getFloat("alpha", alpha_);
+        attrs.getFiniteFloat("alpha", alpha_);
         group_ = state_.factory.beginGroup();
         group_->setVisible(visible_);
         group_->setOpacity(alpha_);
     }
-    ElementParser* startElement(const std::string& path, const Attrs&) override {
+    ElementParser* startElement(const std::string& path, const Attrs& attrs) override {
+        if (path == kMatrixPath) {
+            // Written in the file's coordinates: the group's own map is the same map seen
+            // through the view transform.
+            geom::Affinity<float> m = geom::Affinity<float>::identity();
+            readMatrix(attrs, m);
+            const geom::Affinity<float>& view = state_.viewTransform;
+            const geom::Affinity<float> transform = view * m * view.inverse();
+            if (!drawing_file::isTransform(transform, drawing_file::kReadSlack))
+                throw std::runtime_error("Invalid group transform");
+            group_->setTransform(transform);
+            return nullptr;
+        }
         return contentParser(state_, path);
     }
-    void finish() override { state_.factory.endGroup(group_); }
+    void finish() override {
+        --state_.groupDepth;
+        state_.factory.endGroup(group_);
+    }
 
 private:
     bool visible_ = true;
@@ -254,6 +298,12 @@ public:
     void start(const Attrs& attrs) override {
         geom::Box<float> box;
         attrs.getBox("dorvo:viewSource", box);
+        if (attrs.get("dorvo:viewSource")) {
+            // Even a view box that is not used has no business outside the drawing's reach.
+            for (float v : {box.x0, box.x1, box.y0, box.y1})
+                if (!(std::fabs(v) <= drawing_file::kViewBoxLimit + drawing_file::kReadSlack))
+                    throw std::runtime_error("Invalid view box");
+        }
         if (box.x1 - box.x0 > 0 && box.y1 - box.y0 > 0)
             state_.viewTransform = geom::Affinity<float>(1, 0, 0, -1, box.x0, box.y1);
         else

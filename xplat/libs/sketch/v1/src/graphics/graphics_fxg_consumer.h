@@ -22,8 +22,10 @@ public:
     GraphicsFXGConsumer() = default;
 
     // Throws base::Fault(1) when the file cannot be read, is not well formed, has bad path data
-    // or names an image that cannot be loaded (or lies outside the file's folder), or when the
-    // factory throws. What the factory received before a failure stays delivered.
+    // or names an image that cannot be loaded (or lies outside the file's folder), holds a number
+    // that is not finite, a coordinate or width outside the drawing space (drawing_file_limits.h)
+    // or groups nested past the bound, or when the factory throws. What the factory received
+    // before a failure stays delivered.
     void parse(GraphicsFactory& factory, const std::string& path);
 
     // The product version in the root element; "" when it records none or the file cannot be
@@ -40,9 +42,11 @@ public:
 
     const char* get(const char* name) const;
     void getFloat(const char* name, float& out) const;
+    // As getFloat, but an infinity or NaN throws std::runtime_error and leaves out unchanged.
+    void getFiniteFloat(const char* name, float& out) const;
     // "true" is true; any other value is false.
     void getBool(const char* name, bool& out) const;
-    // "x y w h".
+    // "x y w h"; a number that is not finite throws std::runtime_error.
     void getBox(const char* name, geom::Box<float>& out) const;
     // "#RRGGBB" into red, green and blue; alpha is left alone.
     void getColor(const char* name, geom::Vector<4, float>& out) const;

@@ -1,10 +1,14 @@
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_producer.h"
 
+#include <cerrno>
 #include <utility>
 
+#include "xplat/libs/sketch/v1/src/base/platform/fault.h"
+#include "xplat/libs/sketch/v1/src/graphics/drawing_file_limits.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
 #include "xplat/libs/sketch/v1/src/graphics/image_graphic.h"
+#include "xplat/libs/sketch/v1/src/graphics/image_source.h"
 
 namespace graphics {
 
@@ -17,6 +21,11 @@ constexpr const char* kFxgNamespace = "http://ns.adobe.com/fxg/2008";
 constexpr const char* kDesignNamespace = "http://ns.adobe.com/fxg/2008/dt";
 constexpr const char* kProductNamespace = "urn:dorvo:fxg";
 
+void writeMatrix(fxg::Stream& s, const geom::Affinity<float>& t) {
+    s << "<transform><Transform><matrix><Matrix" << Attr("a", t.m00) << Attr("b", t.m10) << Attr("c", t.m01)
+      << Attr("d", t.m11) << Attr("tx", t.tx) << Attr("ty", t.ty) << "/></matrix></Transform></transform>";
+}
+
 }  // namespace
 
 std::string directoryOf(const std::string& path) {
@@ -28,9 +37,16 @@ GraphicsFXGProducer::GraphicsFXGProducer(const Inspector& inspector) : inspector
 
 void GraphicsFXGProducer::open(base::Sink& sink, const std::string& path, const geom::Box<float>& box,
                                int orientation) {
+    path_ = path;
+    // The readers refuse what lies outside the drawing space; writing it would make a file that
+    // cannot be opened again, and a view box at the end of the float range would move or
+    // collapse every coordinate written relative to it.
+    if (!box.isEmpty() && !drawing_file::isViewBox(box)) refuse();
     stream_ = std::make_unique<fxg::Stream>(sink);
     baseDirectory_ = directoryOf(path);
-    viewTransform_ = geom::Affinity<float>(1, 0, 0, -1, -box.x0, box.y1);
+    // An empty box is written "0 0 0 0", which the reader takes for the origin.
+    viewTransform_ = box.isEmpty() ? geom::Affinity<float>(1, 0, 0, -1, 0, 0)
+                                   : geom::Affinity<float>(1, 0, 0, -1, -box.x0, box.y1);
     float w = box.x1 - box.x0;
     float h = box.y1 - box.y0;
     if (!(w > 0)) w = 0;
@@ -53,6 +69,9 @@ void GraphicsFXGProducer::open(base::Sink& sink, const std::string& path, const 
 }
 
 void GraphicsFXGProducer::beginGraphic(const Group& group) {
+    if (depth_ >= drawing_file::kMaxGroupDepth) refuse();
+    const geom::Affinity<float>& transform = group.transform();
+    if (!drawing_file::isFinite(group.opacity()) || !drawing_file::isTransform(transform)) refuse();
     fxg::Stream& s = *stream_;
     s << "<Group";
     if (!group.visible()) s << std::pair<const char*, bool>("visible", false);
@@ -60,6 +79,11 @@ void GraphicsFXGProducer::beginGraphic(const Group& group) {
     if (depth_ == 0 && rotation_ != 0) s << Attr("rotation", rotation_) << Attr("x", rotationX_) << Attr("y", rotationY_);
     if (inspector_.isLayerGroup(group)) s << std::pair<const char*, const char*>("d:type", "layer");
     s << ">\n";
+    // The group's map, seen in the file's coordinates; left out when there is none, as before.
+    if (!(transform == geom::Affinity<float>::identity())) {
+        writeMatrix(s, viewTransform_ * transform * viewTransform_.inverse());
+        s << "\n";
+    }
     ++depth_;
 }
 
@@ -71,6 +95,7 @@ void GraphicsFXGProducer::endGraphic(const Group&) {
 void GraphicsFXGProducer::visitGraphic(const FigureGraphic& graphic) {
     fxg::Stream& s = *stream_;
     const shapes::Figure& figure = graphic.figure();
+    checkFigure(figure);
     s << "<Path";
     if (!graphic.visible()) s << std::pair<const char*, bool>("visible", false);
     s << " data=\"";
@@ -91,20 +116,46 @@ void GraphicsFXGProducer::visitGraphic(const FigureGraphic& graphic) {
 void GraphicsFXGProducer::visitGraphic(const ImageGraphic& graphic) {
     const shapes::Image& image = graphic.image();
     if (!image.provider()) return;
+    if (!drawing_file::isTransform(graphic.transform())) refuse();
     const geom::Affinity<float> flip(1, 0, 0, -1, 0, image.height());
     const geom::Affinity<float> t = viewTransform_ * graphic.transform() * flip;
     fxg::Stream& s = *stream_;
     s << "<BitmapImage"
-      << std::pair<const char*, std::string>("source", "@Embed('" + relativePath(image.provider()->path()) + "')")
-      << "><transform><Transform><matrix><Matrix" << Attr("a", t.m00) << Attr("b", t.m10) << Attr("c", t.m01)
-      << Attr("d", t.m11) << Attr("tx", t.tx) << Attr("ty", t.ty)
-      << "/></matrix></Transform></transform></BitmapImage>\n";
+      << std::pair<const char*, std::string>("source", "@Embed('" + imageSource(image.provider()->path()) + "')")
+      << ">";
+    writeMatrix(s, t);
+    s << "</BitmapImage>\n";
 }
 
 void GraphicsFXGProducer::close() {
     *stream_ << "</Graphic>";
     stream_->flush();
 }
+
+std::string GraphicsFXGProducer::imageSource(const std::string& p) const {
+    // The reader opens only images inside the drawing file's folder: one elsewhere is copied in.
+    const std::string relative = relativePath(p);
+    const bool underFolder = relative != p || baseDirectory_.empty();
+    if (underFolder && !relative.empty() && relative[0] != '/') {
+        try {
+            resolveImageSource(baseDirectory_, relative);
+            return relative;
+        } catch (const std::exception&) {
+        }
+    }
+    return placeImageInFolder(baseDirectory_, p);
+}
+
+void GraphicsFXGProducer::checkFigure(const shapes::Figure& figure) const {
+    const shapes::Paint& paint = figure.paint();
+    if (!drawing_file::isFinite(paint.color[3])) refuse();
+    if (!paint.fill && !drawing_file::isWidth(paint.width)) refuse();
+    for (const shapes::Curve& curve : figure.path())
+        for (const auto& p : curve.points)
+            if (!drawing_file::isWritableCoordinate(p[0]) || !drawing_file::isWritableCoordinate(p[1])) refuse();
+}
+
+void GraphicsFXGProducer::refuse() const { throw base::Fault(ns::Error::posix(ERANGE, path_)); }
 
 std::string GraphicsFXGProducer::relativePath(const std::string& p) const {
     if (p.size() >= baseDirectory_.size() && p.compare(0, baseDirectory_.size(), baseDirectory_) == 0)

@@ -1,7 +1,9 @@
 #pragma once
-// Writes a drawing as an FXG 2.0 file: one Group per layer, Path elements with a solid fill or
-// stroke for figures, BitmapImage elements that refer to image files beside the drawing file, and
-// the product's own attributes for the view box and the page orientation.
+// Writes a drawing as an FXG 2.0 file: one Group per layer (with its transform as a matrix when it
+// has one), Path elements with a solid fill or stroke for figures, BitmapImage elements that refer
+// to image files beside the drawing file, and the product's own attributes for the view box and
+// the page orientation. Whatever it writes, the reader reads back: values outside the drawing
+// space make it throw instead (drawing_file_limits.h).
 //
 // Driven as a depth-first visitor: open, walk the layers root's children, close.
 
@@ -13,6 +15,10 @@
 #include "xplat/libs/sketch/v1/src/geom/box.h"
 #include "xplat/libs/sketch/v1/src/graphics/fxg_stream.h"
 #include "xplat/libs/sketch/v1/src/graphics/visitors.h"
+
+namespace shapes {
+class Figure;
+}
 
 namespace graphics {
 
@@ -41,10 +47,20 @@ public:
 
     // p without the drawing file's directory when it lies there; p otherwise.
     std::string relativePath(const std::string& p) const;
+    // The source written for the image file at p: its path relative to the drawing file's folder,
+    // after copying it into that folder when the reader would not open it where it is. Throws
+    // when the copy fails.
+    std::string imageSource(const std::string& p) const;
 
 private:
+    // Values the readers would refuse make the save fail (base::Fault with ERANGE) rather than
+    // write a file that cannot be opened again.
+    void checkFigure(const shapes::Figure& figure) const;
+    [[noreturn]] void refuse() const;
+
     const Inspector& inspector_;
     std::unique_ptr<fxg::Stream> stream_;
+    std::string path_;
     std::string baseDirectory_;
     geom::Affinity<float> viewTransform_ = geom::Affinity<float>::identity();
     float rotation_ = 0;

@@ -10,6 +10,7 @@
 
 #include "xplat/libs/sketch/v1/src/base/numbers.h"
 #include "xplat/libs/sketch/v1/src/base/platform/fault.h"
+#include "xplat/libs/sketch/v1/src/graphics/drawing_file_limits.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_producer.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
@@ -27,6 +28,20 @@ namespace {
 float tokenFloat(const std::string& token) {
     std::size_t used = 0;
     return base::readFloat(token, used);
+}
+
+// Text that is not a number reads as 0, as it always did; an infinity, a NaN or a number past
+// the float range would spread through the bounds into every coordinate at the next save.
+void requireFinite(float v) {
+    if (!drawing_file::isFinite(v)) throw std::runtime_error("Invalid number");
+}
+
+void requireCoordinate(float v) {
+    if (!drawing_file::isReadableCoordinate(v)) throw std::runtime_error("Coordinate outside the drawing space");
+}
+
+void requireTransform(const geom::Affinity<float>& m) {
+    if (!drawing_file::isTransform(m, drawing_file::kReadSlack)) throw std::runtime_error("Invalid transform");
 }
 
 }  // namespace
@@ -105,6 +120,8 @@ struct ParseState : sax::Reader {
     std::vector<std::unique_ptr<ElementParser>> parsers;
     std::string buffer;
     bool ok = true;
+    // Open groups, the root parser's excluded.
+    int groupDepth = 0;
 };
 
 class FillStrokeElementParser : public ElementParser {
@@ -121,6 +138,7 @@ public:
             Tokenizer::parseFloat(Tokenizer::attrstr(attributes, "g"), paint.color[1]);
             Tokenizer::parseFloat(Tokenizer::attrstr(attributes, "b"), paint.color[2]);
             Tokenizer::parseFloat(Tokenizer::attrstr(attributes, "a"), paint.color[3]);
+            for (int i = 0; i < 4; ++i) requireFinite(paint.color[i]);
         } else if (std::strcmp(name, "pts") == 0) {
             Tokenizer::parseInt(Tokenizer::attrstr(attributes, "degree"), degree_);
         }
@@ -136,7 +154,10 @@ public:
             if (x.empty()) break;
             const std::string y = Tokenizer::parseToken(text);
             if (y.empty()) break;
-            curve.points.emplace_back(tokenFloat(x), tokenFloat(y));
+            const float px = tokenFloat(x), py = tokenFloat(y);
+            requireCoordinate(px);
+            requireCoordinate(py);
+            curve.points.emplace_back(px, py);
         }
         figure_.mutablePath().push_back(std::move(curve));
     }
@@ -168,6 +189,7 @@ public:
         shapes::Paint& paint = figure_.mutablePaint();
         paint.makeStroke(geom::Vector<4, float>(0, 0, 0, 0), 1.0f);
         Tokenizer::parseFloat(Tokenizer::attrstr(attributes, "width"), paint.width);
+        if (!drawing_file::isWidth(paint.width)) throw std::runtime_error("Invalid stroke width");
     }
     const char* name() const override { return "stroke"; }
 };
@@ -179,6 +201,7 @@ public:
         Tokenizer::parseString(Tokenizer::attrstr(attributes, "format"), format_);
         Tokenizer::parseAffinity(Tokenizer::attrstr(attributes, "transform"), transform_);
         Tokenizer::parseString(Tokenizer::attrstr(attributes, "path"), path_);
+        requireTransform(transform_);
     }
     const char* name() const override { return "image"; }
     void startElement(const char*, const char**, ParseState&) override {}
@@ -206,6 +229,7 @@ public:
     GroupElementParser() = default;
 
     GroupElementParser(const char** attributes, ParseState& state) {
+        if (++state.groupDepth > drawing_file::kMaxGroupDepth) throw std::runtime_error("Groups nested too deeply");
         bool visible = true, isolated = false;
         float opacity = 1.0f;
         auto transform = geom::Affinity<float>::identity();
@@ -213,6 +237,8 @@ public:
         Tokenizer::parseBool(Tokenizer::attrstr(attributes, "isolated"), isolated);
         Tokenizer::parseFloat(Tokenizer::attrstr(attributes, "opacity"), opacity);
         Tokenizer::parseAffinity(Tokenizer::attrstr(attributes, "transform"), transform);
+        requireFinite(opacity);
+        requireTransform(transform);
         group_ = state.factory.beginGroup();
         group_->setVisible(visible);
         group_->setIsolated(isolated);
@@ -234,7 +260,9 @@ public:
     }
 
     void finish(ParseState& state) override {
-        if (group_) state.factory.endGroup(group_);
+        if (!group_) return;
+        --state.groupDepth;
+        state.factory.endGroup(group_);
     }
 
 private:

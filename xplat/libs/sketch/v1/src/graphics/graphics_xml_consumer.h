@@ -17,7 +17,9 @@ class GraphicsXMLConsumer {
 public:
     GraphicsXMLConsumer() = default;
     // Throws base::Fault(1) when the file cannot be read, is not well formed, names an image that
-    // cannot be loaded (or lies outside the file's folder), or when the factory throws.
+    // cannot be loaded (or lies outside the file's folder), holds a number that is not finite, a
+    // coordinate or width outside the drawing space (drawing_file_limits.h), groups nested past
+    // the bound, or when the factory throws. Text that is no number still reads as 0.
     void parse(GraphicsFactory& factory, const std::string& path);
 };
 

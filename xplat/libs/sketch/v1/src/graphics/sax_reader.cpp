@@ -3,15 +3,14 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
-#include <algorithm>
-#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
-#include <new>
-#include <optional>
 
-#include "platform/foundation/atomic_file.h"
+#include "xplat/libs/sketch/v1/src/graphics/drawing_file_limits.h"
 
 namespace graphics::sax {
 
@@ -19,10 +18,21 @@ namespace {
 
 Reader& reader(void* ctx) { return *static_cast<Reader*>(ctx); }
 
+// libxml2 applies its own depth limit only to documents it parses itself, not to a push parse:
+// counting here keeps every later walk over what was read shallow.
+bool enter(void* ctx) {
+    Reader& r = reader(ctx);
+    if (++r.elementDepth <= drawing_file::kMaxElementDepth) return true;
+    r.error();
+    r.stop();
+    return false;
+}
+
 // Without entity substitution libxml2 hands over an attribute's '&' (written "&amp;" or "&#38;")
 // as the text "&#38;", and no other '&' can reach us: a reference to any other entity is an
 // error. Turning it back gives the value as written.
 void onStart(void* ctx, const xmlChar* name, const xmlChar** attributes) {
+    if (!enter(ctx)) return;
     const char** attrs = reinterpret_cast<const char**>(attributes);
     bool escaped = false;
     for (const char** a = attrs; a && a[0]; a += 2)
@@ -54,7 +64,11 @@ void onStart(void* ctx, const xmlChar* name, const xmlChar** attributes) {
     }
     reader(ctx).startElement(reinterpret_cast<const char*>(name), list.data());
 }
-void onEnd(void* ctx, const xmlChar* name) { reader(ctx).endElement(reinterpret_cast<const char*>(name)); }
+void onEnd(void* ctx, const xmlChar* name) {
+    Reader& r = reader(ctx);
+    if (r.elementDepth-- > drawing_file::kMaxElementDepth) return;
+    r.endElement(reinterpret_cast<const char*>(name));
+}
 void onCharacters(void* ctx, const xmlChar* text, int length) {
     reader(ctx).characters(reinterpret_cast<const char*>(text), length);
 }
@@ -72,12 +86,8 @@ xmlEntityPtr onGetEntity(void*, const xmlChar* name) { return xmlGetPredefinedEn
 }  // namespace
 
 bool Reader::parseFile(const std::string& path, bool wantEnd, bool wantCharacters) {
-    std::optional<ns::Data> data = ns::readFile(path);
-    if (!data) return false;
-    if (data->size() > std::size_t(INT_MAX)) {
-        error();
-        return true;
-    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
+    if (!file) return false;
 
     xmlSAXHandler handler{};
     handler.startElement = onStart;
@@ -91,21 +101,32 @@ bool Reader::parseFile(const std::string& path, bool wantEnd, bool wantCharacter
 
     xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr);
     if (!ctxt) throw std::bad_alloc();
-    // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay unexpanded, no DTD
-    // is fetched and libxml2's depth and size limits hold.
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: entities stay unexpanded and no DTD is fetched.
+    // XML_PARSE_HUGE lifts the 10 MB limit on one attribute, which a long stroke's path data
+    // passes; with no entity expansion the memory it allows stays the size of the file, and
+    // nesting is bounded by the depth count above.
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_HUGE);
     context_ = ctxt;
-    // In pieces: libxml2 refuses to look at more than 10 MB of unconsumed input at once.
+    elementDepth = 0;
+    // Streamed in pieces: only one piece of the file is in memory beside what libxml2 holds of
+    // an element it has not finished.
     constexpr std::size_t kPiece = 256 * 1024;
-    const char* bytes = reinterpret_cast<const char*>(data->data());
-    std::size_t offset = 0;
-    do {
-        const std::size_t n = std::min(kPiece, data->size() - offset);
-        const bool last = offset + n == data->size();
-        xmlParseChunk(ctxt, bytes + offset, int(n), last ? 1 : 0);
-        if (ctxt->disableSAX) break;
-        offset += n;
-    } while (offset < data->size());
+    std::vector<char> piece(kPiece);
+    for (bool first = true;; first = false) {
+        const std::size_t n = std::fread(piece.data(), 1, kPiece, file.get());
+        if (n < kPiece && std::ferror(file.get())) {
+            context_ = nullptr;
+            xmlFreeParserCtxt(ctxt);
+            // Nothing read at all (a folder, say) is a file that cannot be read, as one that
+            // cannot be opened; a failure part-way is a damaged file.
+            if (first && n == 0) return false;
+            error();
+            return true;
+        }
+        const bool last = n < kPiece;
+        xmlParseChunk(ctxt, piece.data(), int(n), last ? 1 : 0);
+        if (last || ctxt->disableSAX) break;
+    }
     context_ = nullptr;
     xmlFreeParserCtxt(ctxt);
     return true;

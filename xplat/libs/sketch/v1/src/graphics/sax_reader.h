@@ -1,8 +1,8 @@
 #pragma once
 // A libxml2 SAX parse of a drawing file that may come from anywhere (imported pages): the file is
-// read by us and handed to libxml2 from memory, nothing is fetched from the network, no DTD is
+// read by us and handed to libxml2 in pieces, nothing is fetched from the network, no DTD is
 // loaded, a document type declaration is refused, no entity but the predefined ones is expanded,
-// and nesting is bounded by libxml2's default limit.
+// and elements nest no deeper than drawing_file::kMaxElementDepth (deeper is an error).
 
 #include <string>
 
@@ -27,6 +27,9 @@ public:
     bool parseFile(const std::string& path, bool wantEnd, bool wantCharacters);
     // Ends the parse after the current callback.
     void stop();
+
+    // Elements open now; the SAX callbacks keep it.
+    int elementDepth = 0;
 
 private:
     void* context_ = nullptr;

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/paths.h"
+#include "xplat/libs/sketch/v1/src/base/platform/fault.h"
+
 #include "platform/graphics/image.h"
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
@@ -10,6 +19,13 @@ namespace artwork {
 namespace {
 
 using namespace renderer::testing;
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 std::shared_ptr<graphics::FigureGraphic> filledRect(float x0, float y0, float x1, float y1,
                                                     const geom::Vector<4, float>& colour) {
@@ -93,6 +109,75 @@ TEST(ArtworkImagesTest, PdfOfAnEmptyArtworkIsTheWholeDrawingSpace) {
     const std::string path = homePath("blank.pdf");
     artwork.createPDF(geom::Affinity<float>(1, 0, 0, -1, 0, 0), path, "Dorvo");
     EXPECT_EQ(pdfinfo(path)["Page size"], "3600 x 3600 pts");
+}
+
+// JPEG would turn a 4 x 3 red into (90, 94, 0): a lossless picture stays lossless in the PDF.
+TEST(ArtworkImagesTest, PdfKeepsSmallPicturesExact) {
+    Artwork artwork(Artwork::undoPolicyPerLayer);
+    const Rgba orange{255, 128, 0, 255};
+    const shapes::Image picture =
+        shapes::IOSUIImageProvider::createFromFile(writePicture("small.png", 4, 4, kRed, orange));
+    artwork.layers().image()->setLayerImage(picture, geom::Affinity<float>(10, 0, 0, 10, 0, 0));
+    const std::string path = homePath("small.pdf");
+    artwork.createPDF(geom::Affinity<float>::identity(), path, "Dorvo");
+    EXPECT_EQ(pdfinfo(path)["Page size"], "40 x 40 pts");
+    cg::ImagePtr raster = rasterisePDF(path);
+    ASSERT_TRUE(raster);
+    EXPECT_TRUE(near(probe(*raster, 20, 30), kRed, 2)) << describe(probe(*raster, 20, 30));
+    EXPECT_TRUE(near(probe(*raster, 20, 10), orange, 2)) << describe(probe(*raster, 20, 10));
+}
+
+// A picture of noise, so that the PDF is many pieces long.
+std::string writeNoise(const std::string& name, std::size_t size) {
+    std::vector<std::uint8_t> bytes(size * size * 4);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = (i % 4 == 3) ? 255 : std::uint8_t(state >> 24);
+    }
+    cg::ImagePtr image = cg::Image::fromPixels(bytes.data(), size, size, size * 4, cg::PixelFormat::RGBAPremultiplied);
+    const std::string path = homePath(name);
+    ns::writeFileAtomically(path, *image->pngData());
+    return path;
+}
+
+TEST(ArtworkImagesTest, AFailedPdfExportReportsAndKeepsTheOldFile) {
+    Artwork artwork(Artwork::undoPolicyPerLayer);
+    artwork.layers().image()->setLayerImage(shapes::IOSUIImageProvider::createFromFile(writeNoise("noise.png", 128)),
+                                            geom::Affinity<float>::identity());
+    const std::string folder = ns::paths::makeUniqueDirectory("pdf") + "/";
+    const std::string path = folder + "page.pdf";
+    artwork.createPDF(geom::Affinity<float>::identity(), path, "Dorvo");
+    const std::string before = readBytes(path);
+    ASSERT_GT(before.size(), 48u * 1024);
+
+    // Under a regular file: nothing can be made there.
+    EXPECT_THROW(artwork.createPDF(geom::Affinity<float>::identity(), path + "/inner.pdf", "Dorvo"), base::Fault);
+
+    // Writes that fail part-way: the first piece is written, the next fails.
+    int writes = 0;
+    ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) {
+        return step == ns::AtomicFileStep::Write && ++writes > 1 ? ENOSPC : 0;
+    });
+    try {
+        artwork.createPDF(geom::Affinity<float>::identity(), path, "Dorvo");
+        ADD_FAILURE() << "a failed export was reported as success";
+    } catch (const base::Fault& fault) {
+        ASSERT_TRUE(fault.error());
+        EXPECT_EQ(fault.error()->domain(), ns::NSCocoaErrorDomain);
+    }
+    // And when the final rename fails.
+    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) {
+        return step == ns::AtomicFileStep::Rename ? EIO : 0;
+    });
+    EXPECT_THROW(artwork.createPDF(geom::Affinity<float>::identity(), path, "Dorvo"), base::Fault);
+    ns::setAtomicFileFaultHookForTesting(nullptr);
+    EXPECT_GT(writes, 1);
+    EXPECT_EQ(readBytes(path), before);
+    // Nothing is left beside it.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace

@@ -48,10 +48,19 @@ TEST(TightBounds, ImagesArePlacedByTheirTransform) {
     EXPECT_EQ(AllGraphicsTightBounds::calculate(*group), Box(-480, 0, 100, 740));
 }
 
-TEST(TightBounds, AnEmptyImageWidensToThePlane) {
+// Its empty box mapped would be the whole plane, and a drawing file's view built on that loses
+// every coordinate.
+TEST(TightBounds, AnImageWithoutAPictureAddsNothing) {
     auto group = Group::create(nullptr);
-    group->addChild(*ImageGraphic::create(nullptr));
-    EXPECT_EQ(AllGraphicsTightBounds::calculate(*group), Box::plane());
+    auto empty = ImageGraphic::create(nullptr);
+    empty->setTransform(A(2, 0, 0, 2, 5, 5));
+    group->addChild(*empty);
+    EXPECT_TRUE(AllGraphicsTightBounds::calculate(*group).isEmpty());
+    group->addChild(*testing::figureGraphic(testing::rectangle(0, 0, 10, 10)));
+    EXPECT_EQ(AllGraphicsTightBounds::calculate(*group), Box(0, 10, 0, 10));
+    Box visible;
+    VisibleGraphicsTightBounds(visible).add(*group);
+    EXPECT_EQ(visible, Box(0, 10, 0, 10));
 }
 
 TEST(TightBounds, HiddenGraphicsCountOnlyForAll) {

@@ -1,6 +1,7 @@
 #pragma once
-// Test helpers for the drawing files: a folder, small PNG files, text files, figures, and a
-// factory that builds what a reader delivers under one root group.
+// Test helpers for the drawing files: a folder, small PNG files, text files, figures, a save of
+// a root group's children as layers, and a factory that builds what a reader delivers under one
+// root group.
 
 #include <fstream>
 #include <memory>
@@ -10,6 +11,10 @@
 
 #include "platform/foundation/paths.h"
 #include "platform/graphics/image.h"
+#include "xplat/libs/sketch/v1/src/base/platform/file_stream_sink.h"
+#include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
+#include "xplat/libs/sketch/v1/src/graphics/enumerators.h"
+#include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_producer.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_factory.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
@@ -57,6 +62,25 @@ inline shapes::Curve curve(int degree, std::vector<geom::Vector<2, float>> point
     c.degree = degree;
     c.points = std::move(points);
     return c;
+}
+
+struct AllLayers : GraphicsFXGProducer::Inspector {
+    bool isLayerGroup(const Group&) const override { return true; }
+};
+
+// Writes the root's children as the layers of a drawing file, as the artwork's save does.
+inline void saveDrawing(const Group& root, const std::string& path, int orientation = 0) {
+    geom::Box<float> bounds = geom::Box<float>::empty();
+    AllGraphicsTightBounds(bounds).add(root);
+    AllLayers inspector;
+    GraphicsFXGProducer producer(inspector);
+    ConstAllDFEnumerator enumerator(producer);
+    base::BufferedFileStreamSink sink;
+    sink.open(path);
+    producer.open(sink, path, bounds, orientation);
+    root.visitChildrenBackToFront(enumerator);
+    producer.close();
+    sink.close();
 }
 
 class TreeFactory : public GraphicsFactory {

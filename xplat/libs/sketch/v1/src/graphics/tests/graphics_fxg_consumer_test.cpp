@@ -21,23 +21,6 @@ using namespace graphics::testing;
 using V4 = geom::Vector<4, float>;
 using V2 = geom::Vector<2, float>;
 
-struct AllLayers : GraphicsFXGProducer::Inspector {
-    bool isLayerGroup(const Group&) const override { return true; }
-};
-
-void save(const Group& root, const std::string& path, int orientation) {
-    geom::Box<float> bounds = geom::Box<float>::empty();
-    AllGraphicsTightBounds(bounds).add(root);
-    AllLayers inspector;
-    GraphicsFXGProducer producer(inspector);
-    ConstAllDFEnumerator enumerator(producer);
-    base::BufferedFileStreamSink sink;
-    sink.open(path);
-    producer.open(sink, path, bounds, orientation);
-    root.visitChildrenBackToFront(enumerator);
-    producer.close();
-    sink.close();
-}
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
 
@@ -105,7 +88,7 @@ TEST(GraphicsFXGConsumerTest, ReadsBackWhatTheWriterWrote) {
         root->addChild(*second);
 
         const std::string path = folder + "artwork" + std::to_string(orientation) + ".fxg";
-        save(*root, path, orientation);
+        saveDrawing(*root, path, orientation);
         TreeFactory factory;
         GraphicsFXGConsumer().parse(factory, path);
 
@@ -279,7 +262,7 @@ TEST(GraphicsFXGConsumerTest, LargeFilesAreReadInPieces) {
 TEST(GraphicsFXGConsumerTest, ParseVersion) {
     const std::string folder = makeFolder();
     auto root = Group::create(nullptr);
-    save(*root, folder + "written.fxg", 0);
+    saveDrawing(*root, folder + "written.fxg", 0);
     GraphicsFXGConsumer consumer;
     EXPECT_EQ(consumer.parseVersion(folder + "written.fxg"), "1.0.1");
     writeText(folder + "none.fxg", graphicFile(""));

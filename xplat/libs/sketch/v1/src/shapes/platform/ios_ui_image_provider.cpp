@@ -15,6 +15,13 @@ cg::ImagePtr load(const std::string& path) {
     return image;
 }
 
+cg::ImagePtr decode(const std::string& path, const ns::Data& bytes) {
+    ns::ErrorPtr error;
+    cg::ImagePtr image = cg::Image::fromData(bytes, &error);
+    if (!image) throw ImageReadFault(path, std::move(error));
+    return image;
+}
+
 bool isQuarterTurned(cg::ImageOrientation o) {
     return o == cg::ImageOrientation::Left || o == cg::ImageOrientation::Right ||
            o == cg::ImageOrientation::LeftMirrored || o == cg::ImageOrientation::RightMirrored;
@@ -24,7 +31,14 @@ bool isQuarterTurned(cg::ImageOrientation o) {
 
 IOSUIImageProvider::IOSUIImageProvider(const std::string& path) : path_(path), image_(load(path)) {}
 
+IOSUIImageProvider::IOSUIImageProvider(const std::string& path, const ns::Data& bytes)
+    : path_(path), image_(decode(path, bytes)) {}
+
 Image IOSUIImageProvider::createFromFile(const std::string& path) { return Image(new IOSUIImageProvider(path)); }
+
+Image IOSUIImageProvider::createFromData(const std::string& path, const ns::Data& bytes) {
+    return Image(new IOSUIImageProvider(path, bytes));
+}
 
 geom::Affinity<float> IOSUIImageProvider::orientationTransform(const cg::ImagePtr& image) {
     if (!image) return geom::Affinity<float>::identity();

@@ -15,8 +15,11 @@ class IOSUIImageProvider : public ImageProvider {
 public:
     // Loads the file; raises ImageReadFault when it is missing, unreadable or not an image.
     explicit IOSUIImageProvider(const std::string& path);
+    // Decodes bytes already read from the file at path; raises ImageReadFault when they are not an image.
+    IOSUIImageProvider(const std::string& path, const ns::Data& bytes);
 
     static Image createFromFile(const std::string& path);
+    static Image createFromData(const std::string& path, const ns::Data& bytes);
 
     void visit(Visitor& visitor) override { visitor.visitProvider(*this); }
     // The stored pixel size, before any orientation.

@@ -124,8 +124,9 @@ TEST(IOSPDFContextTest, AnUnwritablePathLeavesAContextThatDrawsNothing) {
     IOSPDFContext pdf;
     pdf.open(geom::Affinity<float>::identity(), geom::Box<float>(0, 10, 0, 10), homePath("missing/folder/x.pdf"), "c");
     EXPECT_FALSE(pdf.isOpen());
+    EXPECT_TRUE(pdf.error());
     pdf.fillRect(0, 0, 1, 1, kRedColour);
-    pdf.close();
+    EXPECT_FALSE(pdf.close());
 }
 
 TEST(IOSPDFContextTest, DestructionClosesAnOpenPage) {

@@ -1,18 +1,29 @@
 #pragma once
-// Drawings for the benchmarks: filled strokes, each a closed outline of 40 cubic segments, scattered
-// over the drawing space of the first drawing layer. The same seed gives the same drawing.
+// The drawings the artwork benchmarks save and load: filled strokes, each a closed outline of
+// cubic segments as the stroke fitting makes them, scattered over the drawing space.
+
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 
 namespace bench {
 
-inline void fillWithStrokes(artwork::Artwork& artwork, int strokes) {
-    constexpr int kSegments = 40;
-    std::mt19937 random(7);
+// A folder of this process's own under the system's temporary folder, ending in '/'.
+inline std::string benchFolder(const std::string& prefix) {
+    auto p = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p.string() + "/";
+}
+
+// Adds `strokes` outlines of `segments` cubic segments each to the first drawing layer.
+inline void fillWithStrokes(artwork::Artwork& artwork, int strokes, int segments, unsigned seed) {
+    std::mt19937 random(seed);
     std::uniform_real_distribution<float> position(-1800, 1800), size(5, 120), unit(0, 1);
     auto& layer = static_cast<artwork::Layer&>(artwork.layers().childAt(1));
     for (int s = 0; s < strokes; ++s) {
@@ -22,8 +33,8 @@ inline void fillWithStrokes(artwork::Artwork& artwork, int strokes) {
         shapes::Curve curve;
         curve.degree = 3;
         const float cx = position(random), cy = position(random), r = size(random);
-        for (int i = 0; i <= kSegments * 3; ++i) {
-            const float a = float(i) / float(kSegments * 3) * 6.2831853f;
+        for (int i = 0; i <= segments * 3; ++i) {
+            const float a = float(i) / float(segments * 3) * 6.2831853f;
             const float wobble = r * (1 + 0.1f * unit(random));
             curve.points.emplace_back(cx + wobble * std::cos(a), cy + wobble * std::sin(a));
         }
