@@ -157,6 +157,26 @@ TEST_F(DragManager, DuringADragTapsReachNoView) {
     EXPECT_EQ(pressed, 1);
 }
 
+struct Image : ui::View, KPXDragging {
+    using ui::View::View;
+    std::vector<std::string> heard;
+    void dragManagerEnter(KPXDragManager&) override { heard.push_back("enter"); }
+    void dragManagerExit(KPXDragManager&) override { heard.push_back("exit"); }
+};
+
+TEST_F(DragManager, TargetsGiveFeedbackOnImagesThatDeclareIt) {
+    auto image = std::make_shared<Image>(cg::Rect{0, 0, 10, 10});
+    manager()->beginDragDragImageDataDataType(source, image, ns::Variant("red"), "ColorChip");
+    manager()->dragEnteredDroppableLocation();
+    manager()->dragExitedDroppableLocation();
+    EXPECT_EQ(image->heard, (std::vector<std::string>{"enter", "exit"}));
+    EXPECT_EQ(manager()->superview(), root->view()) << "on top of the root view";
+    manager()->clearDrag();
+    manager()->beginDragDragImageDataDataType(source, ui::View::make(), {}, "ColorChip");
+    manager()->dragEnteredDroppableLocation();  // a plain image hears nothing
+    EXPECT_EQ(image->heard.size(), 2u);
+}
+
 TEST_F(DragManager, FindsTheNearestDeclaringAncestor) {
     EXPECT_EQ(KPXDragManager::findDraggableView(inner), source);
     EXPECT_EQ(KPXDragManager::findDroppableView(inner), nullptr);
