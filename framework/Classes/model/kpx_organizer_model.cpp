@@ -1,5 +1,8 @@
 #include "framework/Classes/model/kpx_organizer_model.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "framework/Classes/model/kpx_title_suffix.h"
 #include "framework/Classes/services/kpx_host_strings.h"
@@ -68,7 +71,10 @@ ns::Dictionary KPXOrganizerModel::toDictionary() const {
 
 void KPXOrganizerModel::fromDictionary(const ns::Dictionary& dictionary) {
     if (auto it = dictionary.find(kNextDocumentTitleSuffixKey); it != dictionary.end()) {
-        nextDocumentTitleSuffix_ = static_cast<std::int32_t>(it->second.integerValue(nextDocumentTitleSuffix_));
+        // A stored number out of range is held at the nearest end rather than wrapped.
+        nextDocumentTitleSuffix_ = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(it->second.integerValue(nextDocumentTitleSuffix_),
+                                     std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
     if (auto it = dictionary.find(kCurrentFolderPathKey); it != dictionary.end()) {
         std::shared_ptr<KPXFile> folder =
@@ -92,7 +98,8 @@ std::string KPXOrganizerModel::nextDocumentTitleInFolderWithFormat(const std::sh
                                                                    const std::string& format) {
     for (int attempt = 0;; ++attempt) {
         std::string title = ns::format(format, nextDocumentTitleSuffix_);
-        ++nextDocumentTitleSuffix_;
+        // At the largest number the counter stays put: the titles repeat and end in a GUID.
+        if (nextDocumentTitleSuffix_ < std::numeric_limits<std::int32_t>::max()) ++nextDocumentTitleSuffix_;
         if (isTitleFree(folder, title)) return title;
         if (attempt >= kMaxTitleAttempts) return kpx::GuidString();
     }

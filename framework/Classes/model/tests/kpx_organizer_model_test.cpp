@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <regex>
 #include <set>
@@ -244,6 +245,16 @@ TEST_F(OrganizerModelTest, NewDocumentTitlesUseUpTheCounter) {
     fileSystem_->existing.erase("/Untitled 2.dorvo");
     EXPECT_EQ(model_->nextDocumentTitleInFolderWithFormat(root, format), "Untitled 7");
     EXPECT_EQ(model_->nextDocumentTitleSuffix(), 8);
+}
+
+TEST_F(OrganizerModelTest, TheCounterNeitherWrapsNorOverflows) {
+    auto root = fileSystem_->rootFile();
+    model_->fromDictionary({{"nextDocumentTitleSuffix", ns::Value(std::int64_t{1} << 40)}});
+    EXPECT_EQ(model_->nextDocumentTitleSuffix(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(model_->nextDocumentTitleInFolderWithFormat(root, "Untitled %d"), "Untitled 2147483647");
+    EXPECT_EQ(model_->nextDocumentTitleSuffix(), std::numeric_limits<std::int32_t>::max());
+    AddDocuments("/", {"Untitled 2147483647"});
+    EXPECT_TRUE(kpx::isGuidString(model_->nextDocumentTitleInFolderWithFormat(root, "Untitled %d")));
 }
 
 TEST_F(OrganizerModelTest, EveryCandidateTakenGivesAGuid) {
