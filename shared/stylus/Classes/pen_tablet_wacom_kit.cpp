@@ -71,19 +71,22 @@ private:
 class PenTabletWacomManager : public WacomManager {
 public:
     PenTabletWacomManager()
-        : tracker_(std::make_shared<PenTabletTracker>([this](float pressure) { sendPressure(pressure); })) {}
+        : tracker_(std::make_shared<PenTabletTracker>([this](float pressure) { sendPressure(pressure); })),
+          listening_(cb::addPenTabletListener([this](const cb::PenTabletEvent& event) { penEvent(event); })) {}
 
     void startDeviceDiscovery() override {
-        if (!cb::isPenTabletPresent()) return;
-        tell<WacomDiscoveryCallback>([&](WacomDiscoveryCallback& c) { c.deviceDiscovered(device_); });
+        discovering_ = true;
+        if (cb::isPenTabletPresent() && cb::isPenInProximity())
+            tell<WacomDiscoveryCallback>([&](WacomDiscoveryCallback& c) { c.deviceDiscovered(device_); });
     }
-    void stopDeviceDiscovery() override {}
+    void stopDeviceDiscovery() override { discovering_ = false; }
     std::vector<WacomDevicePtr> getDevices() const override {
         return selected_ ? std::vector<WacomDevicePtr>{device_} : std::vector<WacomDevicePtr>{};
     }
     WacomDevicePtr getSelectedDevice() const override { return selected_; }
     void selectDevice(const WacomDevicePtr& device) override {
-        if (device != device_ || selected_ || !cb::isPenTabletPresent()) return;
+        // A pen that went away meanwhile does not connect; the stylus manager gives the attempt up in time.
+        if (device != device_ || selected_ || !cb::isPenInProximity()) return;
         selected_ = device_;
         tell<WacomDiscoveryCallback>([&](WacomDiscoveryCallback& c) { c.deviceConnected(device_); });
     }
@@ -114,11 +117,31 @@ private:
         for (const auto& weak : listeners)
             if (auto protocol = std::dynamic_pointer_cast<Protocol>(weak.lock())) call(*protocol);
     }
+    void penEvent(const cb::PenTabletEvent& event) {
+        switch (event.kind) {
+            case cb::PenTabletEventKind::EnterProximity:
+                if (discovering_)
+                    tell<WacomDiscoveryCallback>([&](WacomDiscoveryCallback& c) { c.deviceDiscovered(device_); });
+                break;
+            case cb::PenTabletEventKind::LeaveProximity: deselectDevice(selected_); break;
+            case cb::PenTabletEventKind::ButtonDown: sendButton(WacomStylusEventTypeButtonDown, event.button); break;
+            case cb::PenTabletEventKind::ButtonUp: sendButton(WacomStylusEventTypeButtonUp, event.button); break;
+        }
+    }
+    void sendButton(int type, int button) {
+        WacomStylusEvent event;
+        event.type = type;
+        event.button = static_cast<unsigned>(button);
+        send(event);
+    }
     void sendPressure(float pressure) {
-        if (!selected_) return;
         WacomStylusEvent event;
         event.type = WacomStylusEventTypePressure;
         event.pressure = pressure;
+        send(event);
+    }
+    void send(const WacomStylusEvent& event) {
+        if (!selected_) return;
         tell<WacomStylusEventCallback>([&](WacomStylusEventCallback& c) { c.stylusEvent(event); });
     }
 
@@ -126,6 +149,8 @@ private:
     WacomDevicePtr selected_;
     std::vector<std::weak_ptr<ns::Object>> registered_;
     std::shared_ptr<PenTabletTracker> tracker_;
+    bool discovering_ = false;
+    ns::ObserverToken listening_;
 };
 
 }  // namespace

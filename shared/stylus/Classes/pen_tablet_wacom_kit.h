@@ -1,13 +1,11 @@
 #pragma once
 // The Wacom kit over the desktop's pen tablet. The host reads the tablet's pen as stylus touches whose force
-// is the pen's pressure; this kit offers that pen as one device, found by discovery while the host reports a
-// tablet, connected by selecting it and disconnected by deselecting it. While it is connected, the touches
-// the Wacom stylus hands to the kit's tracker become the device's stylus events: each stylus touch's force,
-// in the device's units, as a pressure event, and a pressure of 0 when the touch ends. With rejection on,
-// the tracker takes the pen's touch for the stylus's and every finger touch for a palm.
-//
-// The host does not pass on the pen's proximity or its barrel buttons, so the device stays listed while a
-// tablet is present and sends no button events. Main thread only.
+// is the pen's pressure, and reports the pen's proximity and barrel buttons (platform/bluetooth/pen_tablet.h).
+// This kit offers the pen as one device: a pen that comes near while discovery runs is discovered, selecting
+// it connects it, and a pen that goes away is disconnected. While it is connected, its barrel buttons are
+// button events, and the touches the Wacom stylus hands to the kit's tracker become pressure events: each
+// pen touch's force in the device's units, and 0 when the touch ends. With rejection on, the tracker takes
+// the pen's touch for the stylus's and every finger touch for a palm. Main thread only.
 
 #include <memory>
 

@@ -22,6 +22,8 @@ protected:
     }
     void TearDown() override {
         setWacomKit(nullptr);
+        kit.reset();
+        cb::reportPenTabletEvent({cb::PenTabletEventKind::LeaveProximity});
         cb::setPenTabletPresent(false);
         StylusManagerTest::TearDown();
     }
@@ -36,16 +38,25 @@ protected:
     std::shared_ptr<WacomManager> kit;
 };
 
-TEST_F(PenTabletKitTest, WithoutATabletNothingIsFound) {
+TEST_F(PenTabletKitTest, OnlyAPenThatComesNearIsFound) {
     wantStylus();
     EXPECT_EQ(manager->availableStyliCount(), 0);
+    cb::setPenTabletPresent(true);
+    manager->stylusBrandManagers().at(STYStylusBrandWacom)->startScanningForAvailableStyli();
+    ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(manager->currentPressureStylus(), nullptr);
+    EXPECT_EQ(manager->availableStyliCount(), 0);
+
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::EnterProximity});
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(manager->availableStyliCount(), 1);
 }
 
 TEST_F(PenTabletKitTest, TheTabletsPenDrawsWithItsPressure) {
-    cb::setPenTabletPresent(true);
     setPressCounts({{"pen-tablet", ns::Value(30)}});
     wantStylus();
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::EnterProximity});
+    EXPECT_TRUE(cb::isPenTabletPresent());
     ns::RunLoop::main().runUntilIdle();
     auto stylus = std::dynamic_pointer_cast<STYWacomStylus>(manager->currentPressureStylus());
     ASSERT_NE(stylus, nullptr);
@@ -76,10 +87,26 @@ TEST_F(PenTabletKitTest, TheTabletsPenDrawsWithItsPressure) {
     stylus->touchesBeganWithEvent({finger}, nullptr);
     EXPECT_FALSE(stylus->isApplyingPressure());
 
-    manager->disconnectPressureStylus();
+    // Barrel buttons are the stylus's buttons.
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::ButtonDown, 1});
+    EXPECT_TRUE(stylus->isButton1Pressed());
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::ButtonUp, 1});
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::ButtonDown, 2});
+    EXPECT_FALSE(stylus->isButton1Pressed());
+    EXPECT_TRUE(stylus->isButton2Pressed());
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::ButtonUp, 2});
+
+    // The pen going away disconnects it; coming back connects it again.
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::LeaveProximity});
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(stylus->stylusState(), STYStylusStateDisconnected);
     EXPECT_EQ(kit->getSelectedDevice(), nullptr);
+    EXPECT_EQ(manager->activeStylus(), manager->fingerStylus());
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::EnterProximity});
+    ns::RunLoop::main().runUntilIdle();
+    advance(STYStylusManager::kConnectionTimeout);
+    EXPECT_EQ(manager->pressureStylusState(), STYStylusStateConnectedActive);
+    EXPECT_NE(kit->getSelectedDevice(), nullptr);
 }
 
 }  // namespace
