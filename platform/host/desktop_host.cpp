@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <utility>
 #include <mutex>
 
 #include "platform/bluetooth/pen_tablet.h"
@@ -134,6 +135,18 @@ public:
 
     TwoFingerGesture& twoFingers() { return twoFingers_; }
 
+    // The pen's barrel buttons (the tip is the left button): the lower one is button 1, the upper one 2.
+    void reportBarrelButtons(Qt::MouseButtons buttons) {
+        static constexpr std::pair<Qt::MouseButton, int> kBarrel[] = {{Qt::MiddleButton, 1}, {Qt::RightButton, 2}};
+        for (const auto& [qtButton, number] : kBarrel) {
+            const bool down = buttons.testFlag(qtButton);
+            if (down == barrelButtons_.testFlag(qtButton)) continue;
+            cb::reportPenTabletEvent(
+                {down ? cb::PenTabletEventKind::ButtonDown : cb::PenTabletEventKind::ButtonUp, number});
+        }
+        barrelButtons_ = buttons;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -208,6 +221,9 @@ protected:
 
     void tabletEvent(QTabletEvent* e) override {
         cb::setPenTabletPresent(true);  // some systems list a tablet only once its pen is used
+        // Some systems send no proximity events: a pen that reaches the window is near.
+        if (!cb::isPenInProximity()) cb::reportPenTabletEvent({cb::PenTabletEventKind::EnterProximity});
+        reportBarrelButtons(e->buttons());
         switch (e->type()) {
             case QEvent::TabletPress: mouse(MouseAction::Press, e->position(), e->pressure(), true); break;
             case QEvent::TabletMove:
@@ -374,6 +390,19 @@ private:
     std::map<int, Finger> fingers_;
     TwoFingerGesture twoFingers_;
     bool nativeBegun_ = false;
+    Qt::MouseButtons barrelButtons_ = Qt::NoButton;
+};
+
+// Qt tells the application, not a window, when the tablet's pen comes near and goes away.
+class PenProximityFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::TabletEnterProximity)
+            cb::reportPenTabletEvent({cb::PenTabletEventKind::EnterProximity});
+        else if (event->type() == QEvent::TabletLeaveProximity)
+            cb::reportPenTabletEvent({cb::PenTabletEventKind::LeaveProximity});
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // Lets a worker's wake-up reach the host only while the host is alive: the destructor takes the lock
@@ -387,6 +416,7 @@ struct WakeUpGate {
 struct DesktopHost::Impl {
     DesktopHostOptions options;
     std::unique_ptr<QGuiApplication> ownedApp;
+    std::unique_ptr<PenProximityFilter> proximityFilter = std::make_unique<PenProximityFilter>();
     std::vector<std::unique_ptr<ScreenWindow>> windows;
     std::vector<std::weak_ptr<ui::Window>> shownWindows;
     QTimer frameTimer;
@@ -417,6 +447,7 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
     std::vector<std::string> args(argv, argv + argc);
     impl_->options = parseDesktopHostArguments(args);
     if (!QGuiApplication::instance()) impl_->ownedApp = std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication::instance()->installEventFilter(impl_->proximityFilter.get());
     for (const QInputDevice* device : QInputDevice::devices()) {
         const auto type = device->type();
         if (type == QInputDevice::DeviceType::Stylus || type == QInputDevice::DeviceType::Airbrush ||
@@ -608,7 +639,7 @@ cg::ImagePtr DesktopHost::screenImageForTesting(const ui::ScreenPtr& screen) {
 }
 
 bool DesktopHost::sendTabletForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p,
-                                       double pressure) {
+                                       double pressure, int barrelButtons) {
     ScreenWindow* h = impl_->find(window);
     if (!h) return false;
     QEvent::Type type = action == MouseAction::Press   ? QEvent::TabletPress
@@ -617,7 +648,9 @@ bool DesktopHost::sendTabletForTesting(const std::shared_ptr<ui::Window>& window
     QPointF local = screenPoint(window, p);
     QTabletEvent e(type, QPointingDevice::primaryPointingDevice(), local, h->mapToGlobal(local), pressure, 0, 0, 0, 0,
                    0, Qt::NoModifier, action == MouseAction::Move ? Qt::NoButton : Qt::LeftButton,
-                   action == MouseAction::Release ? Qt::NoButton : Qt::LeftButton);
+                   (action == MouseAction::Release ? Qt::NoButton : Qt::LeftButton) |
+                       (barrelButtons & 1 ? Qt::MiddleButton : Qt::NoButton) |
+                       (barrelButtons & 2 ? Qt::RightButton : Qt::NoButton));
     QCoreApplication::sendEvent(h, &e);
     return true;
 }

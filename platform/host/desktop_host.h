@@ -60,8 +60,9 @@ public:
     // For tests: synthetic Qt events on the Qt window showing `window`'s screen (points in `window`'s
     // coordinates), and a pass of Qt's event processing.
     bool sendMouseForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p);
+    // `barrelButtons` holds the pen's barrel buttons that are down: bit 0 the lower one, bit 1 the upper one.
     bool sendTabletForTesting(const std::shared_ptr<ui::Window>& window, MouseAction action, cg::Point p,
-                              double pressure);
+                              double pressure, int barrelButtons = 0);
     // A synthetic wheel event: angle delta in eighths of a degree (120 a notch), pixel delta from touchpads.
     // `modifiers` and `phase` are Qt's keyboard modifiers and scroll phase.
     bool sendWheelForTesting(const std::shared_ptr<ui::Window>& window, cg::Point p, cg::Point angleDelta,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <atomic>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/bluetooth/pen_tablet.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/gui_application.h"
 #include "platform/host/desktop_host.h"
@@ -128,6 +131,31 @@ TEST_F(DesktopHostTest, TabletPressureIsKeptOnTheTouch) {
     ASSERT_EQ(view->phases, (std::vector<std::string>{"began", "moved", "ended"}));
     EXPECT_DOUBLE_EQ(view->forces[0], 0.25);
     EXPECT_DOUBLE_EQ(view->forces[1], 0.75);
+}
+
+TEST_F(DesktopHostTest, ThePensProximityAndBarrelButtonsAreReported) {
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::LeaveProximity});  // whatever an earlier test left
+    std::vector<std::pair<cb::PenTabletEventKind, int>> heard;
+    auto listening = cb::addPenTabletListener([&](const cb::PenTabletEvent& e) { heard.emplace_back(e.kind, e.button); });
+    // A pen that reaches the window is near, even without the system's proximity event.
+    desktop->sendTabletForTesting(window, host::MouseAction::Press, {60, 70}, 0.5);
+    EXPECT_TRUE(cb::isPenInProximity());
+    desktop->sendTabletForTesting(window, host::MouseAction::Move, {62, 70}, 0.5, 1);
+    desktop->sendTabletForTesting(window, host::MouseAction::Move, {64, 70}, 0.5, 2);
+    desktop->sendTabletForTesting(window, host::MouseAction::Release, {64, 70}, 0);
+    QEvent leave(QEvent::TabletLeaveProximity);
+    QCoreApplication::sendEvent(QGuiApplication::instance(), &leave);
+    EXPECT_FALSE(cb::isPenInProximity());
+    QEvent enter(QEvent::TabletEnterProximity);
+    QCoreApplication::sendEvent(QGuiApplication::instance(), &enter);
+    EXPECT_TRUE(cb::isPenInProximity());
+    using K = cb::PenTabletEventKind;
+    const std::vector<std::pair<cb::PenTabletEventKind, int>> expected = {
+        {K::EnterProximity, 0}, {K::ButtonDown, 1}, {K::ButtonUp, 1},         {K::ButtonDown, 2},
+        {K::ButtonUp, 2},       {K::LeaveProximity, 0}, {K::EnterProximity, 0}};
+    EXPECT_EQ(heard, expected);
+    cb::reportPenTabletEvent({K::LeaveProximity});
+    cb::setPenTabletPresent(false);
 }
 
 TEST_F(DesktopHostTest, ResizingTheQtWindowResizesTheWindowAndScreen) {

@@ -4,11 +4,10 @@
 #include <cstdio>
 
 #include "platform/quartz/animation.h"
+#include "shared/stylus/Classes/sty_adapter_pressure.h"
 
 namespace {
 constexpr float kFullPressure = 0.9f;
-// Pressure samples closer than this many milliseconds smooth less than a full step.
-constexpr float kFilterStepMilliseconds = 20.0f;
 
 std::string uuidText(const std::array<std::uint8_t, 16>& bytes) {
     std::string text;
@@ -77,21 +76,9 @@ void STYPogoStylus::stop() {
 
 float STYPogoStylus::getFilteredPressureWithTimestamp(cg::Point, double, float, bool isNewStroke, bool useFilter) {
     const float base = std::min(pressure(), maxPressure()) / maxPressure();
-    const double now = ca::mediaTime() * 1000.0;
-    const double previous = timeStamp_;
-    timeStamp_ = now;
-
-    float result = base;
-    if (useFilter) {
-        if (!lowPassFilter_) {
-            lowPassFilter_ = std::make_unique<STYLowPassFilter>();
-            lowPassFilter_->setRC(lowPassFilterLevel());
-        }
-        const float deltaT = std::min(static_cast<float>(now - previous) / kFilterStepMilliseconds, 1.0f);
-        result = lowPassFilter_->applyFilter(base, deltaT, isNewStroke);
-    }
-    filteredPressure_ = result;
-    return result;
+    filteredPressure_ = filterBrandPressure(lowPassFilter_, lowPassFilterLevel(), base, ca::mediaTime() * 1000.0,
+                                            timeStamp_, isNewStroke, useFilter);
+    return filteredPressure_;
 }
 
 bool STYPogoStylus::touchIsStylus(const ui::TouchPtr& touch) const {
