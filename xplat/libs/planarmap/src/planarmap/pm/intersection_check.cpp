@@ -202,16 +202,20 @@ struct IntsctCheckGlbs {
     point->StoreTValue(int(c + tau * (d - c) + 0.5), run);
   }
 
-  // S1's end lies on S2's line: the side under the perturbation, where the end point moves with
-  // its tie id and the line with its run.
+  // S1's end lies on S2's line: the side under the perturbation. A run's line and its points move
+  // by (ε^(id − shift), ε^id). A glue leg climbs from the run's top, at the run's own x, to the
+  // height of its end id, and then runs right to the vertex at that height: its first segment
+  // moves sideways with the run's id, its second up with the end id, and the point between them
+  // has the run's x and the end id's height.
   static int InfSegIntersection(const InsctCheckCrvGlbs& s1, const InsctCheckCrvGlbs& s2, IVector v2) {
-    const int64_t t = s1.IdAt(s1.seg);
-    const int64_t r = s2.glue ? s2.endId : s2.runId;
-    if (t == r) return 0;
-    // The larger exponent dominates the difference of the displacements: vertically first.
-    const int towards = t > r ? 1 : -1;
-    if (v2.x != 0) return v2.x > 0 ? towards : -towards;
-    return v2.y > 0 ? -towards : towards;
+    const int64_t py = s1.IdAt(s1.seg);
+    const int64_t px = s1.glue && s1.seg == 1 ? s1.runId : py;
+    const int64_t lx = s2.runId;
+    const int64_t ly = s2.glue ? s2.endId : s2.runId;
+    // cross(V2, point − line): the vertical displacements outweigh every horizontal one.
+    if (v2.x != 0 && py != ly) return (v2.x > 0) == (py > ly) ? 1 : -1;
+    if (v2.y != 0 && px != lx) return (v2.y > 0) == (px > lx) ? -1 : 1;
+    return 0;
   }
 
   // Two glue legs cross only symbolically: the lower one on its second (horizontal) segment, with
@@ -291,9 +295,11 @@ struct IntsctCheckGlbs {
       return kFinished;
     }
     const IPoint start1 = s1.PointAt(s1.seg - 1);
+    // Only a glue leg's second segment lies at the height of the larger run at the top; its first
+    // stands on the run's own x, as the run's line does.
     CIntsctCrvPnt* point = CIntsctCrvPnt::MakeIntsctPnt(
-        s1.run, s1.curve, start1, s1.SegVector(), s1.glue ? 1 : 0, s2.run, s2.curve, start2, v2, s2.glue ? 1 : 0, 0,
-        globals->shortPoints, globals->longPoints);
+        s1.run, s1.curve, start1, s1.SegVector(), s1.glue && s1.seg == 2 ? 1 : 0, s2.run, s2.curve, start2, v2,
+        s2.glue && s2.seg == 2 ? 1 : 0, 0, globals->shortPoints, globals->longPoints);
     if (!point) return kMoveUp;
     if (!AboveEvent(*point)) {
       // An edge that starts at a vertex of an input map lies on a run that goes on below it, and

@@ -131,9 +131,11 @@ TEST(LatticeScenes, FanAroundOneApexKeepsEveryBlade) {
   EXPECT_DOUBLE_EQ(oracle.CoveredArea(2), 450.5);
 }
 
-// Scenes the sweep refused with an error.
-// Still refused ("ending edges are out of order" in the single-object sweep): disabled until mended.
-TEST(LatticeScenes, DISABLED_SelfCrossingPathAndSharedApexesSweep) {
+// Scenes the sweep refused with an error. In the first, the path's top (10,-30) lies on its own
+// vertical side: the smaller run at that top crosses the side, and its glue leg must cross the
+// larger run before that one crosses the side too. In the second, the first triangle's apex lies
+// on the second triangle's side.
+TEST(LatticeScenes, SelfCrossingPathAndSharedApexesSweep) {
   ExpectSound({PolygonPath({{10, -30}, {50, -60}, {10, 30}, {10, -60}, {-30, -50}}, 1)});
   Path twoTriangles = PolygonPath({{-50, -60}, {50, -20}, {0, 40}}, 1);
   twoTriangles.contours.push_back(PolygonPath({{0, -30}, {30, 60}, {0, 40}}, 1).contours[0]);
@@ -207,8 +209,9 @@ void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, 
   if (MoreScenes()) std::printf("%d of %u scenes unsound\n", unsound, count);
 }
 
-// About one scene in sixty still loses area or fails: disabled until mended.
-TEST(LatticeScenes, DISABLED_RandomPolygonScenes) { RunRandomScenes(1, SceneCount(300), false, 2, 7); }
+TEST(LatticeScenes, RandomPolygonScenes) { RunRandomScenes(1, SceneCount(300), false, 2, 7); }
+// Single paths, often crossing themselves with vertices on their own sides.
+TEST(LatticeScenes, RandomSinglePaths) { RunRandomScenes(300001, SceneCount(300), false, 1, 1); }
 TEST(LatticeScenes, RandomFigureAndEraser) { RunRandomScenes(100001, SceneCount(100), false, 2, 2); }
 // Curves with lattice controls (cusps, loops, overlaps) still go wrong: disabled until mended.
 TEST(LatticeScenes, DISABLED_RandomCurvedScenes) { RunRandomScenes(200001, SceneCount(100), true, 2, 5); }
