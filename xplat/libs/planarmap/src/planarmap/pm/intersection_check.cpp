@@ -243,12 +243,16 @@ struct IntsctCheckGlbs {
   // vertex above the event, so where the two are strictly apart, in their own order, at the higher
   // of their starts, they stay apart from there up to the crossing: the edges touch at most at that
   // start, as in code 4. Otherwise nothing is known.
+  // The same holds where S1 only ends on S2's line, the crossing being symbolic there: the two
+  // meet at that end, above the higher start, and are apart in between.
   int CrossingSeparation(const InsctCheckCrvGlbs& s1, const InsctCheckCrvGlbs& s2, bool properCrossing,
-                         int ownSide) {
-    if (!properCrossing || *pairFlag || s1.glue || s2.glue) return kSepCrossOrApart;
+                         bool meetAtEnd, int ownSide) {
+    if (!(properCrossing || meetAtEnd) || *pairFlag || s1.glue || s2.glue) return kSepCrossOrApart;
     const IPoint start1 = s1.PointAt(s1.seg - 1);
     const IPoint start2 = s2.PointAt(s2.seg - 1);
     const bool secondHigher = PntCompare(start2, start1) >= 0;
+    // Meeting at the end, the strip between them has height only below a higher end.
+    if (meetAtEnd && s1.PointAt(s1.seg).y <= (secondHigher ? start2 : start1).y) return kSepCrossOrApart;
     const bool apart = secondHigher
                            ? CrossSign(s1.SegVector(), IVector{start2.x - start1.x, start2.y - start1.y}) == -ownSide
                            : CrossSign(s2.SegVector(), IVector{start1.x - start2.x, start1.y - start2.y}) == ownSide;
@@ -290,7 +294,7 @@ struct IntsctCheckGlbs {
       }
     }
     if (Watching()) {
-      separation = CrossingSeparation(s1, s2, v == -ownSide, ownSide);
+      separation = CrossingSeparation(s1, s2, v == -ownSide, v == 0, ownSide);
       progress = 2;
       return kFinished;
     }

@@ -131,6 +131,14 @@ TEST(LatticeScenes, FanAroundOneApexKeepsEveryBlade) {
   EXPECT_DOUBLE_EQ(oracle.CoveredArea(2), 450.5);
 }
 
+// A figure and an eraser meeting at one apex: the strip between the eraser's left side and the
+// figure's side, standing on the figure's horizontal edge, ends where the two sides meet at the
+// apex, and was taken for a sliver.
+TEST(LatticeScenes, StripUpToSidesMeetingAtAnApexStays) {
+  ExpectSound({PolygonPath({{60, -60}, {-10, -20}, {40, -20}, {-10, 60}}, 1),
+               PolygonPath({{60, -40}, {60, 30}, {-10, 60}, {20, -20}}, 2)});
+}
+
 // Scenes the sweep refused with an error. In the first, the path's top (10,-30) lies on its own
 // vertical side: the smaller run at that top crosses the side, and its glue leg must cross the
 // larger run before that one crosses the side too. In the second, the first triangle's apex lies

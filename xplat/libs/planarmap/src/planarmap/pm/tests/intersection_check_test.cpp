@@ -254,6 +254,31 @@ TEST_F(Crossings, WatchModeTouchingPointIsWhereTheEdgesMayMeet) {
   cb->Delete();
 }
 
+// Watch mode, code 4 where the crossing is only symbolic: two edges of different paths that are
+// apart at the higher of their starts and meet at a shared apex touch at most at that start; the
+// strip between them has area up to the apex.
+TEST_F(Crossings, WatchModeEdgesMeetingAtAnApexTouchOnlyBelow) {
+  Polyline({{5, 0}, {-10, 20}, {20, 1}});
+  Polyline({{0, 0}, {-10, 20}, {-20, 1}});
+  TSweepEvent* a = At(0, 0);
+  TSweepEvent* b = At(5, 0);
+  ASSERT_TRUE(a && b);
+  TFlattenedCrv* ca = Cursor(a, UpRunFrom(a));
+  TFlattenedCrv* cb = Cursor(b, UpRunFrom(b));
+  ASSERT_EQ(ca->Run()->fId > cb->Run()->fId, true);
+  unsigned pair = 0;
+  int separation = kSepUndecided;
+  CIntsctCrvPnt* point = nullptr;
+  IPoint touching{0, 0};
+  EXPECT_FALSE(IntersectionCheck(b, ca, cb, TopEvent(ca->Run()), TopEvent(cb->Run()), pair, &point, separation,
+                                 &touching));
+  EXPECT_EQ(separation, kSepTouch);
+  EXPECT_EQ(point, nullptr);
+  EXPECT_EQ(touching, (IPoint{5 * S, 0}));
+  ca->Delete();
+  cb->Delete();
+}
+
 // Watch mode, code 2: the two edges that start at one vertex and part there touch only at it.
 TEST_F(Crossings, WatchModePairStartingTogetherTouches) {
   Polyline({{0, 0}, {-5, 10}, {5, 12}});
