@@ -178,7 +178,9 @@ TEST(LatticeScenes, ElevenTrianglesReturn) {
 }
 
 // Many lattice triangles in a small world: the layer merge once crashed on such sets.
-// Returns now, but still loses a little area: disabled until mended.
+// Seeds 1 and 3 are sound now. Seed 2 keeps a real triangle of exact area 9.62e-7 (corners
+// (42/25, -607/75), (284/169, -1368/169), (69/41, -332/41)), which the check's minimum region area
+// of 1e-6 takes for a sliver: disabled until the check can tell such a region from a sliver.
 TEST(LatticeScenes, DISABLED_CrowdedSmallWorldReturns) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     std::mt19937 rng(seed);
