@@ -289,6 +289,13 @@ struct IntsctCheckGlbs {
     if (v == 0) {
       const int symbolic = InfSegIntersection(s1, s2, v2);
       if (symbolic != -ownSide) {
+        // S1 ends on S2's line without crossing it: where the two are apart below, they only
+        // touch at the higher start, as at a crossing.
+        if (Watching() && CrossingSeparation(s1, s2, false, true, ownSide) == kSepTouch) {
+          separation = kSepTouch;
+          progress = 2;
+          return kFinished;
+        }
         *pairFlag = 0;
         return kMoveUp;
       }

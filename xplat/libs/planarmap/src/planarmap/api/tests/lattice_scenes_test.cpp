@@ -139,6 +139,13 @@ TEST(LatticeScenes, StripUpToSidesMeetingAtAnApexStays) {
                PolygonPath({{60, -40}, {60, 30}, {-10, 60}, {20, -20}}, 2)});
 }
 
+// Two paths sharing two sides: the strip of the first alone, above a horizontal side, is bounded
+// by sides that meet only at the shared top (40,40), one ending on the other's line there.
+TEST(LatticeScenes, StripUpToSidesEndingOnEachOtherStays) {
+  ExpectSound({PolygonPath({{20, 30}, {40, 40}, {-10, -20}, {40, -10}, {-60, -10}}, 1),
+               PolygonPath({{-10, -10}, {-60, -10}, {20, 30}, {40, 40}}, 2)});
+}
+
 // Scenes the sweep refused with an error. In the first, the path's top (10,-30) lies on its own
 // vertical side: the smaller run at that top crosses the side, and its glue leg must cross the
 // larger run before that one crosses the side too. In the second, the first triangle's apex lies

@@ -55,6 +55,7 @@ struct Crossings : SweepWorld {
   TFlattenedCrv* Cursor(TSweepEvent* event, TYRun* run) {
     return new (globals->cursorPool) TFlattenedCrv(globals, event, run);
   }
+  void ExpectTouchBelowApex(bool leftFirst);
 };
 
 TEST_F(Crossings, EdgesLeavingOneVertexCrossOnlyWhereTheyReallyDo) {
@@ -260,12 +261,23 @@ TEST_F(Crossings, WatchModeTouchingPointIsWhereTheEdgesMayMeet) {
 TEST_F(Crossings, WatchModeEdgesMeetingAtAnApexTouchOnlyBelow) {
   Polyline({{5, 0}, {-10, 20}, {20, 1}});
   Polyline({{0, 0}, {-10, 20}, {-20, 1}});
+  ExpectTouchBelowApex(false);
+}
+
+// The other order of ids puts the left edge's top on the right edge's line without crossing it.
+TEST_F(Crossings, WatchModeEdgeEndingOnItsNeighbourAtAnApexTouchesOnlyBelow) {
+  Polyline({{0, 0}, {-10, 20}, {-20, 1}});
+  Polyline({{5, 0}, {-10, 20}, {20, 1}});
+  ExpectTouchBelowApex(true);
+}
+
+void Crossings::ExpectTouchBelowApex(bool leftFirst) {
   TSweepEvent* a = At(0, 0);
   TSweepEvent* b = At(5, 0);
   ASSERT_TRUE(a && b);
   TFlattenedCrv* ca = Cursor(a, UpRunFrom(a));
   TFlattenedCrv* cb = Cursor(b, UpRunFrom(b));
-  ASSERT_EQ(ca->Run()->fId > cb->Run()->fId, true);
+  ASSERT_EQ(ca->Run()->fId < cb->Run()->fId, leftFirst);
   unsigned pair = 0;
   int separation = kSepUndecided;
   CIntsctCrvPnt* point = nullptr;
