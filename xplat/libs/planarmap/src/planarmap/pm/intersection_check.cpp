@@ -248,6 +248,9 @@ struct IntsctCheckGlbs {
   int CrossingSeparation(const InsctCheckCrvGlbs& s1, const InsctCheckCrvGlbs& s2, bool properCrossing,
                          bool meetAtEnd, int ownSide) {
     if (!(properCrossing || meetAtEnd) || *pairFlag || s1.glue || s2.glue) return kSepCrossOrApart;
+    // Only a side's own line says where it meets the other: chords of a flattened curve ending on
+    // each other may stand for curves that coincide.
+    if (meetAtEnd && !(Straight(s1) && Straight(s2))) return kSepCrossOrApart;
     const IPoint start1 = s1.PointAt(s1.seg - 1);
     const IPoint start2 = s2.PointAt(s2.seg - 1);
     const bool secondHigher = PntCompare(start2, start1) >= 0;
@@ -364,6 +367,11 @@ struct IntsctCheckGlbs {
       ++lower.seg;
       if (outOfSegments(lower)) return exhausted(lower);
     }
+  }
+
+  bool Straight(const InsctCheckCrvGlbs& side) const {
+    int x1, y1, x2, y2, x3, y3;
+    return side.curve && globals->factory->Geometry()->GetCurvePoints(side.curve, x1, y1, x2, y2, x3, y3) != 0;
   }
 
   // A piece as an upward Bezier and whether it is straight.
