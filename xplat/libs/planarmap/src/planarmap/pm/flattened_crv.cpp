@@ -300,7 +300,7 @@ void TFlattenedCrv::DescendToPnt(const TEventKey& event) {
   while (fNode->fFirst) {
     TCompCurve* first = fNode->fFirst;
     const int mid = (fLo + fHi) / 2;
-    if (event.CompareToPoint(first->LastPoint(), fEndId) > 0) {
+    if (event.CompareToPoint(first->LastPoint(), fRun->fId) > 0) {
       first->RcsrvFree(fGlobals);
       fNode->fFirst = nullptr;
       fNode = fNode->fSecond;
@@ -314,7 +314,7 @@ void TFlattenedCrv::DescendToPnt(const TEventKey& event) {
 
 void TFlattenedCrv::AdvancePolyline(const TEventKey& event) {
   if (fState < 0) fState = 0;
-  while (fState < fNode->fNPoints - 2 && event.CompareToPoint(fNode->Point(fState + 1), fEndId) >= 0) {
+  while (fState < fNode->fNPoints - 2 && event.CompareToPoint(fNode->Point(fState + 1), fRun->fId) >= 0) {
     ++fState;
   }
 }
@@ -390,7 +390,10 @@ void TFlattenedCrv::AdvanceWithin(TSweepEvent* event) { AdvanceWithin(event, fGl
 
 void TFlattenedCrv::AdvanceWithin(TSweepEvent* event, const TEventKey& key) {
   for (;;) {
-    if (key.CompareToPoint(fNode->LastPoint(), fEndId) <= 0) {
+    // The run's top ranks by the run's own id: above it the run climbs its glue leg to the height
+    // of the larger run there, on its own x, and the crossing search and the point order see the
+    // same leg.
+    if (key.CompareToPoint(fNode->LastPoint(), fRun->fId) <= 0) {
       DescendToPnt(key);
       if (fNode->IsPolyline()) AdvancePolyline(key);
       return;
@@ -506,7 +509,8 @@ int TFlattenedCrv::CompareX(const CIntsctCrvPnt& point, TSweepEvent* event) {
   IPoint s;
   IVector v;
   LineSeg(s, v, event);
-  const int32_t tie = (fState == kGlueLeg || fState == kPastGlueLeg) ? fEndId : fRun->fId;
+  // The leg's first segment stands on the run's own x; only its second lies at the end id's height.
+  const int32_t tie = fState == kPastGlueLeg ? fEndId : fRun->fId;
   return point.CompareX(s, v, tie, fRun);
 }
 

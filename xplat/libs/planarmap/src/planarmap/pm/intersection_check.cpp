@@ -202,16 +202,20 @@ struct IntsctCheckGlbs {
     point->StoreTValue(int(c + tau * (d - c) + 0.5), run);
   }
 
-  // S1's end lies on S2's line: the side under the perturbation, where the end point moves with
-  // its tie id and the line with its run.
+  // S1's end lies on S2's line: the side under the perturbation. A run's line and its points move
+  // by (ε^(id − shift), ε^id). A glue leg climbs from the run's top, at the run's own x, to the
+  // height of its end id, and then runs right to the vertex at that height: its first segment
+  // moves sideways with the run's id, its second up with the end id, and the point between them
+  // has the run's x and the end id's height.
   static int InfSegIntersection(const InsctCheckCrvGlbs& s1, const InsctCheckCrvGlbs& s2, IVector v2) {
-    const int64_t t = s1.IdAt(s1.seg);
-    const int64_t r = s2.glue ? s2.endId : s2.runId;
-    if (t == r) return 0;
-    // The larger exponent dominates the difference of the displacements: vertically first.
-    const int towards = t > r ? 1 : -1;
-    if (v2.x != 0) return v2.x > 0 ? towards : -towards;
-    return v2.y > 0 ? -towards : towards;
+    const int64_t py = s1.IdAt(s1.seg);
+    const int64_t px = s1.glue && s1.seg == 1 ? s1.runId : py;
+    const int64_t lx = s2.runId;
+    const int64_t ly = s2.glue ? s2.endId : s2.runId;
+    // cross(V2, point − line): the vertical displacements outweigh every horizontal one.
+    if (v2.x != 0 && py != ly) return (v2.x > 0) == (py > ly) ? 1 : -1;
+    if (v2.y != 0 && px != lx) return (v2.y > 0) == (px > lx) ? -1 : 1;
+    return 0;
   }
 
   // Two glue legs cross only symbolically: the lower one on its second (horizontal) segment, with
@@ -239,12 +243,19 @@ struct IntsctCheckGlbs {
   // vertex above the event, so where the two are strictly apart, in their own order, at the higher
   // of their starts, they stay apart from there up to the crossing: the edges touch at most at that
   // start, as in code 4. Otherwise nothing is known.
+  // The same holds where S1 only ends on S2's line, the crossing being symbolic there: the two
+  // meet at that end, above the higher start, and are apart in between.
   int CrossingSeparation(const InsctCheckCrvGlbs& s1, const InsctCheckCrvGlbs& s2, bool properCrossing,
-                         int ownSide) {
-    if (!properCrossing || *pairFlag || s1.glue || s2.glue) return kSepCrossOrApart;
+                         bool meetAtEnd, int ownSide) {
+    if (!(properCrossing || meetAtEnd) || *pairFlag || s1.glue || s2.glue) return kSepCrossOrApart;
+    // Only a side's own line says where it meets the other: chords of a flattened curve ending on
+    // each other may stand for curves that coincide.
+    if (meetAtEnd && !(Straight(s1) && Straight(s2))) return kSepCrossOrApart;
     const IPoint start1 = s1.PointAt(s1.seg - 1);
     const IPoint start2 = s2.PointAt(s2.seg - 1);
     const bool secondHigher = PntCompare(start2, start1) >= 0;
+    // Meeting at the end, the strip between them has height only below a higher end.
+    if (meetAtEnd && s1.PointAt(s1.seg).y <= (secondHigher ? start2 : start1).y) return kSepCrossOrApart;
     const bool apart = secondHigher
                            ? CrossSign(s1.SegVector(), IVector{start2.x - start1.x, start2.y - start1.y}) == -ownSide
                            : CrossSign(s2.SegVector(), IVector{start1.x - start2.x, start1.y - start2.y}) == ownSide;
@@ -281,19 +292,28 @@ struct IntsctCheckGlbs {
     if (v == 0) {
       const int symbolic = InfSegIntersection(s1, s2, v2);
       if (symbolic != -ownSide) {
+        // S1 ends on S2's line without crossing it: where the two are apart below, they only
+        // touch at the higher start, as at a crossing.
+        if (Watching() && CrossingSeparation(s1, s2, false, true, ownSide) == kSepTouch) {
+          separation = kSepTouch;
+          progress = 2;
+          return kFinished;
+        }
         *pairFlag = 0;
         return kMoveUp;
       }
     }
     if (Watching()) {
-      separation = CrossingSeparation(s1, s2, v == -ownSide, ownSide);
+      separation = CrossingSeparation(s1, s2, v == -ownSide, v == 0, ownSide);
       progress = 2;
       return kFinished;
     }
     const IPoint start1 = s1.PointAt(s1.seg - 1);
+    // Only a glue leg's second segment lies at the height of the larger run at the top; its first
+    // stands on the run's own x, as the run's line does.
     CIntsctCrvPnt* point = CIntsctCrvPnt::MakeIntsctPnt(
-        s1.run, s1.curve, start1, s1.SegVector(), s1.glue ? 1 : 0, s2.run, s2.curve, start2, v2, s2.glue ? 1 : 0, 0,
-        globals->shortPoints, globals->longPoints);
+        s1.run, s1.curve, start1, s1.SegVector(), s1.glue && s1.seg == 2 ? 1 : 0, s2.run, s2.curve, start2, v2,
+        s2.glue && s2.seg == 2 ? 1 : 0, 0, globals->shortPoints, globals->longPoints);
     if (!point) return kMoveUp;
     if (!AboveEvent(*point)) {
       // An edge that starts at a vertex of an input map lies on a run that goes on below it, and
@@ -347,6 +367,11 @@ struct IntsctCheckGlbs {
       ++lower.seg;
       if (outOfSegments(lower)) return exhausted(lower);
     }
+  }
+
+  bool Straight(const InsctCheckCrvGlbs& side) const {
+    int x1, y1, x2, y2, x3, y3;
+    return side.curve && globals->factory->Geometry()->GetCurvePoints(side.curve, x1, y1, x2, y2, x3, y3) != 0;
   }
 
   // A piece as an upward Bezier and whether it is straight.

@@ -131,9 +131,26 @@ TEST(LatticeScenes, FanAroundOneApexKeepsEveryBlade) {
   EXPECT_DOUBLE_EQ(oracle.CoveredArea(2), 450.5);
 }
 
-// Scenes the sweep refused with an error.
-// Still refused ("ending edges are out of order" in the single-object sweep): disabled until mended.
-TEST(LatticeScenes, DISABLED_SelfCrossingPathAndSharedApexesSweep) {
+// A figure and an eraser meeting at one apex: the strip between the eraser's left side and the
+// figure's side, standing on the figure's horizontal edge, ends where the two sides meet at the
+// apex, and was taken for a sliver.
+TEST(LatticeScenes, StripUpToSidesMeetingAtAnApexStays) {
+  ExpectSound({PolygonPath({{60, -60}, {-10, -20}, {40, -20}, {-10, 60}}, 1),
+               PolygonPath({{60, -40}, {60, 30}, {-10, 60}, {20, -20}}, 2)});
+}
+
+// Two paths sharing two sides: the strip of the first alone, above a horizontal side, is bounded
+// by sides that meet only at the shared top (40,40), one ending on the other's line there.
+TEST(LatticeScenes, StripUpToSidesEndingOnEachOtherStays) {
+  ExpectSound({PolygonPath({{20, 30}, {40, 40}, {-10, -20}, {40, -10}, {-60, -10}}, 1),
+               PolygonPath({{-10, -10}, {-60, -10}, {20, 30}, {40, 40}}, 2)});
+}
+
+// Scenes the sweep refused with an error. In the first, the path's top (10,-30) lies on its own
+// vertical side: the smaller run at that top crosses the side, and its glue leg must cross the
+// larger run before that one crosses the side too. In the second, the first triangle's apex lies
+// on the second triangle's side.
+TEST(LatticeScenes, SelfCrossingPathAndSharedApexesSweep) {
   ExpectSound({PolygonPath({{10, -30}, {50, -60}, {10, 30}, {10, -60}, {-30, -50}}, 1)});
   Path twoTriangles = PolygonPath({{-50, -60}, {50, -20}, {0, 40}}, 1);
   twoTriangles.contours.push_back(PolygonPath({{0, -30}, {30, 60}, {0, 40}}, 1).contours[0]);
@@ -168,7 +185,9 @@ TEST(LatticeScenes, ElevenTrianglesReturn) {
 }
 
 // Many lattice triangles in a small world: the layer merge once crashed on such sets.
-// Returns now, but still loses a little area: disabled until mended.
+// Seeds 1 and 3 are sound now. Seed 2 keeps a real triangle of exact area 9.62e-7 (corners
+// (42/25, -607/75), (284/169, -1368/169), (69/41, -332/41)), which the check's minimum region area
+// of 1e-6 takes for a sliver: disabled until the check can tell such a region from a sliver.
 TEST(LatticeScenes, DISABLED_CrowdedSmallWorldReturns) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     std::mt19937 rng(seed);
@@ -207,8 +226,9 @@ void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, 
   if (MoreScenes()) std::printf("%d of %u scenes unsound\n", unsound, count);
 }
 
-// About one scene in sixty still loses area or fails: disabled until mended.
-TEST(LatticeScenes, DISABLED_RandomPolygonScenes) { RunRandomScenes(1, SceneCount(300), false, 2, 7); }
+TEST(LatticeScenes, RandomPolygonScenes) { RunRandomScenes(1, SceneCount(300), false, 2, 7); }
+// Single paths, often crossing themselves with vertices on their own sides.
+TEST(LatticeScenes, RandomSinglePaths) { RunRandomScenes(300001, SceneCount(300), false, 1, 1); }
 TEST(LatticeScenes, RandomFigureAndEraser) { RunRandomScenes(100001, SceneCount(100), false, 2, 2); }
 // Curves with lattice controls (cusps, loops, overlaps) still go wrong: disabled until mended.
 TEST(LatticeScenes, DISABLED_RandomCurvedScenes) { RunRandomScenes(200001, SceneCount(100), true, 2, 5); }

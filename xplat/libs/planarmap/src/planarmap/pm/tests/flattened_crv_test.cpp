@@ -230,14 +230,17 @@ TEST_F(Flattening, CursorWalksARunThatMeetsOneCurveTwice) {
   TSweepEvent* high = events[1];
   TYRun* down = low->Run();
   ASSERT_TRUE(down->Wraps());
+  ASSERT_LT(down->fId, down->OtherMax()->fId);
   TFlattenedCrv* cursor = Cursor(low, down);
-  // At the maximum the cursor stands on the last segment of the cubic's second meeting.
+  const IPoint top = cursor->TopPoint();
   cursor->InternalAdvnc(high);
-  EXPECT_GE(cursor->State(), 0);
-  EXPECT_LT(cursor->State(), int(TFlattenedCrv::kGlueLeg));
+  // At the maximum itself the smaller run has walked the whole second meeting and stands past the
+  // top on its glue leg, at the larger run's height.
+  EXPECT_EQ(cursor->State(), int(TFlattenedCrv::kPastGlueLeg));
   EXPECT_EQ(cursor->Visit(), 1);
-  EXPECT_EQ(cursor->Node()->LastPoint(), cursor->TopPoint());
+  EXPECT_EQ(cursor->Node()->LastPoint(), top);
   EXPECT_EQ(cursor->CurrentCurve(), &ring.c);
+  EXPECT_EQ(cursor->EndId(), down->OtherMax()->fId);
   cursor->Delete();
 }
 

@@ -55,6 +55,7 @@ struct Crossings : SweepWorld {
   TFlattenedCrv* Cursor(TSweepEvent* event, TYRun* run) {
     return new (globals->cursorPool) TFlattenedCrv(globals, event, run);
   }
+  void ExpectTouchBelowApex(bool leftFirst);
 };
 
 TEST_F(Crossings, EdgesLeavingOneVertexCrossOnlyWhereTheyReallyDo) {
@@ -241,6 +242,42 @@ TEST_F(Crossings, WatchModeTouchingPointIsWhereTheEdgesMayMeet) {
   ASSERT_TRUE(a && b);
   TFlattenedCrv* ca = Cursor(a, UpRunFrom(a));
   TFlattenedCrv* cb = Cursor(b, UpRunFrom(b));
+  unsigned pair = 0;
+  int separation = kSepUndecided;
+  CIntsctCrvPnt* point = nullptr;
+  IPoint touching{0, 0};
+  EXPECT_FALSE(IntersectionCheck(b, ca, cb, TopEvent(ca->Run()), TopEvent(cb->Run()), pair, &point, separation,
+                                 &touching));
+  EXPECT_EQ(separation, kSepTouch);
+  EXPECT_EQ(point, nullptr);
+  EXPECT_EQ(touching, (IPoint{5 * S, 0}));
+  ca->Delete();
+  cb->Delete();
+}
+
+// Watch mode, code 4 where the crossing is only symbolic: two edges of different paths that are
+// apart at the higher of their starts and meet at a shared apex touch at most at that start; the
+// strip between them has area up to the apex.
+TEST_F(Crossings, WatchModeEdgesMeetingAtAnApexTouchOnlyBelow) {
+  Polyline({{5, 0}, {-10, 20}, {20, 1}});
+  Polyline({{0, 0}, {-10, 20}, {-20, 1}});
+  ExpectTouchBelowApex(false);
+}
+
+// The other order of ids puts the left edge's top on the right edge's line without crossing it.
+TEST_F(Crossings, WatchModeEdgeEndingOnItsNeighbourAtAnApexTouchesOnlyBelow) {
+  Polyline({{0, 0}, {-10, 20}, {-20, 1}});
+  Polyline({{5, 0}, {-10, 20}, {20, 1}});
+  ExpectTouchBelowApex(true);
+}
+
+void Crossings::ExpectTouchBelowApex(bool leftFirst) {
+  TSweepEvent* a = At(0, 0);
+  TSweepEvent* b = At(5, 0);
+  ASSERT_TRUE(a && b);
+  TFlattenedCrv* ca = Cursor(a, UpRunFrom(a));
+  TFlattenedCrv* cb = Cursor(b, UpRunFrom(b));
+  ASSERT_EQ(ca->Run()->fId < cb->Run()->fId, leftFirst);
   unsigned pair = 0;
   int separation = kSepUndecided;
   CIntsctCrvPnt* point = nullptr;
