@@ -1,4 +1,5 @@
 #include "app/Classes/model/app_data.h"
+#include "app/Classes/model/model_storage.h"
 
 #include <array>
 
@@ -275,4 +276,8 @@ VersionState& AppData::appVersionState() {
 
 void AppData::saveVersionState() {
     if (versionState_ && settings_) settings_->setObjectForKey(ns::Value(versionState_->dictionary()), kVersionStateKey);
+}
+
+AppDataPtr AppData::createAppDataWithStorage(ModelStorage& storage) {
+    return createAppData(storage.settings(), storage.context());
 }

@@ -48,7 +48,7 @@ public:
     void setSettingsForBrush(StrokeSettingsDataPtr settings, const std::string& tool);
     const std::string& activeBrushTool() const;
     static bool isBrushTool(const std::string& tool);
-    bool isBrushToolSelected() const { return isBrushTool(toolSelected_); }
+    bool isBrushToolSelected() const { return isBrushTool(*toolSelected_); }
 
     void setStrokePostFitOption(std::int32_t option);
     std::string strokePostFitToString() const;
