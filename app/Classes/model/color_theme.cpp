@@ -8,6 +8,7 @@ std::string colorKey(int index) { return "themeColor" + std::to_string(index + 1
 }  // namespace
 
 ColorThemePtr ColorTheme::addTheme(const std::shared_ptr<store::ManagedObjectContext>& context) {
+    if (!context) return nullptr;
     return std::dynamic_pointer_cast<ColorTheme>(
         context->insertNewObjectForEntityForName(model_storage_models::kColorThemeEntity));
 }

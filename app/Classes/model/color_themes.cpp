@@ -50,7 +50,7 @@ ColorThemePtr ColorThemes::addTheme() {
 
 void ColorThemes::removeTheme(const ColorThemePtr& theme) {
     clearCache();
-    if (theme) storage_->context()->deleteObject(theme);
+    if (theme && storage_->context()) storage_->context()->deleteObject(theme);
     changed();
 }
 
@@ -68,6 +68,7 @@ void ColorThemes::scheduleRemoveTheme(const ColorThemePtr& theme) {
 }
 
 ColorThemePtr ColorThemes::getThemeWithGuid(const std::string& guid) {
+    if (!storage_->context()) return nullptr;
     if (!requestWithGuid_) requestWithGuid_.emplace(model_storage_models::kColorThemeEntity);
     requestWithGuid_->setPredicate(store::Predicate::equal("guid", ns::Value(guid)));
     auto themes = storage_->context()->executeFetchRequest(*requestWithGuid_, nullptr);
@@ -79,6 +80,7 @@ void ColorThemes::replaceExistingThemes(const std::vector<ColorThemeRecord>& rec
     removeExistingThemes();
     for (const ColorThemeRecord& record : records) {
         ColorThemePtr theme = ColorTheme::addTheme(storage_->context());
+        if (!theme) break;
         theme->setThemeID(record.themeID);
         theme->setCreationDate(record.creationDate);
         theme->setIsDeletePending(0);
@@ -94,6 +96,7 @@ void ColorThemes::replaceExistingThemes(const std::vector<ColorThemeRecord>& rec
 }
 
 void ColorThemes::removeExistingThemes() {
+    if (!storage_->context()) return;
     auto themes = storage_->context()->executeFetchRequest(store::FetchRequest(model_storage_models::kColorThemeEntity), nullptr);
     if (!themes) return;
     for (const auto& theme : *themes) storage_->context()->deleteObject(theme);
