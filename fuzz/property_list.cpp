@@ -6,9 +6,13 @@
 namespace {
 
 void checkRoundTrip(const ns::Value& value, ns::PropertyListFormat format) {
-    auto written = ns::dataFromPropertyList(value, format);
-    // A list read from bytes has no null, so every one that read can be written.
-    DORVO_FUZZ_CHECK(written, "a property list that was read cannot be written");
+    ns::ErrorPtr error;
+    auto written = ns::dataFromPropertyList(value, format, &error);
+    // A list read from bytes has no null, so every one that read writes in binary; the XML form
+    // refuses, with an error, text it cannot hold (control characters from a binary list).
+    if (!written && format == ns::PropertyListFormat::Xml && error) return;
+    DORVO_FUZZ_CHECK(written, "a property list that was read cannot be written: " +
+                                  (error ? error->localizedFailureReason() : std::string("no error")));
     auto reread = ns::propertyListFromData(*written);
     DORVO_FUZZ_CHECK(reread, "a written property list does not read back");
     auto rewritten = ns::dataFromPropertyList(*reread, format);
