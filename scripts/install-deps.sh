@@ -12,6 +12,8 @@ packages=(
   # libqt6gui6 carries the offscreen platform plugin and the JPEG image plugin.
   qt6-base-dev libqt6gui6 libgl-dev fonts-liberation2 fonts-dejavu-core
   libpoppler-qt6-dev poppler-utils unzip zip
+  # The fuzz build (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -6,7 +6,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/foundation/property_list.h"
@@ -42,6 +44,31 @@ public:
         return add(Value(static_cast<double>(u)));
     }
     bool Double(double d) { return add(Value(d)); }
+    // Numbers arrive as their text: rapidjson 1.1's own full-precision conversion reads outside its
+    // tables for long runs of digits with large exponents, so the C library converts instead, correctly
+    // rounded as full precision promises. Integers keep the types the parser would have given them.
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
+        const std::string number(s, length);
+        if (number.find_first_of(".eE") == std::string::npos) {
+            errno = 0;
+            char* end = nullptr;
+            if (number[0] == '-') {
+                long long i = std::strtoll(number.c_str(), &end, 10);
+                if (errno == 0) return Int64(i);
+            } else {
+                unsigned long long u = std::strtoull(number.c_str(), &end, 10);
+                if (errno == 0) return Uint64(u);
+            }
+        }
+        errno = 0;
+        double d = std::strtod(number.c_str(), nullptr);
+        if (std::isinf(d)) {
+            numberTooBig_ = true;
+            return false;
+        }
+        return Double(d);
+    }
+    bool numberTooBig() const { return numberTooBig_; }
     // An escaped lone surrogate ("\udc00") reaches here encoded as if it were a character, which is not
     // UTF-8; such text is refused like any other that is not.
     bool String(const char* s, rapidjson::SizeType length, bool) {
@@ -104,6 +131,7 @@ private:
     Value root_;
     bool tooDeep_ = false;
     bool badText_ = false;
+    bool numberTooBig_ = false;
 };
 
 // Strings that are not UTF-8 are refused instead of making text that no reader accepts.
@@ -165,11 +193,13 @@ std::optional<Value> jsonFromData(std::string_view text, ErrorPtr* error) {
     rapidjson::Reader reader;
     rapidjson::MemoryStream stream(text.data(), text.size());
     auto result = reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseFullPrecisionFlag>(stream, builder);
+                               rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (result.IsError()) {
         if (error) {
             std::string reason = builder.tooDeep()   ? std::string("Nesting too deep")
                                  : builder.badText() ? std::string("Text that is not UTF-8")
+                                 : builder.numberTooBig() ? std::string(rapidjson::GetParseError_En(
+                                                                rapidjson::kParseErrorNumberTooBig))
                                                      : std::string(rapidjson::GetParseError_En(result.Code()));
             reason += " (at offset " + std::to_string(result.Offset()) + ")";
             *error = jsonError(NSPropertyListReadCorruptError,
