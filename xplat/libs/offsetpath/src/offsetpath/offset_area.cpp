@@ -11,6 +11,19 @@ namespace {
 // The fill rule that counts everything the raw offset winds positively around as inside.
 constexpr int kPositiveWinding = 3;
 
+// Clipping recolours the clip object; the input object is kept for later runs with its own colours.
+struct ColorsRestorer {
+    explicit ColorsRestorer(TUserObjD* object)
+        : object(object), inside(object->insideColor), outside(object->outsideColor) {}
+    ~ColorsRestorer() {
+        object->insideColor = inside;
+        object->outsideColor = outside;
+    }
+    TUserObjD* object;
+    decltype(TUserObjD::insideColor) inside;
+    decltype(TUserObjD::outsideColor) outside;
+};
+
 }  // namespace
 
 TOffsetArea::TOffsetArea(TOffsetObjIntrnl* offsetObject)
@@ -54,6 +67,12 @@ void TOffsetArea::Process(const OffsetParams* params, TGeometryStream* out) {
     if (!rawObj) return;
     if (params->skipCleanup) {
         PlayObjToStream(rawObj.get(), out);
+    } else if (params->offset1 < 0) {
+        // A shrink lies within what it shrinks: the raw offset of a tip tighter than the distance can wind
+        // positively around places outside the input, and clipping to the input removes them.
+        ColorsRestorer restore(work);
+        offsetObject_->FilteredFillOutlineToStream(rawObj.get(), out, params->taggedFraction, params->unitLength,
+                                                   work, 0);
     } else {
         offsetObject_->FilteredFillOutlineToStream(rawObj.get(), out, params->taggedFraction, params->unitLength,
                                                    nullptr, 0);

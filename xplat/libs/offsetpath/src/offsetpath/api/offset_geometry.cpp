@@ -1,5 +1,7 @@
 #include "xplat/libs/offsetpath/src/offsetpath/api/offset_geometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -24,9 +26,22 @@ const CQRBProgress& SilentProgress() {
     return progress;
 }
 
+// The offset may stray from the true offset by a tenth of a unit, but never by more than a fixed share of the
+// distance asked: a fill grown by a hundredth to overlap the ink around it must really gain that hundredth
+// along every side and around every corner. (The offset space's grid bounds the tolerance from below.)
+constexpr float kTolerance = 0.1f;
+constexpr float kToleranceShareOfDistance = 0.05f;
+
+float ToleranceFor(float offset1, float offset2) {
+    const float distance = std::max(std::fabs(offset1), std::fabs(offset2));
+    if (!(distance > 0)) return kTolerance;
+    return std::min(kTolerance, kToleranceShareOfDistance * distance);
+}
+
 OffsetParams FacadeParams(float offset1, float offset2) {
+    const float tolerance = ToleranceFor(offset1, offset2);
     return OffsetParams(kOffsetArea, offset1, offset2, kCapRound, kJoinRound, 0, static_cast<VNMOffsetWNRule>(2), 0, 0,
-                        0, 0.1f, nullptr, 0, 1.0, false, 0.1f, false);
+                        0, tolerance, nullptr, 0, 1.0, false, tolerance, false);
 }
 
 }  // namespace

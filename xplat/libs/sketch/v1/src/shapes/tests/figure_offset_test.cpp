@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_offset.h"
+#include "xplat/libs/offsetpath/src/offsetpath/tests/offset_oracle.h"
 
 namespace shapes {
 namespace {
@@ -151,6 +153,78 @@ TEST(FigureOffset, CopiesOfTheFigureKeepTheirOutline) {
     f.offset(1);
     ASSERT_EQ(copy.path().size(), 1u);
     EXPECT_EQ(copy.path()[0], square(0, 0, 10, 10));
+}
+
+// Offsets of the shapes people draw, checked against the true offset of the filled area.
+
+Curve cubic(std::initializer_list<P> points) {
+    Curve c;
+    c.degree = 3;
+    c.points = points;
+    return c;
+}
+
+float area(const Figure& f) {
+    float sum = 0;
+    for (const Curve& c : f.path()) sum += std::fabs(fillOf({c}).signedArea());
+    return sum;
+}
+
+namespace oracle = offsetpath::oracle;
+
+std::vector<oracle::Outline> outlinesOf(const Figure& f) {
+    std::vector<oracle::Outline> outlines;
+    for (const Curve& c : f.path()) {
+        oracle::Outline o{c.degree, {}};
+        for (const P& p : c.points) o.xy.insert(o.xy.end(), {p[0], p[1]});
+        outlines.push_back(std::move(o));
+    }
+    return outlines;
+}
+
+// The result lies within `tolerance` of the true offset, both ways.
+void expectTrueOffset(const Figure& input, const Figure& result, double d, double tolerance) {
+    const auto in = oracle::sampleOutlines(outlinesOf(input));
+    const auto out = oracle::sampleOutlines(outlinesOf(result));
+    EXPECT_LE(oracle::worstBoundaryError(in, out, d), tolerance) << "offset " << d;
+    const oracle::GridMismatch m = oracle::compareOnGrid(in, out, d, tolerance);
+    EXPECT_EQ(m.missing, 0) << "offset " << d;
+    EXPECT_EQ(m.extra, 0) << "offset " << d;
+}
+
+// The paint bucket grows its fills by a hundredth so that they overlap the ink around them.
+TEST(FigureOffset, PaintBucketGrowthIsThereAllAround) {
+    const Figure input = fillOf({polyline({P(0, 0), P(100, 0), P(100, 100), P(0, 100)})});
+    Figure grown = input;
+    grown.offset(0.01f);
+    ASSERT_EQ(grown.path().size(), 1u);
+    EXPECT_NEAR(area(grown) - 10000, 4.0, 0.1);
+    expectTrueOffset(input, grown, 0.01, 0.002);
+}
+
+// A small pointed loop, as the caps of fitted freehand outlines make them: shrinking it by more than its
+// inner radius leaves nothing, and no shrink ever reaches outside it.
+TEST(FigureOffset, ShrinkingASmallPointedLoopNeverGrowsIt) {
+    const Figure input = fillOf({cubic({P(0.125f, 0.390625f), P(0.71875f, 0.25f), P(2.171875f, 0.828125f),
+                                        P(0.125f, 0.390625f)})});
+    for (float d : {-0.1f, -0.5f, -1.0f, -2.0f, -5.0f}) {
+        Figure shrunk = input;
+        shrunk.offset(d);
+        EXPECT_TRUE(shrunk.path().empty()) << "offset " << d << " left area " << area(shrunk);
+    }
+}
+
+// A rectangle whose right side runs up past its corner and back: the spike has no width, so the offset is
+// that of the rectangle alone.
+// Disabled until the offset drops zero-width spikes: by 3 it grows a capsule around the spike.
+TEST(FigureOffset, DISABLED_ZeroWidthSpikeIsNotOffset) {
+    const Figure input = fillOf({polyline({P(0, 0), P(50, 0), P(50, 60), P(50, 40), P(0, 40)})});
+    const Figure rectangle = fillOf({polyline({P(0, 0), P(50, 0), P(50, 40), P(0, 40)})});
+    for (float d : {0.0f, 3.0f, -3.0f}) {
+        Figure result = input;
+        result.offset(d);
+        expectTrueOffset(rectangle, result, d, 0.1);
+    }
 }
 
 }  // namespace
