@@ -11,6 +11,7 @@
 
 #include "framework/Classes/model/kpx_document_thumbnail_request.h"
 #include "framework/Classes/model/kpx_errors.h"
+#include "framework/Classes/model/kpx_model_task.h"
 #include "framework/Classes/model/tests/kpx_main_loop_until.h"
 #include "platform/foundation/file_dates.h"
 #include "platform/foundation/file_errors.h"
@@ -307,6 +308,25 @@ TEST_F(DocumentTest, CloseFromABackgroundThreadPostsOnTheMainThreadBeforeReturni
     worker.join();
     EXPECT_EQ(result, nullptr);
     EXPECT_TRUE(postedBeforeReturn);
+    EXPECT_EQ(documentText("/Sketch.dorvo"), "v2");
+}
+
+TEST_F(DocumentTest, CloseFromAModelTaskOperationCompletesWhileTheMainThreadWaitsForIt) {
+    // A task run to completion waits on the main thread for its background step's operation.
+    placeDocument("/Sketch.dorvo", "v1");
+    auto sketch = document("/Sketch.dorvo");
+    ASSERT_EQ(sketch->open(), nullptr);
+    writeText(*sketch->localPath() + "/page.xml", "v2");
+    int posted = 0;
+    auto token = ns::NotificationCenter::defaultCenter()->addObserver(kKPXDocumentSavedNotification, nullptr,
+                                                                      [&](const ns::Notification&) { ++posted; });
+    ns::ErrorPtr result = ns::Error::make("Test", 1);
+    auto step = ns::BlockOperation::make([&] { result = sketch->closeAndSave(true); });
+    KPXModelTask::operations()->addOperation(step);
+    step->waitUntilFinished();
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(sketch->isOpen());
     EXPECT_EQ(documentText("/Sketch.dorvo"), "v2");
 }
 
