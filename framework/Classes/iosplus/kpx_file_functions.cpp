@@ -1,7 +1,7 @@
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -29,8 +29,11 @@ std::string NSDocumentsDirectory() { return NSGetUserDirectory(NSDocumentDirecto
 std::string NSPrivateDocumentsDirectory() { return NSGetUserDirectory(NSLibraryDirectory) + "/Private Documents"; }
 
 std::string NSTemporaryFilePath(const std::string* extension) {
-    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string path = ns::paths::temporaryDirectory() + "/" + ns::format("temp%f", now);
+    // The file-system queue packs two documents at once, so a time stamp alone can name two packages
+    // alike: the counter keeps names apart within this process, the random part across processes.
+    static std::atomic<std::uint64_t> counter{0};
+    const auto number = counter.fetch_add(1, std::memory_order_relaxed);
+    std::string path = ns::paths::temporaryDirectory() + "/" + ns::format("temp%llu-", static_cast<unsigned long long>(number)) + ns::uuidString();
     if (extension) path += "." + *extension;
     return path;
 }

@@ -21,8 +21,8 @@ std::string NSGetUserDirectory(unsigned int directoryKind);
 std::string NSDocumentsDirectory();
 // Library/"Private Documents".
 std::string NSPrivateDocumentsDirectory();
-// The temporary folder joined with "temp" and the current time ("temp1356048000.123456"), with "." and
-// the extension appended when one is given.
+// A path in the temporary folder that no other call gives: "temp", a process-wide counter and a
+// random GUID ("temp12-3F2A...") with "." and the extension appended when one is given.
 std::string NSTemporaryFilePath(const std::string* extension);
 inline std::string NSTemporaryFilePath(const std::string& extension) { return NSTemporaryFilePath(&extension); }
 inline std::string NSTemporaryFilePath() { return NSTemporaryFilePath(nullptr); }

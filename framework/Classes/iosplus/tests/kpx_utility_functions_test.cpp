@@ -3,7 +3,10 @@
 #include <clocale>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/Classes/iosplus/kpx_base64_encoding.h"
 #include "framework/Classes/iosplus/kpx_color_functions.h"
@@ -150,9 +153,24 @@ TEST(KPXFileFunctions, FoldersAndTemporaryNames) {
     const std::string plain = kpx::NSTemporaryFilePath();
     const std::string prefix = ns::paths::temporaryDirectory() + "/temp";
     ASSERT_TRUE(ns::hasPrefix(plain, prefix));
-    const std::string stamp = plain.substr(prefix.size());
-    ASSERT_EQ(stamp.find('.'), stamp.size() - 7);  // "%f": six decimals
+    EXPECT_EQ(plain.find('.', prefix.size()), std::string::npos);  // no extension asked for
     EXPECT_TRUE(ns::hasSuffix(kpx::NSTemporaryFilePath(std::string("zip")), ".zip"));
+}
+
+TEST(KPXFileFunctions, TemporaryNamesNeverRepeatAcrossThreads) {
+    // Two packs on the file-system queue at once must never share a path.
+    constexpr int kThreads = 4, kPerThread = 500;
+    std::vector<std::vector<std::string>> names(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&names, t] {
+            for (int i = 0; i < kPerThread; ++i) names[t].push_back(kpx::NSTemporaryFilePath(std::string("dorvo")));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::set<std::string> unique;
+    for (const auto& list : names) unique.insert(list.begin(), list.end());
+    EXPECT_EQ(unique.size(), static_cast<std::size_t>(kThreads * kPerThread));
 }
 
 TEST(KPXFileFunctions, FloatRoundedToString) {
