@@ -91,6 +91,38 @@ bool binaryStructureIsSound(const Data& data, std::string& failure) {
     };
 
     // The references a container holds: where they start and how many; none for other objects.
+    // The count that follows a marker: its low nibble, or an integer object after it when that is 0xF.
+    auto readCount = [&](std::uint8_t marker, std::size_t& cursor, std::uint64_t& n) -> bool {
+        n = marker & 0x0F;
+        if (n != 0x0F) return true;
+        if (cursor >= table || (data[cursor] >> 4) != 0x1) return false;
+        std::size_t size = std::size_t(1) << (data[cursor] & 0x0F);
+        ++cursor;
+        if (size > 8 || cursor + size > table) return false;
+        n = readBigEndian(data, cursor, size);
+        cursor += size;
+        return true;
+    };
+
+    // libplist asserts, ending the process, on a dictionary key holding a NUL character.
+    auto keyHasNul = [&](std::size_t object) -> bool {
+        std::uint64_t at = offsetOf(object);
+        if (at < kHeader || at >= table) return false;
+        std::size_t cursor = static_cast<std::size_t>(at);
+        const std::uint8_t marker = data[cursor++];
+        const std::uint8_t type = marker >> 4;
+        if (type != 0x5 && type != 0x6) return false;
+        std::uint64_t n = 0;
+        if (!readCount(marker, cursor, n)) return false;
+        const std::size_t unit = type == 0x6 ? 2 : 1;
+        if (n > (table - cursor) / unit) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (readBigEndian(data, cursor + i * unit, unit) == 0) return true;
+        }
+        return false;
+    };
+
+    // The references a container holds: where they start and how many; none for other objects.
     auto references = [&](std::size_t object, std::size_t& first, std::size_t& refs) -> bool {
         refs = 0;
         std::uint64_t at = offsetOf(object);
@@ -100,21 +132,20 @@ bool binaryStructureIsSound(const Data& data, std::string& failure) {
         const std::uint8_t type = marker >> 4;
         if (type == 0x1) return integerFits(data, cursor, marker & 0x0F, table);
         if (type != 0x6 && type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
-        std::uint64_t n = marker & 0x0F;
-        if (n == 0x0F) {
-            if (cursor >= table || (data[cursor] >> 4) != 0x1) return false;
-            std::size_t size = std::size_t(1) << (data[cursor] & 0x0F);
-            ++cursor;
-            if (size > 8 || cursor + size > table) return false;
-            n = readBigEndian(data, cursor, size);
-            cursor += size;
-        }
+        std::uint64_t n = 0;
+        if (!readCount(marker, cursor, n)) return false;
         if (type == 0x6) return n <= (table - cursor) / 2 && utf16IsText(data, cursor, static_cast<std::size_t>(n));
+        std::uint64_t keys = 0;
         if (type == 0xD) {
             if (n > std::numeric_limits<std::uint64_t>::max() / 2) return false;
+            keys = n;
             n *= 2;
         }
         if (n > (table - cursor) / refSize) return false;
+        for (std::uint64_t k = 0; k < keys; ++k) {
+            const std::uint64_t key = readBigEndian(data, cursor + k * refSize, refSize);
+            if (key < count && keyHasNul(static_cast<std::size_t>(key))) return false;
+        }
         first = cursor;
         refs = static_cast<std::size_t>(n);
         return true;

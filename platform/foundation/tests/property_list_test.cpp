@@ -258,6 +258,23 @@ TEST(PropertyList, BinaryValuesAValueCannotHoldAreRefused) {
     }
 }
 
+TEST(PropertyList, DictionaryKeysHoldingNulAreRefused) {
+    // Dictionary of one entry: object 0 the dictionary, 1 the key, 2 the value.
+    auto dictionary = [](const ns::Data& key) {
+        ns::Data dict{0xD1, 0, 0, 0, 1, 0, 0, 0, 2};
+        return binaryPlist({dict, key, ns::Data{0x09}});
+    };
+    for (const ns::Data& key : {ns::Data{0x53, 'a', 0, 'b'}, ns::Data{0x51, 0}, ns::Data{0x62, 0, 'a', 0, 0}}) {
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::propertyListFromData(dictionary(key), &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
+    }
+    auto fine = ns::propertyListFromData(dictionary(ns::Data{0x52, 'o', 'k'}));
+    ASSERT_TRUE(fine);
+    EXPECT_EQ((*fine)["ok"], ns::Value(true));
+}
+
 TEST(PropertyList, LargeBinaryArraysKeepTheirOrder) {
     // Long enough that reading items by index from the start each time would take seconds. Built by
     // hand: object 0 is the array, objects 1 .. n the integers 0 .. n - 1 (4 bytes each).
