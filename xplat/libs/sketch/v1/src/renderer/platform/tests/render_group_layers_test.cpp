@@ -184,15 +184,15 @@ TEST(RenderGroupLayers, PaintingCallsTheDelegateWithTheDirtyBox) {
 // view from its paint would.
 class LayerChurner : public RenderGroup::Delegate {
 public:
-    explicit LayerChurner(std::shared_ptr<RenderGroupLayerDrawer> drawer) : drawer_(std::move(drawer)) {}
+    explicit LayerChurner(const std::shared_ptr<RenderGroupLayerDrawer>& drawer) : drawer_(drawer) {}
     void handleUpdateGroup(const RenderGroup::UpdateMsg&) override {
-        auto passing = SimpleRenderGroupLayer::make(drawer_);
+        auto passing = SimpleRenderGroupLayer::make(drawer_.lock());
         marks.push_back(passing->mark());
     }
     std::vector<unsigned> marks;
 
 private:
-    std::shared_ptr<RenderGroupLayerDrawer> drawer_;
+    std::weak_ptr<RenderGroupLayerDrawer> drawer_;  // the drawer holds its delegate
 };
 
 TEST(RenderGroupLayers, LayersMadeAndReleasedDuringAPaintDoNotDeadlock) {
