@@ -253,6 +253,8 @@ TEST_F(DocumentTest, AsynchronousFormsRunOnTheSharedQueueAndAnswerOnTheMainThrea
     runMainLoopUntil([&] { return events.size() == 1; });
     writeText(*sketch->localPath() + "/page.xml", "v2");
     sketch->saveWithCompletionHandler(record("save"));
+    // The shared queue runs two operations at once, so a close queued now could finish first.
+    runMainLoopUntil([&] { return events.size() == 2; });
     sketch->closeAndSaveWithCompletionHandler(false, record("close"));
     runMainLoopUntil([&] { return events.size() == 3; });
     EXPECT_EQ(events, (std::vector<std::string>{"open", "save", "close"}));
