@@ -19,39 +19,11 @@
 #include "platform/net/reachability.h"
 #include "sync/tse_sync_engine.h"
 #include "sync/tse_sync_file.h"
+#include "testing/fake_reachability_source.h"
 
 namespace tse::testing {
 
-// A network whose status the test sets; a change is reported the way the system's watcher reports it.
-class SettableNetwork : public net::ReachabilitySource {
-public:
-    net::NetworkStatus currentStatus() override {
-        std::lock_guard lock(mutex_);
-        return status_;
-    }
-    void startWatching(std::function<void()> changed) override {
-        std::lock_guard lock(mutex_);
-        changed_ = std::move(changed);
-    }
-    void stopWatching() override {
-        std::lock_guard lock(mutex_);
-        changed_ = nullptr;
-    }
-    void set(net::NetworkStatus status) {
-        std::function<void()> changed;
-        {
-            std::lock_guard lock(mutex_);
-            status_ = status;
-            changed = changed_;
-        }
-        if (changed) changed();
-    }
-
-private:
-    std::mutex mutex_;
-    net::NetworkStatus status_ = net::ReachableViaWiFi;
-    std::function<void()> changed_;
-};
+using SettableNetwork = testing_support::FakeReachabilitySource;
 
 class SyncTest : public ::testing::Test {
 protected:

@@ -7,41 +7,13 @@
 #include "platform/net/netlink_reachability_source.h"
 #include "platform/net/reachability.h"
 #include "platform/net/tests/recording_delegate.h"
+#include "testing/fake_reachability_source.h"
 
 namespace {
 
 using net::NetworkStatus;
 
-// A source whose changes a test makes, from a thread of its own as the system's would come.
-class FakeSource : public net::ReachabilitySource {
-public:
-    NetworkStatus currentStatus() override {
-        std::lock_guard lock(mutex_);
-        return status_;
-    }
-    void startWatching(std::function<void()> changed) override {
-        std::lock_guard lock(mutex_);
-        changed_ = std::move(changed);
-    }
-    void stopWatching() override {
-        std::lock_guard lock(mutex_);
-        changed_ = nullptr;
-    }
-    void change(NetworkStatus status) {
-        std::function<void()> changed;
-        {
-            std::lock_guard lock(mutex_);
-            status_ = status;
-            changed = changed_;
-        }
-        if (changed) std::thread(changed).join();
-    }
-
-private:
-    std::mutex mutex_;
-    NetworkStatus status_ = net::ReachableViaWiFi;
-    std::function<void()> changed_;
-};
+using FakeSource = testing_support::FakeReachabilitySource;
 
 struct Notice {
     NetworkStatus status;
