@@ -1,0 +1,3 @@
+#include "app/Classes/control/commands/sketching_operations.h"
+
+void SketchingOperations::cancelStrokeForPage(const std::shared_ptr<IPageInstance>&) {}
