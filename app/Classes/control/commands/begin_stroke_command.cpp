@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kBeginFailed = "$$$/BeginStrokeHandler/Failed=Could not draw";
 constexpr float kDegreesPerRadian = 57.29578f;
-// The thinnest eraser and brush sample before the minimum width applies.
+// The thinnest brush sample by pressure, before the brush's minimum width applies.
 constexpr float kMinSampleWidth = 0.1f;
 
 const StrokeSettingsData* activeSettings() {
@@ -92,7 +92,7 @@ void BeginStrokeCommand::performWithPointPressureToolAndInputScale(cg::Point poi
             builder.beginBrush(layer, at, strokeColour(settings), width, {1.0f, yScale}, angle);
             if (!data.appRatingPerformed()) data.setBrushStrokeCounter(data.brushStrokeCounter() + 1);
         } else {
-            builder.beginEraser(layer, at, atLeastMinSample(data.eraserSize()));
+            builder.beginEraser(layer, at, eraserSampleWidth());
         }
     } catch (const std::exception& e) {
         state.abortEditing();

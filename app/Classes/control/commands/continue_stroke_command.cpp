@@ -24,8 +24,7 @@ void ContinueStrokeCommand::performWithPointPressure(cg::Point point, float pres
         if (builder.type() == 1) {
             builder.addSample(*target->layer, at, BeginStrokeCommand::mapPressureToWidth(pressure));
         } else {
-            const float size = strokeAppData().eraserSize();
-            builder.addSample(*target->layer, at, size > 0.1f ? size : 0.1f);
+            builder.addSample(*target->layer, at, eraserSampleWidth());
         }
     } catch (const std::exception& e) {
         presentError(kpx::NSCommandFailed(kContinueFailed, base::NSErrorWithException(e)));

@@ -29,3 +29,9 @@ inline std::shared_ptr<PageEditState> openEditState() {
     auto model = Model::instance();
     return model ? model->sketchEditingState() : nullptr;
 }
+
+// The eraser's width: its size, but never 0.1 or less. Pressure plays no part.
+inline float eraserSampleWidth() {
+    const float size = strokeAppData().eraserSize();
+    return size > 0.1f ? size : 0.1f;
+}
