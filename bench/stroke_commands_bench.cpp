@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ constexpr int kStrokeSamples = 500;
 constexpr int kLayerStrokes = 2000;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// The calling thread's processor time in ms: on a busy machine it shows the work itself, where the
+// wall clock also counts the time other processes held the processor.
+double threadCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -67,7 +76,7 @@ void BM_StrokeThroughCommands(benchmark::State& state) {
     auto& layer = *page->editState()->activeLayer();
 
     const std::vector<Sample> stroke = wavyStroke();
-    std::vector<double> perSample, ends;
+    std::vector<double> perSample, ends, endsCpu;
     for (auto _ : state) {
         BeginStrokeCommand::performWithPointPressureToolAndInputScale(stroke[0].point, stroke[0].pressure, kBrush1, 1);
         for (std::size_t i = 1; i < stroke.size(); ++i) {
@@ -76,10 +85,12 @@ void BM_StrokeThroughCommands(benchmark::State& state) {
             perSample.push_back(msSince(t0));
         }
         const auto t0 = Clock::now();
+        const double cpu0 = threadCpuMs();
         EndStrokeCommand::performWithPointInputScaleAsync(stroke.back().point, 1, true);
         host.step(host::HeadlessHost::kFrame);
         host.runUntilIdle();
         ends.push_back(msSince(t0));
+        endsCpu.push_back(threadCpuMs() - cpu0);
         state.PauseTiming();
         if (page->editState()->editInProgress() || page->editState()->undoCount() == 0)
             state.SkipWithError("the stroke was not committed");
@@ -91,6 +102,7 @@ void BM_StrokeThroughCommands(benchmark::State& state) {
     state.counters["continue_p99_ms"] = percentile(perSample, 0.99);
     state.counters["end_commit_median_ms"] = percentile(ends, 0.5);
     state.counters["end_commit_max_ms"] = percentile(ends, 1.0);
+    state.counters["end_commit_cpu_median_ms"] = percentile(endsCpu, 0.5);
 
     model->setSketchEditingState(nullptr);
     model->setSketchBeingEdited(nullptr);
