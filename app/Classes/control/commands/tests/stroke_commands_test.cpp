@@ -11,6 +11,8 @@
 #include "app/Classes/control/commands/sketching_operations.h"
 #include "app/Classes/control/commands/stroke_session.h"
 #include "app/Classes/control/commands/tests/command_fixture.h"
+#include "app/Classes/control/commands/undo_redo_commands.h"
+#include "framework/Classes/model/kpx_command_error.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 
 namespace {
@@ -114,6 +116,9 @@ TEST_F(StrokeCommandsTest, ATouchToolFailsWithTheBeginMessage) {
     EXPECT_EQ(error->domain(), "Command");
     EXPECT_EQ(error->code(), 1);
     EXPECT_EQ(error->localizedDescription().rfind("Could not draw", 0), 0u) << error->localizedDescription();
+    auto commandError = std::dynamic_pointer_cast<const KPXCommandError>(error);
+    ASSERT_NE(commandError, nullptr);
+    EXPECT_EQ(commandError->message(), "$$$/BeginStrokeHandler/Failed=Could not draw");
     ASSERT_NE(error->underlyingError(), nullptr);
     EXPECT_EQ(error->underlyingError()->domain(), "SketchError");
     EXPECT_EQ(error->underlyingError()->code(), -1);
@@ -124,6 +129,42 @@ TEST_F(StrokeCommandsTest, ATouchToolFailsWithTheBeginMessage) {
     // The page stays drawable.
     drawStroke();
     EXPECT_EQ(state().undoCount(), 1);
+}
+
+TEST_F(StrokeCommandsTest, AJournalFailureIsShownWithTheCommandsTextAndEndsTheStroke) {
+    struct Case {
+        std::string name;
+        std::function<void()> finish;
+        std::string message;
+    } cases[] = {
+        {"end", [] { EndStrokeCommand::performWithPointAndInputScale({100, 100}, 1); },
+         "$$$/EndStrokeHandler/Failed=Could not draw"},
+        {"cancel", [] { CancelStrokeCommand::perform(); }, "$$$/CancelStrokeHandler/Failed=Could not draw"},
+    };
+    for (const auto& c : cases) {
+        alerts->errors.clear();
+        BeginStrokeCommand::performWithPointPressureToolAndInputScale({10, 100}, 1, kBrush1, 1);
+        ContinueStrokeCommand::performWithPointPressure({100, 100}, 1);
+        // The layer's journal loses the stroke's group underneath the edit state.
+        page_testing::journalOf(active()).abortGroup();
+        c.finish();
+        ASSERT_EQ(alerts->errors.size(), 1u) << c.name;
+        const auto& error = alerts->errors[0];
+        EXPECT_EQ(error->domain(), "Command") << c.name;
+        EXPECT_EQ(error->code(), 1) << c.name;
+        auto commandError = std::dynamic_pointer_cast<const KPXCommandError>(error);
+        ASSERT_NE(commandError, nullptr) << c.name;
+        EXPECT_EQ(commandError->message(), c.message);
+        ASSERT_NE(error->underlyingError(), nullptr) << c.name;
+        EXPECT_EQ(error->underlyingError()->domain(), "SketchError") << c.name;
+        EXPECT_FALSE(state().editInProgress()) << c.name;
+        EXPECT_FALSE(state().isStroking()) << c.name;
+        EXPECT_EQ(state().undoCount(), 0) << c.name;
+        // The next stroke draws.
+        drawStroke();
+        EXPECT_EQ(state().undoCount(), 1) << c.name;
+        UndoDrawingCommand::perform();
+    }
 }
 
 TEST_F(StrokeCommandsTest, Mappings) {
