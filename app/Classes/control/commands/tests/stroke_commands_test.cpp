@@ -10,6 +10,7 @@
 #include "app/Classes/control/commands/delayed_perform.h"
 #include "app/Classes/control/commands/sketching_operations.h"
 #include "app/Classes/control/commands/stroke_session.h"
+#include "app/Classes/control/commands/stroke_target.h"
 #include "app/Classes/control/commands/tests/command_fixture.h"
 #include "app/Classes/control/commands/undo_redo_commands.h"
 #include "framework/Classes/model/kpx_command_error.h"
@@ -201,9 +202,17 @@ TEST_F(StrokeCommandsTest, Mappings) {
 
 TEST_F(StrokeCommandsTest, TheBuilderGetsTheEraserWidthAndTheViewedAngle) {
     auto& builder = StrokeSession::shared().builder();
+    struct EraserCase {
+        float size, width;
+    } erasers[] = {{0, 0.1f}, {0.1f, 0.1f}, {-5, 0.1f}, {50, 50}};
+    for (const auto& c : erasers) {
+        appData().setEraserSize(c.size);
+        EXPECT_FLOAT_EQ(eraserSampleWidth(), c.width) << c.size;
+    }
     appData().setEraserSize(0);
     BeginStrokeCommand::performWithPointPressureToolAndInputScale({10, 10}, 1, kEraser, 1);
     EXPECT_EQ(builder.type(), 2);
+    // The builder raises the 0.1 it was given to its own least width.
     EXPECT_FLOAT_EQ(builder.paint().width, operators::StrokeBuilder::kMinWidth);
     EXPECT_FALSE(state().isStroking());
     CancelStrokeCommand::perform();
