@@ -97,7 +97,9 @@ std::shared_ptr<KPXFileSystem> KPXModel::fileSystem() const {
 
 ns::ErrorPtr KPXModel::restore() {
     // What the file picker fetched in an earlier run is of no use any more.
-    ns::FileManager::defaultManager()->removeItemAtPath(filePickerDownloadDirectory_);
+    if (!filePickerDownloadDirectory_.empty()) {
+        ns::FileManager::defaultManager()->removeItemAtPath(filePickerDownloadDirectory_);
+    }
     loadFromStorage();
     return nullptr;
 }

@@ -111,6 +111,7 @@ TEST_F(ModelTest, StartAndResumeAskTheServerOutsideTheQuietPeriod) {
     kpx::testing::runMainLoopUntil(idle);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].target, "/packs/en.plist");
+    EXPECT_FALSE(server.requests()[0].header("If-Modified-Since").has_value());
     EXPECT_TRUE(packs->lastCheckDate().has_value());
 
     model->resume();  // inside the quiet period: nothing is sent
