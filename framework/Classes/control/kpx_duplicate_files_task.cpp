@@ -63,7 +63,8 @@ void KPXDuplicateFilesTask::duplicateNextFile() {
         } else {
             const auto title = organizer->duplicateDocumentTitleInFolderWithOriginalFileName(
                 kpx::CurrentFolderFile(*organizer), kpx::withoutExtension(file->name()));
-            duplicateError_ = file->duplicateTo(organizer->fileSystem()->fileAtPath(kpx::PathInCurrentFolder(*organizer, title)));
+            const auto copy = organizer->fileSystem()->fileAtPath(kpx::PathInCurrentFolder(*organizer, title));
+            duplicateError_ = file->duplicateTo(copy);
         }
     }
     ++fileIndex_;

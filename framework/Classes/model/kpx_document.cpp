@@ -198,9 +198,9 @@ void KPXDocument::swapCacheToNewFile() {
     }
     auto parent = current->parent();
     const std::string folderPath = parent ? parent->path() : std::string("/");
+    const std::string originalTitle = kpx::withoutExtension(current->name());
     while (true) {
-        const std::string title =
-            organizer->conflictDocumentTitleInFolderWithOriginalFileName(parent, kpx::withoutExtension(current->name()));
+        const std::string title = organizer->conflictDocumentTitleInFolderWithOriginalFileName(parent, originalTitle);
         auto newFile = fileSystem->fileAtPath(kpx::joinDevicePath(folderPath, title + "." + documentType->extension()));
         const auto error = current->swapCache(newFile);
         if (!error) {

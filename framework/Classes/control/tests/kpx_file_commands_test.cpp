@@ -119,7 +119,8 @@ TEST_F(FileCommandsTest, ImportedTitlesNeverHideTheFileOrLeaveTheFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.assetName);
-        const auto document = KPXImportNativeFileCommand::performWithFilePathAssetName(fetched(c.assetName), c.assetName);
+        const auto source = fetched(c.assetName);
+        const auto document = KPXImportNativeFileCommand::performWithFilePathAssetName(source, c.assetName);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->path(), c.path);
         EXPECT_TRUE(present(c.path));
@@ -132,8 +133,8 @@ TEST_F(FileCommandsTest, ImportedTitlesNeverHideTheFileOrLeaveTheFolder) {
 }
 
 TEST_F(FileCommandsTest, AFailedImportIsShownAndReturnsNothing) {
-    const auto document =
-        KPXImportNativeFileCommand::performWithFilePathAssetName(model->filePickerDownloadDirectory() + "/none", "Sketch");
+    const auto missing = model->filePickerDownloadDirectory() + "/none";
+    const auto document = KPXImportNativeFileCommand::performWithFilePathAssetName(missing, "Sketch");
     EXPECT_EQ(document, nullptr);
     ASSERT_EQ(presenter->errors.size(), 1u);
     EXPECT_NE(presenter->errors[0]->domain(), kpx::kCommandErrorDomain);

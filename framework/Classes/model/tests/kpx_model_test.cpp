@@ -189,8 +189,8 @@ TEST_F(ModelTest, StoredStateThatIsPartOrMissingKeepsTheDefaults) {
         {"no file", std::nullopt, true},
         {"only sync data", ns::Dictionary{{"syncData", ns::Dictionary{{"wifiEnabled", false}}}}, false},
         {"sync data without wifi", ns::Dictionary{{"syncData", ns::Dictionary{{"syncEnabled", true}}}}, true},
-        {"a stored folder that is gone", ns::Dictionary{{"organizerData", ns::Dictionary{{"currentFolderPath", "/Gone"}}}},
-         true},
+        {"a stored folder that is gone",
+         ns::Dictionary{{"organizerData", ns::Dictionary{{"currentFolderPath", "/Gone"}}}}, true},
         {"organizer data that is no dictionary", ns::Dictionary{{"organizerData", "junk"}}, true},
     };
     for (const auto& c : cases) {
