@@ -18,10 +18,10 @@ int KPXRenameDocumentCommand::performForDocumentAtPathNewName(const std::string&
     const auto organizer = kpx::FileCommandOrganizer();
     if (!model || !organizer) return kRenameFailed;
     const auto& files = organizer->fileSystem();
-    const auto folder = kpx::CurrentFolderFile(*organizer);
 
-    const auto newPath = kpx::joinDevicePath(folder ? folder->path() : std::string("/"),
-                                             newName + kpx::dottedExtension(path));
+    // The document keeps its folder: a title edit that ends after the organizer moved on to another
+    // folder must not move the document there.
+    const auto newPath = kpx::joinDevicePath(kpx::syncParentPath(path), newName + kpx::dottedExtension(path));
     if (newPath == path) return kRenamed;
     if (!ns::equalsCaseInsensitive(newPath, path) && files->fileExistsAtPathCaseInsensitive(newPath)) {
         const auto host = kpx::HostStrings();

@@ -1,5 +1,5 @@
 #pragma once
-// Renames a document of the organizer's current folder when its tile's title was edited. Main thread.
+// Renames a document in its folder when its tile's title was edited. Main thread.
 
 #include <string>
 

@@ -16,6 +16,7 @@
 #include "framework/Classes/services/kpx_error_presenter.h"
 #include "platform/foundation/file_dates.h"
 #include "platform/foundation/key_value_observing.h"
+#include "platform/graphics/image.h"
 
 namespace {
 
@@ -179,14 +180,28 @@ TEST_F(FileCommandsTest, RenameResults) {
     }
 }
 
+TEST_F(FileCommandsTest, RenameKeepsTheDocumentInItsFolder) {
+    place("/Sub/Sketch.dorvo", "sketch");
+    place("/Renamed.dorvo", "root");
+    ASSERT_EQ(organizer()->currentFolder()->folder(), fileSystem()->rootFile());
+    EXPECT_EQ(KPXRenameDocumentCommand::performForDocumentAtPathNewName("/Sub/Sketch.dorvo", "Renamed"), 0);
+    drain();
+    EXPECT_EQ(readText(tree("/Sub/Renamed.dorvo")), "sketch");
+    EXPECT_EQ(readText(tree("/Renamed.dorvo")), "root");
+    EXPECT_FALSE(present("/Sub/Sketch.dorvo"));
+    EXPECT_TRUE(presenter->errors.empty());
+}
+
 TEST_F(FileCommandsTest, RenameMovesTheThumbnailAlong) {
     place("/Sketch.dorvo");
-    model->thumbnailCache()->setAsyncFetching(false);
     auto request = model->thumbnailCache()->acquireEntry(file("/Sketch.dorvo"), nullptr, "");
-    auto entry = model->thumbnailCache()->entryForPath("/Sketch.dorvo");
-    ASSERT_NE(entry, nullptr);
+    const unsigned char pixel[4] = {255, 0, 0, 255};
+    const auto shown = cg::Image::fromPixels(pixel, 1, 1, 4, cg::PixelFormat::RGBAPremultiplied);
+    model->thumbnailCache()->entryForPath("/Sketch.dorvo")->setImage(shown);
     EXPECT_EQ(KPXRenameDocumentCommand::performForDocumentAtPathNewName("/Sketch.dorvo", "Renamed"), 0);
-    EXPECT_NE(model->thumbnailCache()->entryForPath("/Renamed.dorvo"), nullptr);
+    const auto renamed = model->thumbnailCache()->entryForPath("/Renamed.dorvo");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->image(), shown);  // shown at once; the read of the moved package follows
 }
 
 TEST_F(FileCommandsTest, HandleErrorResultTable) {
