@@ -4,27 +4,27 @@
 
 namespace {
 
-PanelName makeName(const char* text) { return std::make_shared<const std::string>(text); }
+PanelName makePanelName(const char* text) { return std::make_shared<const std::string>(text); }
 
 }  // namespace
 
 const PanelName& NavConstants::kBrushSize() {
-    static const PanelName name = makeName("BrushSize");
+    static const PanelName name = makePanelName("BrushSize");
     return name;
 }
 
 const PanelName& NavConstants::kBrushOpacity() {
-    static const PanelName name = makeName("BrushOpacity");
+    static const PanelName name = makePanelName("BrushOpacity");
     return name;
 }
 
 const PanelName& NavConstants::kPaintBucketOpacity() {
-    static const PanelName name = makeName("PaintBucketOpacity");
+    static const PanelName name = makePanelName("PaintBucketOpacity");
     return name;
 }
 
 const PanelName& NavConstants::kEraserSize() {
-    static const PanelName name = makeName("EraserSize");
+    static const PanelName name = makePanelName("EraserSize");
     return name;
 }
 

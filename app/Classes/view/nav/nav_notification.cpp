@@ -2,23 +2,23 @@
 
 namespace {
 
-std::string text(const ns::Notification& notification, std::string_view key) {
+std::string userInfoText(const ns::Notification& notification, std::string_view key) {
     const auto found = notification.userInfo().find(std::string(key));
     return found == notification.userInfo().end() ? std::string() : found->second.stringValue();
 }
 
-bool has(const ns::Notification& notification, std::string_view key) {
+bool userInfoHas(const ns::Notification& notification, std::string_view key) {
     return notification.userInfo().count(std::string(key)) != 0;
 }
 
 }  // namespace
 
 bool NavNotification::isHideAll(const ns::Notification& notification) {
-    return text(notification, kHideAllPanels) == kHide;
+    return userInfoText(notification, kHideAllPanels) == kHide;
 }
 
 bool NavNotification::excludes(const ns::Notification& notification, std::string_view name) {
-    return has(notification, kExclude) && text(notification, kExclude) == name;
+    return userInfoHas(notification, kExclude) && userInfoText(notification, kExclude) == name;
 }
 
 bool NavNotification::excludesObject(const ns::Notification& notification, const PanelName& name) {
@@ -27,5 +27,5 @@ bool NavNotification::excludesObject(const ns::Notification& notification, const
 }
 
 std::string NavNotification::command(const ns::Notification& notification, std::string_view key) {
-    return text(notification, key);
+    return userInfoText(notification, key);
 }

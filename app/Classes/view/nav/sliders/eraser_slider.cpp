@@ -1,5 +1,6 @@
 #include "app/Classes/view/nav/sliders/eraser_slider.h"
 
+#include "app/Classes/control/commands/eraser_and_bucket_commands.h"
 #include "app/Classes/view/nav/nav_constants.h"
 #include "app/Classes/view/nav/sliders/slider_steps.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
@@ -38,4 +39,4 @@ float EraserSlider::getSliderValue() const {
     return data ? data->eraserSize() : 0.0f;
 }
 
-void EraserSlider::writeModel(float size) {}
+void EraserSlider::writeModel(float size) { EraserSizeCommand::performWithEraserSize(size); }

@@ -1,5 +1,7 @@
 #include "app/Classes/view/nav/sliders/opacity_slider.h"
 
+#include "app/Classes/control/commands/brush_settings_commands.h"
+#include "app/Classes/control/commands/eraser_and_bucket_commands.h"
 #include "app/Classes/view/nav/nav_constants.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "framework/Classes/iosplus/kpx_view_functions.h"
@@ -66,4 +68,7 @@ void OpacitySlider::addObservers() {
 
 void OpacitySlider::removeObservers() { observation_.remove(); }
 
-void OpacitySlider::writeModel(float opacity) {}
+void OpacitySlider::writeModel(float opacity) {
+    if (opacityForBrush_) BrushOpacityCommand::performWithOpacity(opacity);
+    else PaintBucketOpacityCommand::performWithOpacity(opacity);
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/Classes/control/commands/brush_settings_commands.h"
 #include "app/Classes/view/nav/nav_constants.h"
 #include "app/Classes/view/nav/sliders/slider_steps.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
@@ -63,4 +64,4 @@ void SizeSlider::addObservers() {
 
 void SizeSlider::removeObservers() { observation_.remove(); }
 
-void SizeSlider::writeModel(float size) {}
+void SizeSlider::writeModel(float size) { BrushSizeCommand::performWithBrushSize(size); }

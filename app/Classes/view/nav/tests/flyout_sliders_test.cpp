@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/Classes/view/nav/sliders/slider_steps.h"
 #include "app/Classes/view/nav/tests/tool_settings_fixture.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/key_value_observing.h"
 #include "platform/uikit/image.h"
 
 namespace {
@@ -34,8 +36,28 @@ bool samePixels(const ui::ImagePtr& a, const ui::ImagePtr& b) {
     return true;
 }
 
+using Writes = std::vector<std::string>;
+
 class FlyoutSliders : public ToolSettingsFixture {
 protected:
+    // What the sliders' commands write into the model, in order.
+    void SetUp() override {
+        ToolSettingsFixture::SetUp();
+        record("brushSize", "instance.appData.activeBrushSettings.brushSize",
+               [this] { return brush()->brushSize(); });
+        record("opacity", "instance.appData.activeBrushSettings.opacity", [this] { return brush()->opacity(); });
+        record("bucketOpacity", "instance.appData.paintBucketSettings.opacity",
+               [this] { return appData()->paintBucketSettings()->opacity(); });
+        record("eraserSize", "instance.appData.eraserSize", [this] { return appData()->eraserSize(); });
+    }
+    void record(const char* what, const char* keyPath, std::function<float()> read) {
+        recorders.push_back(ns::observeKeyPath(Model::classObject(), keyPath, 0, [this, what, read](const ns::KeyValueChange&) {
+            writes.push_back(ns::format("%s %.4f", what, read()));
+        }));
+    }
+    std::vector<ns::ObserverToken> recorders;
+    Writes writes;
+
     // A slider placed in the window as its flyout would place it, at (100, 100).
     template <typename Slider>
     std::shared_ptr<Slider> place(std::shared_ptr<Slider> slider) {
@@ -113,6 +135,30 @@ TEST_F(FlyoutSliders, ValuesMapToDraggerHeightsAndBack) {
     EXPECT_LT(heightFor(*size, 0.5f, 60), d + h / 2);
 }
 
+TEST_F(FlyoutSliders, EachSliderWritesThroughItsCommand) {
+    auto size = SizeSlider::createSizeSlider();
+    auto opacity = OpacitySlider::createOpacitySliderForActiveBrush();
+    auto bucket = OpacitySlider::createOpacitySliderForPaintBucket();
+    auto eraser = EraserSlider::createEraserSlider();
+    // Showing values never writes.
+    size->setBrushSize(12);
+    opacity->setOpacity(40);
+    bucket->setOpacity(40);
+    eraser->moveDraggerMaxValueUpdateModel(20, 60, false);
+    EXPECT_TRUE(writes.empty());
+
+    size->setIndicatorAndSizeUpdateModel(static_cast<float>(heightFor(*size, 12.3f, 60)), true);
+    opacity->setIndicatorAndSizeUpdateModel(static_cast<float>(heightFor(*opacity, 37.12f, 100)), true);
+    EXPECT_EQ(label(*opacity), "37");
+    EXPECT_NEAR(brush()->opacity(), 0.3712f, 1e-5);
+    bucket->setIndicatorAndSizeUpdateModel(static_cast<float>(heightFor(*bucket, 64, 100)), true);
+    eraser->setIndicatorAndSizeUpdateModel(static_cast<float>(heightFor(*eraser, 33.3f, 60)), true);
+    EXPECT_EQ(writes, (Writes{"brushSize 12.5000", "opacity 0.3712", "bucketOpacity 0.6400", "eraserSize 33.5000"}));
+    // The bucket slider left the brush alone and re-read its own value when the brush's opacity changed.
+    EXPECT_EQ(label(*bucket), "64");
+    EXPECT_EQ(label(*size), "12.5");
+}
+
 TEST_F(FlyoutSliders, ValuesStepByHalvesRoundingHalvesAwayFromZero) {
     const struct {
         float in, out;
@@ -135,6 +181,8 @@ TEST_F(FlyoutSliders, ValuesStepByHalvesRoundingHalvesAwayFromZero) {
 TEST_F(FlyoutSliders, ATouchOnTheIndicatorTipLeavesTheDraggerAndAFarTouchJumps) {
     auto size = place(SizeSlider::createSizeSlider());
     size->setBrushSize(30);
+    // The dragger's own movement only: followed by observation, it would snap to the written step.
+    size->removeObservers();
     const cg::Float y0 = size->dragger()->center().y;
 
     auto touch = host.touchDown(window, windowPoint(*size, y0 + 10.9));
@@ -153,11 +201,13 @@ TEST_F(FlyoutSliders, ATouchOnTheIndicatorTipLeavesTheDraggerAndAFarTouchJumps) 
     EXPECT_EQ(size->dragger()->center().y, y0 + 11);
     host.touchUp(touch);
 
-    // Far down the track: the dragger jumps there at touch-down.
+    // Far down the track: the dragger jumps there and the brush takes the value at touch-down.
     const cg::Float far = heightFor(*size, 5, 60);
+    writes.clear();
     touch = host.touchDown(window, windowPoint(*size, far));
     EXPECT_NEAR(size->dragger()->center().y, far, 1e-6);
     EXPECT_EQ(label(*size), "5.0");
+    EXPECT_EQ(writes, (Writes{"brushSize 5.0000"}));
     host.touchUp(touch);
 
     // Below the slider the whole dragger stays inside it.
@@ -177,6 +227,8 @@ TEST_F(FlyoutSliders, AStraightDragUpByTheTrackLengthAddsTheMaximum) {
     host.touchMove(touch, windowPoint(*size, y0 - d));
     EXPECT_EQ(label(*size), "60.0");  // 60.5, limited
     EXPECT_EQ(delegate->calls, 3);
+    EXPECT_EQ(writes, (Writes{"brushSize 0.5000", "brushSize 15.5000", "brushSize 60.0000"}));
+    EXPECT_NEAR(size->dragger()->center().y, heightFor(*size, 60, 60), 1e-3);
     host.touchUp(touch);
     EXPECT_EQ(delegate->calls, 3);
 }
@@ -308,6 +360,7 @@ TEST_F(FlyoutSliders, ADisabledSliderTakesNoTouches) {
     host.touchUp(touch);
     EXPECT_EQ(size->dragger()->center().y, y0);
     EXPECT_EQ(delegate->calls, 0);
+    EXPECT_TRUE(writes.empty());
 }
 
 }  // namespace
