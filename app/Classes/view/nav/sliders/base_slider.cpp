@@ -122,7 +122,9 @@ cg::Size BaseSlider::getScreenSize() {
     auto window = ui::Application::sharedApplication()->keyWindow();
     if (!window) return {};
     cg::Size size = window->frame().size;
-    if (ui::isLandscape(ui::statusBarOrientation())) std::swap(size.width, size.height);
+    // A window kept in portrait measures (a device's) is turned for a landscape interface; a desktop window
+    // already has the measures of its orientation.
+    if (ui::isLandscape(ui::statusBarOrientation()) && size.height > size.width) std::swap(size.width, size.height);
     return size;
 }
 

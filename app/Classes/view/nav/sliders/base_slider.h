@@ -49,7 +49,8 @@ public:
     // Fine adjustment: scales `offset->y` by 1 − 0.99 × |offset->x| / screen width, kept within 0.01..1 so
     // that a drag more than a screen width sideways never runs backwards, and 1 when no width is known.
     static void vernierAdjust(cg::Point* offset);
-    // The key window's size in the current interface orientation; zero without a key window.
+    // The key window's size in the current interface orientation (wider than tall in landscape); zero
+    // without a key window.
     static cg::Size getScreenSize();
 
     void touchesBegan(const ui::TouchSet& touches, ui::Event* event) override;

@@ -259,13 +259,20 @@ TEST_F(FlyoutSliders, SidewaysDragsSlowTheValueDownWithinLimits) {
 }
 
 TEST_F(FlyoutSliders, TheScreenSizeIsTakenInTheInterfaceOrientation) {
-    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(1024, 768));
+    // A window in portrait measures is turned for a landscape interface.
+    window = host.makeWindow({0, 0, 768, 1024});
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(768, 1024));
     ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
-    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(768, 1024));
-    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
-    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(768, 1024));
-    ui::setStatusBarOrientation(ui::InterfaceOrientation::PortraitUpsideDown);
     EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(1024, 768));
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(1024, 768));
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::PortraitUpsideDown);
+    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(768, 1024));
+    // A desktop window that is wider than tall already has its landscape measures.
+    window = host.makeWindow({0, 0, 1280, 800});
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(BaseSlider::getScreenSize(), cg::Size(1280, 800));
 }
 
 TEST_F(FlyoutSliders, ADragFarAsideNeverRunsBackwards) {
