@@ -125,7 +125,10 @@ FormatArg::FormatArg(const Value& value) : kind_(Kind::Text) {
     }
 }
 
-std::string formatArgs(std::string_view f, const std::vector<FormatArg>& args) {
+namespace {
+
+std::string formatWithSeparator(std::string_view f, const std::vector<FormatArg>& args,
+                                const std::string& decimalSeparator) {
     std::string out;
     out.reserve(f.size() + 16);
     std::size_t nextSequential = 0;
@@ -265,6 +268,10 @@ std::string formatArgs(std::string_view f, const std::vector<FormatArg>& args) {
                 break;
             }
             piece = printfOne(spec + conversion, value);
+            if (decimalSeparator != ".") {
+                const std::size_t point = piece.find('.');
+                if (point != std::string::npos) piece.replace(point, 1, decimalSeparator);
+            }
         }
         }
         if (!fits) {
@@ -278,6 +285,16 @@ std::string formatArgs(std::string_view f, const std::vector<FormatArg>& args) {
         i = end;
     }
     return out;
+}
+
+}  // namespace
+
+std::string formatArgs(std::string_view f, const std::vector<FormatArg>& args) {
+    return formatWithSeparator(f, args, ".");
+}
+
+std::string localizedFormatArgs(std::string_view f, const std::vector<FormatArg>& args) {
+    return formatWithSeparator(f, args, localeDecimalSeparator());
 }
 
 }  // namespace ns

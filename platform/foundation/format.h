@@ -3,7 +3,8 @@
 // ("%1$@", "%2$d"). Arguments carry their type, so a format whose specifiers do not fit its arguments
 // (a translated text from a downloaded language pack, say) cannot read past them or misread them:
 // a specifier without a fitting argument is printed as it is written. Numbers are formatted the same
-// in every process locale (a point for decimals).
+// in every process locale (a point for decimals); the localized forms put the user's decimal separator
+// in real numbers instead, for readouts the user reads.
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,19 @@ std::string formatArgs(std::string_view format, const std::vector<FormatArg>& ar
 template <typename... Args>
 std::string format(std::string_view fmt, const Args&... args) {
     return formatArgs(fmt, std::vector<FormatArg>{FormatArg(args)...});
+}
+
+// The decimal separator of the process locale, named by the first of LC_ALL, LC_NUMERIC and LANG that is
+// set ("de_DE.UTF-8" gives ","); "." for the C and POSIX locales, an unknown name or none.
+std::string localeDecimalSeparator();
+
+// As formatArgs, with the real-number specifiers ("%f", "%.1f", "%g", ...) written with the process
+// locale's decimal separator. Integers and texts are unchanged.
+std::string localizedFormatArgs(std::string_view format, const std::vector<FormatArg>& args);
+
+template <typename... Args>
+std::string localizedFormat(std::string_view fmt, const Args&... args) {
+    return localizedFormatArgs(fmt, std::vector<FormatArg>{FormatArg(args)...});
 }
 
 }  // namespace ns

@@ -1,6 +1,7 @@
 #include "resources/images/image_table.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/foundation/format.h"
 #include "resources/images/button_images.h"
@@ -9,6 +10,7 @@
 #include "resources/images/paint.h"
 #include "resources/images/picture_images.h"
 #include "resources/images/progress_images.h"
+#include "resources/images/slider_images.h"
 #include "resources/images/tile_images.h"
 
 namespace resources {
@@ -156,6 +158,18 @@ std::vector<ImageEntry> makeTable() {
     t.add("thumbslider_round_normal", 20, 20, [](cg::Context& c, cg::Size s) { drawRoundThumb(c, s, false); });
     t.add("thumbslider_round_down", 20, 20, [](cg::Context& c, cg::Size s) { drawRoundThumb(c, s, true); });
     t.add("btn_tavex_banner", 50, 80, drawBanner);
+
+    // Flyout sliders: the track (24 × 290, its length the slider's range), the scale marks beside it and the
+    // dragger, each side's variant facing its toolbar.
+    for (const auto& [suffix, side] : {std::pair{"_left", SliderSide::Left}, std::pair{"_right", SliderSide::Right}}) {
+        const SliderSide s = side;
+        t.add(std::string("slider_bg") + suffix, 24, 290, [s](cg::Context& c, cg::Size z) { drawSliderTrack(c, z, s); });
+        t.add(std::string("slider_bg_opacity") + suffix, 24, 290,
+              [s](cg::Context& c, cg::Size z) { drawOpacitySliderTrack(c, z, s); });
+        t.add(std::string("slider_indicator") + suffix, 8, 290,
+              [s](cg::Context& c, cg::Size z) { drawSliderMarks(c, z, s); });
+    }
+    t.add("slider_dragger", 36, 30, drawSliderDragger);
 
     return t.take();
 }

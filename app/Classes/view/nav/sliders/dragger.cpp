@@ -1,0 +1,3 @@
+#include "app/Classes/view/nav/sliders/dragger.h"
+
+Dragger::Dragger(ui::ImagePtr image) : ui::ImageView(std::move(image)) { setUserInteractionEnabled(true); }

@@ -1,0 +1,27 @@
+#include "app/Classes/view/nav/sliders/tool_settings_model.h"
+
+#include "app/Classes/model/model.h"
+
+namespace tool_settings {
+
+AppDataPtr appData() {
+    auto model = Model::instance();
+    return model ? model->appData() : nullptr;
+}
+
+StrokeSettingsDataPtr activeBrushSettings() {
+    auto data = appData();
+    return data ? data->activeBrushSettings() : nullptr;
+}
+
+PaintBucketSettingsDataPtr paintBucketSettings() {
+    auto data = appData();
+    return data ? data->paintBucketSettings() : nullptr;
+}
+
+ns::ObserverToken observeModel(const std::string& keyPath, std::function<void()> changed) {
+    return ns::observeKeyPath(Model::classObject(), keyPath, 0,
+                              [changed = std::move(changed)](const ns::KeyValueChange&) { changed(); });
+}
+
+}  // namespace tool_settings

@@ -1,0 +1,20 @@
+#pragma once
+// What the tool-settings controls read of the application model; each answers null (or the fallback) while
+// no model is installed.
+
+#include <string>
+
+#include "app/Classes/model/app_data.h"
+#include "app/Classes/model/stroke_settings_data.h"
+#include "platform/foundation/key_value_observing.h"
+
+namespace tool_settings {
+
+AppDataPtr appData();
+StrokeSettingsDataPtr activeBrushSettings();
+PaintBucketSettingsDataPtr paintBucketSettings();
+
+// Observes a key path rooted at "instance." on the Model class, with no options.
+ns::ObserverToken observeModel(const std::string& keyPath, std::function<void()> changed);
+
+}  // namespace tool_settings
