@@ -37,6 +37,9 @@ inline constexpr const char* kAnalyticTrackShowPreferences = "ShowPreferences";
 inline constexpr const char* kAnalyticTrackAppRatingNeverRate = "AppRatingNeverRate";
 inline constexpr const char* kAnalyticTrackAppRatingLaunchAppStore = "AppRatingLaunchAppStore";
 inline constexpr const char* kAnalyticTrackAppRatingRemindMeLater = "AppRatingRemindMeLater";
+inline constexpr const char* kAnalyticTrackNewSketch = "NewSketch";
+inline constexpr const char* kAnalyticTrackNewSketchWithPhoto = "NewSketchWithPhoto";
+inline constexpr const char* kAnalyticTrackOpenExistingSketch = "OpenExistingSketch";
 
 // Context keys.
 inline constexpr const char* kAnalyticContextStylusName = "StylusName";

@@ -1,0 +1,146 @@
+#include "app/Classes/control/commands/migration_from_1_x_task.h"
+
+#include <utility>
+
+#include "app/Classes/control/commands/migration_errors.h"
+#include "app/Classes/model/model_storage_models.h"
+#include "app/Classes/model/page_instance.h"
+#include "framework/Classes/iosplus/kpx_file_functions.h"
+#include "framework/Classes/model/kpx_model.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/operation_queue.h"
+#include "platform/store/fetch_request.h"
+#include "platform/store/store_errors.h"
+
+namespace {
+constexpr const char* kDocumentExtension = "dorvo";
+constexpr const char* kLegacyPageExtension = "sketch";
+
+// The record's name names exactly one folder inside the Documents folder.
+bool isOnePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+}  // namespace
+
+MigrationFrom_1_x_Task::MigrationFrom_1_x_Task(std::shared_ptr<KPXCommandResponder> responder,
+                                               ModelStoragePtr modelStorage,
+                                               std::shared_ptr<MigrationProgress> progress)
+    : responder_(std::move(responder)), modelStorage_(std::move(modelStorage)), progress_(std::move(progress)) {}
+
+void MigrationFrom_1_x_Task::start() { performStep(&MigrationFrom_1_x_Task::startPageMigration); }
+
+void MigrationFrom_1_x_Task::startPageMigration() {
+    if (!error_ && progress_->total() < 0) {
+        const auto& context = modelStorage_ ? modelStorage_->context() : nullptr;
+        if (!context) {
+            error_ = migration_errors::noStore();
+        } else {
+            ns::ErrorPtr error;
+            const std::int64_t count = context->countForFetchRequest(store::FetchRequest(model_storage_models::kPageEntity), &error);
+            if (count == store::NSNotFound)
+                error_ = error ? error : migration_errors::noStore();
+            else if (count > 0)
+                progress_->setTotal(static_cast<std::int32_t>(count));
+        }
+    }
+    performStep(&MigrationFrom_1_x_Task::continuePageMigration);
+}
+
+void MigrationFrom_1_x_Task::continuePageMigration() {
+    if (error_ || isCancelled() || progress_->completed() >= progress_->total()) {
+        performStep(&MigrationFrom_1_x_Task::finishPageMigration);
+        return;
+    }
+    store::FetchRequest oldest(model_storage_models::kPageEntity);
+    oldest.setSortDescriptors({{"creationDate", true}});
+    oldest.setFetchLimit(1);
+    auto records = modelStorage_->context()->executeFetchRequest(oldest, &error_);
+    curPage_ = records && !records->empty() ? records->front() : nullptr;
+    if (error_ || !curPage_) {
+        performStep(&MigrationFrom_1_x_Task::finishPageMigration);
+        return;
+    }
+    curPageName_ = curPage_->valueForKey("guid").stringValue();
+    const ns::Value created = curPage_->valueForKey("creationDate").value();
+    curPageCreated_ = created.isDate() ? std::optional<ns::Date>(created.dateValue()) : std::nullopt;
+    // The name is used as one folder name and nothing more: a name that could reach elsewhere has no
+    // folder, as the store's own migration wrote none for it.
+    curPagePath_ = isOnePathComponent(curPageName_)
+                       ? modelStorage_->documentsDirectory() + "/" + curPageName_ + "." + kLegacyPageExtension
+                       : std::string();
+    if (!curPagePath_.empty() && ns::FileManager::defaultManager()->fileExistsAtPath(curPagePath_)) {
+        performStepAfter(&MigrationFrom_1_x_Task::packagePage,
+                         ns::BlockOperation::make([this] { migratePageArtwork(); }));
+        return;
+    }
+    deleteCurrentRecord();
+    progress_->setCompleted(progress_->completed() + 1);
+    performStep(&MigrationFrom_1_x_Task::continuePageMigration);
+}
+
+void MigrationFrom_1_x_Task::migratePageArtwork() {
+    // What the conversion could not do stays as it was; the page goes on with it.
+    ns::ErrorPtr ignored;
+    PageInstance::migratePageArtworkToFXG(curPagePath_, &ignored);
+}
+
+std::shared_ptr<KPXDocument> MigrationFrom_1_x_Task::documentForCurrentPage() const {
+    auto framework = KPXModel::instance();
+    if (!framework) return nullptr;
+    if (!kpx::isGuidString(curPageName_) && KPXDocument::isValidName(curPageName_)) {
+        auto named = framework->documentForPath("/" + curPageName_ + "." + kDocumentExtension);
+        if (named && !named->exists()) return named;
+    }
+    return framework->createDocument();
+}
+
+void MigrationFrom_1_x_Task::packagePage() {
+    if (error_ || isCancelled()) {
+        performStep(&MigrationFrom_1_x_Task::finishPageMigration);
+        return;
+    }
+    auto document = documentForCurrentPage();
+    bool opened = false;
+    if (!document) {
+        error_ = migration_errors::noDocument();
+    } else {
+        error_ = document->open();
+        opened = true;
+    }
+    auto* files = ns::FileManager::defaultManager().get();
+    const std::string localPath = document ? document->localPath().value_or(std::string()) : std::string();
+    if (!error_) {
+        // The new document's cache is empty; the page folder takes its place.
+        if (files->fileExistsAtPath(localPath)) files->removeItemAtPath(localPath, &error_);
+        if (!error_) files->moveItemAtPath(curPagePath_, localPath, &error_);
+    }
+    if (!error_ && curPageCreated_) {
+        ns::Dictionary attributes;
+        attributes[ns::NSFileCreationDate] = ns::Value(*curPageCreated_);
+        files->setAttributes(attributes, localPath, &error_);
+    }
+    if (!error_) {
+        error_ = document->closeAndSave(true);
+        opened = false;
+    }
+    // A document left open would stay locked for good.
+    if (opened) document->closeAndSave(false);
+    ns::NotificationCenter::defaultCenter()->post(kKPXIgnoreDocumentSavedNotification);
+    if (!error_) deleteCurrentRecord();
+    progress_->setCompleted(progress_->completed() + 1);
+    performStep(&MigrationFrom_1_x_Task::continuePageMigration);
+}
+
+void MigrationFrom_1_x_Task::deleteCurrentRecord() {
+    const auto& context = modelStorage_->context();
+    context->deleteObject(curPage_);
+    ns::ErrorPtr error;
+    if (!context->save(&error) && !error_) error_ = error ? error : migration_errors::noStore();
+}
+
+void MigrationFrom_1_x_Task::finishPageMigration() {
+    migration_errors::report(responder_, error_);
+    finish();
+}

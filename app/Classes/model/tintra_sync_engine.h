@@ -1,0 +1,20 @@
+#pragma once
+// The colour-theme sync engine as the page model uses it: the one process-wide engine, asked for a
+// throttled synchronisation after a page was opened. The theme service installs its engine in the
+// slot when it starts; until then the slot holds an engine that does nothing.
+
+#include <memory>
+
+class TintraSyncEngine {
+public:
+    virtual ~TintraSyncEngine() = default;
+
+    // The installed engine, or the one that does nothing.
+    static std::shared_ptr<TintraSyncEngine> instance();
+    // Null empties the slot again.
+    static void setInstance(std::shared_ptr<TintraSyncEngine> engine);
+
+    // Starts a theme synchronisation unless one is under way or the last one ended less than two
+    // minutes ago. Main thread.
+    virtual void performSyncAfterDuration() {}
+};
