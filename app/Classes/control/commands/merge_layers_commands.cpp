@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Classes/control/commands/layer_command_frame.h"
+#include "app/Classes/control/commands/layers_operations.h"
 #include "app/Classes/control/commands/open_page_layers.h"
 #include "app/Classes/control/commands/stroke_target.h"
 #include "app/Classes/control/services/analytic_service.h"

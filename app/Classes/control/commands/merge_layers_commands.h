@@ -3,7 +3,6 @@
 // waits, the page's edit is open and nearly every editing command refuses.
 
 #include "app/Classes/control/commands/any_command.h"
-#include "platform/foundation/error.h"
 
 class MergeSketchLayersCommand : public AnyCommand {
 public:
@@ -21,12 +20,4 @@ public:
 class CancelMergeSketchLayersCommand : public AnyCommand {
 public:
     static void perform();
-};
-
-class LayersOperations {
-public:
-    LayersOperations() = delete;
-    // Puts every merged layer back in its place, active as before, and drops the merged one. Nothing
-    // without a page or a pending merge. Shows nothing: the error, if any, is returned.
-    static ns::ErrorPtr rollbackMerge();
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Classes/control/commands/layer_commands.h"
+#include "app/Classes/control/commands/layers_operations.h"
 #include "app/Classes/control/commands/merge_layers_commands.h"
 #include "app/Classes/control/commands/tests/command_fixture.h"
 #include "app/Classes/control/commands/tests/layer_content.h"
