@@ -21,7 +21,8 @@ constexpr const char* kEndFailed = "$$$/EndTransformActiveLayerHandler/Failed=Co
 // against them. One gesture drives one transform at a time, so one box serves all.
 geom::Box<float> initialLayerBounds;
 
-// The active layer when it is visible; `wantEdit` says whether the transform's edit must be open.
+// The active layer when it is visible; `wantEdit` says whether the transform's edit must be open. A
+// merge awaiting confirmation is no open edit: a preview then would change the layer outside any edit.
 struct TransformTarget {
     std::shared_ptr<PageEditState> state;
     artwork::Layer* layer = nullptr;
@@ -30,7 +31,9 @@ std::optional<TransformTarget> visibleActiveLayer(bool wantEdit) {
     auto state = openEditState();
     if (!state) return std::nullopt;
     artwork::Layer* layer = state->activeLayer();
-    if (!layer || !layer->visible() || state->editInProgress() != wantEdit) return std::nullopt;
+    if (!layer || !layer->visible()) return std::nullopt;
+    const bool ready = wantEdit ? state->editMode() == PageEditState::kEditModeEditing : !state->editInProgress();
+    if (!ready) return std::nullopt;
     return TransformTarget{state, layer};
 }
 

@@ -117,6 +117,14 @@ TEST_F(LayerTransformCommandsTest, RefusedWithoutBeginOnHiddenLayerOrDuringAnoth
     EXPECT_FALSE(transformBy({100, 0}, 2, false));
     active().setVisible(true);
 
+    // A merge awaiting confirmation is no transform under way.
+    state().setEditMode(PageEditState::kEditModeMergePending);
+    EXPECT_FALSE(transformBy({100, 0}, 2, false));
+    EndTransformActiveLayerCommand::perform();
+    EXPECT_EQ(active().transform(), geom::Affinity<float>::identity());
+    EXPECT_EQ(pointsOf(active()), before);
+    state().setEditMode(PageEditState::kEditModeNone);
+
     // Another layer's edit is open: begin must not take it over.
     ASSERT_EQ(state().beginEditingCanUndo(&layer(1), true), nullptr);
     BeginTransformActiveLayerCommand::perform();
