@@ -45,6 +45,13 @@ protected:
         return ResourceSet::nameForResource(photo().layerImage().provider()->path());
     }
     geom::Box<float> pictureBounds() { return boundsOf(photo()); }
+    // One undo step on the photo layer that leaves its picture alone.
+    void undoableStepOnPhoto() {
+        ASSERT_EQ(state().beginEditingCanUndo(&photo(), true), nullptr);
+        photo().setOpacity(photo().opacity() * 0.5f);
+        ASSERT_EQ(state().endEditing(), nullptr);
+        ASSERT_EQ(page_testing::journalOf(photo()).numBack(true), 1);
+    }
 };
 
 TEST_F(PhotoLayerCommandsTest, PlacementCoversTheDestinationAndStaysOnTheCanvas) {
@@ -81,6 +88,7 @@ TEST_F(PhotoLayerCommandsTest, StoredAsAJpegResourceReplacingTheOldOne) {
     EXPECT_EQ(first.substr(first.size() - 4), ".jpg");
     EXPECT_TRUE(std::filesystem::exists(resources().pathForResource(first)));
 
+    undoableStepOnPhoto();
     place(picture(40, 20), {-20, -10, 40, 20});
     const std::string second = pictureName();
     EXPECT_NE(second, first);
@@ -133,6 +141,7 @@ TEST_F(PhotoLayerCommandsTest, ClearAndEraseAll) {
     EXPECT_TRUE(photo().hasLayerImage());
 
     const std::string old = pictureName();
+    undoableStepOnPhoto();
     ClearImageForImageLayerCommand::perform();
     EXPECT_EQ(photo().numChildren(), 0u);
     EXPECT_FALSE(std::filesystem::exists(resources().pathForResource(old)));
