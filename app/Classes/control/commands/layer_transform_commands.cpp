@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "app/Classes/base/app_data_constants.h"
 #include "app/Classes/control/commands/stroke_target.h"
