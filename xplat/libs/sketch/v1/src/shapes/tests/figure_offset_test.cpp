@@ -216,8 +216,7 @@ TEST(FigureOffset, ShrinkingASmallPointedLoopNeverGrowsIt) {
 
 // A rectangle whose right side runs up past its corner and back: the spike has no width, so the offset is
 // that of the rectangle alone.
-// Disabled until the offset drops zero-width spikes: by 3 it grows a capsule around the spike.
-TEST(FigureOffset, DISABLED_ZeroWidthSpikeIsNotOffset) {
+TEST(FigureOffset, ZeroWidthSpikeIsNotOffset) {
     const Figure input = fillOf({polyline({P(0, 0), P(50, 0), P(50, 60), P(50, 40), P(0, 40)})});
     const Figure rectangle = fillOf({polyline({P(0, 0), P(50, 0), P(50, 40), P(0, 40)})});
     for (float d : {0.0f, 3.0f, -3.0f}) {
