@@ -206,6 +206,15 @@ TEST(OffsetAccuracy, SmallPointedLoopsGrowRoundAllTheWay) {
     }
 }
 
+// An inward offset past the radius of curvature of a tip: the shrink follows the true offset there too.
+// Disabled until mended: by 5 the result strays 0.15 from the true offset (a flatness of 0.6 times the
+// tolerance still leaves 0.116), so the stray is not the fit test's alone.
+TEST(OffsetAccuracy, DISABLED_ShrinkPastATipsRadiusIsTrue) {
+    const std::vector<Outline> tip{{3, {58.97f, 20, 63.64f, 34.65f, 83.06f, 67.26f, 76.38f, 75.70f, 69.71f, 84.15f,
+                                        36.11f, 69.35f, 18.93f, 70.66f}}};
+    for (float d : {-1.0f, -5.0f, -10.0f}) ExpectTrueOffset(tip, Offset(tip, d), d, Tolerance(d, 80, 80), 256, 80);
+}
+
 // Two-cubic loops whose round growth still comes out with a hole: in the first the two pieces that meet at a
 // swallowtail cusp cross, and the sliver between them, which the raw offset winds round zero times, is a thin
 // hole 0.8 long; in the second the raw offset itself leaves part of the growth unwound. Disabled until mended.
