@@ -215,6 +215,21 @@ TEST(OffsetAccuracy, DISABLED_ShrinkPastATipsRadiusIsTrue) {
     for (float d : {-1.0f, -5.0f, -10.0f}) ExpectTrueOffset(tip, Offset(tip, d), d, Tolerance(d, 80, 80), 256, 80);
 }
 
+// Small pointed loops shrunk by more than they are wide leave nothing, and shrunk by less leave only what is
+// that far inside. Disabled until mended: the raw offset of such a loop winds positively round pieces of it
+// that are closer to its boundary than the distance (by 2 the first keeps a piece where nothing should be).
+TEST(OffsetAccuracy, DISABLED_ShrunkPointedLoopsKeepOnlyTheTrueShrink) {
+    const std::vector<Outline> loops[] = {
+        {{3, {767.660156f, -913.683594f, 768.136719f, -913.6875f, 768.398438f, -914.675781f, 768.570312f, -914.738281f,
+              768.40625f, -913.539062f, 768.316406f, -913.363281f, 767.660156f, -913.683594f}}},
+        {{3, {1488.44531f, -1209.13672f, 1489.73047f, -1209.70312f, 1487.99609f, -1210.07812f, 1488.86719f,
+              -1209.07812f, 1490.03125f, -1210.01953f, 1488.47656f, -1207.98047f, 1488.44531f, -1209.13672f}}},
+    };
+    for (const auto& loop : loops)
+        for (float d : {-0.5f, -2.0f})
+            ExpectTrueOffset(loop, Offset(loop, d), d, Tolerance(d, loop[0].xy[0], loop[0].xy[1]), 128, 60);
+}
+
 // Two-cubic loops whose round growth still comes out with a hole: in the first the two pieces that meet at a
 // swallowtail cusp cross, and the sliver between them, which the raw offset winds round zero times, is a thin
 // hole 0.8 long; in the second the raw offset itself leaves part of the growth unwound. Disabled until mended.
