@@ -12,6 +12,7 @@
 #include "xplat/libs/offsetpath/src/offsetpath/tests/offset_oracle.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_offset.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/figure_oracle_outlines.h"
 #include "xplat/libs/sketch/v1/src/shapes/tests/freehand_strokes.h"
 
 namespace shapes {
@@ -27,15 +28,7 @@ Figure fillOf(const std::vector<Curve>& curves) {
     return f;
 }
 
-std::vector<oracle::Outline> outlinesOf(const Figure& f) {
-    std::vector<oracle::Outline> outlines;
-    for (const Curve& c : f.path()) {
-        oracle::Outline o{c.degree, {}};
-        for (const P& p : c.points) o.xy.insert(o.xy.end(), {p[0], p[1]});
-        outlines.push_back(std::move(o));
-    }
-    return outlines;
-}
+using testing::oracleOutlinesOf;
 
 // What the offset may stray from the true offset at (x, y): its tolerance, what single-precision coordinates
 // there can hold, and what sampling the input's cubics costs the oracle.
@@ -50,8 +43,8 @@ struct Mismatch {
 
 Mismatch Check(const Figure& input, float d, const Figure& result, double tolerance, int grid, int steps,
                bool boundary) {
-    const auto in = oracle::sampleOutlines(outlinesOf(input), steps);
-    const auto out = oracle::sampleOutlines(outlinesOf(result), 8);
+    const auto in = oracle::sampleOutlines(oracleOutlinesOf(input), steps);
+    const auto out = oracle::sampleOutlines(oracleOutlinesOf(result), 8);
     return {boundary ? oracle::worstBoundaryError(in, out, d) : 0, oracle::compareOnGrid(in, out, d, tolerance, grid)};
 }
 
