@@ -392,6 +392,10 @@ void TOffsetFilter::OffsetDegenerateCurve(LongRealPoint Q0, LongRealPoint Q3, Lo
         LongRealPoint from = lastEnd_;
         bool turned = EmitFillet(&from, lastTangent_, lastSide_, &Q3, T1, reversed, first, false);
         lastEnd_ = Q3;
+        // The side goes with the tangent: together they give back the source direction at Q3. A side left
+        // over from an earlier reversed piece would turn the next bridge over, and it would cut straight
+        // across the round growth of a tight turn instead of going round it.
+        lastSide_ = turned;
         lastTangent_ = reversed != turned ? -T1 : T1;
         lastRadius_ = radius_;
         if (first) {

@@ -28,7 +28,7 @@ void OnPiece(void* user, int first, int last, int line, double x0, double y0, do
 }  // namespace
 
 void EnumRegionPaths(TPlnrMap* map, const std::function<void(const RegionPathPiece&)>& piece) {
-    map->GetARPaths(&OnPiece, const_cast<PieceReceiver*>(&piece), 0, 1.0f);
+    map->GetARPaths(&OnPiece, const_cast<PieceReceiver*>(&piece), 1, 1.0f);
 }
 
 }  // namespace offsetpath

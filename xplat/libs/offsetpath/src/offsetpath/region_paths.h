@@ -18,7 +18,9 @@ struct RegionPathPiece {
     long tag = 0;
 };
 
-// Walks the pieces unbuffered and at scale 1, so that the pieces stay in offset space.
+// Walks the pieces at scale 1, so that they stay in offset space, in their tidied form: where coinciding edges
+// bound a region without area (a zero-width spike of the input, a sliver that offsetting closed), the raw
+// walk goes out and straight back, and offsetting that spur would grow a capsule around it.
 void EnumRegionPaths(TPlnrMap* map, const std::function<void(const RegionPathPiece&)>& piece);
 
 }  // namespace offsetpath

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "xplat/libs/offsetpath/src/offsetpath/api/offset_geometry.h"
@@ -109,6 +110,141 @@ TEST(OffsetAccuracy, ShrinksStayInsideTheShape) {
                 for (const oracle::Pt& p : r) worst = std::max(worst, oracle::offsetExcess(in, p, 0));
             EXPECT_LE(worst, 1e-3);
             EXPECT_LE(oracle::ringsArea(out), oracle::ringsArea(in) + 1e-3);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace offsetpath
+
+namespace offsetpath {
+namespace {
+
+// What the facade may stray from the true offset, plus what single-precision coordinates at (x, y) can hold
+// and what the oracle's sampling of the input costs.
+double Tolerance(float d, double x, double y) {
+    return std::min(0.1, 0.05 * std::fabs(d)) + 4e-7 * (std::fabs(x) + std::fabs(y)) + 2e-3;
+}
+
+// A lattice point of 1/256 near (x, y): the coordinates a fitted outline stores.
+float OnLattice(float v) { return std::round(v * 256) / 256; }
+
+// A polygon with a zero-width spike: somewhere along a side the outline runs out and straight back. The spike
+// has no area, so the offset is that of the polygon alone, whatever the distance.
+TEST(OffsetAccuracy, ZeroWidthSpikesAreNotOffset) {
+    {
+        const std::vector<Outline> spiked{{1, {0, 0, 50, 0, 50, 60, 50, 40, 0, 40}}};
+        const std::vector<Outline> rectangle{{1, {0, 0, 50, 0, 50, 40, 0, 40}}};
+        for (float d : {0.0f, 0.01f, 3.0f, -3.0f}) ExpectTrueOffset(rectangle, Offset(spiked, d), d, Tolerance(d, 50, 40));
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int i = 0; i < 30; ++i) {
+        // A convex polygon round a circle, a spike out of (or into) the middle of one side.
+        const float cx = OnLattice(2000 * (unit(rng) - 0.5f)), cy = OnLattice(2000 * (unit(rng) - 0.5f));
+        const float radius = 5 + 30 * unit(rng);
+        const int sides = 3 + i % 5;
+        std::vector<float> polygon;
+        for (int k = 0; k < sides; ++k) {
+            const float a = 2 * float(M_PI) * (k + 0.3f * unit(rng)) / sides;
+            polygon.insert(polygon.end(), {OnLattice(cx + radius * std::cos(a)), OnLattice(cy + radius * std::sin(a))});
+        }
+        const int side = i % sides;
+        const float ax = polygon[2 * side], ay = polygon[2 * side + 1];
+        const float bx = polygon[(2 * side + 2) % polygon.size()], by = polygon[(2 * side + 3) % polygon.size()];
+        // The spike's foot is a lattice point on the side: the side runs from a corner to its middle.
+        const float mx = (ax + bx) / 2, my = (ay + by) / 2;
+        const float length = (i % 3 == 2 ? -0.5f : 1.0f) * radius * (0.2f + unit(rng));
+        const float nx = (by - ay), ny = -(bx - ax), norm = std::hypot(nx, ny);
+        const float tx = OnLattice(mx + length * nx / norm), ty = OnLattice(my + length * ny / norm);
+        std::vector<float> spiked(polygon.begin(), polygon.begin() + 2 * side + 2);
+        spiked.insert(spiked.end(), {mx, my, tx, ty, mx, my});
+        spiked.insert(spiked.end(), polygon.begin() + 2 * side + 2, polygon.end());
+        std::vector<float> plain(polygon.begin(), polygon.begin() + 2 * side + 2);
+        plain.insert(plain.end(), {mx, my});
+        plain.insert(plain.end(), polygon.begin() + 2 * side + 2, polygon.end());
+        for (float d : {0.0f, 0.01f, 1.0f, 5.0f, -1.0f}) {
+            SCOPED_TRACE(testing::Message() << "polygon " << i << " by " << d);
+            ExpectTrueOffset({{1, plain}}, Offset({{1, spiked}}, d), d, Tolerance(d, cx, cy), 64, 40);
+        }
+    }
+}
+
+// Small pointed loops of one or two cubics, as the caps of fitted freehand outlines make them, grown by any
+// distance: the round growth around their tight turns is there all the way round.
+TEST(OffsetAccuracy, SmallPointedLoopsGrowRoundAllTheWay) {
+    const std::vector<Outline> reported{
+        {3, {609.41015625f, 4792.828125f, 610.671875f, 4796.76953125f, 610.35546875f, 4794.38671875f, 610.33203125f,
+             4793.6875f, 610.30859375f, 4792.984375f, 611.4453125f, 4793.82421875f, 609.41015625f, 4792.828125f}}};
+    for (float d : {0.01f, 1.0f, 2.0f, 5.0f, 10.0f}) ExpectTrueOffset(reported, Offset(reported, d), d, Tolerance(d, 610, 4793));
+
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (int i = 0; i < 60; ++i) {
+        const float cx = std::round(3000 * unit(rng)), cy = std::round(3000 * unit(rng));
+        const float size = 0.6f + 3 * std::fabs(unit(rng));
+        auto point = [&](float c) { return OnLattice(c + size * unit(rng)); };
+        Outline loop{3, {point(cx), point(cy)}};
+        const int cubics = 1 + i % 2;
+        for (int s = 0; s < cubics; ++s) {
+            for (int k = 0; k < 2; ++k) loop.xy.insert(loop.xy.end(), {point(cx), point(cy)});
+            if (s + 1 < cubics) loop.xy.insert(loop.xy.end(), {point(cx), point(cy)});
+            else loop.xy.insert(loop.xy.end(), {loop.xy[0], loop.xy[1]});
+        }
+        for (float d : {0.3f, 1.0f, 2.0f, 5.0f, 10.0f}) {
+            SCOPED_TRACE(testing::Message() << "loop " << i << " by " << d);
+            // Nothing of the growth is missing and nothing is extra. (Thin holes along swallowtail cusps are
+            // still left in some: see the disabled fixture below.) The fit test estimates the distance of a
+            // candidate piece from circle deviations, so a piece round a very tight turn may stray a little
+            // beyond the tolerance.
+            const auto in = oracle::sampleOutlines({loop}, 128);
+            const auto out = oracle::sampleOutlines(Offset({loop}, d));
+            const oracle::GridMismatch m = oracle::compareOnGrid(in, out, d, 1.1 * Tolerance(d, cx, cy), 60);
+            EXPECT_EQ(m.missing, 0);
+            EXPECT_EQ(m.extra, 0);
+        }
+    }
+}
+
+// An inward offset past the radius of curvature of a tip: the shrink follows the true offset there too.
+// Disabled until mended: by 5 the result strays 0.15 from the true offset (a flatness of 0.6 times the
+// tolerance still leaves 0.116), so the stray is not the fit test's alone.
+TEST(OffsetAccuracy, DISABLED_ShrinkPastATipsRadiusIsTrue) {
+    const std::vector<Outline> tip{{3, {58.97f, 20, 63.64f, 34.65f, 83.06f, 67.26f, 76.38f, 75.70f, 69.71f, 84.15f,
+                                        36.11f, 69.35f, 18.93f, 70.66f}}};
+    for (float d : {-1.0f, -5.0f, -10.0f}) ExpectTrueOffset(tip, Offset(tip, d), d, Tolerance(d, 80, 80), 256, 80);
+}
+
+// Small pointed loops shrunk by more than they are wide leave nothing, and shrunk by less leave only what is
+// that far inside. Disabled until mended: the raw offset of such a loop winds positively round pieces of it
+// that are closer to its boundary than the distance (by 2 the first keeps a piece where nothing should be).
+TEST(OffsetAccuracy, DISABLED_ShrunkPointedLoopsKeepOnlyTheTrueShrink) {
+    const std::vector<Outline> loops[] = {
+        {{3, {767.660156f, -913.683594f, 768.136719f, -913.6875f, 768.398438f, -914.675781f, 768.570312f, -914.738281f,
+              768.40625f, -913.539062f, 768.316406f, -913.363281f, 767.660156f, -913.683594f}}},
+        {{3, {1488.44531f, -1209.13672f, 1489.73047f, -1209.70312f, 1487.99609f, -1210.07812f, 1488.86719f,
+              -1209.07812f, 1490.03125f, -1210.01953f, 1488.47656f, -1207.98047f, 1488.44531f, -1209.13672f}}},
+    };
+    for (const auto& loop : loops)
+        for (float d : {-0.5f, -2.0f})
+            ExpectTrueOffset(loop, Offset(loop, d), d, Tolerance(d, loop[0].xy[0], loop[0].xy[1]), 128, 60);
+}
+
+// Two-cubic loops whose round growth still comes out with a hole: in the first the two pieces that meet at a
+// swallowtail cusp cross, and the sliver between them, which the raw offset winds round zero times, is a thin
+// hole 0.8 long; in the second the raw offset itself leaves part of the growth unwound. Disabled until mended.
+TEST(OffsetAccuracy, DISABLED_PointedLoopsGrowWithoutHoles) {
+    const std::vector<Outline> loops[] = {
+        {{3, {-1293.61328f, -1855.6875f, -1292.12891f, -1856.08984f, -1293.39453f, -1855.29297f, -1292.44922f,
+              -1856.60156f, -1293.62109f, -1855.80078f, -1293.37891f, -1856.61328f, -1293.61328f, -1855.6875f}}},
+        {{3, {1079.57031f, 1866.02734f, 1081.75391f, 1864.16406f, 1080.21484f, 1867.13281f, 1078.21484f, 1868.27734f,
+              1079.57812f, 1864.51562f, 1082.85547f, 1864.26172f, 1079.57031f, 1866.02734f}}},
+    };
+    for (const auto& loop : loops) {
+        for (float d : {2.0f, 5.0f, 10.0f}) {
+            const std::vector<Outline> grown = Offset(loop, d);
+            EXPECT_EQ(grown.size(), 1u) << "offset " << d;
+            ExpectTrueOffset(loop, grown, d, Tolerance(d, loop[0].xy[0], loop[0].xy[1]), 128, 40);
         }
     }
 }

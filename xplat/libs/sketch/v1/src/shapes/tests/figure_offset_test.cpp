@@ -6,6 +6,7 @@
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_offset.h"
 #include "xplat/libs/offsetpath/src/offsetpath/tests/offset_oracle.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/figure_oracle_outlines.h"
 
 namespace shapes {
 namespace {
@@ -172,20 +173,12 @@ float area(const Figure& f) {
 
 namespace oracle = offsetpath::oracle;
 
-std::vector<oracle::Outline> outlinesOf(const Figure& f) {
-    std::vector<oracle::Outline> outlines;
-    for (const Curve& c : f.path()) {
-        oracle::Outline o{c.degree, {}};
-        for (const P& p : c.points) o.xy.insert(o.xy.end(), {p[0], p[1]});
-        outlines.push_back(std::move(o));
-    }
-    return outlines;
-}
+using testing::oracleOutlinesOf;
 
 // The result lies within `tolerance` of the true offset, both ways.
 void expectTrueOffset(const Figure& input, const Figure& result, double d, double tolerance) {
-    const auto in = oracle::sampleOutlines(outlinesOf(input));
-    const auto out = oracle::sampleOutlines(outlinesOf(result));
+    const auto in = oracle::sampleOutlines(oracleOutlinesOf(input));
+    const auto out = oracle::sampleOutlines(oracleOutlinesOf(result));
     EXPECT_LE(oracle::worstBoundaryError(in, out, d), tolerance) << "offset " << d;
     const oracle::GridMismatch m = oracle::compareOnGrid(in, out, d, tolerance);
     EXPECT_EQ(m.missing, 0) << "offset " << d;
@@ -216,8 +209,7 @@ TEST(FigureOffset, ShrinkingASmallPointedLoopNeverGrowsIt) {
 
 // A rectangle whose right side runs up past its corner and back: the spike has no width, so the offset is
 // that of the rectangle alone.
-// Disabled until the offset drops zero-width spikes: by 3 it grows a capsule around the spike.
-TEST(FigureOffset, DISABLED_ZeroWidthSpikeIsNotOffset) {
+TEST(FigureOffset, ZeroWidthSpikeIsNotOffset) {
     const Figure input = fillOf({polyline({P(0, 0), P(50, 0), P(50, 60), P(50, 40), P(0, 40)})});
     const Figure rectangle = fillOf({polyline({P(0, 0), P(50, 0), P(50, 40), P(0, 40)})});
     for (float d : {0.0f, 3.0f, -3.0f}) {

@@ -1,0 +1,117 @@
+// Offsets of freehand strokes as the stroke builder fits and caps them, overlapping and apart, checked against
+// the true offset of their filled area (offset_oracle.h). FREEHAND_OFFSET_FIGURES=n runs n figures instead of
+// the suite's share, for a longer hunt.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "xplat/libs/offsetpath/src/offsetpath/tests/offset_oracle.h"
+#include "xplat/libs/sketch/v1/src/shapes/figure.h"
+#include "xplat/libs/sketch/v1/src/shapes/figure_offset.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/figure_oracle_outlines.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/freehand_strokes.h"
+
+namespace shapes {
+namespace {
+
+namespace oracle = offsetpath::oracle;
+using P = Curve::Point;
+
+Figure fillOf(const std::vector<Curve>& curves) {
+    Figure f;
+    f.mutablePaint().makeFill(geom::Vector<4, float>(0.2, 0.4, 0.6, 1.0));
+    for (const Curve& c : curves) f.mutablePath().push_back(c);
+    return f;
+}
+
+using testing::oracleOutlinesOf;
+
+// What the offset may stray from the true offset at (x, y): its tolerance, what single-precision coordinates
+// there can hold, and what sampling the input's cubics costs the oracle.
+double Tolerance(float d, double x, double y) {
+    return std::min(0.1, 0.05 * std::fabs(d)) + 4e-7 * (std::fabs(x) + std::fabs(y)) + 5e-3;
+}
+
+struct Mismatch {
+    double worst = 0;
+    oracle::GridMismatch grid;
+};
+
+Mismatch Check(const Figure& input, float d, const Figure& result, double tolerance, int grid, int steps,
+               bool boundary) {
+    const auto in = oracle::sampleOutlines(oracleOutlinesOf(input), steps);
+    const auto out = oracle::sampleOutlines(oracleOutlinesOf(result), 8);
+    return {boundary ? oracle::worstBoundaryError(in, out, d) : 0, oracle::compareOnGrid(in, out, d, tolerance, grid)};
+}
+
+int FiguresToRun(int share) {
+    const char* n = std::getenv("FREEHAND_OFFSET_FIGURES");
+    return n ? std::max(1, std::atoi(n)) : share;
+}
+
+// A few strokes to a figure, started close together so that they cross each other and themselves, or far
+// apart; far from the origin too. With `boundary`, every point of the result's boundary is checked as well.
+void OffsetRandomStrokes(int figures, bool boundary) {
+    for (int i = 0; i < figures; ++i) {
+        const bool apart = i % 3 == 2;
+        const geom::Vector<2, float> origin(i % 4 == 3 ? 9000.0f : 0.0f, i % 4 == 3 ? -7000.0f : 0.0f);
+        const Figure input = fillOf(testing::freehandOutlines(100 + i, 2 + i % 3, apart ? 3000 : 60, origin));
+        for (float d : {-5.0f, -1.0f, 0.01f, 1.0f, 5.0f, 10.0f}) {
+            SCOPED_TRACE(::testing::Message() << "figure " << i << " by " << d);
+            Figure result = input;
+            ASSERT_NO_THROW(result.offset(d));
+            const double tolerance = Tolerance(d, origin[0], origin[1]);
+            const Mismatch m = Check(input, d, result, tolerance, 30, 24, boundary);
+            EXPECT_LE(m.worst, tolerance);
+            EXPECT_EQ(m.grid.missing, 0);
+            EXPECT_EQ(m.grid.extra, 0);
+        }
+    }
+}
+
+TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) { OffsetRandomStrokes(FiguresToRun(16), false); }
+
+// The same strokes' boundaries: some growths still keep thin holes where a stroke overlapped itself, and some
+// shrinks keep small pieces, all within the distance of the input's boundary. Disabled until mended.
+TEST(FigureOffsetFreehand, DISABLED_RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(FiguresToRun(16), true); }
+
+// Three small closed cubics far apart, grown by the distances that once made the planar map fail.
+TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
+    auto cubic = [](std::initializer_list<P> points) {
+        Curve c;
+        c.degree = 3;
+        c.points = points;
+        return c;
+    };
+    const Figure input = fillOf(
+        {cubic({P(6.015625f, 2997.7421875f), P(-63.60546875f, 2974.3046875f), P(-59.9453125f, 2977.265625f),
+                P(-56.328125f, 2979.4921875f)}),
+         cubic({P(609.41015625f, 4792.828125f), P(610.671875f, 4796.76953125f), P(610.35546875f, 4794.38671875f),
+                P(610.33203125f, 4793.6875f), P(610.30859375f, 4792.984375f), P(611.4453125f, 4793.82421875f),
+                P(609.41015625f, 4792.828125f)}),
+         cubic({P(5400.328125f, 5400.80859375f), P(5401.16796875f, 5400.50390625f), P(5402.4140625f, 5401.015625f),
+                P(5400.328125f, 5400.80859375f)})});
+    for (float d : {0.01f, 1.0f, 2.0f, 5.0f, 10.0f}) {
+        SCOPED_TRACE(::testing::Message() << "by " << d);
+        Figure result = input;
+        ASSERT_NO_THROW(result.offset(d));
+        EXPECT_EQ(result.path().size(), 3u);
+        // Each contour alone, so that the oracle's grid is fine enough for it.
+        for (size_t k = 0; k < input.path().size(); ++k) {
+            const Figure one = fillOf({input.path()[k]});
+            Figure grown = one;
+            grown.offset(d);
+            const Mismatch m = Check(one, d, grown, Tolerance(d, 5400, 5400), 60, 512, true);
+            EXPECT_LE(m.worst, Tolerance(d, 5400, 5400)) << "contour " << k;
+            EXPECT_EQ(m.grid.missing, 0) << "contour " << k;
+            EXPECT_EQ(m.grid.extra, 0) << "contour " << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace shapes
