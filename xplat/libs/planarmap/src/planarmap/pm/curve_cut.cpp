@@ -1,7 +1,5 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/curve_cut.h"
 
-#include <cmath>
-
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_geometry.h"
 
 namespace {
@@ -39,20 +37,11 @@ bool IsSinglePoint(const CBezCubicCrvR& c) {
 }
 
 double LoopAreaTerm(const CBezCubicCrvR& c) {
-  // Half the integral of x dy - y dx along the piece: a quintic in the parameter, which three
-  // Gauss-Legendre nodes integrate exactly.
-  static const double kSpread = 0.5 * std::sqrt(0.6);
-  static const double kNodes[3] = {0.5 - kSpread, 0.5, 0.5 + kSpread};
-  static const double kWeights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double t = kNodes[i], u = 1 - t;
-    const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
-    const double x = a * c.x0 + b * c.x1 + d * c.x2 + e * c.x3;
-    const double y = a * c.y0 + b * c.y1 + d * c.y2 + e * c.y3;
-    const double dx = 3 * (u * u * (c.x1 - c.x0) + 2 * u * t * (c.x2 - c.x1) + t * t * (c.x3 - c.x2));
-    const double dy = 3 * (u * u * (c.y1 - c.y0) + 2 * u * t * (c.y2 - c.y1) + t * t * (c.y3 - c.y2));
-    sum += kWeights[i] * (x * dy - y * dx);
-  }
-  return sum / 2;
+  // Half the integral of x dy - y dx along the piece, worked out on the Bernstein basis: a fixed
+  // combination of the cross products of its points.
+  auto cross = [](double xa, double ya, double xb, double yb) { return xa * yb - xb * ya; };
+  const double c01 = cross(c.x0, c.y0, c.x1, c.y1), c02 = cross(c.x0, c.y0, c.x2, c.y2);
+  const double c03 = cross(c.x0, c.y0, c.x3, c.y3), c12 = cross(c.x1, c.y1, c.x2, c.y2);
+  const double c13 = cross(c.x1, c.y1, c.x3, c.y3), c23 = cross(c.x2, c.y2, c.x3, c.y3);
+  return (6 * (c01 + c23) + 3 * (c02 + c12 + c13) + c03) / 20;
 }
