@@ -171,7 +171,8 @@ void TOutputRegMethods::PostProcess(void*) {
 }
 
 // A region all of whose loops are spurs or specks has no area: it is a sliver between coinciding
-// edges, which the degenerate check does not always see. The outside is never one.
+// edges, which the degenerate check does not always see, or a speck the flattened tracks of curves
+// bound and the curves themselves do not. The outside is never one.
 void TOutputRegMethods::SettleRegionsWithoutArea() {
   if (!fColors || !fRegions) return;
   for (TSortedRegData* r = fRegions->Next(); r; r = r->Next()) {
