@@ -290,9 +290,9 @@ inline std::string Describe(const Scene& scene) {
 // (none outside every path).
 // With paint set, the colours are RGBA painted over each other (the paint bucket's world): each
 // region's colour is checked at the sample points, and the regions' areas add up to the area the
-// paths cover together.
+// paths cover together. The oracle sees every cubic as `chords` chords.
 inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsigned seed, int samples = 200,
-                                     bool paint = false) {
+                                     bool paint = false, int chords = 48) {
   SceneReport report;
   planarmap::IPlanarWorld world(paint ? planarmap::ColorOpsFactory::opacity() : planarmap::ColorOpsFactory::boolean(),
                                 halfExtent);
@@ -350,7 +350,7 @@ inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsig
     }
   }
 
-  const Oracle oracle(scene, 48);
+  const Oracle oracle(scene, chords);
   // Cubics are measured on their chords, which cut a little off or add a little to every arc;
   // regions come back in floats.
   const double slack = oracle.curved ? 1.0 : 2e-3;
