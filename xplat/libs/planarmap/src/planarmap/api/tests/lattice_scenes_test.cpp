@@ -204,6 +204,15 @@ TEST(LatticeScenes, CurvesGrazingCrossingsLeaveNoSpecks) {
                PolygonPath({{-50, -20}, {-10, 0}, {-10, 20}, {-50, 20}, {-40, 20}}, 16)});
 }
 
+// One contour of three cubic loops through one point. In this order (and no other, nor as three
+// contours) the sweep over the finished map, which looks for regions without area, ends two edges
+// at a crossing in the wrong order and fails with an internal error. Open: disabled until mended.
+TEST(LatticeScenes, DISABLED_ThreeCurvedLoopsThroughOnePointSweep) {
+  const Pt o{0, -50};
+  ExpectSound({OneContour({Curve(o, {60, -20}, {30, 20}, o), Curve(o, {30, -40}, {60, -20}, o),
+                           Curve(o, {0, 20}, {-40, -30}, o)}, 1)});
+}
+
 // Eleven triangles in four colours on which the layer merge never finished.
 TEST(LatticeScenes, ElevenTrianglesReturn) {
   const std::vector<std::pair<int, std::vector<Pt>>> triangles = {
