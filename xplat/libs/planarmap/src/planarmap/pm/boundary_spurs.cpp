@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_geometry.h"
 
 namespace {
@@ -32,6 +33,10 @@ RealPoint Minus(RealPoint a, RealPoint b) { return {a.x - b.x, a.y - b.y}; }
 // Vertices are rationals rounded to doubles, or curve points at rounded parameters: points this
 // close (in grid units) are one vertex, and a point this close to a line lies on it.
 constexpr double kSamePoint = 1e-2;
+
+// Cut parameters are rounded to a fixed step; the same point of two coinciding curves may come a
+// few steps apart.
+constexpr double kSameParameter = 8.0 / kTOne;
 
 bool Near(RealPoint a, RealPoint b) { return std::fabs(a.x - b.x) <= kSamePoint && std::fabs(a.y - b.y) <= kSamePoint; }
 
@@ -226,6 +231,9 @@ class SpurRemover {
     if (dx == 0 || dy == 0 || (dx > 0) == (dy > 0)) return false;
     const CBezCubicCrvR px = Points(x), py = Points(y);
     if (!Near(End(px), Start(py))) return false;
+    // A curve that crosses itself meets itself there at two parameters, heading anywhere: y only
+    // heads back along x when it leaves the shared point at x's end parameter.
+    if (std::fabs(ya - x.cut.tb) > kSameParameter) return false;
     if (yb == x.cut.ta || Near(Start(px), End(py))) return true;
     if ((yb - x.cut.ta) * dx > 0) {
       CurveCut trimmed = x.cut;

@@ -35,3 +35,13 @@ bool CutPoints(TPlnrGeometry* geometry, const CurveCut& cut, CBezCubicCrvR& out)
 bool IsSinglePoint(const CBezCubicCrvR& c) {
   return c.x0 == c.x1 && c.x1 == c.x2 && c.x2 == c.x3 && c.y0 == c.y1 && c.y1 == c.y2 && c.y2 == c.y3;
 }
+
+double LoopAreaTerm(const CBezCubicCrvR& c) {
+  // Half the integral of x dy - y dx along the piece, worked out on the Bernstein basis: a fixed
+  // combination of the cross products of its points.
+  auto cross = [](double xa, double ya, double xb, double yb) { return xa * yb - xb * ya; };
+  const double c01 = cross(c.x0, c.y0, c.x1, c.y1), c02 = cross(c.x0, c.y0, c.x2, c.y2);
+  const double c03 = cross(c.x0, c.y0, c.x3, c.y3), c12 = cross(c.x1, c.y1, c.x2, c.y2);
+  const double c13 = cross(c.x1, c.y1, c.x3, c.y3), c23 = cross(c.x2, c.y2, c.x3, c.y3);
+  return (6 * (c01 + c23) + 3 * (c02 + c12 + c13) + c03) / 20;
+}

@@ -20,3 +20,6 @@ bool CutPoints(TPlnrGeometry* geometry, const CurveCut& cut, CBezCubicCrvR& out)
 void CutPoints(const CurveCut& cut, bool line, const CBezCubicCrv& curve, CBezCubicCrvR& out);
 
 bool IsSinglePoint(const CBezCubicCrvR& c);
+
+// The signed area the piece adds to the loop it runs along (counter-clockwise positive), exact.
+double LoopAreaTerm(const CBezCubicCrvR& c);

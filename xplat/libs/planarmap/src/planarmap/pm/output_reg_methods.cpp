@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "xplat/libs/planarmap/src/planarmap/pm/curve_cut.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/edge_dict.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sweep_event.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run.h"
@@ -14,6 +15,10 @@
 // upward to the left, arriving from the lower left, arriving from the lower right.
 namespace {
 enum Slot { kTopRight = 0, kTopLeft = 1, kBotLeft = 2, kBotRight = 3 };
+
+// In square grid units: the most a region bounded by curves may measure and still be taken for a
+// speck between flattened tracks. Straight edges are exact; their regions only need some area.
+constexpr double kCurvedSpeckArea = 1.0 / 32;
 }
 
 struct TOutputRegMethods::Vertex {
@@ -166,7 +171,8 @@ void TOutputRegMethods::PostProcess(void*) {
 }
 
 // A region all of whose loops are spurs or specks has no area: it is a sliver between coinciding
-// edges, which the degenerate check does not always see. The outside is never one.
+// edges, which the degenerate check does not always see, or a speck the flattened tracks of curves
+// bound and the curves themselves do not. The outside is never one.
 void TOutputRegMethods::SettleRegionsWithoutArea() {
   if (!fColors || !fRegions) return;
   for (TSortedRegData* r = fRegions->Next(); r; r = r->Next()) {
@@ -240,15 +246,29 @@ void TOutputRegMethods::EnumPaths(TSortedRegData* region, PlnrPathProc callback,
 bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   TCompleteRegionPath* ring = Loops(region);
   if (!ring) return false;
-  // Every loop's joined form is kept: counting and output read it again.
-  bool area = false;
+  // Every loop's joined form is kept: counting and output read it again. The area is measured on
+  // the pieces the region is given, relative to the first point, which keeps it exact far out.
+  double area = 0;
+  bool curved = false, anchored = false;
+  double ox = 0, oy = 0;
   TCompleteRegionPath* loop = ring;
   do {
     loop->KeepJoined(fGeometry, fZone);
-    area = area || loop->joinedCount > 0;
+    const TLoopPiece* piece = loop->joined;
+    for (long i = 0; i < loop->joinedCount; ++i, piece = piece->next) {
+      CBezCubicCrvR c = piece->points;
+      if (!anchored) ox = c.x0, oy = c.y0, anchored = true;
+      c.x0 -= ox, c.x1 -= ox, c.x2 -= ox, c.x3 -= ox;
+      c.y0 -= oy, c.y1 -= oy, c.y2 -= oy, c.y3 -= oy;
+      area += LoopAreaTerm(c);
+      curved = curved || !piece->line;
+    }
     loop = loop->next;
   } while (loop != ring);
-  return area;
+  // Loops keep their region on their left, so a real region measures more than nothing. Where
+  // curves cross at a shallow angle their flattened tracks may bound a speck that the true
+  // curves, which the pieces follow, do not: such a speck measures next to nothing, or less.
+  return area > (curved ? kCurvedSpeckArea : 0.0);
 }
 
 long TOutputRegMethods::CountPathCntrlPnts(TSortedRegData* region) {

@@ -38,7 +38,7 @@ class TOutputRegMethods : public TRegionMethods {
   // The region's loops, joined into whole sub-curves when buffered.
   void EnumPaths(TSortedRegData* region, PlnrPathProc callback, void* user, int buffered);
   long CountPathCntrlPnts(TSortedRegData* region);
-  // False for a region whose loops are all spurs or specks.
+  // False for a region whose loops are all spurs or specks, or enclose no area between them.
   bool EnclosesArea(TSortedRegData* region);
   // Loops live in the pass's zone: forgetting them is enough.
   void DeleteRegionPaths(TSortedRegData* region) { region->word = 0; }

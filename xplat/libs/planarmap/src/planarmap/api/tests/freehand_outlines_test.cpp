@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "xplat/libs/planarmap/src/planarmap/api/tests/freehand_outline.h"
+#include "xplat/libs/planarmap/src/planarmap/api/tests/lattice_scene.h"
 
 namespace {
 
@@ -16,6 +18,40 @@ TEST(FreehandOutlines, CrowdedScenesReturn) {
   for (bool curves : {false, true}) {
     SCOPED_TRACE(curves);
     PlanarizeFreehand(3, 100, curves);
+  }
+}
+
+// The crowded scene above, checked region by region against the oracle of the lattice scenes:
+// returning is not enough, the regions must tile the outlines with the right colours.
+TEST(FreehandOutlines, CrowdedScenesAreSound) {
+  using namespace planar_testing;
+  for (bool curves : {false, true}) {
+    for (unsigned seed : {3u}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (curves ? ", curves" : ", polygons"));
+      std::mt19937 rng(seed);
+      Scene scene;
+      for (int i = 0; i < 100; ++i) {
+        const Outline o = FreehandOutline(rng, 1000);
+        Path path;
+        path.colour = uintptr_t(1) << (i % 20);
+        // The world holds points on a grid of 1/256 unit; the oracle takes them from there.
+        auto onGrid = [](float x, float y) { return Pt{std::round(x * 256.0) / 256, std::round(y * 256.0) / 256}; };
+        std::vector<Segment> contour;
+        const Pt start = onGrid(o.x0, o.y0);
+        Pt at = start;
+        for (const Cubic& c : o.cubics) {
+          const Pt to = onGrid(c.x3, c.y3);
+          contour.push_back(curves ? Segment{false, {at, onGrid(c.x1, c.y1), onGrid(c.x2, c.y2), to}}
+                                   : Segment{true, {at, at, to, to}});
+          at = to;
+        }
+        contour.push_back(Segment{true, {at, at, start, start}});
+        path.contours.push_back(contour);
+        scene.push_back(path);
+      }
+      const SceneReport report = CheckLatticeScene(scene, 1000, seed, 100, false, 8);
+      EXPECT_TRUE(report.Sound()) << report.Text();
+    }
   }
 }
 

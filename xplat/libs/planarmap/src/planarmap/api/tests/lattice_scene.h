@@ -118,11 +118,23 @@ struct Oracle {
     return w;
   }
 
+  bool Covers(const Flat& f, Pt p) const {
+    return p.x >= f.x0 && p.x <= f.x1 && p.y >= f.y0 && p.y <= f.y1 && WindingOf(f.edges, p) != 0;
+  }
+
   // The colour at p: the union of the colours of the paths winding round it.
   uintptr_t ColourAt(Pt p) const {
     uintptr_t c = 0;
     for (const Flat& f : paths)
-      if (p.x >= f.x0 && p.x <= f.x1 && p.y >= f.y0 && p.y <= f.y1 && WindingOf(f.edges, p) != 0) c |= f.colour;
+      if (Covers(f, p)) c |= f.colour;
+    return c;
+  }
+
+  // The colour at p where colours are RGBA painted over each other, each path over those before it.
+  uint32_t PaintAt(Pt p) const {
+    uint32_t c = 0;
+    for (const Flat& f : paths)
+      if (Covers(f, p)) c = planarmap::OpacityColorOps::composite(c, uint32_t(f.colour));
     return c;
   }
 
@@ -214,6 +226,31 @@ inline double PieceArea(const Piece& piece) {
   return a / 2;
 }
 
+// How far rounding a region's points to floats may move its measured area: each point moves by up
+// to half a float step at the region's magnitude, which shifts the area by at most that much times
+// the boundary's length (control polygons bound the curves' lengths).
+inline double FloatNoise(const Region& region) {
+  double length = 0, magnitude = 1;
+  for (const Piece& piece : region.pieces) {
+    for (int k = 0; k < 4; ++k) {
+      magnitude = std::max({magnitude, std::fabs(piece.p[k].x), std::fabs(piece.p[k].y)});
+      if (k > 0) length += std::hypot(piece.p[k].x - piece.p[k - 1].x, piece.p[k].y - piece.p[k - 1].y);
+    }
+  }
+  return length * magnitude * std::ldexp(1.0, -24);
+}
+
+// Painted colours are rounded to bytes after every composite, and the map composites its layers
+// in an order of its own: a channel may come out a step or two away.
+inline bool SameColour(uintptr_t found, uintptr_t expected, bool paint) {
+  if (!paint) return found == expected;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = int((found >> shift) & 0xFF), b = int((expected >> shift) & 0xFF);
+    if (std::abs(a - b) > 3) return false;
+  }
+  return true;
+}
+
 struct SceneReport {
   bool failed = false;
   int errorCode = 0;
@@ -248,11 +285,17 @@ inline std::string Describe(const Scene& scene) {
 
 // Flattens the scene through the facade as the drawing core does (a boolean world, clear regions
 // dropped) and checks the regions against the oracle: every loop closed bit for bit, every region
-// with positive area, every colour's area equal to the covered area, and at sample points away
-// from all edges exactly one region of the right colour (none outside every path).
-inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsigned seed, int samples = 200) {
+// measuring more than the rounding of its points can explain, every colour's area equal to the
+// covered area, and at sample points away from all edges exactly one region of the right colour
+// (none outside every path).
+// With paint set, the colours are RGBA painted over each other (the paint bucket's world): each
+// region's colour is checked at the sample points, and the regions' areas add up to the area the
+// paths cover together. The oracle sees every cubic as `chords` chords.
+inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsigned seed, int samples = 200,
+                                     bool paint = false, int chords = 48) {
   SceneReport report;
-  planarmap::IPlanarWorld world(planarmap::ColorOpsFactory::boolean(), halfExtent);
+  planarmap::IPlanarWorld world(paint ? planarmap::ColorOpsFactory::opacity() : planarmap::ColorOpsFactory::boolean(),
+                                halfExtent);
   std::vector<Region> regions;
   {
     planarmap::IPlanarMap map(world);
@@ -294,20 +337,37 @@ inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsig
       loop.clear();
     }
     if (!loop.empty()) fault("pieces after the closing piece");
-    if (!(areas[i] > 1e-6)) {
+    // A region measures more than nothing, and a straight-sided one more than rounding explains,
+    // however small it is; a sliver between coinciding edges measures no more than that. Curves
+    // that touch bound real lenses thinner than a float step, so a curved region need only be
+    // positive.
+    bool straight = true;
+    for (const Piece& piece : region.pieces) straight = straight && piece.line;
+    if (!(areas[i] > (straight ? FloatNoise(region) : 0.0))) {
       std::ostringstream s;
       s << "region of colour " << region.colour << " has area " << areas[i];
       fault(s.str());
     }
   }
 
-  const Oracle oracle(scene, 48);
+  const Oracle oracle(scene, chords);
   // Cubics are measured on their chords, which cut a little off or add a little to every arc;
   // regions come back in floats.
   const double slack = oracle.curved ? 1.0 : 2e-3;
   const double relativeSlack = oracle.curved ? 0.01 : 1e-6;
   uintptr_t bits = 0;
   for (const Path& path : scene) bits |= path.colour;
+  if (paint) {
+    const double expected = oracle.CoveredArea(~uintptr_t(0));
+    double got = 0;
+    for (double area : areas) got += area;
+    if (std::fabs(got - expected) > slack + relativeSlack * expected) {
+      std::ostringstream s;
+      s << "the regions cover " << got << " instead of " << expected;
+      fault(s.str());
+    }
+    bits = 0;
+  }
   for (uintptr_t bit = 1; bit && bit <= bits; bit <<= 1) {
     if (!(bits & bit)) continue;
     const double expected = oracle.CoveredArea(bit);
@@ -330,7 +390,7 @@ inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsig
     const Pt p{xs(rng), ys(rng)};
     if (oracle.NearAnEdge(p, oracle.curved ? 0.1 : 0.01)) continue;
     ++n;
-    const uintptr_t expected = oracle.ColourAt(p);
+    const uintptr_t expected = paint ? oracle.PaintAt(p) : oracle.ColourAt(p);
     int hits = 0;
     uintptr_t found = 0;
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -338,7 +398,7 @@ inline SceneReport CheckLatticeScene(const Scene& scene, float halfExtent, unsig
       for (const auto& poly : polys[i]) w += Winding(poly, p);
       if (w != 0) ++hits, found = regions[i].colour;
     }
-    if (hits != (expected ? 1 : 0) || (expected && found != expected)) {
+    if (hits != (expected ? 1 : 0) || (expected && !SameColour(found, expected, paint))) {
       if (++wrong <= 3) {
         std::ostringstream s;
         s << "at (" << p.x << "," << p.y << ") " << hits << " regions, colour " << found << " instead of " << expected;

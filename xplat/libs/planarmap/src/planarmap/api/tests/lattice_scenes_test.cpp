@@ -172,6 +172,47 @@ TEST(LatticeScenes, FlatClosedCubicMakesNoRegion) {
   EXPECT_TRUE(recorder.regions.empty());
 }
 
+Segment Line(Pt a, Pt b) { return {true, {a, a, b, b}}; }
+Segment Curve(Pt a, Pt c1, Pt c2, Pt b) { return {false, {a, c1, c2, b}}; }
+
+Path OneContour(std::vector<Segment> contour, uintptr_t colour) {
+  Path path;
+  path.colour = colour;
+  path.contours.push_back(std::move(contour));
+  return path;
+}
+
+// A cubic that loops across a triangle's corner crosses itself inside it: the region below both
+// passes is bounded by one pass up to the crossing and the other pass beyond it. The two pieces of
+// one curve meeting there were taken for a spur (out along the curve and back) and joined into one
+// sub-curve that ran round the loop instead, adding 75 square units to the triangle.
+TEST(LatticeScenes, CurveCrossingItselfKeepsBothPasses) {
+  ExpectSound({Triangle({20, -60}, {-60, 50}, {0, 30}, 1),
+               OneContour({Curve({-20, 40}, {0, 30}, {40, -40}, {-30, 60}), Line({-30, 60}, {-20, 40})}, 2)});
+}
+
+// A cubic that ends tangent to a line, next to a crossing of other paths, and one that passes a
+// crossing of two lines within a grid step: the flattened tracks bound specks that the true
+// curves do not, which came out as regions measuring nothing or less.
+TEST(LatticeScenes, CurvesGrazingCrossingsLeaveNoSpecks) {
+  ExpectSound({PolygonPath({{20, 60}, {-30, 0}, {-30, 0}, {-20, -40}}, 1),
+               OneContour({Curve({20, 60}, {-40, 60}, {-20, -40}, {-30, 0}), Line({-30, 0}, {-30, 0}),
+                           Line({-30, 0}, {20, 60})}, 2),
+               OneContour({Line({-50, 10}, {-30, -20}), Curve({-30, -20}, {40, 0}, {50, -50}, {-50, 10})}, 16)});
+  ExpectSound({OneContour({Line({-10, 0}, {-50, 20}), Curve({-50, 20}, {0, 0}, {-30, -60}, {30, -60}),
+                           Line({30, -60}, {-10, 0})}, 8),
+               PolygonPath({{-50, -20}, {-10, 0}, {-10, 20}, {-50, 20}, {-40, 20}}, 16)});
+}
+
+// One contour of three cubic loops through one point. In this order (and no other, nor as three
+// contours) the sweep over the finished map, which looks for regions without area, ends two edges
+// at a crossing in the wrong order and fails with an internal error. Open: disabled until mended.
+TEST(LatticeScenes, DISABLED_ThreeCurvedLoopsThroughOnePointSweep) {
+  const Pt o{0, -50};
+  ExpectSound({OneContour({Curve(o, {60, -20}, {30, 20}, o), Curve(o, {30, -40}, {60, -20}, o),
+                           Curve(o, {0, 20}, {-40, -30}, o)}, 1)});
+}
+
 // Eleven triangles in four colours on which the layer merge never finished.
 TEST(LatticeScenes, ElevenTrianglesReturn) {
   const std::vector<std::pair<int, std::vector<Pt>>> triangles = {
@@ -184,11 +225,10 @@ TEST(LatticeScenes, ElevenTrianglesReturn) {
   ExpectReturnsAndSound(scene, 13);
 }
 
-// Many lattice triangles in a small world: the layer merge once crashed on such sets.
-// Seeds 1 and 3 are sound now. Seed 2 keeps a real triangle of exact area 9.62e-7 (corners
-// (42/25, -607/75), (284/169, -1368/169), (69/41, -332/41)), which the check's minimum region area
-// of 1e-6 takes for a sliver: disabled until the check can tell such a region from a sliver.
-TEST(LatticeScenes, DISABLED_CrowdedSmallWorldReturns) {
+// Many lattice triangles in a small world: the layer merge once crashed on such sets. Seed 2 has a
+// real triangle of exact area 9.62e-7 (corners (42/25, -607/75), (284/169, -1368/169),
+// (69/41, -332/41)), which must stay.
+TEST(LatticeScenes, CrowdedSmallWorldReturns) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> coord(-12, 12), colour(0, 3);
@@ -211,12 +251,20 @@ unsigned SceneCount(unsigned normal) {
   return MoreScenes() ? unsigned(std::strtoul(MoreScenes(), nullptr, 10)) : normal;
 }
 
-void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, int maxPaths) {
+// Paints every path of the scene in a random colour, a third of them opaque, the rest translucent.
+void Paint(Scene& scene, std::mt19937& rng) {
+  std::uniform_int_distribution<uint32_t> byte(0, 255), alpha(0, 2);
+  const uint32_t alphas[3] = {80, 170, 255};
+  for (Path& path : scene) path.colour = byte(rng) | byte(rng) << 8 | byte(rng) << 16 | alphas[alpha(rng)] << 24;
+}
+
+void RunRandomScenes(unsigned first, unsigned count, bool curves, int minPaths, int maxPaths, bool paint = false) {
   int unsound = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
     std::mt19937 rng(seed);
-    const Scene scene = RandomLatticeScene(rng, curves, minPaths, maxPaths);
-    const SceneReport report = CheckLatticeScene(scene, 100, seed, 100);
+    Scene scene = RandomLatticeScene(rng, curves, minPaths, maxPaths);
+    if (paint) Paint(scene, rng);
+    const SceneReport report = CheckLatticeScene(scene, 100, seed, 100, paint);
     if (!report.Sound()) {
       ++unsound;
       ADD_FAILURE() << "seed " << seed << ": " << report.Text() << "\n" << Describe(scene);
@@ -230,7 +278,9 @@ TEST(LatticeScenes, RandomPolygonScenes) { RunRandomScenes(1, SceneCount(300), f
 // Single paths, often crossing themselves with vertices on their own sides.
 TEST(LatticeScenes, RandomSinglePaths) { RunRandomScenes(300001, SceneCount(300), false, 1, 1); }
 TEST(LatticeScenes, RandomFigureAndEraser) { RunRandomScenes(100001, SceneCount(100), false, 2, 2); }
-// Curves with lattice controls (cusps, loops, overlaps) still go wrong: disabled until mended.
-TEST(LatticeScenes, DISABLED_RandomCurvedScenes) { RunRandomScenes(200001, SceneCount(100), true, 2, 5); }
+// Curves with lattice controls: cusps, loops, overlaps, curves crossing themselves and grazing lines.
+TEST(LatticeScenes, RandomCurvedScenes) { RunRandomScenes(200001, SceneCount(200), true, 2, 5); }
+// The paint bucket's world: translucent and opaque RGBA colours painted over each other.
+TEST(LatticeScenes, RandomPaintedScenes) { RunRandomScenes(400001, SceneCount(100), true, 2, 5, true); }
 
 }  // namespace

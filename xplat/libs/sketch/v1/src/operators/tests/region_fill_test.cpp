@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -264,6 +265,61 @@ TEST_F(RegionFillTest, SmallShapesFarFromTheOriginAreKept) {
         EXPECT_EQ(colourAt(Vec2(at, at - 50)), kRed);
         EXPECT_EQ(colourAt(Vec2(at - 95, at)), kBlack);
     }
+}
+
+// Ink between two circles drawn with four cubics each, filled inside: every point of the ink
+// stays ink, unless the fill's small growth covers it, and every point of the hole is filled. The
+// points are sampled densely round the inner edge, where the fill meets the ink.
+TEST_F(RegionFillTest, FillInsideACurvedRingTakesNoInk) {
+    // The planar map holds every point on a grid of 1/256 unit; `onGrid` rounds the same way.
+    auto circle = [](shapes::Path& path, float r, bool clockwise, bool onGrid) {
+        auto at = [onGrid](float x, float y) {
+            return onGrid ? Vec2(std::round(x * 256) / 256, std::round(y * 256) / 256) : Vec2(x, y);
+        };
+        const float k = 0.5522847f * r;
+        const float s = clockwise ? -1.0f : 1.0f;
+        path.moveTo(at(r, 0));
+        path.curveTo(at(r, s * k), at(k, s * r), at(0, s * r));
+        path.curveTo(at(-k, s * r), at(-r, s * k), at(-r, 0));
+        path.curveTo(at(-r, -s * k), at(-k, -s * r), at(0, -s * r));
+        path.curveTo(at(k, -s * r), at(r, -s * k), at(r, 0));
+    };
+    shapes::Figure ink, inkOnGrid, hole;
+    ink.mutablePaint().makeFill(kBlack);
+    circle(ink.mutablePath(), 100, false, false);
+    circle(ink.mutablePath(), 80, true, false);
+    circle(inkOnGrid.mutablePath(), 100, false, true);
+    circle(inkOnGrid.mutablePath(), 80, true, true);
+    // The hole's edge as the ink's own path draws it: the fill must reach it everywhere.
+    circle(hole.mutablePath(), 80, false, false);
+    add(ink);
+    EXPECT_GT(fill(Vec2(0, 0), kRed), 0);
+    ASSERT_EQ(group->numChildren(), 2u);
+    // The fill covers the hole and grows 0.01 all round; the ink loses that growth and nothing more.
+    const float growth = 2 * 3.14159265f * 80 * 0.01f;
+    EXPECT_NEAR(front().signedArea(), hole.signedArea() + growth, 0.2f);
+    EXPECT_NEAR(figureAt(0).signedArea(), inkOnGrid.signedArea() - growth, 0.2f);
+    int lost = 0, unfilled = 0, overfilled = 0, samples = 0;
+    const float radii[] = {78,     79,     79.5f,  79.9f,  79.97f, 79.99f, 79.995f, 80,  80.005f,
+                           80.01f, 80.02f, 80.03f, 80.05f, 80.1f,  80.5f,  81,      82};
+    for (int i = 0; i < 7200; ++i) {
+        const float angle = float(i) * 6.2831853f / 7200;
+        const Vec2 u(std::cos(angle), std::sin(angle));
+        for (float r : radii) {
+            const Vec2 p = u * r;
+            const bool inHole = hole.path().windingNumber(p) != 0;
+            // Within the fill's growth of the hole, measured along the radius.
+            const bool nearHole = hole.path().windingNumber(u * (r - 0.02f)) != 0;
+            const Vec4 c = colourAt(p);
+            ++samples;
+            if (c != kRed && c != kBlack) ++lost;
+            else if (inHole && c != kRed) ++unfilled;
+            else if (!inHole && c == kRed && !nearHole) ++overfilled;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "of " << samples << " points neither ink nor fill";
+    EXPECT_EQ(unfilled, 0) << "of " << samples << " points of the hole not filled";
+    EXPECT_EQ(overfilled, 0) << "of " << samples << " points of ink filled beyond the growth";
 }
 
 TEST_F(RegionFillTest, SmallPiecesOfACutAreDropped) {
