@@ -40,20 +40,6 @@ std::shared_ptr<KPXOrganizerModel> currentOrganizerModel() {
     return source ? source() : nullptr;
 }
 
-// "Sketch.dorvo" → "Sketch"; a leading dot is part of the name, not an extension.
-std::string withoutExtension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-// The extension of the last component, with its dot; "" when there is none.
-std::string dottedExtension(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto dot = last.rfind('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : last.substr(dot);
-}
-
 bool isError(const ns::ErrorPtr& error, const std::string& domain, long code) {
     return error && error->domain() == domain && error->code() == code;
 }
@@ -124,7 +110,7 @@ std::string KPXDocument::path() const {
 
 std::string KPXDocument::name() const {
     auto current = file();
-    return current ? withoutExtension(current->name()) : std::string();
+    return current ? kpx::withoutExtension(current->name()) : std::string();
 }
 
 std::optional<std::string> KPXDocument::localPath() const {
@@ -212,9 +198,9 @@ void KPXDocument::swapCacheToNewFile() {
     }
     auto parent = current->parent();
     const std::string folderPath = parent ? parent->path() : std::string("/");
+    const std::string originalTitle = kpx::withoutExtension(current->name());
     while (true) {
-        const std::string title =
-            organizer->conflictDocumentTitleInFolderWithOriginalFileName(parent, withoutExtension(current->name()));
+        const std::string title = organizer->conflictDocumentTitleInFolderWithOriginalFileName(parent, originalTitle);
         auto newFile = fileSystem->fileAtPath(kpx::joinDevicePath(folderPath, title + "." + documentType->extension()));
         const auto error = current->swapCache(newFile);
         if (!error) {
@@ -245,7 +231,7 @@ ns::ErrorPtr KPXDocument::rename(const std::string& title) {
     if (!fileSystem) return ns::Error::make(ns::NSCocoaErrorDomain, ns::NSFileNoSuchFileError);
     const std::string currentPath = current->path();
     const std::string newPath =
-        kpx::joinDevicePath(kpx::syncParentPath(currentPath), title + dottedExtension(currentPath));
+        kpx::joinDevicePath(kpx::syncParentPath(currentPath), title + kpx::dottedExtension(currentPath));
     if (ns::lowercased(currentPath) != ns::lowercased(newPath) &&
         fileSystem->fileExistsAtPathCaseInsensitive(newPath)) {
         return ns::Error::make(ns::NSCocoaErrorDomain, ns::NSFileWriteFileExistsError);

@@ -1,5 +1,5 @@
 #pragma once
-// Path arithmetic of the synchronised file system: sync paths ("/" the root) and device folders.
+// Path arithmetic of file-system paths ("/" the root) and device folders.
 
 #include <string>
 
@@ -15,6 +15,29 @@ inline std::string syncParentPath(const std::string& path) {
 inline std::string joinDevicePath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+// The last component: "/a/Sketch.dorvo" → "Sketch.dorvo"; trailing slashes are ignored ("a/b/" → "b").
+inline std::string lastPathComponent(const std::string& path) {
+    const auto end = path.find_last_not_of('/');
+    if (end == std::string::npos) return path.empty() ? std::string() : std::string("/");
+    const auto slash = path.rfind('/', end);
+    const auto begin = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(begin, end + 1 - begin);
+}
+
+// "Sketch.dorvo" → "Sketch"; a leading dot is part of the name, not an extension.
+inline std::string withoutExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The extension of the last component, with its dot; "" when there is none.
+inline std::string dottedExtension(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = last.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : last.substr(dot);
 }
 
 }  // namespace kpx
