@@ -7,7 +7,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/graphics/qt_path.h"
 #include "platform/quartz/backing_store.h"
+#include "platform/quartz/shape_layer.h"
 #include "platform/quartz/tiled_layer.h"
 
 namespace ca {
@@ -22,12 +24,18 @@ struct Record {
     cg::Rect clip;  // frame pixels, what ancestors leave visible
     cg::Rect box;   // frame pixels covered by the layer itself, clipped
     std::uint64_t change = 0;
+    // With a mask: where the mask may paint (frame pixels, clipped), its placement and its changes.
+    bool masked = false;
+    cg::Rect maskBox;
+    cg::AffineTransform maskWorld;
+    std::uint64_t maskChange = 0;
 };
 
 bool sameState(const Record& a, const Record& b) {
     return a.world == b.world && a.bounds == b.bounds && a.opacity == b.opacity && a.clip == b.clip &&
-           a.change == b.change && !a.identity.owner_before(b.identity) && !b.identity.owner_before(a.identity) &&
-           !a.identity.expired();
+           a.change == b.change && a.masked == b.masked && a.maskBox == b.maskBox && a.maskWorld == b.maskWorld &&
+           a.maskChange == b.maskChange && !a.identity.owner_before(b.identity) &&
+           !b.identity.owner_before(a.identity) && !a.identity.expired();
 }
 
 QTransform qt(const cg::AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
@@ -81,6 +89,92 @@ QRectF gravityRect(ContentsGravity g, const cg::Rect& b, double iw, double ih) {
         default: break;
     }
     return QRectF(x, y, iw, ih);
+}
+
+// A mask tree's changes: the mask and its sublayers belong to no tree the walk visits.
+std::uint64_t treeChange(const Layer& layer) {
+    std::uint64_t sum = layer.changeCount() + layer.contentVersion();
+    for (auto& s : layer.sublayers()) sum += treeChange(*s);
+    return sum;
+}
+
+// Draws and lays out a mask tree before it is read, as the walk does for the layers it visits.
+void prepareMaskTree(Layer& layer) {
+    layer.layoutIfNeeded();
+    layer.displayIfNeeded();
+    auto subs = layer.sublayers();
+    for (auto& s : subs) prepareMaskTree(*s);
+}
+
+// The frame pixels a mask tree may cover.
+cg::Rect maskExtent(const Layer& layer, const cg::AffineTransform& world, double time) {
+    if (layer.isHidden()) return cg::Rect::null();
+    cg::Rect box = cg::apply(world, layer.presentationAt(time).bounds);
+    if (layer.masksToBounds()) return box;
+    for (auto& s : layer.sublayers())
+        box = box.unionWith(maskExtent(*s, cg::concat(toSuperlayer(*s, s->presentationAt(time)), world), time));
+    return box;
+}
+
+// What a layer paints inside its bounds, below its sublayers: background, contents, drawn content and shape.
+void paintContent(QPainter& painter, Layer& layer, const cg::Rect& bounds, double radius) {
+    QRectF b = qt(bounds);
+    if (auto bg = layer.backgroundColor(); bg && bg->alpha() > 0) {
+        if (radius > 0) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(b, radius, radius);
+            painter.fillPath(rounded, qt(*bg));
+        } else {
+            painter.fillRect(b, qt(*bg));
+        }
+    }
+    if (auto img = layer.contents()) {
+        QImage q(img->bytes(), static_cast<int>(img->width()), static_cast<int>(img->height()),
+                 static_cast<qsizetype>(img->bytesPerRow()), qtFormat(img->pixelFormat()));
+        double s = layer.contentsScale();
+        painter.drawImage(gravityRect(layer.contentsGravity(), bounds, img->width() / s, img->height() / s), q);
+    }
+    if (const Layer::Backing* bk = layer.backing()) {
+        QImage q(reinterpret_cast<const uchar*>(bk->pixels.data()), bk->width, bk->height, bk->width * 4,
+                 QImage::Format_ARGB32_Premultiplied);
+        QRectF target(bk->bounds.origin.x, bk->bounds.origin.y, bk->width / bk->scale, bk->height / bk->scale);
+        painter.drawImage(target, q);
+    }
+    if (auto* shape = dynamic_cast<ShapeLayer*>(&layer)) {
+        if (auto fill = shape->fillColor(); fill && fill->alpha() > 0 && !shape->path().isEmpty()) {
+            QPainterPath path;
+            cg::appendPath(path, shape->path());
+            path.setFillRule(shape->fillRule() == cg::FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.fillPath(path, qt(*fill));
+            painter.restore();
+        }
+    }
+}
+
+// Paints a mask tree; only the alpha of the result counts.
+void paintMaskTree(QPainter& painter, Layer& layer, const QTransform& world, double opacity, double time) {
+    if (layer.isHidden()) return;
+    PresentationState p = layer.presentationAt(time);
+    opacity *= p.opacity;
+    if (opacity <= 0) return;
+    painter.save();
+    painter.setTransform(world);
+    painter.setOpacity(opacity);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    double radius = layer.cornerRadius();
+    if (layer.masksToBounds()) {
+        QPainterPath clip;
+        if (radius > 0) clip.addRoundedRect(qt(p.bounds), radius, radius);
+        else clip.addRect(qt(p.bounds));
+        painter.setClipPath(clip, Qt::IntersectClip);
+    }
+    paintContent(painter, layer, p.bounds, radius);
+    for (auto& s : layer.sublayers())
+        paintMaskTree(painter, *s, qt(toSuperlayer(*s, s->presentationAt(time))) * world, opacity, time);
+    painter.restore();
 }
 
 }  // namespace
@@ -139,18 +233,39 @@ struct Compositor::Impl {
             }
         }
         rec.change = layer.changeCount();
+        cg::Rect childClip = clip;
+        if (const LayerPtr& mask = layer.mask()) {
+            prepareMaskTree(*mask);
+            if (mask->hasAnimations()) {
+                animating = true;
+                animated.push_back(mask->weak_from_this());
+            }
+            rec.masked = true;
+            rec.maskWorld = cg::concat(toSuperlayer(*mask, mask->presentationAt(time)), rec.world);
+            rec.maskBox = maskExtent(*mask, rec.maskWorld, time).intersection(clip);
+            rec.maskChange = treeChange(*mask);
+            rec.box = rec.box.intersection(rec.maskBox);
+            childClip = rec.maskBox.isNull() ? cg::Rect(0, 0, 0, 0) : rec.maskBox;
+        }
         auto old = last.find(&layer);
         if (old == last.end()) {
             addDamage(rec.box);
+            addDamage(rec.maskBox);
         } else {
             if (!sameState(old->second, rec)) {
+                // A changed mask may uncover or hide sublayers anywhere it reaches.
                 addDamage(old->second.box);
+                addDamage(old->second.maskBox);
                 addDamage(rec.box);
+                addDamage(rec.maskBox);
             }
             last.erase(old);
         }
-        cg::Rect childClip = clip;
-        if (layer.masksToBounds()) childClip = rec.box.isNull() ? cg::Rect(0, 0, 0, 0) : rec.box;
+        if (layer.masksToBounds()) {
+            cg::Rect own = rec.box.isNull() ? cg::Rect(0, 0, 0, 0) : rec.box;
+            childClip = childClip.intersection(own);
+            if (childClip.isNull()) childClip = cg::Rect(0, 0, 0, 0);
+        }
         auto world = rec.world;
         now[&layer] = std::move(rec);
         auto subs = layer.sublayers();  // a copy: display and layout may not change the tree under us
@@ -163,17 +278,37 @@ struct Compositor::Impl {
         if (it == last.end()) return;
         const Record& rec = it->second;
         double own = layer.presentationAt(time).opacity;
-        if (own < 1 && !layer.sublayers().empty() && base > 0 && !rec.box.isNull()) {
+        if (rec.masked && (rec.maskBox.isNull() || base <= 0)) return;  // nothing of it can show
+        if (rec.masked || (own < 1 && !layer.sublayers().empty() && base > 0 && !rec.box.isNull())) {
             // Group opacity: the layer and its sublayers are composed at full strength first, then laid down
-            // together, so overlapping sublayers do not show through each other.
-            QRect area = QRectF(qt(rec.box)).toAlignedRect() & damageBox;
-            if (layer.masksToBounds() ? area.isEmpty() : damageBox.isEmpty()) return;
-            if (!layer.masksToBounds()) area = damageBox;  // sublayers may reach outside the layer
+            // together, so overlapping sublayers do not show through each other. A mask cuts the group.
+            QRect area;
+            if (rec.masked) {
+                area = QRectF(qt(rec.maskBox)).toAlignedRect() & damageBox;
+                if (area.isEmpty()) return;
+            } else {
+                area = QRectF(qt(rec.box)).toAlignedRect() & damageBox;
+                if (layer.masksToBounds() ? area.isEmpty() : damageBox.isEmpty()) return;
+                if (!layer.masksToBounds()) area = damageBox;  // sublayers may reach outside the layer
+            }
             QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
             group.fill(Qt::transparent);
             {
                 QPainter inner(&group);
                 paintLayer(inner, layer, rec, area, rec.opacity, -area.topLeft());
+            }
+            if (rec.masked) {
+                QImage alpha(area.size(), QImage::Format_ARGB32_Premultiplied);
+                alpha.fill(Qt::transparent);
+                {
+                    QPainter maskPainter(&alpha);
+                    paintMaskTree(maskPainter, *layer.mask(),
+                                  qt(rec.maskWorld) * QTransform::fromTranslate(-area.left(), -area.top()), 1.0,
+                                  time);
+                }
+                QPainter cut(&group);
+                cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                cut.drawImage(0, 0, alpha);
             }
             painter.save();
             painter.resetTransform();
@@ -211,25 +346,7 @@ struct Compositor::Impl {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, !plain);
         painter.setRenderHint(QPainter::Antialiasing, radius > 0 || !plain);
         if (intersectsDamage) {
-            if (auto bg = layer.backgroundColor(); bg && bg->alpha() > 0) {
-                if (radius > 0) painter.fillPath(rounded, qt(*bg));
-                else painter.fillRect(b, qt(*bg));
-            }
-            if (auto img = layer.contents()) {
-                QImage q(img->bytes(), static_cast<int>(img->width()), static_cast<int>(img->height()),
-                         static_cast<qsizetype>(img->bytesPerRow()), qtFormat(img->pixelFormat()));
-                double s = layer.contentsScale();
-                painter.drawImage(gravityRect(layer.contentsGravity(), rec.bounds, img->width() / s,
-                                              img->height() / s),
-                                  q);
-            }
-            if (const Layer::Backing* bk = layer.backing()) {
-                QImage q(reinterpret_cast<const uchar*>(bk->pixels.data()), bk->width, bk->height, bk->width * 4,
-                         QImage::Format_ARGB32_Premultiplied);
-                QRectF target(bk->bounds.origin.x, bk->bounds.origin.y, bk->width / bk->scale,
-                              bk->height / bk->scale);
-                painter.drawImage(target, q);
-            }
+            paintContent(painter, layer, rec.bounds, radius);
             if (auto* tiled = dynamic_cast<TiledLayer*>(&layer)) {
                 cg::Rect area = cg::apply(cg::invert(rec.world),
                                           cg::Rect(damageBox.x(), damageBox.y(), damageBox.width(),

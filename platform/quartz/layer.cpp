@@ -85,6 +85,13 @@ void Layer::setOpaque(bool opaque) { opaque_ = opaque; touch(); }
 void Layer::setContents(cg::ImagePtr image) { contents_ = std::move(image); contentChanged(); }
 void Layer::setContentsGravity(ContentsGravity g) { contentsGravity_ = g; touch(); }
 
+void Layer::setMask(LayerPtr mask) {
+    if (mask.get() == this) return;
+    if (mask && mask->superlayer_) mask->removeFromSuperlayer();
+    mask_ = std::move(mask);
+    touch();
+}
+
 void Layer::setContentsScale(double scale) {
     if (scale <= 0 || scale == contentsScale_) return;
     contentsScale_ = scale;

@@ -99,6 +99,11 @@ public:
     void setNeedsDisplayOnBoundsChange(bool b) { needsDisplayOnBoundsChange_ = b; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    // A layer whose alpha masks this layer and its sublayers: only where the mask paints does anything show,
+    // as strongly as the mask is opaque. The mask sits in this layer's coordinates, belongs to no tree, and
+    // follows only its own geometry (nothing resizes it with this layer).
+    LayerPtr mask() const { return mask_; }
+    void setMask(LayerPtr mask);
 
     // The delegate is held weakly. A view owns its layer and is its delegate through setOwnerDelegate, which
     // the view clears when it goes.
@@ -208,6 +213,7 @@ private:
     double contentsScale_ = 1;
     bool needsDisplayOnBoundsChange_ = false;
     std::string name_;
+    LayerPtr mask_;
 
     std::weak_ptr<LayerDelegate> delegate_;
     LayerDelegate* ownerDelegate_ = nullptr;

@@ -3,6 +3,7 @@
 // application. Touch methods that a responder does not handle pass the touches to the next responder.
 
 #include <memory>
+#include <string>
 
 #include "platform/foundation/object.h"
 #include "platform/uikit/touch.h"
@@ -25,6 +26,13 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static std::shared_ptr<Responder> currentFirstResponder();
+
+    // The name assistive tools and user-interface tests find the element by; empty unless set.
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+
+private:
+    std::string accessibilityLabel_;
 };
 
 using ResponderPtr = std::shared_ptr<Responder>;

@@ -96,4 +96,33 @@ void drawSyncBadge(cg::Context& ctx, cg::Size size) {
                       cg::Color::gray(1));
 }
 
+void drawGetStartedPicture(cg::Context& ctx, cg::Size size) {
+    const double w = size.width, h = size.height;
+    const cg::Color edge = hexColor(palette::kPanelEdge);
+    // The cloud across the upper half, lit from above.
+    const cg::Rect cloud(w * 0.2, h * 0.02, w * 0.6, h * 0.46);
+    fillPathWithVerticalGradient(ctx, cloudPath(cloud), cloud, hexColor(0x66C2FF), hexColor(palette::kAccent));
+    drawTurningArrows(ctx, {cloud.midX(), cloud.minY() + cloud.height() * 0.64}, h * 0.08, std::max(2.0, h * 0.022),
+                      cg::Color::gray(1));
+    // A tablet at the lower left and a phone at the lower right, each showing the mark.
+    const cg::Rect tablet(w * 0.06, h * 0.6, w * 0.36, h * 0.38);
+    const cg::Rect phone(w * 0.7, h * 0.64, w * 0.18, h * 0.34);
+    for (const cg::Rect& device : {tablet, phone}) {
+        const double bezel = std::min(device.width(), device.height()) * 0.1;
+        fillPath(ctx, roundedRectPath(device, bezel * 1.2), edge);
+        const cg::Rect screen = device.insetBy(bezel, bezel);
+        fillPath(ctx, roundedRectPath(screen, 0), cg::Color::gray(1));
+        drawDorvoMark(ctx, {screen.midX(), screen.midY()}, std::min(screen.width(), screen.height()) * 0.75,
+                      hexColor(palette::kWarm));
+    }
+    // Dotted lines from the cloud's base down to each device.
+    ctx.saveGState();
+    const double dot = std::max(1.5, h * 0.012);
+    ctx.setLineDash(0, {dot, dot * 2});
+    const double base = cloud.minY() + cloud.height() * 0.95;
+    strokePolyline(ctx, {{cloud.minX() + cloud.width() * 0.3, base}, {tablet.midX(), tablet.minY() - dot}}, dot, edge);
+    strokePolyline(ctx, {{cloud.minX() + cloud.width() * 0.75, base}, {phone.midX(), phone.minY() - dot}}, dot, edge);
+    ctx.restoreGState();
+}
+
 }  // namespace resources

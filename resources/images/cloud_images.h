@@ -15,6 +15,9 @@ enum class CloudLook {
 };
 
 void drawCloudButton(cg::Context& ctx, cg::Size size, CloudLook look, ControlState state);
+// The first-save invitation's picture: a cloud with turning arrows above a tablet and a phone, joined to
+// both by dotted lines; drawn on white.
+void drawGetStartedPicture(cg::Context& ctx, cg::Size size);
 // A small filled cloud with turning arrows, shown beside a tile's title while it synchronises.
 void drawSyncBadge(cg::Context& ctx, cg::Size size);
 

@@ -59,7 +59,8 @@ std::vector<ImageEntry> makeTable() {
     t.add("opacity_background", 78, 52, drawCheckerboard);
 
     // Alert buttons: one wide default button, or two medium ones of which the right is the default.
-    t.addStates("kpx_btn_long_280", 280, 40, {State::Focused, State::Highlighted, State::Selected, State::Disabled},
+    t.addStates("kpx_btn_long_280", 280, 40,
+                {State::Normal, State::Focused, State::Highlighted, State::Selected, State::Disabled},
                 drawButtonBackground);
     t.addStates("kpx_btn_medium_136", 136, 40,
                 {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
@@ -108,6 +109,9 @@ std::vector<ImageEntry> makeTable() {
                      [](cg::Context& c, cg::Size s) { drawHudButton(c, s, State::Normal); });
     t.addStretchable("ic_stylus_hud_btn_resizeable_highlighted", 31, 31, {15, 15, 15, 15},
                      [](cg::Context& c, cg::Size s) { drawHudButton(c, s, State::Highlighted); });
+
+    // The first-save invitation's picture, between its message and its two buttons.
+    t.add("kpx_get_started", 240, 200, drawGetStartedPicture);
 
     // External screen.
     t.add("ext_monitor_image", 640, 480, drawExternalMonitor);

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "framework/Classes/iosplus/kpx_device_functions.h"
+#include "platform/quartz/shape_layer.h"
+#include "platform/uikit/bezier_path.h"
 
 namespace kpx {
 
@@ -46,6 +48,15 @@ ui::ViewPtr UIViewLoadFromNibNamed(const std::string& name) {
     if (!build) build = builderFor(name);
     // Built outside the lock: a builder may load nested interfaces.
     return build ? build() : nullptr;
+}
+
+void UIViewApplyRoundedCornerMask(ui::View& view, unsigned corners, float radius) {
+    const cg::Rect bounds = view.bounds();
+    auto mask = ca::ShapeLayer::make();
+    mask->setFrame(bounds);
+    mask->setPath(ui::bezierPathWithRoundedRect(bounds, corners, {radius, radius}));
+    view.layer()->setMask(mask);
+    view.setOpaque(false);
 }
 
 void UIViewApplyRoundedCornersMaskWithBorder(ui::View& view, float radius, const cg::Color& borderColor,

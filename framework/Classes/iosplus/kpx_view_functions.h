@@ -24,6 +24,11 @@ bool UIViewHasNib(const std::string& name);
 // elsewhere, when registered; else the plain name; nothing when neither is registered.
 ui::ViewPtr UIViewLoadFromNibNamed(const std::string& name);
 
+// Masks the view (and its subviews) to its current bounds with the chosen corners (ui::RectCorner bits)
+// rounded by the radius, and makes it non-opaque. The mask keeps those bounds: a view that changes size
+// applies it again.
+void UIViewApplyRoundedCornerMask(ui::View& view, unsigned corners, float radius);
+
 // Sets on the view's layer: corner radius, masking to its bounds, border width and colour.
 void UIViewApplyRoundedCornersMaskWithBorder(ui::View& view, float radius, const cg::Color& borderColor,
                                              float borderWidth);

@@ -5,6 +5,7 @@
 #include "framework/Classes/iosplus/kpx_color_functions.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
 #include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
+#include "framework/Classes/uikit/kpx_button_background_images.h"
 #include "framework/Classes/uikit/kpx_view_constants.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/text.h"
@@ -28,13 +29,6 @@ std::shared_ptr<KPXAlertView> gController;
 cg::Float gWidth = 0;
 cg::Float gHeight = 0;
 cg::Float gOffset = 0;
-
-void setBackgroundImages(ui::Button& button, const std::string& stem, const std::string& normalSuffix) {
-    button.setBackgroundImage(ui::Image::imageNamed(stem + normalSuffix + ".png"), ui::ControlStateNormal);
-    button.setBackgroundImage(ui::Image::imageNamed(stem + "_highlighted.png"), ui::ControlStateHighlighted);
-    button.setBackgroundImage(ui::Image::imageNamed(stem + "_selected.png"), ui::ControlStateSelected);
-    button.setBackgroundImage(ui::Image::imageNamed(stem + "_disabled.png"), ui::ControlStateDisabled);
-}
 
 std::shared_ptr<ui::Button> makeButton(const cg::Rect& frame) {
     auto button = std::make_shared<ui::Button>(frame);
@@ -253,12 +247,12 @@ void KPXAlertView::applyNumberOfButtons(int count) {
     if (!first || !second) return;
     if (count == 1) {
         first->setFrame({kMargin, gHeight - kMargin - kButtonHeight, gWidth - 2 * kMargin, kButtonHeight});
-        setBackgroundImages(*first, "kpx_btn_long_280", "_focused");
+        kpx::SetButtonBackgroundImages(*first, "kpx_btn_long_280", "_focused");
         centerButton(*first);
         return;
     }
-    setBackgroundImages(*first, "kpx_btn_medium_136", "_normal");
-    setBackgroundImages(*second, "kpx_btn_medium_136", "_focused");
+    kpx::SetButtonBackgroundImages(*first, "kpx_btn_medium_136", "_normal");
+    kpx::SetButtonBackgroundImages(*second, "kpx_btn_medium_136", "_focused");
 }
 
 void KPXAlertView::centerButton(ui::Button& button) {

@@ -98,6 +98,7 @@ TEST(ResourceImagesTest, SizesTheScreensDependOnAreKept) {
     } fixed[] = {
         {"ic_node_arrow_up", 18, 18},          {"ic_node_arrow_down", 18, 18},
         {"ic_node_arrow_left", 18, 18},        {"ic_node_arrow_right", 18, 18},
+        {"kpx_btn_long_280_normal", 280, 40},  {"kpx_get_started", 240, 200},
         {"kpx_btn_long_280_focused", 280, 40}, {"kpx_btn_long_280_highlighted", 280, 40},
         {"kpx_btn_long_280_selected", 280, 40}, {"kpx_btn_long_280_disabled", 280, 40},
         {"kpx_btn_medium_136_normal", 136, 40}, {"kpx_btn_medium_136_highlighted", 136, 40},

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/Classes/iosplus/kpx_view_functions.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/bezier_path.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/image_view.h"
 #include "platform/uikit/label.h"
@@ -33,7 +35,7 @@ std::shared_ptr<STYStylusStateHUD>& sharedReference() {
 ui::ViewPtr createOuterView(const cg::Rect& frame, const ui::ViewPtr& parentView) {
     auto outer = ui::View::make(frame);
     outer->setBackgroundColor(cg::Color::clear());
-    sty::UIViewApplyRoundedCornersMaskWithBorder(outer, 5, cg::Color::rgb(1, 1, 1), 2);
+    kpx::UIViewApplyRoundedCornersMaskWithBorder(*outer, 5, cg::Color::rgb(1, 1, 1), 2);
     outer->setAutoresizingMask(kFlexibleMargins);
     parentView->addSubview(outer);
     return outer;
@@ -43,7 +45,7 @@ ui::ViewPtr createInnerView(const cg::Rect& frame, const ui::ViewPtr& parentView
     auto inner = ui::View::make(frame);
     inner->setAutoresizingMask(kFlexibleMargins);
     inner->setBackgroundColor(sty::UIColorWithHex(0x000000, 0.8f));
-    sty::UIViewApplyRoundedCornerMask(inner, sty::RectCornerAllCorners, 3);
+    kpx::UIViewApplyRoundedCornerMask(*inner, ui::RectCornerAllCorners, 3);
     parentView->addSubview(inner);
     return inner;
 }

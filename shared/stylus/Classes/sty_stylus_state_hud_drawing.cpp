@@ -2,28 +2,11 @@
 
 #include <numbers>
 
-#include "platform/quartz/layer.h"
 
 namespace sty {
 
 cg::Color UIColorWithHex(unsigned hex, float alpha) {
     return cg::Color::rgb(((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha);
-}
-
-void UIViewApplyRoundedCornerMask(const std::shared_ptr<ui::View>& view, unsigned, float radius) {
-    if (!view) return;
-    view->layer()->setCornerRadius(radius);
-    view->layer()->setMasksToBounds(true);
-    view->setOpaque(false);
-}
-
-void UIViewApplyRoundedCornersMaskWithBorder(const std::shared_ptr<ui::View>& view, float radius,
-                                            const cg::Color& color, float borderWidth) {
-    if (!view) return;
-    view->layer()->setCornerRadius(radius);
-    view->layer()->setMasksToBounds(true);
-    view->layer()->setBorderWidth(borderWidth);
-    view->layer()->setBorderColor(color);
 }
 
 float angleForOrientation(int orientation) {

@@ -6,6 +6,7 @@
 #include "framework/Classes/iosplus/kpx_view_functions.h"
 #include "framework/Classes/uikit/kpx_view_constants.h"
 #include "platform/host/headless_host.h"
+#include "platform/uikit/bezier_path.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
 
@@ -102,6 +103,69 @@ TEST(KPXViewFunctions, RoundedCornersWithABorder) {
         << "the corner is cut, the child's too";
     EXPECT_EQ(image->pixel(40, 40), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
     EXPECT_EQ(image->pixel(40, 10), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << "border";
+}
+
+// Chosen corners of a masked view are cut (the window's white shows), the others keep the view's colour,
+// and so do its subviews; after a resize the mask keeps the old bounds until applied again.
+TEST(KPXViewFunctions, RoundedCornerMaskCutsTheChosenCornersOnly) {
+    host::HeadlessHost host;
+    auto window = host.makeWindow({0, 0, 120, 100});
+    window->setBackgroundColor(cg::Color::gray(1));
+    const std::array<std::uint8_t, 4> white{255, 255, 255, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+    // The probes sit 1 point inside each corner of the view at (10, 10, 100, 80).
+    const struct { unsigned bit; cg::Point probe; } corners[] = {
+        {ui::RectCornerTopLeft, {11, 11}},
+        {ui::RectCornerTopRight, {108, 11}},
+        {ui::RectCornerBottomLeft, {11, 88}},
+        {ui::RectCornerBottomRight, {108, 88}},
+    };
+    for (unsigned set : {0u, 1u, 2u, 4u, 8u, 5u, 10u, 9u, 6u, 14u, 15u, static_cast<unsigned>(ui::RectCornerAllCorners)}) {
+        auto view = ui::View::make({10, 10, 100, 80});
+        view->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+        view->setOpaque(true);
+        auto child = ui::View::make({50, 0, 50, 80});  // the right half: its corners are cut with the view's
+        child->setBackgroundColor(cg::Color::rgb(0, 1, 0));
+        view->addSubview(child);
+        window->addSubview(view);
+        kpx::UIViewApplyRoundedCornerMask(*view, set, 20);
+        EXPECT_FALSE(view->isOpaque());
+        auto image = host.snapshot(window);
+        for (const auto& c : corners) {
+            const auto kept = c.probe.x > 60 ? green : blue;
+            EXPECT_EQ(image->pixel(static_cast<int>(c.probe.x), static_cast<int>(c.probe.y)), (set & c.bit) ? white : kept)
+                << "corners " << set << " probe " << c.probe.x << "," << c.probe.y;
+        }
+        EXPECT_EQ(image->pixel(30, 50), blue) << "an edge's middle is never cut, set " << set;
+        EXPECT_EQ(image->pixel(11, 50), blue) << set;
+        EXPECT_EQ(image->pixel(60, 11), green) << set;
+        view->removeFromSuperview();
+    }
+}
+
+TEST(KPXViewFunctions, RoundedCornerMaskFollowsTheBoundsItWasAppliedTo) {
+    host::HeadlessHost host;
+    auto window = host.makeWindow({0, 0, 120, 100});
+    window->setBackgroundColor(cg::Color::gray(1));
+    const std::array<std::uint8_t, 4> white{255, 255, 255, 255}, blue{0, 0, 255, 255};
+    auto view = ui::View::make({0, 0, 50, 50});
+    view->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+    window->addSubview(view);
+    kpx::UIViewApplyRoundedCornerMask(*view, ui::RectCornerBottomRight, 10);
+    EXPECT_EQ(host.snapshot(window)->pixel(49, 49), white);
+
+    // Grown, the view still shows only its old bounds, with the old corner cut.
+    view->setFrame({0, 0, 100, 80});
+    auto grown = host.snapshot(window);
+    EXPECT_EQ(grown->pixel(49, 49), white);
+    EXPECT_EQ(grown->pixel(48, 40), blue);
+    EXPECT_EQ(grown->pixel(70, 70), white);
+    // Applied again, the mask takes the new bounds.
+    kpx::UIViewApplyRoundedCornerMask(*view, ui::RectCornerBottomRight, 10);
+    auto again = host.snapshot(window);
+    EXPECT_EQ(again->pixel(49, 49), blue);
+    EXPECT_EQ(again->pixel(70, 70), blue);
+    EXPECT_EQ(again->pixel(99, 79), white);
+    EXPECT_EQ(again->pixel(99, 1), blue);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/host/headless_host.h"
+#include "platform/quartz/shape_layer.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/image_view.h"
 #include "platform/uikit/label.h"
@@ -278,7 +279,13 @@ TEST_F(HUDTest, AShortTextWithAWideButtonMakesTheBoxAsWideAsTheButton) {
     EXPECT_DOUBLE_EQ(outer->layer()->borderWidth(), 2);
     auto panel = inner(box);
     EXPECT_EQ(panel->frame().origin, (cg::Point{7, 7}));
-    EXPECT_DOUBLE_EQ(panel->layer()->cornerRadius(), 3);
+    // The panel is cut by a rounded mask over its bounds, so what lies under its corners shows through.
+    auto mask = std::dynamic_pointer_cast<ca::ShapeLayer>(panel->layer()->mask());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->frame(), panel->bounds());
+    EXPECT_FALSE(mask->path().containsPoint({0.5, 0.5}, cg::FillRule::Winding));
+    EXPECT_TRUE(mask->path().containsPoint({3, 0.5}, cg::FillRule::Winding));
+    EXPECT_FALSE(panel->isOpaque());
 
     auto picture = panel->subviews().at(0);
     EXPECT_NEAR(picture->frame().origin.x, W / 2 - 10, 1e-4);

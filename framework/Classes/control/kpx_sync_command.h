@@ -1,0 +1,19 @@
+#pragma once
+// How screens change the synchronisation settings of the framework's file system. Synchronisation is never
+// switched on in this system, so asking for it changes nothing.
+
+#include <functional>
+
+class KPXSyncCommand {
+public:
+    KPXSyncCommand() = delete;
+
+    // The organizer stops offering the first-save workflow: the framework model's organizer data gets
+    // firstSaveWorkflowEnabled NO. Nothing happens without a model.
+    static void disableFirstSaveWorkflow();
+    // Answers YES whatever is asked; the file system's switch is not touched.
+    static bool turnSynchronizationOn(bool on);
+
+    // Tells tests of every request to turn synchronisation on or off (empty: nobody is told).
+    static void setSynchronizationRequestObserverForTesting(std::function<void(bool on)> observer);
+};
