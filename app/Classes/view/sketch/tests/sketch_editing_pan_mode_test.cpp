@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Classes/control/commands/merge_layers_commands.h"
 #include "app/Classes/view/sketch/tests/sketch_view_fixture.h"
 
 namespace {
@@ -109,6 +110,7 @@ TEST_F(PanModeTest, OneBeginAndOneEndPerInteractiveTransform) {
     {
         SCOPED_TRACE("pan and pinch together, the pinch ends first");
         pan().beginPan(*view);
+        EXPECT_FALSE(view->applyTransforms()) << "the picture is held while the transform changes";
         pan().beginScale(*view, {500, 400});
         pan().continuePan(*view, {10, 0});
         pan().continueScale(*view, 1.5f);
@@ -121,6 +123,7 @@ TEST_F(PanModeTest, OneBeginAndOneEndPerInteractiveTransform) {
                   (std::vector<std::string>{"willBegin", "willPanZoom", "didPanZoom", "didFinish"}));
         EXPECT_EQ(flags, (std::vector<bool>{true, false}));
         EXPECT_FALSE(state().viewBeingTransformed());
+        EXPECT_TRUE(view->applyTransforms());
     }
     delegate->events.clear();
     flags.clear();
@@ -159,6 +162,16 @@ TEST_F(PanModeTest, OneBeginAndOneEndPerInteractiveTransform) {
     }
     EXPECT_EQ(count("willBegin"), 3);
     EXPECT_EQ(count("didFinish"), 3);
+}
+
+TEST_F(PanModeTest, OpeningATransformCancelsAPendingMerge) {
+    MergeSketchLayersCommand::performFromIndexToIndex(2, 1);
+    ASSERT_EQ(state().editMode(), PageEditState::kEditModeMergePending);
+    ASSERT_EQ(drawing().layers().numChildren(), 2u);
+    pan().beginPan(*view);
+    EXPECT_EQ(state().editMode(), PageEditState::kEditModeNone);
+    EXPECT_EQ(drawing().layers().numChildren(), 3u);
+    pan().endPan(*view);
 }
 
 TEST_F(PanModeTest, PinchOnTheScreenZoomsAboutItsCentre) {
