@@ -103,7 +103,9 @@ TEST_F(GesturesTest, EachModeEnablesOnlyItsRecognisers) {
                                     g.panGesture()->isEnabled(),          g.pinchGesture()->isEnabled(),
                                     g.rotateGesture()->isEnabled()};
         EXPECT_EQ(got, c.enabled);
-        if (c.enabled[6]) EXPECT_EQ(g.panGesture()->minimumNumberOfTouches(), 1u);
+        if (c.enabled[6]) {
+            EXPECT_EQ(g.panGesture()->minimumNumberOfTouches(), 1u);
+        }
     }
 }
 
@@ -125,7 +127,9 @@ TEST_F(GesturesTest, PinchAndRotationArbitration) {
         EXPECT_EQ(mode->count("rotate", State::Cancelled), 1);
         EXPECT_GT(mode->count("pinch", State::Changed), 0);
         for (const auto& c : mode->calls)
-            if (c.kind == "pinch" && c.state == State::Changed) EXPECT_GT(std::fabs(1 - c.value), 0.05);
+            if (c.kind == "pinch" && c.state == State::Changed) {
+                EXPECT_GT(std::fabs(1 - c.value), 0.05);
+            }
     }
     {
         SCOPED_TRACE("1.9 degrees with a pinch to 1.1: the pinch is in charge");
@@ -141,7 +145,9 @@ TEST_F(GesturesTest, PinchAndRotationArbitration) {
         twoFingers(1.0, 6);
         EXPECT_GT(mode->count("rotate", State::Changed), 0);
         for (const auto& c : mode->calls)
-            if (c.kind == "rotate" && c.state == State::Changed) EXPECT_GT(std::fabs(c.value), 0.0349);
+            if (c.kind == "rotate" && c.state == State::Changed) {
+                EXPECT_GT(std::fabs(c.value), 0.0349);
+            }
     }
     {
         SCOPED_TRACE("without rotation a pinch's changes pass from the first");
