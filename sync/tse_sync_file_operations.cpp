@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kNotAFolder = "File doesn't exist or is not a directory.";
 
-void report(ns::ErrorPtr* error, long code, const std::string& description) {
+void reportFileError(ns::ErrorPtr* error, long code, const std::string& description) {
     if (error) *error = ns::Error::make(ns::NSCocoaErrorDomain, code, {{ns::NSLocalizedDescriptionKey, description}});
 }
 
@@ -35,7 +35,7 @@ std::optional<std::vector<TSESyncFilePtr>> TSESyncFile::getDirectoryListing(ns::
     auto engine = TSESyncEngine::get();
     if (!isDirectory()) {
         engine->logDebug("ERROR: File doesn't exist or is not a directory.");
-        report(error, 2, kNotAFolder);
+        reportFileError(error, 2, kNotAFolder);
         return std::nullopt;
     }
     if (file_ == engine->gsDataDirectory()) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<std::vector<TSESyncFilePtr>> TSESyncFile::getDirectoryListing(ns::
 bool TSESyncFile::refuseRoot(const char* message, ns::ErrorPtr* error) {
     if (path_ != "/") return false;
     TSESyncEngine::get()->logDebug(std::string("ERROR: ") + message);
-    report(error, 1, message);
+    reportFileError(error, 1, message);
     return true;
 }
 
@@ -81,7 +81,7 @@ bool TSESyncFile::deleteDirectory(ns::ErrorPtr* error) {
     if (refuseRoot("Cannot delete the root directory.", error)) return false;
     if (!isDirectory()) {
         TSESyncEngine::get()->logDebug("ERROR: File doesn't exist or is not a directory.");
-        report(error, 2, kNotAFolder);
+        reportFileError(error, 2, kNotAFolder);
         return false;
     }
     ns::ErrorPtr cause;
@@ -99,7 +99,7 @@ bool TSESyncFile::deleteFile(ns::ErrorPtr* error) {
     if (refuseRoot("Cannot delete the root directory.", error)) return false;
     if (!exists() || isDirectory()) {
         TSESyncEngine::get()->logDebug("ERROR: File doesn't exist or is a directory.");
-        report(error, 2, "File doesn't exist or is a directory.");
+        reportFileError(error, 2, "File doesn't exist or is a directory.");
         return false;
     }
     ns::ErrorPtr cause;
@@ -123,19 +123,19 @@ bool TSESyncFile::transfer(const std::string& other, Transfer transfer, Directio
     const bool sourceExists = direction == Direction::Out ? exists() : fileManager->fileExistsAtPath(source);
     if (!sourceExists) {
         engine->logDebug("ERROR: Source file doesn't exist: %@", direction == Direction::Out ? path_ : other);
-        report(error, 2, "Source file doesn't exist.");
+        reportFileError(error, 2, "Source file doesn't exist.");
         return false;
     }
     // Replacing an item by itself would remove the only copy before there is anything to put in its place.
     if (source == destination) {
-        report(error, 17, "File exists.");
+        reportFileError(error, 17, "File exists.");
         engine->logDebug("WARN: Skipping... destination file exists at %@", destination);
         return false;
     }
     // A dangling link at the destination is still something in the way.
     if (fileManager->fileExistsAtPath(destination) || fileManager->attributesOfItemAtPath(destination)) {
         if (!overwrite) {
-            report(error, 17, "File exists.");
+            reportFileError(error, 17, "File exists.");
             engine->logDebug("WARN: Skipping... destination file exists at %@", destination);
             return false;
         }

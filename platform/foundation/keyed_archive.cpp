@@ -13,18 +13,18 @@ namespace ns {
 
 namespace {
 
-constexpr const char* kUidKey = "CF$UID";
+constexpr const char* kArchiveUidKey = "CF$UID";
 constexpr const char* kArchiverName = "NSKeyedArchiver";
 constexpr std::int64_t kArchiveVersion = 100000;
 constexpr int kMaxReplacementHops = 8;
 
-Value uid(std::int64_t n) { return Value(Dictionary{{kUidKey, Value(static_cast<long long>(n))}}); }
+Value uid(std::int64_t n) { return Value(Dictionary{{kArchiveUidKey, Value(static_cast<long long>(n))}}); }
 
 std::optional<std::int64_t> uidOf(const Value& value) {
     if (!value.isDictionary()) return std::nullopt;
     const auto& d = value.dictionaryValue();
     if (d.size() != 1) return std::nullopt;
-    const auto it = d.find(kUidKey);
+    const auto it = d.find(kArchiveUidKey);
     if (it == d.end() || !it->second.isInteger()) return std::nullopt;
     return it->second.integerValue();
 }

@@ -30,6 +30,10 @@ class GestureRecognizer;
 
 enum class GestureRecognizerState { Possible, Began, Changed, Ended, Cancelled, Failed };
 constexpr GestureRecognizerState GestureRecognizerStateRecognized = GestureRecognizerState::Ended;
+// A continuous gesture is under way from its beginning until it ends, is cancelled or fails.
+constexpr bool gestureRunning(GestureRecognizerState s) {
+    return s == GestureRecognizerState::Began || s == GestureRecognizerState::Changed;
+}
 
 class GestureRecognizerDelegate {
 public:

@@ -6,9 +6,6 @@
 namespace ui {
 
 namespace {
-bool running(GestureRecognizerState s) {
-    return s == GestureRecognizerState::Began || s == GestureRecognizerState::Changed;
-}
 // Converts a vector from window coordinates into a view's.
 cg::Point vectorInView(cg::Point v, const View* view) {
     if (!view) return v;
@@ -68,14 +65,14 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, Event*) {
     if (state() == GestureRecognizerState::Possible) {
         if (n >= minTouches_ && n <= maxTouches_ && std::hypot(t.x, t.y) >= kHysteresis)
             setState(GestureRecognizerState::Began);
-    } else if (running(state())) {
+    } else if (gestureRunning(state())) {
         setState(GestureRecognizerState::Changed);
     }
 }
 
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, Event*) {
     std::size_t left = numberOfTouches() - std::min(numberOfTouches(), touches.size());
-    if (running(state())) {
+    if (gestureRunning(state())) {
         if (left < minTouches_) setState(GestureRecognizerState::Ended);
         else {
             // Keep going with the remaining fingers, from where the centroid now is.
@@ -93,7 +90,7 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& touches, Event*) {
 }
 
 void PanGestureRecognizer::touchesCancelled(const TouchSet&, Event*) {
-    setState(running(state()) ? GestureRecognizerState::Cancelled : GestureRecognizerState::Failed);
+    setState(gestureRunning(state()) ? GestureRecognizerState::Cancelled : GestureRecognizerState::Failed);
 }
 
 void PanGestureRecognizer::reset() {

@@ -6,9 +6,6 @@
 namespace ui {
 
 namespace {
-bool running(GestureRecognizerState s) {
-    return s == GestureRecognizerState::Began || s == GestureRecognizerState::Changed;
-}
 cg::Point midpoint(const TouchSet& t) {
     return {(t[0]->windowLocation().x + t[1]->windowLocation().x) / 2,
             (t[0]->windowLocation().y + t[1]->windowLocation().y) / 2};
@@ -16,7 +13,7 @@ cg::Point midpoint(const TouchSet& t) {
 // Two-finger gestures end when fewer than two fingers are left; one finger alone never begins them.
 void endTwoFinger(GestureRecognizer& r, std::size_t ending) {
     std::size_t left = r.numberOfTouches() - std::min(r.numberOfTouches(), ending);
-    if (running(r.state())) {
+    if (gestureRunning(r.state())) {
         if (left < 2) r.setState(GestureRecognizerState::Ended);
     } else if (left == 0) {
         r.setState(GestureRecognizerState::Failed);
@@ -63,7 +60,7 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet& touches, Event*) {
     scale_ = s;
     if (state() == GestureRecognizerState::Possible) {
         if (std::fabs(span() - initialSpan_) >= kHysteresis) setState(GestureRecognizerState::Began);
-    } else if (running(state())) {
+    } else if (gestureRunning(state())) {
         setState(GestureRecognizerState::Changed);
     }
 }
@@ -71,7 +68,7 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet& touches, Event*) {
 void PinchGestureRecognizer::touchesEnded(const TouchSet& touches, Event*) { endTwoFinger(*this, touches.size()); }
 
 void PinchGestureRecognizer::touchesCancelled(const TouchSet&, Event*) {
-    setState(running(state()) ? GestureRecognizerState::Cancelled : GestureRecognizerState::Failed);
+    setState(gestureRunning(state()) ? GestureRecognizerState::Cancelled : GestureRecognizerState::Failed);
 }
 
 void PinchGestureRecognizer::reset() {
@@ -122,7 +119,7 @@ void RotationGestureRecognizer::touchesMoved(const TouchSet& touches, Event*) {
     rotation_ = r;
     if (state() == GestureRecognizerState::Possible) {
         if (std::fabs(accumulated_) >= kHysteresis) setState(GestureRecognizerState::Began);
-    } else if (running(state())) {
+    } else if (gestureRunning(state())) {
         setState(GestureRecognizerState::Changed);
     }
 }
@@ -130,7 +127,7 @@ void RotationGestureRecognizer::touchesMoved(const TouchSet& touches, Event*) {
 void RotationGestureRecognizer::touchesEnded(const TouchSet& touches, Event*) { endTwoFinger(*this, touches.size()); }
 
 void RotationGestureRecognizer::touchesCancelled(const TouchSet&, Event*) {
-    setState(running(state()) ? GestureRecognizerState::Cancelled : GestureRecognizerState::Failed);
+    setState(gestureRunning(state()) ? GestureRecognizerState::Cancelled : GestureRecognizerState::Failed);
 }
 
 void RotationGestureRecognizer::reset() {

@@ -22,8 +22,8 @@ constexpr cg::Float kCancelWidth = 160;
 constexpr cg::Float kCancelHeight = 60;
 
 // The one live blocker: "showing" means the window exists.
-ui::WindowPtr gWindow;
-std::shared_ptr<KPXActivityBlocker> gController;
+ui::WindowPtr gBlockerWindow;
+std::shared_ptr<KPXActivityBlocker> gBlockerController;
 
 }  // namespace
 
@@ -37,13 +37,13 @@ const std::shared_ptr<ns::ClassObject>& KPXActivityBlocker::classObject() {
     return object;
 }
 
-bool KPXActivityBlocker::isShowing() { return gWindow != nullptr; }
+bool KPXActivityBlocker::isShowing() { return gBlockerWindow != nullptr; }
 
 double KPXActivityBlocker::delay() { return kShowDelay; }
 
-std::shared_ptr<KPXActivityBlocker> KPXActivityBlocker::current() { return gController; }
+std::shared_ptr<KPXActivityBlocker> KPXActivityBlocker::current() { return gBlockerController; }
 
-ui::WindowPtr KPXActivityBlocker::blockerWindow() { return gWindow; }
+ui::WindowPtr KPXActivityBlocker::blockerWindow() { return gBlockerWindow; }
 
 void KPXActivityBlocker::showStyle(int style) {
     showStyleInWindow(style, ui::Application::sharedApplication()->keyWindow());
@@ -52,48 +52,48 @@ void KPXActivityBlocker::showStyle(int style) {
 void KPXActivityBlocker::show(const ui::WindowPtr& window) { showStyleInWindow(0, window); }
 
 void KPXActivityBlocker::showStyleInWindow(int style, const ui::WindowPtr& over) {
-    if (gWindow) return;
+    if (gBlockerWindow) return;
     classObject()->willChangeValueForKey("isShowing");
-    gController = std::make_shared<KPXActivityBlocker>(style, delay());
-    gWindow = ui::Window::make(over ? over->frame() : cg::Rect{});
-    gWindow->setWindowLevel(ui::WindowLevelNormal);
-    const cg::Rect bounds = gWindow->bounds();
-    gController->view()->setFrame(bounds);
-    gController->updateOrientation(bounds.size);
+    gBlockerController = std::make_shared<KPXActivityBlocker>(style, delay());
+    gBlockerWindow = ui::Window::make(over ? over->frame() : cg::Rect{});
+    gBlockerWindow->setWindowLevel(ui::WindowLevelNormal);
+    const cg::Rect bounds = gBlockerWindow->bounds();
+    gBlockerController->view()->setFrame(bounds);
+    gBlockerController->updateOrientation(bounds.size);
     // Unhidden first so that the controller's appearance (and its fade-in) runs as it becomes the root.
-    gWindow->setHidden(false);
-    ui::setRootViewController(gWindow, gController);
+    gBlockerWindow->setHidden(false);
+    ui::setRootViewController(gBlockerWindow, gBlockerController);
     ns::NotificationCenter::defaultCenter()->addObserver(
         classObject(), "handleOrientationChanged:", ui::ApplicationDidChangeStatusBarOrientationNotification, nullptr);
     classObject()->didChangeValueForKey("isShowing");
 }
 
 void KPXActivityBlocker::hide() {
-    if (!gWindow) return;
+    if (!gBlockerWindow) return;
     classObject()->willChangeValueForKey("isShowing");
-    if (gController->isViewLoaded()) gController->view()->setHidden(true);
-    gController.reset();
-    gWindow->setRootViewController(nullptr, nullptr);
-    gWindow->setHidden(true);
-    gWindow.reset();
+    if (gBlockerController->isViewLoaded()) gBlockerController->view()->setHidden(true);
+    gBlockerController.reset();
+    gBlockerWindow->setRootViewController(nullptr, nullptr);
+    gBlockerWindow->setHidden(true);
+    gBlockerWindow.reset();
     ns::NotificationCenter::defaultCenter()->removeObserver(classObject());
     classObject()->didChangeValueForKey("isShowing");
 }
 
 void KPXActivityBlocker::showMessage(const std::string& message) {
-    if (gController) gController->applyMessage(message);
+    if (gBlockerController) gBlockerController->applyMessage(message);
 }
 
 void KPXActivityBlocker::setMessageWidth(float width) {
-    if (gController) gController->applyMessageWidth(width);
+    if (gBlockerController) gBlockerController->applyMessageWidth(width);
 }
 
 void KPXActivityBlocker::showCancelButton(const std::string& title, std::function<void()> action) {
-    if (gController) gController->applyCancelButton(title, std::move(action));
+    if (gBlockerController) gBlockerController->applyCancelButton(title, std::move(action));
 }
 
 void KPXActivityBlocker::handleOrientationChanged() {
-    if (gController && gWindow) gController->updateOrientation(gWindow->bounds().size);
+    if (gBlockerController && gBlockerWindow) gBlockerController->updateOrientation(gBlockerWindow->bounds().size);
 }
 
 KPXActivityBlocker::KPXActivityBlocker(int style, double delay) : style_(style), delay_(delay) {}

@@ -13,7 +13,7 @@
 
 namespace {
 
-const cg::Float kBorder = KPXViewConstants::panelBorderPadding();
+const cg::Float kPopoverBorder = KPXViewConstants::panelBorderPadding();
 
 // A quarter turn leaves rounding noise in a frame's size; whole points must stay whole.
 cg::Float snapped(cg::Float v) {
@@ -28,19 +28,19 @@ std::shared_ptr<KPXAnyPopoverView> KPXAnyPopoverView::makeWithContentViewControl
     const ui::ViewPtr content = controller ? controller->view() : nullptr;
     const cg::Rect b = content ? content->bounds() : cg::Rect{};
     auto popover = std::make_shared<KPXAnyPopoverView>(
-        cg::Rect{b.minX(), b.minY(), b.width() + 2 * kBorder, b.height() + 2 * kBorder});
+        cg::Rect{b.minX(), b.minY(), b.width() + 2 * kPopoverBorder, b.height() + 2 * kPopoverBorder});
     popover->setBackgroundColor(KPXViewConstants::panelBorderColor());
 
     auto arrow = std::make_shared<ui::ImageView>(ui::Image::imageNamed("kpx_popover_bg_arrow.png"));
     arrow->setBackgroundColor(cg::Color::clear());
     const cg::Rect pf = popover->frame();
     const cg::Rect af = arrow->frame();
-    arrow->setFrame({pf.width() / 2 - af.width() / 2, pf.height() - kBorder, af.width(), af.height()});
+    arrow->setFrame({pf.width() / 2 - af.width() / 2, pf.height() - kPopoverBorder, af.width(), af.height()});
     popover->addSubview(arrow);
     popover->arrowView_ = arrow;
 
     if (content) {
-        content->setFrame({kBorder, kBorder, b.width(), b.height()});
+        content->setFrame({kPopoverBorder, kPopoverBorder, b.width(), b.height()});
         popover->addSubview(content);
     }
     popover->contentView_ = content;
@@ -79,17 +79,17 @@ void KPXAnyPopoverView::presentPopoverFromRectInViewPermittedArrowDirectionsAnim
     cg::Point origin;
     cg::Point arrowOrigin;
     if (directions == KPXPopoverArrowDirectionLeft) {
-        origin = {r.maxX() + aw - kBorder, r.midY() - ph / 2};
-        arrowOrigin = {kBorder - aw, ph / 2 - ah / 2};
+        origin = {r.maxX() + aw - kPopoverBorder, r.midY() - ph / 2};
+        arrowOrigin = {kPopoverBorder - aw, ph / 2 - ah / 2};
     } else if (directions == KPXPopoverArrowDirectionUp) {
-        origin = {r.midX() - pw / 2, r.maxY() + ah - 2 * kBorder};
-        arrowOrigin = {pw / 2 - aw / 2, kBorder - ah};
+        origin = {r.midX() - pw / 2, r.maxY() + ah - 2 * kPopoverBorder};
+        arrowOrigin = {pw / 2 - aw / 2, kPopoverBorder - ah};
     } else if (directions == KPXPopoverArrowDirectionRight) {
-        origin = {r.minX() - pw - aw + kBorder, r.midY() - ph / 2};
-        arrowOrigin = {pw - kBorder, ph / 2 - ah / 2};
+        origin = {r.minX() - pw - aw + kPopoverBorder, r.midY() - ph / 2};
+        arrowOrigin = {pw - kPopoverBorder, ph / 2 - ah / 2};
     } else {
-        origin = {r.midX() - pw / 2, r.minY() - ph - 2 * kBorder};
-        arrowOrigin = {pw / 2 - aw / 2, ph - kBorder};
+        origin = {r.midX() - pw / 2, r.minY() - ph - 2 * kPopoverBorder};
+        arrowOrigin = {pw / 2 - aw / 2, ph - kPopoverBorder};
     }
     const cg::Rect popoverFrame = cg::Rect{origin.x, origin.y, pw, ph}.integral();
     arrow.setFrame(cg::Rect{arrowOrigin.x, arrowOrigin.y, aw, ah}.integral());
@@ -144,7 +144,7 @@ void KPXAnyPopoverView::setAdjustForUiPopoverConsistency(bool adjust) {
 }
 
 float KPXAnyPopoverView::arrowTipSize() const {
-    return static_cast<float>(arrowView_->frame().height() - kBorder);
+    return static_cast<float>(arrowView_->frame().height() - kPopoverBorder);
 }
 
 ui::ViewPtr KPXAnyPopoverView::hitTest(cg::Point point, ui::Event* event) {

@@ -9,12 +9,11 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/paths.h"
+#include "platform/foundation/tests/bytes_of.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-ns::Data bytesOf(const std::string& text) { return ns::Data(text.begin(), text.end()); }
 
 class AtomicFileTest : public testing::Test {
 protected:

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/tests/bytes_of.h"
 
 namespace {
-
-ns::Data bytesOf(const std::string& text) { return ns::Data(text.begin(), text.end()); }
 
 ns::Value sample(bool fractionalDates) {
     ns::Dictionary nested{{"empty array", ns::Array{}}, {"empty dict", ns::Dictionary{}}};

@@ -4,10 +4,9 @@
 
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/strings_file.h"
+#include "platform/foundation/tests/bytes_of.h"
 
 namespace {
-
-ns::Data bytesOf(const std::string& text) { return ns::Data(text.begin(), text.end()); }
 
 TEST(StringsFile, ReadsEntriesCommentsAndEscapes) {
     std::string text = R"(/* A block comment

@@ -7,14 +7,13 @@
 #include "platform/graphics/context.h"
 #include "platform/graphics/graphics_errors.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/tests/home_path.h"
 #include "platform/graphics/tests/probe.h"
 
 namespace cg {
 namespace {
 
 using namespace cg::testing;
-
-std::string homePath(const std::string& name) { return std::string(std::getenv("DORVO_HOME")) + "/" + name; }
 
 void writeFile(const std::string& path, const ns::Data& data) {
     std::ofstream out(path, std::ios::binary);

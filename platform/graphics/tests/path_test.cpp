@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/graphics/path.h"
 
 namespace cg {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Two squares, the second inside the first, drawn in the same direction.
 Path nestedSquares() {
@@ -70,20 +69,20 @@ TEST(PathTest, EllipseStartsAtTheRightAndIsClosed) {
 
 TEST(PathTest, ArcsFollowTheirDirection) {
     Path ccw;
-    ccw.addArc({0, 0}, 10, 0, kPi / 2, false);
+    ccw.addArc({0, 0}, 10, 0, std::numbers::pi / 2, false);
     EXPECT_NEAR(ccw.currentPoint().x, 0, 1e-9);
     EXPECT_NEAR(ccw.currentPoint().y, 10, 1e-9);
     EXPECT_NEAR(ccw.pathBoundingBox().minY(), 0, 1e-9);  // the short way, through the first quadrant
 
     Path cw;
-    cw.addArc({0, 0}, 10, 0, kPi / 2, true);  // the long way round, through y < 0
+    cw.addArc({0, 0}, 10, 0, std::numbers::pi / 2, true);  // the long way round, through y < 0
     EXPECT_NEAR(cw.currentPoint().y, 10, 1e-9);
     EXPECT_NEAR(cw.pathBoundingBox().minY(), -10, 1e-6);
     EXPECT_NEAR(cw.pathBoundingBox().minX(), -10, 1e-6);
 
     Path joined;
     joined.moveToPoint({-50, 0});
-    joined.addArc({0, 0}, 10, 0, kPi, false);
+    joined.addArc({0, 0}, 10, 0, std::numbers::pi, false);
     EXPECT_EQ(joined.elements()[1].type, PathElementType::AddLineToPoint);  // a line to the arc's start
 }
 

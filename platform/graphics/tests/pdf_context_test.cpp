@@ -10,11 +10,10 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/graphics/context.h"
+#include "platform/graphics/tests/home_path.h"
 
 namespace cg {
 namespace {
-
-std::string homePath(const std::string& name) { return std::string(std::getenv("DORVO_HOME")) + "/" + name; }
 
 std::string run(const std::string& command) {
     std::string out;

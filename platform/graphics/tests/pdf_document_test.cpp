@@ -7,11 +7,10 @@
 
 #include "platform/graphics/context.h"
 #include "platform/graphics/pdf_document.h"
+#include "platform/graphics/tests/home_path.h"
 
 namespace cg {
 namespace {
-
-std::string homePath(const std::string& name) { return std::string(std::getenv("DORVO_HOME")) + "/" + name; }
 
 // A one-page PDF of 200 x 100 points, made with our own PDF context: a red block at (20, 20) of 60 x 30
 // points, the rest of the page without ink.

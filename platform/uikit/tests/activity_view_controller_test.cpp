@@ -6,6 +6,7 @@
 #include "platform/uikit/activity_view_controller.h"
 #include "platform/uikit/photo_library.h"
 #include "platform/uikit/popover_controller.h"
+#include "platform/uikit/tests/window_point.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -38,18 +39,14 @@ ImagePtr smallImage() {
     return std::make_shared<Image>(cg::Image::fromPixels(pixels.data(), 2, 2, 8, cg::PixelFormat::RGBAPremultiplied));
 }
 
-cg::Point centreInWindow(const ViewPtr& v) {
-    return v->convertPointToView({v->bounds().midX(), v->bounds().midY()}, nullptr);
-}
-
-struct Fixture {
+struct ActivityFixture {
     host::HeadlessHost host;
     std::shared_ptr<Window> window = host.makeWindow({0, 0, 1024, 768});
     std::shared_ptr<ViewController> presenter = std::make_shared<ViewController>();
     std::shared_ptr<ImageActivity> openIn = std::make_shared<ImageActivity>();
     ActivityViewControllerPtr sheet;
     std::vector<std::pair<std::string, bool>> completions;
-    Fixture(std::vector<ActivityItem> items = {ActivityItem::image(smallImage()), ActivityItem::text("My page #tag")}) {
+    ActivityFixture(std::vector<ActivityItem> items = {ActivityItem::image(smallImage()), ActivityItem::text("My page #tag")}) {
         setRootViewController(window, presenter);
         sheet = std::make_shared<ActivityViewController>(std::move(items), std::vector<ActivityPtr>{openIn});
         sheet->setCompletionHandler([this](const std::string& type, bool completed) {
@@ -66,7 +63,7 @@ std::vector<std::string> titles(const std::vector<ActivityPtr>& activities) {
 
 TEST(ActivityViewControllerTest, OffersTheActivitiesThatFitTheItems) {
     {
-        Fixture f;
+        ActivityFixture f;
         EXPECT_EQ(titles(f.sheet->activities()), (std::vector<std::string>{"Open In...", "Save to Pictures"}));
         f.sheet->setExcludedActivityTypes({ActivityTypeMail, ActivityTypeAssignToContact});
         EXPECT_EQ(f.sheet->activities().size(), 2u);
@@ -74,13 +71,13 @@ TEST(ActivityViewControllerTest, OffersTheActivitiesThatFitTheItems) {
         EXPECT_EQ(titles(f.sheet->activities()), (std::vector<std::string>{"Open In..."}));
     }
     {
-        Fixture f({ActivityItem::text("only words")});
+        ActivityFixture f({ActivityItem::text("only words")});
         EXPECT_TRUE(f.sheet->activities().empty());
     }
 }
 
 TEST(ActivityViewControllerTest, SavingACopyWritesThePictureAndClosesTheModalSheet) {
-    Fixture f;
+    ActivityFixture f;
     f.presenter->presentViewController(f.sheet, false);
     f.host.step(0.1);
     auto save = f.sheet->activities()[1];
@@ -99,7 +96,7 @@ TEST(ActivityViewControllerTest, SavingACopyWritesThePictureAndClosesTheModalShe
 }
 
 TEST(ActivityViewControllerTest, AnApplicationActivityInAPopoverClosesItOnce) {
-    Fixture f;
+    ActivityFixture f;
     auto popover = std::make_shared<PopoverController>(f.sheet);
     popover->presentPopoverFromRect({900, 10, 40, 40}, f.window, PopoverArrowDirectionUp, false);
     ASSERT_TRUE(popover->isPopoverVisible());
@@ -114,7 +111,7 @@ TEST(ActivityViewControllerTest, AnApplicationActivityInAPopoverClosesItOnce) {
 }
 
 TEST(ActivityViewControllerTest, CancelReportsNothingDone) {
-    Fixture f;
+    ActivityFixture f;
     f.presenter->presentViewController(f.sheet, false);
     f.host.step(0.1);
     f.host.tap(f.window, centreInWindow(f.sheet->cancelButton()));

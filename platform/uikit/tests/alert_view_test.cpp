@@ -11,7 +11,7 @@ namespace {
 
 using namespace ui;
 
-struct Recorder : AlertViewDelegate {
+struct AlertRecorder : AlertViewDelegate {
     std::vector<std::string> calls;
     void alertViewClickedButtonAtIndex(AlertView&, int i) override { calls.push_back("clicked " + std::to_string(i)); }
     void alertViewWillPresent(AlertView&) override { calls.push_back("willPresent"); }
@@ -23,7 +23,7 @@ struct Recorder : AlertViewDelegate {
 TEST(AlertViewTest, PressingAButtonTellsTheDelegateAndGivesTheKeysBack) {
     host::HeadlessHost host;
     auto main = host.makeWindow({0, 0, 320, 480});
-    auto delegate = std::make_shared<Recorder>();
+    auto delegate = std::make_shared<AlertRecorder>();
     std::weak_ptr<AlertView> weak;
     {
         auto alert = AlertView::make("Sign out?", "Your drawings stay on this device.", delegate, "Cancel", {"Sign Out"});
@@ -52,7 +52,7 @@ TEST(AlertViewTest, PressingAButtonTellsTheDelegateAndGivesTheKeysBack) {
 TEST(AlertViewTest, DismissingInCodeSkipsTheClick) {
     host::HeadlessHost host;
     host.makeWindow({0, 0, 320, 480});
-    auto delegate = std::make_shared<Recorder>();
+    auto delegate = std::make_shared<AlertRecorder>();
     auto alert = AlertView::make("Syncing", "", delegate, "", {});
     EXPECT_EQ(alert->cancelButtonIndex(), -1);
     EXPECT_EQ(alert->addButtonWithTitle("OK"), 0);

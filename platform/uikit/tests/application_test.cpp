@@ -9,7 +9,7 @@
 
 namespace {
 
-class Recorder : public ui::ApplicationDelegate {
+class AppDelegateRecorder : public ui::ApplicationDelegate {
 public:
     bool applicationDidFinishLaunchingWithOptions(ui::Application&, const ns::Dictionary&) override {
         events.push_back("launch");
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ApplicationTest, LifeCycleReachesTheDelegateAndTheNotificationCentre) {
     auto app = ui::Application::sharedApplication();
-    auto d = std::make_shared<Recorder>();
+    auto d = std::make_shared<AppDelegateRecorder>();
     app->setDelegate(d);
     std::vector<std::string> heard;
     auto token = ns::NotificationCenter::defaultCenter()->addObserver(

@@ -14,7 +14,7 @@ namespace {
 using namespace ui;
 namespace fs = std::filesystem;
 
-struct Recorder : DocumentInteractionControllerDelegate {
+struct InteractionRecorder : DocumentInteractionControllerDelegate {
     std::vector<std::string> calls;
     void documentInteractionControllerWillPresentOpenInMenu(DocumentInteractionController&) override {
         calls.push_back("present");
@@ -62,7 +62,7 @@ TEST(DocumentInteractionControllerTest, OpenInHandsACopyToTheDefaultProgram) {
     auto window = host.makeWindow({0, 0, 1024, 768});
     const std::string file = writeSample("My Page.jpeg", "jpeg bytes");
     auto controller = DocumentInteractionController::interactionControllerWithURL(fileURLWithPath(file));
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<InteractionRecorder>();
     controller->setDelegate(recorder);
     EXPECT_EQ(controller->name(), "My Page.jpeg");
 
@@ -88,7 +88,7 @@ TEST(DocumentInteractionControllerTest, TappingOutsideClosesTheMenuWithoutSendin
     host::HeadlessHost host;
     auto window = host.makeWindow({0, 0, 1024, 768});
     auto controller = DocumentInteractionController::interactionControllerWithURL(writeSample("a.jpeg", "x"));
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<InteractionRecorder>();
     controller->setDelegate(recorder);
     ASSERT_TRUE(controller->presentOpenInMenuFromRect({500, 40, 40, 40}, window, false));
     host.tap(window, {900, 700});

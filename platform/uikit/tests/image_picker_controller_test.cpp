@@ -10,6 +10,7 @@
 #include "platform/uikit/photo_library.h"
 #include "platform/uikit/pictures_folder_view_controller.h"
 #include "platform/uikit/scroll_view.h"
+#include "platform/uikit/tests/window_point.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -39,17 +40,13 @@ struct PickerDelegate : ImagePickerControllerDelegate {
     void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancelled; }
 };
 
-cg::Point centreInWindow(const ViewPtr& v) {
-    return v->convertPointToView({v->bounds().midX(), v->bounds().midY()}, nullptr);
-}
-
-struct Fixture {
+struct PickerFixture {
     host::HeadlessHost host;
     std::shared_ptr<Window> window = host.makeWindow({0, 0, 1024, 768});
     std::shared_ptr<ViewController> presenter = std::make_shared<ViewController>();
     ImagePickerControllerPtr picker = ImagePickerController::make();
     std::shared_ptr<PickerDelegate> delegate = std::make_shared<PickerDelegate>();
-    Fixture() {
+    PickerFixture() {
         setRootViewController(window, presenter);
         picker->setDelegate(delegate);
     }
@@ -77,7 +74,7 @@ TEST(PhotoLibraryTest, PicturesFolderFollowsTheDataRootInTests) {
 }
 
 TEST(ImagePickerControllerTest, TappingAPictureHandsItToTheDelegate) {
-    Fixture f;
+    PickerFixture f;
     const std::string root = picturesDirectory();
     writePicture(root + "/red.png", 40, 20, 200);
     writePicture(root + "/My Album/blue.png", 8, 8, 0);
@@ -114,7 +111,7 @@ TEST(ImagePickerControllerTest, TappingAPictureHandsItToTheDelegate) {
 }
 
 TEST(ImagePickerControllerTest, AFullFolderScrollsToItsLastPicture) {
-    Fixture f;
+    PickerFixture f;
     const std::string root = picturesDirectory();
     for (int i = 0; i < 60; ++i) {
         char name[32];
@@ -137,7 +134,7 @@ TEST(ImagePickerControllerTest, AFullFolderScrollsToItsLastPicture) {
 }
 
 TEST(ImagePickerControllerTest, CancelTellsTheDelegateAndUnreadablePicturesAreRefused) {
-    Fixture f;
+    PickerFixture f;
     const std::string root = picturesDirectory();
     ns::writeFileAtomically(root + "/broken.png", {'n', 'o', 't'});
     f.present();
@@ -153,7 +150,7 @@ TEST(ImagePickerControllerTest, CancelTellsTheDelegateAndUnreadablePicturesAreRe
 }
 
 TEST(ImagePickerControllerTest, WithoutADelegateAnswerThePickerDismissesItself) {
-    Fixture f;
+    PickerFixture f;
     writePicture(picturesDirectory() + "/a.png", 4, 4, 1);
     auto plain = std::make_shared<ImagePickerControllerDelegate>();
     f.picker->setDelegate(plain);
@@ -181,7 +178,7 @@ TEST(ImagePickerControllerTest, TheCameraIsNotAvailable) {
 }
 
 TEST(PhotoLibraryTest, SavingToTheAlbumWritesANewPictureAndShowsInTheAlbumSource) {
-    Fixture f;
+    PickerFixture f;
     std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
     auto image = std::make_shared<Image>(cg::Image::fromPixels(pixels.data(), 4, 4, 16, cg::PixelFormat::RGBAPremultiplied));
     std::vector<std::string> written;

@@ -15,7 +15,7 @@ protected:
     host::HeadlessHost host;
 };
 
-ImagePtr solid(std::size_t w, std::size_t h) {
+ImagePtr solidUiImage(std::size_t w, std::size_t h) {
     std::vector<std::uint8_t> px(w * h * 4, 255);
     return std::make_shared<Image>(cg::Image::fromPixels(px.data(), w, h, w * 4, cg::PixelFormat::RGBAPremultiplied));
 }
@@ -38,7 +38,7 @@ TEST_F(LabelImageViewTest, LabelSizesToItsLines) {
 
 TEST_F(LabelImageViewTest, ImageViewPlacesTheImageByContentMode) {
     auto view = std::make_shared<ImageView>(cg::Rect{0, 0, 100, 50});
-    view->setImage(solid(20, 10));
+    view->setImage(solidUiImage(20, 10));
     struct Case { ViewContentMode mode; cg::Rect rect; };
     const Case cases[] = {
         {ViewContentMode::ScaleToFill, {0, 0, 100, 50}},  {ViewContentMode::ScaleAspectFit, {0, 0, 100, 50}},
@@ -49,7 +49,7 @@ TEST_F(LabelImageViewTest, ImageViewPlacesTheImageByContentMode) {
         view->setContentMode(c.mode);
         EXPECT_EQ(view->imageRectForBounds(view->bounds()), c.rect);
     }
-    view->setImage(solid(10, 10));
+    view->setImage(solidUiImage(10, 10));
     view->setContentMode(ViewContentMode::ScaleAspectFit);
     EXPECT_EQ(view->imageRectForBounds(view->bounds()), (cg::Rect{25, 0, 50, 50}));
     view->setContentMode(ViewContentMode::ScaleAspectFill);
@@ -58,7 +58,7 @@ TEST_F(LabelImageViewTest, ImageViewPlacesTheImageByContentMode) {
 
 TEST_F(LabelImageViewTest, FrameAnimationRunsItsRepeatsAndStops) {
     auto view = std::make_shared<ImageView>(cg::Rect{0, 0, 10, 10});
-    auto a = solid(1, 1), b = solid(2, 2);
+    auto a = solidUiImage(1, 1), b = solidUiImage(2, 2);
     view->setAnimationImages({a, b});
     view->setAnimationDuration(0.2);
     view->setAnimationRepeatCount(2);

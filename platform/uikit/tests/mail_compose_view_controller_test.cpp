@@ -7,6 +7,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/uikit/mail_compose_view_controller.h"
 #include "platform/uikit/navigation_item.h"
+#include "platform/uikit/tests/window_point.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -77,7 +78,7 @@ std::vector<Part> parts(const std::string& body, const std::string& boundary) {
     return out;
 }
 
-struct Recorder : MailComposeViewControllerDelegate {
+struct MailRecorder : MailComposeViewControllerDelegate {
     std::vector<MailComposeResult> results;
     void mailComposeControllerDidFinishWithResult(MailComposeViewController& c, MailComposeResult r,
                                                   ns::ErrorPtr) override {
@@ -85,10 +86,6 @@ struct Recorder : MailComposeViewControllerDelegate {
         c.dismissViewControllerAnimated(true);
     }
 };
-
-cg::Point centreInWindow(const ViewPtr& v) {
-    return v->convertPointToView({v->bounds().midX(), v->bounds().midY()}, nullptr);
-}
 
 TEST(MailComposeViewControllerTest, SendWritesAMimeMessageWithTheAttachmentAndHandsItOn) {
     host::HeadlessHost host;
@@ -98,7 +95,7 @@ TEST(MailComposeViewControllerTest, SendWritesAMimeMessageWithTheAttachmentAndHa
     ASSERT_TRUE(MailComposeViewController::canSendMail());
 
     auto mail = MailComposeViewController::make();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<MailRecorder>();
     mail->setMailComposeDelegate(recorder);
     mail->setToRecipients({"ann@example.com"});
     mail->setSubject("My dorvo - Sketch 1 ä");
@@ -150,7 +147,7 @@ TEST(MailComposeViewControllerTest, SendWritesAMimeMessageWithTheAttachmentAndHa
 
 TEST(MailComposeViewControllerTest, CancelAndSaveReportTheirResults) {
     host::HeadlessHost host;
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<MailRecorder>();
     auto mail = MailComposeViewController::make();
     mail->setMailComposeDelegate(recorder);
     mail->setSubject("Draft");

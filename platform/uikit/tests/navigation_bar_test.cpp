@@ -3,6 +3,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/uikit/navigation_controller.h"
 #include "platform/uikit/navigation_item.h"
+#include "platform/uikit/tests/window_point.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -18,14 +19,12 @@ struct Target : ns::Object {
     }
 };
 
-cg::Point centreInWindow(const ViewPtr& v) { return v->convertPointToView({v->bounds().midX(), v->bounds().midY()}, nullptr); }
-
-struct Fixture {
+struct NavigationFixture {
     host::HeadlessHost host;
     std::shared_ptr<Window> window = host.makeWindow({0, 0, 1024, 768});
     std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
     NavigationControllerPtr nav = NavigationController::make(root);
-    Fixture() {
+    NavigationFixture() {
         root->setTitle("Pictures");
         setRootViewController(window, nav);
         host.step(0.1);
@@ -33,7 +32,7 @@ struct Fixture {
 };
 
 TEST(NavigationBarTest, BarButtonsSendTheirActionToTheTarget) {
-    Fixture f;
+    NavigationFixture f;
     auto target = std::make_shared<Target>();
     auto done = BarButtonItem::makeWithSystemItem(BarButtonSystemItem::Done, target, "itemTapped:");
     auto edit = BarButtonItem::makeWithTitle("Edit", BarButtonItemStyle::Bordered, target, "itemTapped:");
@@ -65,7 +64,7 @@ TEST(NavigationBarTest, BarButtonsSendTheirActionToTheTarget) {
 }
 
 TEST(NavigationBarTest, ShowsTheTopItemAndABackButtonThatPops) {
-    Fixture f;
+    NavigationFixture f;
     auto bar = f.nav->navigationBar();
     ASSERT_TRUE(bar->titleLabel());
     EXPECT_EQ(bar->titleLabel()->text(), "Pictures");

@@ -8,7 +8,7 @@ namespace {
 
 using namespace ui;
 
-struct Delegate : PopoverControllerDelegate {
+struct PopoverDelegateRecorder : PopoverControllerDelegate {
     bool allow = true;
     int asked = 0, dismissed = 0;
     bool popoverControllerShouldDismissPopover(PopoverController&) override { ++asked; return allow; }
@@ -44,7 +44,7 @@ TEST(PopoverControllerTest, TapOutsideAsksTheDelegateAndTellsItAfterDismissing) 
     auto window = host.makeWindow({0, 0, 1024, 768});
     auto content = std::make_shared<ViewController>();
     auto popover = std::make_shared<PopoverController>(content);
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<PopoverDelegateRecorder>();
     popover->setDelegate(delegate);
     popover->setPopoverContentSize({200, 200});
     popover->presentPopoverFromRect({100, 100, 20, 20}, window, PopoverArrowDirectionUp, false);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace ui;
 
-struct Delegate : TextFieldDelegate {
+struct FieldDelegateRecorder : TextFieldDelegate {
     std::vector<std::string> calls;
     bool allowEnd = true;
     std::string forbidden;  // replacements refused
@@ -38,7 +38,7 @@ TEST_F(TextFieldTest, TypingAsksTheDelegateAndHonoursItsRefusal) {
     auto window = host.makeWindow({0, 0, 400, 300});
     auto field = std::make_shared<TextField>(cg::Rect{10, 10, 200, 30});
     window->addSubview(field);
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<FieldDelegateRecorder>();
     field->setDelegate(delegate);
     field->insertText("x");  // not editing: ignored
     EXPECT_EQ(field->text(), "");
@@ -64,7 +64,7 @@ TEST_F(TextFieldTest, AVetoedEndKeepsEditing) {
     auto b = std::make_shared<TextField>(cg::Rect{10, 60, 200, 30});
     window->addSubview(a);
     window->addSubview(b);
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<FieldDelegateRecorder>();
     a->setDelegate(delegate);
     ASSERT_TRUE(a->becomeFirstResponder());
     delegate->allowEnd = false;

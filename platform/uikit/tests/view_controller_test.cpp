@@ -11,12 +11,12 @@
 namespace {
 
 using namespace ui;
-using Log = std::shared_ptr<std::vector<std::string>>;
+using CallLog = std::shared_ptr<std::vector<std::string>>;
 
 struct Logged : ViewController {
-    Log log;
+    CallLog log;
     std::string name;
-    Logged(Log l, std::string n) : log(std::move(l)), name(std::move(n)) {}
+    Logged(CallLog l, std::string n) : log(std::move(l)), name(std::move(n)) {}
     void viewDidLoad() override { log->push_back(name + " load"); }
     void viewWillAppear(bool) override { log->push_back(name + " willAppear"); }
     void viewDidAppear(bool) override { log->push_back(name + " didAppear"); }
@@ -27,7 +27,7 @@ struct Logged : ViewController {
 class ViewControllerTest : public ::testing::Test {
 protected:
     host::HeadlessHost host;
-    Log log = std::make_shared<std::vector<std::string>>();
+    CallLog log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<Logged> make(const std::string& name) { return std::make_shared<Logged>(log, name); }
     std::vector<std::string> take() { return std::exchange(*log, {}); }
 };
@@ -55,7 +55,7 @@ TEST_F(ViewControllerTest, NavigationPushAndPopCallTheAppearanceCallbacksInOrder
     auto a = make("a"), b = make("b");
     auto nav = NavigationController::make(a);
     struct Delegate : NavigationControllerDelegate {
-        Log log;
+        CallLog log;
         void navigationControllerWillShowViewController(NavigationController&, ViewController& vc, bool) override {
             log->push_back("willShow " + static_cast<Logged&>(vc).name);
         }

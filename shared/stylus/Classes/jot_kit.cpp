@@ -2,14 +2,14 @@
 
 namespace {
 // Main thread only, like the rest of the stylus layer.
-JotKit& installedKit() {
+JotKit& installedJotKit() {
     static JotKit kit;
     return kit;
 }
 }  // namespace
 
 std::shared_ptr<JotStylusManager> JotStylusManager::sharedInstance() {
-    return installedKit() ? installedKit()() : nullptr;
+    return installedJotKit() ? installedJotKit()() : nullptr;
 }
 
 JotTouchPtr JotTouch::jotTouchFor(const ui::TouchPtr& touch) {
@@ -17,4 +17,4 @@ JotTouchPtr JotTouch::jotTouchFor(const ui::TouchPtr& touch) {
     return kit && touch ? kit->jotTouchFor(touch) : nullptr;
 }
 
-void setJotKit(JotKit kit) { installedKit() = std::move(kit); }
+void setJotKit(JotKit kit) { installedJotKit() = std::move(kit); }

@@ -2,14 +2,14 @@
 
 namespace {
 // Main thread only, like the rest of the stylus layer.
-T1PogoKit& installedKit() {
+T1PogoKit& installedPogoKit() {
     static T1PogoKit kit;
     return kit;
 }
 }  // namespace
 
 std::shared_ptr<T1PogoManager> T1PogoManager::pogoManagerWithDelegate(std::weak_ptr<T1PogoDelegate> delegate) {
-    return installedKit() ? installedKit()(std::move(delegate)) : nullptr;
+    return installedPogoKit() ? installedPogoKit()(std::move(delegate)) : nullptr;
 }
 
-void setPogoKit(T1PogoKit kit) { installedKit() = std::move(kit); }
+void setPogoKit(T1PogoKit kit) { installedPogoKit() = std::move(kit); }

@@ -9,16 +9,16 @@
 namespace {
 const char* const kShutdownJotSDK = "shutdownJotSDK";
 const char* const kHandlePreconnectedStylus = "handlePreconnectedStylus";
-const char* const kCompleteConnectedStylus = "completeConnectedStylus:";
+const char* const kJotCompleteConnectedStylus = "completeConnectedStylus:";
 const char* const kHandleStylusOff = "handleStylusOffNotification";
 const char* const kHandleStylusPairing = "handleStylusPairingNotification";
 const char* const kHandleStylusConnected = "handleStylusConnectedNotification";
 const char* const kHandleStylusDisconnect = "handleStylusDisconnectNotification";
 
 // How often a shutdown waiting for the current Jot stylus to go looks again.
-constexpr double kShutdownRetryDelay = 1.0;
+constexpr double kJotShutdownRetryDelay = 1.0;
 // The kit's pressure for no stylus: none, or full for the Script, which reads full until its first touch.
-constexpr unsigned kNoPressure = 0;
+constexpr unsigned kJotNoPressure = 0;
 constexpr unsigned kFullKitPressure = 2047;
 constexpr unsigned kJotScriptModel = 3;
 
@@ -40,7 +40,7 @@ bool STYJotStylusManager::isSupported() { return STYStylusManager::isBluetoothLE
 STYJotStylusManager::STYJotStylusManager() {
     registerSelector(kShutdownJotSDK, [this] { shutdownJotSDK(); });
     registerSelector(kHandlePreconnectedStylus, [this] { handlePreconnectedStylus(); });
-    registerSelector(kCompleteConnectedStylus,
+    registerSelector(kJotCompleteConnectedStylus,
                      [this](const ns::Variant& stylus) { completeConnectedStylus(stylus.objectAs<STYJotStylus>()); });
     registerSelector(kHandleStylusOff, [this] { handleStylusOffNotification(); });
     registerSelector(kHandleStylusPairing, [this] { handleStylusPairingNotification(); });
@@ -76,7 +76,7 @@ void STYJotStylusManager::initJotSDK() {
     if (stylusControl_) return;
     stylusControl_ = JotStylusManager::sharedInstance();
     if (!stylusControl_) return;
-    stylusControl_->setUnconnectedPressure(kNoPressure);
+    stylusControl_->setUnconnectedPressure(kJotNoPressure);
     stylusControl_->setPalmRejectorDelegate(std::static_pointer_cast<JotPalmRejectionDelegate>(sharedSelf()));
     stylusControl_->setRejectMode(false);
     stylusControl_->setEnabled(true);
@@ -105,7 +105,7 @@ void STYJotStylusManager::shutdownJotSDK() {
     if (!stylusControl_) return;
     if (jotIsCurrent()) {
         // Turning the kit off under a current stylus would leave the stylus manager following a dead one.
-        schedule(kShutdownJotSDK, {}, kShutdownRetryDelay);
+        schedule(kShutdownJotSDK, {}, kJotShutdownRetryDelay);
         return;
     }
     observations_.clear();
@@ -160,17 +160,17 @@ void STYJotStylusManager::startConnectingToAvailableStylus(const STYStylusPtr& s
         return;
     }
     jot->changeStylusState(STYStylusStateConnecting);
-    schedule(kCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(jot)));
+    schedule(kJotCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(jot)));
 }
 
 void STYJotStylusManager::completeConnectedStylus(const STYJotStylusPtr& stylus) {
-    cancelDuplicates(kCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(stylus)));
+    cancelDuplicates(kJotCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(stylus)));
     if (!stylus) return;
     stylus->setName(std::nullopt);
     stylus->changeStylusState(STYStylusStateConnectedStopped);
     if (stylusControl_) {
         const bool script = stylusControl_->preferredStylusModel() == kJotScriptModel;
-        stylusControl_->setUnconnectedPressure(script ? kFullKitPressure : kNoPressure);
+        stylusControl_->setUnconnectedPressure(script ? kFullKitPressure : kJotNoPressure);
     }
     stylus->resetPressureToIdle(stylusControl_ ? stylusControl_->unconnectedPressure() : 0);
     if (stylusControl_) stylus->setBatteryLevel(static_cast<int>(stylusControl_->batteryLevel()));
@@ -225,7 +225,7 @@ void STYJotStylusManager::handleStylusConnectedNotification() {
     cancelDuplicates(kHandleStylusConnected);
     if (theStylus_ && currentPressureStylus() == theStylus_) {
         if (theStylus_->stylusState() == STYStylusStatePairing) {
-            schedule(kCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(theStylus_)));
+            schedule(kJotCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(theStylus_)));
             return;
         }
         if (theStylus_->stylusState() == STYStylusStateConnectedActive) return;

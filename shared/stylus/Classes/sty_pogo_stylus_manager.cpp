@@ -8,7 +8,7 @@
 
 namespace {
 const char* const kCheckAvailableStyli = "checkAvailableStyli";
-const char* const kCompleteConnectedStylus = "completeConnectedStylus:";
+const char* const kPogoCompleteConnectedStylus = "completeConnectedStylus:";
 const char* const kDisconnectPen = "disconnectPen:";
 const char* const kCompleteStylusDisconnect = "completeStylusDisconnect";
 const char* const kShutdownPogoSDK = "shutdownPogoSDK";
@@ -16,7 +16,7 @@ const char* const kShutdownPogoSDK = "shutdownPogoSDK";
 // The kit's pressure response setting Dorvo draws with.
 constexpr int kPressureResponse = 1;
 // How often a shutdown waiting for the connected pen to go looks again.
-constexpr double kShutdownRetryDelay = 1.0;
+constexpr double kPogoShutdownRetryDelay = 1.0;
 
 // The stylus manager's current pressure stylus when it is of brand 1; a missing stylus counts as brand 0.
 STYPogoStylusPtr currentPogoStylus() {
@@ -35,7 +35,7 @@ bool STYPogoStylusManager::isSupported() { return STYStylusManager::isBluetoothL
 
 STYPogoStylusManager::STYPogoStylusManager() {
     registerSelector(kCheckAvailableStyli, [this] { checkAvailableStyli(); });
-    registerSelector(kCompleteConnectedStylus,
+    registerSelector(kPogoCompleteConnectedStylus,
                      [this](const ns::Variant& stylus) { completeConnectedStylus(stylus.objectAs<STYPogoStylus>()); });
     registerSelector(kDisconnectPen, [this](const ns::Variant& pen) { disconnectPen(pen.objectAs<T1PogoPen>()); });
     registerSelector(kCompleteStylusDisconnect, [this] { completeStylusDisconnect(); });
@@ -73,7 +73,7 @@ void STYPogoStylusManager::shutdownPogoSDK() {
     if (!stylusControl_) return;
     if (auto current = currentPogoStylus(); current && current->pen()) {
         // Releasing the kit under a connected pen would leave the pen connected with nobody listening.
-        ns::RunLoop::main().performAfterDelay(self, kShutdownPogoSDK, kShutdownRetryDelay);
+        ns::RunLoop::main().performAfterDelay(self, kShutdownPogoSDK, kPogoShutdownRetryDelay);
         return;
     }
     unregisterView();
@@ -155,7 +155,7 @@ void STYPogoStylusManager::startConnectingToAvailableStylus(const STYStylusPtr& 
     pogo->setDelegate(std::move(delegate));
     pogo->changeStylusState(STYStylusStateConnecting);
     if (pogo->pen()) {
-        schedule(kCompleteConnectedStylus, ns::Variant(pogo));
+        schedule(kPogoCompleteConnectedStylus, ns::Variant(pogo));
     } else if (stylusControl_) {
         if (auto peripheral = pogo->peripheral()) stylusControl_->connectPeripheral(peripheral);
     }

@@ -8,7 +8,7 @@
 namespace {
 const char* const kRemoveAvailableStyli = "removeAvailableStyli";
 const char* const kAddDiscoveredDevice = "addDiscoveredDevice:";
-const char* const kCompleteConnectedStylus = "completeConnectedStylus:";
+const char* const kWacomCompleteConnectedStylus = "completeConnectedStylus:";
 const char* const kCompleteDeviceConnected = "completeDeviceConnected:";
 const char* const kCompleteDeviceDisconnected = "completeDeviceDisconnected";
 
@@ -32,7 +32,7 @@ STYWacomStylusManager::STYWacomStylusManager() {
     registerSelector(kRemoveAvailableStyli, [this] { removeAvailableStyli(); });
     registerSelector(kAddDiscoveredDevice,
                      [this](const ns::Variant& device) { addDiscoveredDevice(device.objectAs<WacomDevice>()); });
-    registerSelector(kCompleteConnectedStylus, [this](const ns::Variant& stylus) {
+    registerSelector(kWacomCompleteConnectedStylus, [this](const ns::Variant& stylus) {
         completeConnectedStylus(stylus.objectAs<STYWacomStylus>());
     });
     registerSelector(kCompleteDeviceConnected,
@@ -163,7 +163,7 @@ void STYWacomStylusManager::startConnectingToAvailableStylus(const STYStylusPtr&
     if (!wacom) return;
     wacom->setDelegate(std::move(delegate));
     if (wacom->isConnected()) {
-        schedule(kCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(wacom)));
+        schedule(kWacomCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(wacom)));
         return;
     }
     wacom->changeStylusState(STYStylusStateConnecting);
@@ -194,7 +194,7 @@ void STYWacomStylusManager::completeDeviceConnected(const WacomDevicePtr& device
 }
 
 void STYWacomStylusManager::completeConnectedStylus(const STYWacomStylusPtr& stylus) {
-    cancelDuplicates(kCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(stylus)));
+    cancelDuplicates(kWacomCompleteConnectedStylus, ns::Variant(std::static_pointer_cast<ns::Object>(stylus)));
     if (!stylus) return;
     removeAvailableStyli();
     if (auto kit = WacomManager::getManager()) kit->registerForNotifications(stylus);

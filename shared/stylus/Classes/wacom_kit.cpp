@@ -2,12 +2,12 @@
 
 namespace {
 // Main thread only, like the rest of the stylus layer.
-WacomKit& installedKit() {
+WacomKit& installedWacomKit() {
     static WacomKit kit;
     return kit;
 }
 }  // namespace
 
-std::shared_ptr<WacomManager> WacomManager::getManager() { return installedKit() ? installedKit()() : nullptr; }
+std::shared_ptr<WacomManager> WacomManager::getManager() { return installedWacomKit() ? installedWacomKit()() : nullptr; }
 
-void setWacomKit(WacomKit kit) { installedKit() = std::move(kit); }
+void setWacomKit(WacomKit kit) { installedWacomKit() = std::move(kit); }

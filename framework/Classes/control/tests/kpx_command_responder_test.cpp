@@ -15,9 +15,9 @@ namespace {
 using Log = std::vector<std::string>;
 
 // Records its outcomes under its name.
-class Target : public ns::Object {
+class ResponderTarget : public ns::Object {
 public:
-    Target(Log& log, std::string name) {
+    ResponderTarget(Log& log, std::string name) {
         registerSelector("didSucceed:", [&log, name](const ns::Variant& result) {
             log.push_back(name + ".result(" + result.stringValue("nil") + ")");
         });
@@ -27,9 +27,9 @@ public:
     }
 };
 
-class RecordingPresenter : public IKPXErrorPresenter {
+class ResponderErrorPresenter : public IKPXErrorPresenter {
 public:
-    explicit RecordingPresenter(Log& log) : log_(log) {}
+    explicit ResponderErrorPresenter(Log& log) : log_(log) {}
     void presentError(const ns::ErrorPtr& error) override {
         log_.push_back("presented(" + (error ? error->localizedDescription() : "nil") + ")");
     }
@@ -40,7 +40,7 @@ private:
 
 class CommandResponderTest : public testing::Test {
 protected:
-    void SetUp() override { KPXErrorPresenter::setInstance(std::make_shared<RecordingPresenter>(log)); }
+    void SetUp() override { KPXErrorPresenter::setInstance(std::make_shared<ResponderErrorPresenter>(log)); }
     void TearDown() override { KPXErrorPresenter::setInstance(nullptr); }
 
     kpx::testing::TextsForTesting texts;
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(CommandResponderTest, ForwardingResponders) {
-    auto target = std::make_shared<Target>(log, "t");
+    auto target = std::make_shared<ResponderTarget>(log, "t");
     const struct {
         std::shared_ptr<KPXCommandResponder> responder;
         Log expected;
@@ -70,7 +70,7 @@ TEST_F(CommandResponderTest, ForwardingResponders) {
 }
 
 TEST_F(CommandResponderTest, AReleasedTargetIsNotCalled) {
-    auto target = std::make_shared<Target>(log, "t");
+    auto target = std::make_shared<ResponderTarget>(log, "t");
     auto responder = KPXCommandResponder::withTarget(target, "didSucceed:", "didFail:");
     EXPECT_EQ(responder->resultTarget(), target);
     EXPECT_EQ(responder->faultTarget(), target);
@@ -81,9 +81,9 @@ TEST_F(CommandResponderTest, AReleasedTargetIsNotCalled) {
 }
 
 TEST_F(CommandResponderTest, ChainsCallTheFirstThenTheSecond) {
-    auto first = KPXCommandResponder::withTarget(std::make_shared<Target>(log, "gone"), "didSucceed:", "didFail:");
-    auto a = std::make_shared<Target>(log, "a");
-    auto b = std::make_shared<Target>(log, "b");
+    auto first = KPXCommandResponder::withTarget(std::make_shared<ResponderTarget>(log, "gone"), "didSucceed:", "didFail:");
+    auto a = std::make_shared<ResponderTarget>(log, "a");
+    auto b = std::make_shared<ResponderTarget>(log, "b");
     auto chain = KPXCommandResponder::chain(KPXCommandResponder::withTarget(a, "didSucceed:", "didFail:"),
                                             KPXCommandResponder::withTarget(b, "didSucceed:", "didFail:"));
     chain->result(ns::Variant());
@@ -98,7 +98,7 @@ TEST_F(CommandResponderTest, ChainsCallTheFirstThenTheSecond) {
 }
 
 TEST_F(CommandResponderTest, TheErrorResponderShowsFaultsAfterTheCallerSawThem) {
-    auto caller = std::make_shared<Target>(log, "caller");
+    auto caller = std::make_shared<ResponderTarget>(log, "caller");
     auto responder = KPXAnyCommand::errorResponder(KPXCommandResponder::withTarget(caller, "didSucceed:", "didFail:"));
     EXPECT_EQ(responder->second(), KPXErrorCommandResponder::errorCommandResponder());
     EXPECT_EQ(KPXErrorCommandResponder::errorCommandResponder(), KPXErrorCommandResponder::errorCommandResponder());

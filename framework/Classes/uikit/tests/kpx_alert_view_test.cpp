@@ -16,9 +16,9 @@ const std::string kLongText =
     "or the remaining drawings will be copied the next time you open it. This can take a while on a slow "
     "network, and more drawings make it longer still; nothing is lost if it stops half way.";
 
-struct Target : ns::Object {
+struct AlertTarget : ns::Object {
     std::vector<std::string> calls;
-    Target() {
+    AlertTarget() {
         registerSelector("confirm:", [this](const ns::Variant& sender) {
             calls.push_back(sender.object() == KPXAlertView::current() ? "confirm by alert" : "confirm");
         });
@@ -144,7 +144,7 @@ TEST_F(AlertView, ASecondShowKeepsTheAlertButChangesSizeAndOffset) {
 }
 
 TEST_F(AlertView, APressSendsTheSelectorAndSlidesTheAlertAway) {
-    auto target = std::make_shared<Target>();
+    auto target = std::make_shared<AlertTarget>();
     show();
     KPXAlertView::setActionTarget(target);
     KPXAlertView::setNumberOfButtons(1);
@@ -160,7 +160,7 @@ TEST_F(AlertView, APressSendsTheSelectorAndSlidesTheAlertAway) {
 
 TEST_F(AlertView, APressWithTheTargetGoneOrDeafStillSlidesTheAlertAway) {
     for (const ns::Selector selector : {"confirm:", "unknown:"}) {
-        auto target = std::make_shared<Target>();
+        auto target = std::make_shared<AlertTarget>();
         show();
         KPXAlertView::setActionTarget(target);
         KPXAlertView::setButtonLabel("OK", 1, selector);

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Delegate : KPXAnyPopoverViewDelegate {
+struct PopoverDelegate : KPXAnyPopoverViewDelegate {
     int dismissed = 0;
     void popoverDismissed() override { ++dismissed; }
 };
@@ -35,7 +35,7 @@ protected:
         ui::setRootViewController(window, navigation);
         host.step(0.1);
         ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
-        delegate = std::make_shared<Delegate>();
+        delegate = std::make_shared<PopoverDelegate>();
     }
     std::shared_ptr<KPXAnyPopoverView> make(cg::Size size) {
         auto content = std::make_shared<ui::ViewController>();
@@ -53,7 +53,7 @@ protected:
     ui::WindowPtr window;
     std::shared_ptr<ui::ViewController> screenController;
     std::shared_ptr<ui::NavigationController> navigation;
-    std::shared_ptr<Delegate> delegate;
+    std::shared_ptr<PopoverDelegate> delegate;
 };
 
 TEST_F(AnyPopoverView, BoxIsTheContentWithABorder) {

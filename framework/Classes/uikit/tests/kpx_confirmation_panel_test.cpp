@@ -13,10 +13,10 @@ namespace {
 
 const std::string kShare = "ShareConfirmationPanel";
 
-struct Target : ns::Object {
+struct PanelTarget : ns::Object {
     std::vector<std::string> calls;
     std::shared_ptr<ns::Object> lastSender;
-    Target() {
+    PanelTarget() {
         for (std::string s : {"confirm:", "cancel:", "hidden:", "closed:"}) {
             registerSelector(s, [this, s](const ns::Variant& v) {
                 calls.push_back(s);
@@ -33,7 +33,7 @@ protected:
         window = host.makeWindow({0, 0, 768, 1024});
         parent = ui::View::make({0, 0, 768, 1004});
         window->addSubview(parent);
-        target = std::make_shared<Target>();
+        target = std::make_shared<PanelTarget>();
     }
     void TearDown() override {
         kpx::UIDeviceSetUserInterfaceIdiom(kpx::kUserInterfaceIdiomPad);
@@ -49,7 +49,7 @@ protected:
     host::HeadlessHost host;
     ui::WindowPtr window;
     ui::ViewPtr parent;
-    std::shared_ptr<Target> target;
+    std::shared_ptr<PanelTarget> target;
 };
 
 TEST_F(ConfirmationPanel, CountsBelowTheMinimumDisableTheButton) {

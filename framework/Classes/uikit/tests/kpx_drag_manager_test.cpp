@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> gCalls;
 
-struct Source : ui::View, KPXDraggable {
+struct DragSource : ui::View, KPXDraggable {
     using ui::View::View;
     bool starts = true;
     void dragManagerStartDraggingInViewAtLocation(KPXDragManager& m, const ui::ViewPtr&, cg::Point) override {
@@ -24,8 +24,8 @@ struct Source : ui::View, KPXDraggable {
     }
 };
 
-struct Target : ui::View, KPXDroppable {
-    Target(const cg::Rect& f, std::string n) : ui::View(f), name(std::move(n)) {}
+struct DropTarget : ui::View, KPXDroppable {
+    DropTarget(const cg::Rect& f, std::string n) : ui::View(f), name(std::move(n)) {}
     std::string name;
     void record(const std::string& what, const ui::ViewPtr& src, const ns::Variant& data, const std::string& type) {
         gCalls.push_back(ns::format("%@ %@%s %@ %@", name, what, src ? "" : " nosrc", data.stringValue("nil"),
@@ -56,11 +56,11 @@ protected:
         window = host.makeWindow();
         root = std::make_shared<ui::ViewController>();
         ui::setRootViewController(window, root);
-        source = std::make_shared<Source>(cg::Rect{10, 10, 100, 100});
+        source = std::make_shared<DragSource>(cg::Rect{10, 10, 100, 100});
         inner = ui::View::make({10, 10, 50, 50});
         source->addSubview(inner);
-        a = std::make_shared<Target>(cg::Rect{300, 10, 100, 100}, "A");
-        b = std::make_shared<Target>(cg::Rect{600, 10, 100, 100}, "B");
+        a = std::make_shared<DropTarget>(cg::Rect{300, 10, 100, 100}, "A");
+        b = std::make_shared<DropTarget>(cg::Rect{600, 10, 100, 100}, "B");
         for (const auto& v : std::vector<ui::ViewPtr>{source, a, b}) root->view()->addSubview(v);
         manager()->initializeWithWindow(window);
     }
@@ -82,9 +82,9 @@ protected:
     host::HeadlessHost host;
     ui::WindowPtr window;
     std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<Source> source;
+    std::shared_ptr<DragSource> source;
     ui::ViewPtr inner;
-    std::shared_ptr<Target> a, b;
+    std::shared_ptr<DropTarget> a, b;
 };
 
 TEST_F(DragManager, PressStartsADragUnderTheFinger) {

@@ -26,7 +26,7 @@ struct Tile : KPXGridViewTile {
     }
 };
 
-struct Source : KPXGridViewDelegate {
+struct GridSource : KPXGridViewDelegate {
     std::int32_t count = 0;
     std::int32_t nilAt = -1;  // a cell that answers nil although it exists
     bool allow = true;
@@ -77,7 +77,7 @@ protected:
     void SetUp() override {
         window = host.makeWindow({0, 0, 768, 1024});
         grid = KPXGridView::make({0, 0, 700, 700});
-        source = std::make_shared<Source>();
+        source = std::make_shared<GridSource>();
         grid->setDataSource(source);
         window->addSubview(grid);
     }
@@ -101,7 +101,7 @@ protected:
     host::HeadlessHost host;
     ui::WindowPtr window;
     std::shared_ptr<KPXGridView> grid;
-    std::shared_ptr<Source> source;
+    std::shared_ptr<GridSource> source;
 };
 
 TEST_F(GridView, ContentSizeFollowsTheCellCountAndTheFixedDimension) {
@@ -176,7 +176,7 @@ TEST_F(GridView, NilInTheMiddleHidesLaterCellsUntilReload) {
 
 TEST_F(GridView, NewGridCountsCellZeroAsShownUntilItsFirstReload) {
     auto fresh = KPXGridView::make({0, 0, 700, 700});
-    auto s = std::make_shared<Source>();
+    auto s = std::make_shared<GridSource>();
     s->count = 3;
     fresh->setDataSource(s);
     fresh->layoutIfNeeded();

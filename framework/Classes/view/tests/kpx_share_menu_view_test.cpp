@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Delegate : KPXShareMenuDelegate {
+struct ShareMenuDelegate : KPXShareMenuDelegate {
     std::vector<int> types;
     void sharePanelButtonClicked(int type) override { types.push_back(type); }
 };
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         kpx::RegisterHostStrings(std::make_shared<kpx::testing::TestHostStrings>());
         window = host.makeWindow();
-        delegate = std::make_shared<Delegate>();
+        delegate = std::make_shared<ShareMenuDelegate>();
     }
     void TearDown() override { kpx::UIDeviceSetUserInterfaceIdiom(kpx::kUserInterfaceIdiomPad); }
     void press(const std::shared_ptr<ui::Button>& b) {
@@ -29,7 +29,7 @@ protected:
 
     host::HeadlessHost host;
     ui::WindowPtr window;
-    std::shared_ptr<Delegate> delegate;
+    std::shared_ptr<ShareMenuDelegate> delegate;
 };
 
 TEST_F(ShareMenuView, ContentAndRows) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const unit = brs1_xy_bezier_unit;
+const char* const bezier_unit = brs1_xy_bezier_unit;
 
 bool valid_control_points(long count, int d) {
     if (d < 0 || d > brs1_xy_bezier::_max_d) return false;
@@ -20,13 +20,13 @@ bool valid_control_points(long count, int d) {
 
 brs1_xy_bezier::brs1_xy_bezier(const std::vector<brs1_xy_point>& p, int d) : _p(p), _d(d) {
     BRS1_REQUIRE(valid_control_points(static_cast<long>(p.size()), d),
-                 "(d == 0 ? p.size() == 1 : (p.size() - 1) % d == 0) && 0 <= d && d <= _max_d", unit);
+                 "(d == 0 ? p.size() == 1 : (p.size() - 1) % d == 0) && 0 <= d && d <= _max_d", bezier_unit);
 }
 
 brs1_xy_bezier::brs1_xy_bezier(const std::vector<brs1_lcd_xy_point>& s, int d, float pt, float ct, float st, int fn)
     : _d(d) {
     BRS1_REQUIRE(!s.empty() && 0 <= d && d <= _max_d && 0 < pt && -1 <= ct && ct <= 1 && 0 <= st && 0 <= fn,
-                 "!s.empty() && 0 <= d && d <= _max_d && 0 < pt && -1 <= ct && ct <= 1 && 0 <= st && 0 <= fn", unit);
+                 "!s.empty() && 0 <= d && d <= _max_d && 0 < pt && -1 <= ct && ct <= 1 && 0 <= st && 0 <= fn", bezier_unit);
     std::vector<brs1_lcd_xy_point> samples = s;
     prepare_samples(samples);
     if (fn > 0) noise_filter(samples, fn);
@@ -36,7 +36,7 @@ brs1_xy_bezier::brs1_xy_bezier(const std::vector<brs1_lcd_xy_point>& s, int d, f
 }
 
 void brs1_xy_bezier::sample_points(float ft, float lt, std::vector<brs1_lb_xy_point>& out) const {
-    BRS1_REQUIRE(0 <= ft && 0 <= lt, "0 <= ft && 0 <= lt", unit);
+    BRS1_REQUIRE(0 <= ft && 0 <= lt, "0 <= ft && 0 <= lt", bezier_unit);
     out.clear();
     if (_p.size() == 1 || _d == 0) {
         out.push_back({0, 0, _p.front()});

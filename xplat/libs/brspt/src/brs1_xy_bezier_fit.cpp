@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const unit = brs1_xy_bezier_unit;
+const char* const bezier_fit_unit = brs1_xy_bezier_unit;
 
 // Bounds every least-squares system: longer stretches are fitted as several pieces.
 constexpr size_t max_piece_samples = 200;
@@ -29,7 +29,7 @@ void assign_l(std::vector<brs1_lcd_xy_point>& s, size_t from) {
 // Samples of one run [f, l) replaced by the up-sampled, low-passed positions; the run's end
 // samples keep their marks and tangents.
 std::vector<brs1_lcd_xy_point> smooth_run(const brs1_lcd_xy_point* f, const brs1_lcd_xy_point* l, float st) {
-    BRS1_REQUIRE(l - f > 1, "f < l - 1", unit);
+    BRS1_REQUIRE(l - f > 1, "f < l - 1", bezier_fit_unit);
     const size_t n = static_cast<size_t>(l - f);
     size_t gaps = 1;
     while (gaps < n - 1) gaps *= 2;
@@ -308,7 +308,7 @@ bool brs1_xy_bezier::fit_acceptable1(const std::vector<brs1_lcd_xy_point>& s, si
     for (size_t i = f; i <= l; ++i) {
         const float u = span > 0 ? (s[i].l - s[f].l) / span : s[i].l - s[f].l;
         while (v <= steps && relative(v) < u) ++v;
-        BRS1_REQUIRE(v <= steps, "fsp != lsp", unit);
+        BRS1_REQUIRE(v <= steps, "fsp != lsp", bezier_fit_unit);
         const brs1_lb_xy_point& a = polyline[v - 1];
         const brs1_lb_xy_point& b = polyline[v];
         const brs1_xy_point sample = s[i].p;

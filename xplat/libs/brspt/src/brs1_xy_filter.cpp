@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const unit = "xplat/libs/brspt/src/brs1_xy_filter";
+const char* const filter_unit = "xplat/libs/brspt/src/brs1_xy_filter";
 
 brs1_xy_point midpoint(brs1_xy_point a, brs1_xy_point b) { return 0.5f * (a + b); }
 
@@ -20,7 +20,7 @@ void sine_transform(brs1_xy_point* f, brs1_xy_point* l) {
     const long n = l - f;
     const long big_n = 2 * (n - 1);
     // The FFT needs a power-of-two length; anything else would index outside its buffer.
-    BRS1_REQUIRE((big_n & (big_n - 1)) == 0, "(N & (N - 1)) == 0", unit);
+    BRS1_REQUIRE((big_n & (big_n - 1)) == 0, "(N & (N - 1)) == 0", filter_unit);
     std::vector<std::complex<float>> xs(big_n), ys(big_n);
     for (long i = 1; i < n - 1; ++i) {
         xs[i] = {f[i].x, 0};
@@ -31,15 +31,15 @@ void sine_transform(brs1_xy_point* f, brs1_xy_point* l) {
     brs1_fourier_transform::transform(xs.data(), xs.data() + big_n);
     brs1_fourier_transform::transform(ys.data(), ys.data() + big_n);
     const long count = n - 2;
-    BRS1_REQUIRE(count == (l - 1) - (f + 1), "n == l - f", unit);
+    BRS1_REQUIRE(count == (l - 1) - (f + 1), "n == l - f", filter_unit);
     for (long i = 1; i < n - 1; ++i) f[i] = {xs[i].imag(), ys[i].imag()};
 }
 
 void check_transform_range(const brs1_xy_point* f, const brs1_xy_point* l, bool open) {
-    BRS1_REQUIRE(open, "false", unit);
+    BRS1_REQUIRE(open, "false", filter_unit);
     const long n = l - f;
-    BRS1_REQUIRE(0 < n, "0 < n", unit);
-    BRS1_REQUIRE(1 < n, "1 < n", unit);
+    BRS1_REQUIRE(0 < n, "0 < n", filter_unit);
+    BRS1_REQUIRE(1 < n, "1 < n", filter_unit);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void check_transform_range(const brs1_xy_point* f, const brs1_xy_point* l, bool 
 void brs1_xy_filter::up_sample(const brs1_xy_point* f, const brs1_xy_point* l, brs1_xy_point* r0, int m) {
     const long n = l - f;
     if (n == 0) {
-        BRS1_REQUIRE(m == 0, "m == 0", unit);
+        BRS1_REQUIRE(m == 0, "m == 0", filter_unit);
         return;
     }
     if (n == 1) {
@@ -62,7 +62,7 @@ void brs1_xy_filter::up_sample(const brs1_xy_point* f, const brs1_xy_point* l, b
     for (long k = e; k >= 1; --k) {
         const long c = static_cast<long>(
             std::floor(static_cast<float>(n - 1) * static_cast<float>(k) / static_cast<float>(e + 1) + 0.5f));
-        BRS1_REQUIRE(0 < c && c < (l - f), "0 < c && c < (l - f)", unit);
+        BRS1_REQUIRE(0 < c && c < (l - f), "0 < c && c < (l - f)", filter_unit);
         if (f + c != l) {
             r = std::copy_backward(f + c, l, r);
             last_written = *r;
@@ -75,7 +75,7 @@ void brs1_xy_filter::up_sample(const brs1_xy_point* f, const brs1_xy_point* l, b
         written = true;
     }
     // Fewer output slots than input points would write in front of the output.
-    BRS1_REQUIRE(r - (l - f) == r0, "r == r0", unit);
+    BRS1_REQUIRE(r - (l - f) == r0, "r == r0", filter_unit);
     std::copy_backward(f, l, r);
 }
 
@@ -136,7 +136,7 @@ void brs1_xy_filter::inverse_fourier_transform(brs1_xy_point* f, brs1_xy_point* 
 }
 
 void brs1_xy_filter::laplacian_eigenvalues(float* out, int n, bool open) {
-    BRS1_REQUIRE(n > 0, "n > 0", unit);
+    BRS1_REQUIRE(n > 0, "n > 0", filter_unit);
     const float pi = 3.14159265358979f;
     if (open) {
         for (int i = 0; i + 1 < n; ++i)
@@ -150,7 +150,7 @@ void brs1_xy_filter::laplacian_eigenvalues(float* out, int n, bool open) {
 
 std::pair<float, float> brs1_xy_filter::low_pass_filter_build(const brs1_xy_point* f, const brs1_xy_point* l,
                                                               const float* e, float s, bool open) {
-    BRS1_REQUIRE(open, "false", unit);
+    BRS1_REQUIRE(open, "false", filter_unit);
     const long n = l - f;
     auto energy = [&](long i) { return f[i].x * f[i].x + f[i].y * f[i].y; };
     float total = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const unit = "xplat/libs/brspt/src/brs1_xy_outline";
+const char* const outline_unit = "xplat/libs/brspt/src/brs1_xy_outline";
 
 void one_side(std::vector<brs1_xy_matrix> t, const std::vector<brs1_lcd_xy_point>& b, float pt, float bt,
               std::vector<brs1_lcd_xy_point>& out, bool side) {
@@ -26,7 +26,7 @@ void one_side(std::vector<brs1_xy_matrix> t, const std::vector<brs1_lcd_xy_point
 void brs1_xy_outline::outline(const std::vector<brs1_xy_matrix>& t, const std::vector<brs1_lcd_xy_point>& b, float pt,
                               float bt, std::vector<brs1_lcd_xy_point>& out) {
     BRS1_REQUIRE(0 < t.size() && 1 < b.size() && 0 <= pt && -1 <= bt && bt <= 1,
-                 "0 < t.size() && 1 < b.size() && 0 <= pt && -1 <= bt && bt <= 1", unit);
+                 "0 < t.size() && 1 < b.size() && 0 <= pt && -1 <= bt && bt <= 1", outline_unit);
     std::vector<brs1_lcd_xy_point> right, left;
     right_outline(t, b, pt, bt, right);
     left_outline(t, b, pt, bt, left);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const unit = "xplat/libs/brspt/src/brs1_xy_outline";
+const char* const outline_generator_unit = "xplat/libs/brspt/src/brs1_xy_outline";
 
 using vertex = brs1_xy_outline_generator::vertex;
 
@@ -64,7 +64,7 @@ vertex brs1_xy_outline_generator::rightmost_decrement(vertex f, vertex l, vertex
 
 vertex brs1_xy_outline_generator::rightmost(vertex f, vertex l, vertex p, const brs1_xy_matrix& m,
                                             brs1_xy_point dir) {
-    BRS1_REQUIRE(f <= l && f <= p && p <= l, "f <= l && f <= p && p <= l", unit);
+    BRS1_REQUIRE(f <= l && f <= p && p <= l, "f <= l && f <= p && p <= l", outline_generator_unit);
     if (f == l || brs1_is_zero(dir)) return p;
     // The closing vertex repeats the first.
     if (p == l) p = f;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string unit = ", file xplat/libs/brspt/src/brs1_xy_bezier";
+const std::string bezier_unit = ", file xplat/libs/brspt/src/brs1_xy_bezier";
 
 using samples = std::vector<brs1_lcd_xy_point>;
 
@@ -63,14 +63,14 @@ TEST(Brs1Bezier, ControlPointCounts) {
         EXPECT_EQ(message.empty(), c.valid) << c.count << " " << c.d;
         if (!c.valid)
             EXPECT_EQ(message,
-                      "(d == 0 ? p.size() == 1 : (p.size() - 1) % d == 0) && 0 <= d && d <= _max_d" + unit);
+                      "(d == 0 ? p.size() == 1 : (p.size() - 1) % d == 0) && 0 <= d && d <= _max_d" + bezier_unit);
     }
 }
 
 TEST(Brs1Bezier, FittingPreconditions) {
     const samples s = l_shape();
     const std::string condition =
-        "!s.empty() && 0 <= d && d <= _max_d && 0 < pt && -1 <= ct && ct <= 1 && 0 <= st && 0 <= fn" + unit;
+        "!s.empty() && 0 <= d && d <= _max_d && 0 < pt && -1 <= ct && ct <= 1 && 0 <= st && 0 <= fn" + bezier_unit;
     struct Case { samples s; int d; float pt, ct, st; int fn; };
     const Case cases[] = {
         {{}, 3, 1, 0.5f, 0, 0}, {s, 6, 1, 0.5f, 0, 0}, {s, -1, 1, 0.5f, 0, 0}, {s, 3, 0, 0.5f, 0, 0},
@@ -83,7 +83,7 @@ TEST(Brs1Bezier, FittingPreconditions) {
                   std::vector<brs1_lb_xy_point> out;
                   brs1_xy_bezier({{0, 0}}, 0).sample_points(-1, 0, out);
               }),
-              "0 <= ft && 0 <= lt" + unit);
+              "0 <= ft && 0 <= lt" + bezier_unit);
 }
 
 TEST(Brs1Bezier, ThreeCollinearSamplesGiveTheStraightCubic) {
@@ -207,14 +207,14 @@ TEST(Brs1Bezier, SmoothingUpSamplesEachRun) {
     for (size_t i = 1; i < s.size(); ++i) EXPECT_GT(s[i].l, s[i - 1].l);
 
     samples one = from_points({{1, 1}});
-    EXPECT_EQ(brs1_condition_and_unit([&] { brs1_xy_bezier::smooth_samples(one, 0.5f); }), "f < l - 1" + unit);
+    EXPECT_EQ(brs1_condition_and_unit([&] { brs1_xy_bezier::smooth_samples(one, 0.5f); }), "f < l - 1" + bezier_unit);
 }
 
 TEST(Brs1Bezier, SegmentWithoutLengthCannotCarrySpreadSamples) {
     // A degree-0 segment has no length to map the samples onto.
     EXPECT_EQ(brs1_condition_and_unit(
                   [] { brs1_xy_bezier(from_points({{0, 0}, {10, 0}, {20, 0}}), 0, 0.5f, -1, 0, 0); }),
-              "fsp != lsp" + unit);
+              "fsp != lsp" + bezier_unit);
 }
 
 TEST(Brs1Bezier, FitKeepsGivenMarksAndTangents) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string unit = ", file xplat/libs/brspt/src/brs1_xy_filter";
+const std::string filter_unit = ", file xplat/libs/brspt/src/brs1_xy_filter";
 
 using points = std::vector<brs1_xy_point>;
 
@@ -69,14 +69,14 @@ TEST(Brs1Filter, UpSampleFailures) {
     const points p = line(3);
     points out(8);
     EXPECT_EQ(brs1_condition_and_unit([&] { brs1_xy_filter::up_sample(p.data(), p.data() + 3, out.data(), 5); }),
-              "0 < c && c < (l - f)" + unit);
+              "0 < c && c < (l - f)" + filter_unit);
     EXPECT_EQ(brs1_condition_and_unit([&] { brs1_xy_filter::up_sample(p.data(), p.data(), out.data(), 2); }),
-              "m == 0" + unit);
+              "m == 0" + filter_unit);
     // Fewer slots than points must not write in front of the output.
     points guarded(8, brs1_xy_point{-7, -7});
     EXPECT_EQ(brs1_condition_and_unit(
                   [&] { brs1_xy_filter::up_sample(p.data(), p.data() + 3, guarded.data() + 4, 2); }),
-              "r == r0" + unit);
+              "r == r0" + filter_unit);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(guarded[i], (brs1_xy_point{-7, -7}));
 }
 
@@ -167,7 +167,7 @@ TEST(Brs1Filter, Preconditions) {
         // Only power-of-two transform lengths are possible (2 (n - 1) for n points).
         {[&] { brs1_xy_filter::fourier_transform(p.data(), p.data() + 4, true); }, "(N & (N - 1)) == 0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(brs1_condition_and_unit(c.action), c.condition + unit);
+    for (const auto& c : cases) EXPECT_EQ(brs1_condition_and_unit(c.action), c.condition + filter_unit);
 }
 
 TEST(Brs1Filter, LaplacianEigenvalues) {

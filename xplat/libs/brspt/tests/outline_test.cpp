@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string unit = ", file xplat/libs/brspt/src/brs1_xy_outline";
+const std::string outline_unit = ", file xplat/libs/brspt/src/brs1_xy_outline";
 
 using samples = std::vector<brs1_lcd_xy_point>;
 
@@ -27,7 +27,7 @@ samples octagon() {
 
 brs1_xy_matrix at(float x, float y, float w = 1) { return {w, 0, 0, w, x, y}; }
 
-void expect_point(brs1_xy_point actual, brs1_xy_point expected, float tolerance = 1e-4f) {
+void expect_outline_point(brs1_xy_point actual, brs1_xy_point expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
@@ -43,12 +43,12 @@ TEST(Brs1Outline, OneMatrixGivesTheNibOnceAround) {
     const samples out = outline({m});
     const samples nib = octagon();
     ASSERT_EQ(out.size(), 9u);
-    expect_point(out.front().p, out.back().p);
+    expect_outline_point(out.front().p, out.back().p);
     // Once around in the nib's own order.
     size_t start = 0;
     while (start < 8 && brs1_length(out[1].p - m.apply(nib[start].p)) > 1e-4f) ++start;
     ASSERT_LT(start, 8u);
-    for (size_t i = 1; i < out.size(); ++i) expect_point(out[i].p, m.apply(nib[(start + i - 1) % 8].p));
+    for (size_t i = 1; i < out.size(); ++i) expect_outline_point(out[i].p, m.apply(nib[(start + i - 1) % 8].p));
 }
 
 TEST(Brs1Outline, EqualTranslationsBehaveAsOne) {
@@ -84,7 +84,7 @@ TEST(Brs1Outline, StraightTrajectoryHasParallelSidesAndTwoCaps) {
         {{-r, -r}, brs1_cut_none},      {{0, -2}, brs1_cut_joint},
     };
     for (size_t i = 0; i < out.size(); ++i) {
-        expect_point(out[i].p, expected[i].p);
+        expect_outline_point(out[i].p, expected[i].p);
         EXPECT_EQ(out[i].c, expected[i].c) << i;
     }
     // The sides carry the direction of travel as their tangents.
@@ -107,17 +107,17 @@ TEST(Brs1Outline, SharpTurnCutsInsideAndJoinsOutside) {
 
     // Outer side at the turn: from the bottom vertex around to the right vertex, ends marked 1.
     ASSERT_GE(right.size(), 3u);
-    expect_point(right[0].p, {10, -1});
+    expect_outline_point(right[0].p, {10, -1});
     EXPECT_EQ(right[0].c, brs1_cut_joint);
-    expect_point(right[1].p, {10 + std::sqrt(0.5f), -std::sqrt(0.5f)});
+    expect_outline_point(right[1].p, {10 + std::sqrt(0.5f), -std::sqrt(0.5f)});
     EXPECT_EQ(right[1].c, brs1_cut_none);
-    expect_point(right[2].p, {11, 0});
+    expect_outline_point(right[2].p, {11, 0});
     EXPECT_EQ(right[2].c, brs1_cut_joint);
 
     // Inner side at the turn: two cut samples marked 2, tangents on their outer ends only.
     ASSERT_GE(left.size(), 2u);
-    expect_point(left[0].p, {9, 0});
-    expect_point(left[1].p, {10, 1});
+    expect_outline_point(left[0].p, {9, 0});
+    expect_outline_point(left[1].p, {10, 1});
     EXPECT_EQ(left[0].c, brs1_cut_corner);
     EXPECT_EQ(left[1].c, brs1_cut_corner);
     EXPECT_FALSE(brs1_is_zero(left[0].d_in));
@@ -185,7 +185,7 @@ TEST(Brs1Outline, Preconditions) {
     const samples nib = octagon();
     const samples one_point = {nib[0]};
     samples out = {nib[3]};
-    const std::string condition = "0 < t.size() && 1 < b.size() && 0 <= pt && -1 <= bt && bt <= 1" + unit;
+    const std::string condition = "0 < t.size() && 1 < b.size() && 0 <= pt && -1 <= bt && bt <= 1" + outline_unit;
     struct Case { std::vector<brs1_xy_matrix> t; samples b; float pt, bt; };
     const Case cases[] = {
         {{}, nib, 0.5f, 0.5f},
@@ -202,7 +202,7 @@ TEST(Brs1Outline, Preconditions) {
                   brs1_xy_outline_generator::rightmost(nib.data(), nib.data() + 8, nib.data() + 9, at(0, 0),
                                                        {1, 0});
               }),
-              "f <= l && f <= p && p <= l" + unit);
+              "f <= l && f <= p && p <= l" + outline_unit);
 }
 
 TEST(Brs1Outline, JoinStartsWithTheClosingSample) {
@@ -232,7 +232,7 @@ TEST(Brs1Outline, OutlineOfACurvedStrokeFitsAsAClosedChain) {
     const brs1_xy_bezier curve(out, 3, 0.25f, -1, 0, 0);
     const auto& p = curve.points();
     ASSERT_EQ((p.size() - 1) % 3, 0u);
-    expect_point(p.front(), p.back());
+    expect_outline_point(p.front(), p.back());
     // Every marked sample of the outline is an end point of a segment.
     for (const auto& s : out) {
         if (s.c == brs1_cut_none) continue;

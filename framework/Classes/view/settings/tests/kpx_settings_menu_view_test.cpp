@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Delegate : KPXSettingsMenuDelegate {
+struct SettingsMenuDelegate : KPXSettingsMenuDelegate {
     cg::Float customHeight = 0;
     std::vector<std::string> calls;
     ui::ViewPtr settingsMenuGetCustomContentView(float width) override {
@@ -26,7 +26,7 @@ protected:
         window = host.makeWindow();
         parent = ui::View::make({0, 0, 1024, 244});  // 200 points under an anchor at y 44
         window->addSubview(parent);
-        delegate = std::make_shared<Delegate>();
+        delegate = std::make_shared<SettingsMenuDelegate>();
         menu = KPXSettingsMenuView::make();
         menu->setSettingsMenuDelegate(delegate);
         parent->addSubview(menu);
@@ -44,7 +44,7 @@ protected:
     host::HeadlessHost host;
     ui::WindowPtr window;
     ui::ViewPtr parent;
-    std::shared_ptr<Delegate> delegate;
+    std::shared_ptr<SettingsMenuDelegate> delegate;
     std::shared_ptr<KPXSettingsMenuView> menu;
 };
 

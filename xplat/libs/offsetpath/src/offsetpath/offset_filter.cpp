@@ -17,7 +17,7 @@ double gCurvature = 0;
 bool gCvtrSignPos = true;
 CurvePolys* gCurvePolys = nullptr;
 
-constexpr double kMaxCurvature = 1e10;
+constexpr double kFilterMaxCurvature = 1e10;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kQuarterTurnAndABit = 1.5717963267948964;
 // Halving a fragment this often leaves nothing a double parameter can still split.
@@ -25,7 +25,7 @@ constexpr int kMaxHalvings = 60;
 
 double GCurvature(double t) {
     double k = GetCurvature(gCurvePolys, t);
-    if (std::fabs(k) >= kMaxCurvature) k = gCvtrSignPos ? kMaxCurvature : -kMaxCurvature;
+    if (std::fabs(k) >= kFilterMaxCurvature) k = gCvtrSignPos ? kFilterMaxCurvature : -kFilterMaxCurvature;
     return k - gCurvature;
 }
 

@@ -70,7 +70,7 @@ TEST(OffsetAccuracy, SmallGrowthIsExactAtEverySize) {
     const Case cases[] = {{0, 0, 100, 0.01f}, {0, 0, 10, 0.01f}, {0, 0, 1, 0.01f},      {0, 0, 100, 0.05f},
                           {0, 0, 300, 0.02f}, {-7, 3, 20, 0.005f}, {250, -40, 50, 0.01f}, {0, 0, 10, 0.3f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "square " << c.side << " at " << c.x << "," << c.y << " by " << c.d);
+        SCOPED_TRACE(::testing::Message() << "square " << c.side << " at " << c.x << "," << c.y << " by " << c.d);
         const std::vector<Outline> input{Square(c.x, c.y, c.side)};
         const std::vector<Outline> grown = Offset(input, c.d);
         ASSERT_EQ(grown.size(), 1u);
@@ -103,7 +103,7 @@ TEST(OffsetAccuracy, ShrinksStayInsideTheShape) {
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto in = oracle::sampleOutlines(shapes[i]);
         for (float d : {-0.1f, -0.5f, -1.0f, -2.0f, -5.0f, -20.0f}) {
-            SCOPED_TRACE(testing::Message() << "shape " << i << " by " << d);
+            SCOPED_TRACE(::testing::Message() << "shape " << i << " by " << d);
             const auto out = oracle::sampleOutlines(Offset(shapes[i], d));
             double worst = 0;
             for (const oracle::Ring& r : out)

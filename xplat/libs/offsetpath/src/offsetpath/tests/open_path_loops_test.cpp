@@ -15,7 +15,7 @@ using testing::JobResult;
 using testing::OffsetJob;
 using testing::OpenPathParams;
 
-constexpr double kNear = 0.02;
+constexpr double kLoopNear = 0.02;
 
 TEST(OpenPathOffsetLoops, InnerCornerLoopIsRemoved) {
     OffsetParams params = OpenPathParams(5);
@@ -28,13 +28,13 @@ TEST(OpenPathOffsetLoops, InnerCornerLoopIsRemoved) {
     ASSERT_EQ(r.outlines.size(), 1u);
     const testing::JobOutline& o = r.outlines[0];
     EXPECT_FALSE(o.closed);
-    EXPECT_NEAR(o.points.front().x, 0, kNear);
-    EXPECT_NEAR(o.points.front().y, -5, kNear);
-    EXPECT_NEAR(o.points.back().x, 95, kNear);
-    EXPECT_NEAR(o.points.back().y, -100, kNear);
+    EXPECT_NEAR(o.points.front().x, 0, kLoopNear);
+    EXPECT_NEAR(o.points.front().y, -5, kLoopNear);
+    EXPECT_NEAR(o.points.back().x, 95, kLoopNear);
+    EXPECT_NEAR(o.points.back().y, -100, kLoopNear);
     // Nothing of the loop is left past the corner.
-    EXPECT_LT(o.MaxX(), 95 + kNear);
-    EXPECT_LT(o.MaxY(), -5 + kNear);
+    EXPECT_LT(o.MaxX(), 95 + kLoopNear);
+    EXPECT_LT(o.MaxY(), -5 + kLoopNear);
 }
 
 TEST(OpenPathOffsetLoops, ClosedSquareShrinksToASharpSquare) {
@@ -51,10 +51,10 @@ TEST(OpenPathOffsetLoops, ClosedSquareShrinksToASharpSquare) {
     ASSERT_EQ(r.outlines.size(), 1u);
     const testing::JobOutline& o = r.outlines[0];
     EXPECT_TRUE(o.closed);
-    EXPECT_NEAR(o.MinX(), 5, kNear);
-    EXPECT_NEAR(o.MaxX(), 95, kNear);
-    EXPECT_NEAR(o.MinY(), 5, kNear);
-    EXPECT_NEAR(o.MaxY(), 95, kNear);
+    EXPECT_NEAR(o.MinX(), 5, kLoopNear);
+    EXPECT_NEAR(o.MaxX(), 95, kLoopNear);
+    EXPECT_NEAR(o.MinY(), 5, kLoopNear);
+    EXPECT_NEAR(o.MaxY(), 95, kLoopNear);
     EXPECT_NEAR(std::fabs(o.Area()), 90 * 90, 1.0);
 }
 
@@ -83,18 +83,18 @@ TEST(OpenPathOffsetLoops, UShapeInnerOffsetUpToHalfItsWidth) {
         const testing::JobOutline& o = r.outlines[0];
         EXPECT_FALSE(o.closed);
         const double startX = c.reversed ? c.offset : 100 - c.offset, endX = 100 - startX;
-        EXPECT_NEAR(o.points.front().x, startX, kNear);
-        EXPECT_NEAR(o.points.front().y, 100, kNear);
-        EXPECT_NEAR(o.points.back().x, endX, kNear);
-        EXPECT_NEAR(o.points.back().y, 100, kNear);
-        EXPECT_GT(o.MinX(), -kNear);
-        EXPECT_LT(o.MaxX(), 100 + kNear);
-        EXPECT_GT(o.MinY(), -kNear);
+        EXPECT_NEAR(o.points.front().x, startX, kLoopNear);
+        EXPECT_NEAR(o.points.front().y, 100, kLoopNear);
+        EXPECT_NEAR(o.points.back().x, endX, kLoopNear);
+        EXPECT_NEAR(o.points.back().y, 100, kLoopNear);
+        EXPECT_GT(o.MinX(), -kLoopNear);
+        EXPECT_LT(o.MaxX(), 100 + kLoopNear);
+        EXPECT_GT(o.MinY(), -kLoopNear);
         if (c.offset < 50) {
             // Below half the width the loops go and the offset is the narrower U.
-            EXPECT_NEAR(o.MinX(), c.offset, kNear);
-            EXPECT_NEAR(o.MaxX(), 100 - c.offset, kNear);
-            EXPECT_NEAR(o.MinY(), c.offset, kNear);
+            EXPECT_NEAR(o.MinX(), c.offset, kLoopNear);
+            EXPECT_NEAR(o.MaxX(), 100 - c.offset, kLoopNear);
+            EXPECT_NEAR(o.MinY(), c.offset, kLoopNear);
         }
     }
 }

@@ -30,7 +30,7 @@ double DistanceToOutline(const testing::JobOutline& outline, LongRealPoint p) {
 }
 
 // Stroke results are accurate to the flatness of offset space, a few thousandths of a unit here.
-constexpr double kNear = 0.02;
+constexpr double kStrokerNear = 0.02;
 
 TEST(SingleSidedStroker, OpenPathWithEqualSidesIsOneRoundCappedOutline) {
     OffsetParams params = JobParams(kOffsetStroke, 5, 5, kCapRound);
@@ -43,10 +43,10 @@ TEST(SingleSidedStroker, OpenPathWithEqualSidesIsOneRoundCappedOutline) {
 
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), 1u);
-    EXPECT_NEAR(r.MinX(), -5, kNear);
-    EXPECT_NEAR(r.MaxX(), 105, kNear);
-    EXPECT_NEAR(r.MinY(), -5, kNear);
-    EXPECT_NEAR(r.MaxY(), 5, kNear);
+    EXPECT_NEAR(r.MinX(), -5, kStrokerNear);
+    EXPECT_NEAR(r.MaxX(), 105, kStrokerNear);
+    EXPECT_NEAR(r.MinY(), -5, kStrokerNear);
+    EXPECT_NEAR(r.MaxY(), 5, kStrokerNear);
     EXPECT_NEAR(std::fabs(r.outlines[0].Area()), 100 * 10 + M_PI * 25, 1.0);
 }
 
@@ -62,13 +62,13 @@ TEST(SingleSidedStroker, ClosedPathWithEqualSidesIsARing) {
     // One outline grown by the distance, one shrunk by it, running opposite ways.
     const testing::JobOutline& grown = r.outlines[0].MaxX() > r.outlines[1].MaxX() ? r.outlines[0] : r.outlines[1];
     const testing::JobOutline& shrunk = &grown == &r.outlines[0] ? r.outlines[1] : r.outlines[0];
-    EXPECT_NEAR(grown.MinX(), -5, kNear);
-    EXPECT_NEAR(grown.MaxY(), 105, kNear);
+    EXPECT_NEAR(grown.MinX(), -5, kStrokerNear);
+    EXPECT_NEAR(grown.MaxY(), 105, kStrokerNear);
     EXPECT_NEAR(std::fabs(grown.Area()), 100 * 100 + 4 * 100 * 5 + M_PI * 25, 1.0);  // round corners
     // Without the planar-map clean-up the shrunk outline keeps the small loops of its inner corners, but its
     // sides run 5 inside the square's.
     for (LongRealPoint p : {LongRealPoint{5, 50}, {95, 50}, {50, 5}, {50, 95}})
-        EXPECT_LT(DistanceToOutline(shrunk, p), kNear) << p.x << ", " << p.y;
+        EXPECT_LT(DistanceToOutline(shrunk, p), kStrokerNear) << p.x << ", " << p.y;
     EXPECT_LT(grown.Area() * shrunk.Area(), 0);
 }
 
@@ -91,10 +91,10 @@ TEST_P(UnequalSides, EachSideIsABandFromThePath) {
 
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), size_t((c.offset1 != 0) + (c.offset2 != 0)));
-    EXPECT_NEAR(r.MinX(), c.minX, kNear);
-    EXPECT_NEAR(r.MaxX(), c.maxX, kNear);
-    EXPECT_NEAR(r.MinY(), c.minY, kNear);
-    EXPECT_NEAR(r.MaxY(), c.maxY, kNear);
+    EXPECT_NEAR(r.MinX(), c.minX, kStrokerNear);
+    EXPECT_NEAR(r.MaxX(), c.maxX, kStrokerNear);
+    EXPECT_NEAR(r.MinY(), c.minY, kStrokerNear);
+    EXPECT_NEAR(r.MaxY(), c.maxY, kStrokerNear);
     // The bands of both sides run the same way, so that they unite.
     if (r.outlines.size() == 2) {
         EXPECT_GT(r.outlines[0].Area() * r.outlines[1].Area(), 0);
@@ -121,8 +121,8 @@ TEST(SingleSidedStroker, ClosedPathWithOneOutsideSideIsTheOuterBand) {
 
     const JobResult& r = job.result;
     ASSERT_EQ(r.outlines.size(), 1u);
-    EXPECT_NEAR(r.MinX(), -5, kNear);
-    EXPECT_NEAR(r.MaxY(), 105, kNear);
+    EXPECT_NEAR(r.MinX(), -5, kStrokerNear);
+    EXPECT_NEAR(r.MaxY(), 105, kStrokerNear);
     // The band between the square and its rounded offset, closed by butt seams at the start.
     EXPECT_NEAR(std::fabs(r.outlines[0].Area()), 4 * 100 * 5 + M_PI * 25, 1.0);
 }
@@ -145,7 +145,7 @@ TEST(SingleSidedStroker, DashedOpenPathGivesOneOutlinePerDashRunningOnAcrossPath
     for (const testing::JobOutline& o : r.outlines) spans.push_back({o.MinX(), o.MaxX()});
     std::sort(spans.begin(), spans.end(), [&](auto a, auto b) { return a.first < b.first; });
     const std::vector<double> starts = {0, 0, 20, 30, 60};
-    for (size_t i = 0; i < spans.size(); ++i) EXPECT_NEAR(spans[i].first, starts[i], kNear) << i;
+    for (size_t i = 0; i < spans.size(); ++i) EXPECT_NEAR(spans[i].first, starts[i], kStrokerNear) << i;
 }
 
 TEST(SingleSidedStroker, MergedInputWithAnOpenPathFailsAnAssertion) {

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr uint16_t kBL = TSweepEvent::kBotLeft;
-constexpr uint16_t kBR = TSweepEvent::kBotRight;
-constexpr uint16_t kTR = TSweepEvent::kTopRight;
-constexpr uint16_t kTL = TSweepEvent::kTopLeft;
+constexpr uint16_t kEdgeBL = TSweepEvent::kBotLeft;
+constexpr uint16_t kEdgeBR = TSweepEvent::kBotRight;
+constexpr uint16_t kEdgeTR = TSweepEvent::kTopRight;
+constexpr uint16_t kEdgeTL = TSweepEvent::kTopLeft;
 constexpr uint16_t kMapBits = TSweepEvent::kFromFirstMap | TSweepEvent::kFromSecondMap;
 
 unsigned MapBitsToSource(uint16_t flags) { return (flags & kMapBits) >> 5; }
@@ -153,19 +153,19 @@ uint16_t TEdgeDict::ClipFixUp(TSweepEvent* event) {
   uint16_t result = mask;
   if (TActiveEdge* e = EdgeOf(event->BotLeftEdge()); e && e->Source() == 3) {
     e->SetSource(3 & ~source);
-    result |= kTR;
+    result |= kEdgeTR;
   }
   if (TActiveEdge* e = EdgeOf(event->BotRghtEdge()); e && e->Source() == 3) {
     e->SetSource(3 & ~source);
-    result |= kTL;
+    result |= kEdgeTL;
   }
-  if (TActiveEdge* e = EdgeOf(event->TopLeftEdge()); e && (mask & kTL)) {
+  if (TActiveEdge* e = EdgeOf(event->TopLeftEdge()); e && (mask & kEdgeTL)) {
     e->SetSource(3);
-    result |= kBR;
+    result |= kEdgeBR;
   }
-  if (TActiveEdge* e = EdgeOf(event->TopRghtEdge()); e && (mask & kTR)) {
+  if (TActiveEdge* e = EdgeOf(event->TopRghtEdge()); e && (mask & kEdgeTR)) {
     e->SetSource(3);
-    result |= kBL;
+    result |= kEdgeBL;
   }
   return result;
 }
@@ -179,7 +179,7 @@ void TEdgeDict::InputEvent(TSweepEvent* event) {
 
 void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
   const bool fromInput = (event->flags & kMapBits) != 0;
-  if ((event->flags & kTL) && (event->flags & kBR)) {
+  if ((event->flags & kEdgeTL) && (event->flags & kEdgeBR)) {
     TActiveEdge* e = EdgeOf(event->Point()->Run2());
     if (e && e->nextEvent == event) {
       if (fromInput) {
@@ -190,7 +190,7 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
       }
     }
   }
-  if ((event->flags & kTR) && (event->flags & kBL)) {
+  if ((event->flags & kEdgeTR) && (event->flags & kEdgeBL)) {
     TActiveEdge* e = EdgeOf(event->Point()->Run1());
     if (e && e->nextEvent == event) {
       if (fromInput) {
@@ -208,8 +208,8 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
   TYRun* runA = event->Point()->Run1();
   TYRun* runB = event->Point()->Run2();
   const uint16_t mask = event->flags & TSweepEvent::kEdgeMask;
-  TActiveEdge* a = (mask & kBL) ? EdgeOf(runA) : nullptr;
-  TActiveEdge* b = (mask & kBR) ? EdgeOf(runB) : nullptr;
+  TActiveEdge* a = (mask & kEdgeBL) ? EdgeOf(runA) : nullptr;
+  TActiveEdge* b = (mask & kEdgeBR) ? EdgeOf(runB) : nullptr;
   switch (mask) {
     case 1: {
       TActiveEdge* L = a->left;

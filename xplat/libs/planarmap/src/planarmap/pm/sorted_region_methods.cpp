@@ -24,10 +24,10 @@ struct TSortedRegionMethods::Accumulator {
 
 namespace {
 
-constexpr unsigned kBL = TSweepEvent::kBotLeft;
-constexpr unsigned kBR = TSweepEvent::kBotRight;
-constexpr unsigned kTR = TSweepEvent::kTopRight;
-constexpr unsigned kTL = TSweepEvent::kTopLeft;
+constexpr unsigned kRegionBL = TSweepEvent::kBotLeft;
+constexpr unsigned kRegionBR = TSweepEvent::kBotRight;
+constexpr unsigned kRegionTR = TSweepEvent::kTopRight;
+constexpr unsigned kRegionTL = TSweepEvent::kTopLeft;
 
 TCommRegMethods* CommOf(TPlanarMap* map) {
   auto* methods = dynamic_cast<TCommRegMethods*>(map->RegionMethods());
@@ -134,15 +134,15 @@ TSweepEvent* TSortedRegionMethods::OutputEvent(OutputEventArgs& args) {
   Interval* rightOfTR = nullptr;
   bool tlBoundary = false;
   bool trBoundary = false;
-  if (!(mask & kTL)) {
-    if (mask & kTR) trBoundary = NewEdgeQ(L, R);
+  if (!(mask & kRegionTL)) {
+    if (mask & kRegionTR) trBoundary = NewEdgeQ(L, R);
     rightOfTR = R;
-  } else if (mask & kTR) {
+  } else if (mask & kRegionTR) {
     // The middle interval's pair of regions comes from where the event comes from.
     TSortedRegData* second = nullptr;
     TSortedRegData* first = nullptr;
     const unsigned tlSource = args.e2Source;
-    Interval* right = (mask & (kBL | kBR)) ? R : L;
+    Interval* right = (mask & (kRegionBL | kRegionBR)) ? R : L;
     switch (event->flags & 0x60) {
       case 0x20:
         first = static_cast<TSortedRegData*>(event->region);
@@ -168,7 +168,7 @@ TSweepEvent* TSortedRegionMethods::OutputEvent(OutputEventArgs& args) {
         }
     }
     M = NewInterval(second, first);
-    rightOfTR = (mask & (kBL | kBR)) ? R : NewInterval(L->second, L->first);
+    rightOfTR = (mask & (kRegionBL | kRegionBR)) ? R : NewInterval(L->second, L->first);
     tlBoundary = NewEdgeQ(L, M);
     trBoundary = NewEdgeQ(rightOfTR, M);
   } else {
@@ -177,17 +177,17 @@ TSweepEvent* TSortedRegionMethods::OutputEvent(OutputEventArgs& args) {
   }
 
   unsigned out = mask;
-  if (!args.first) out &= ~kBL;
-  if (!args.second) out &= ~kBR;
-  if (!tlBoundary) out &= ~kTL;
-  if (!trBoundary) out &= ~kTR;
+  if (!args.first) out &= ~kRegionBL;
+  if (!args.second) out &= ~kRegionBR;
+  if (!tlBoundary) out &= ~kRegionTL;
+  if (!trBoundary) out &= ~kRegionTR;
 
   TSweepEvent* output = nullptr;
   Accumulator* accumulator = nullptr;
   if (out != 0 && out != 5 && out != 10) {
     output = fOutputMap->MakeOuptutEv(event, uint16_t(out), args.takeOver);
     output->region = nullptr;
-    if ((out & kTL) && (out & kTR)) {
+    if ((out & kRegionTL) && (out & kRegionTR)) {
       output->region = output;
       accumulator = static_cast<Accumulator*>(fAccumulators->Alloc());
       accumulator->ring = output;
@@ -210,8 +210,8 @@ TSweepEvent* TSortedRegionMethods::OutputEvent(OutputEventArgs& args) {
 
   args.first = tlBoundary;
   args.second = trBoundary;
-  args.e2Data = (mask & kTL) ? M : nullptr;
-  args.e1Data = (mask & kTR) ? rightOfTR : nullptr;
+  args.e2Data = (mask & kRegionTL) ? M : nullptr;
+  args.e1Data = (mask & kRegionTR) ? rightOfTR : nullptr;
   for (Interval* old : {oldE1, oldE2}) {
     if (old && old != L && old != args.boundaryLeftData && old != args.e1Data && old != args.e2Data) {
       FreeInterval(old);

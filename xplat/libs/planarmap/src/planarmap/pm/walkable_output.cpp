@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr unsigned kBL = TSweepEvent::kBotLeft;
-constexpr unsigned kBR = TSweepEvent::kBotRight;
-constexpr unsigned kTR = TSweepEvent::kTopRight;
-constexpr unsigned kTL = TSweepEvent::kTopLeft;
+constexpr unsigned kCornerBL = TSweepEvent::kBotLeft;
+constexpr unsigned kCornerBR = TSweepEvent::kBotRight;
+constexpr unsigned kCornerTR = TSweepEvent::kTopRight;
+constexpr unsigned kCornerTL = TSweepEvent::kTopLeft;
 
 }  // namespace
 
@@ -143,7 +143,7 @@ void TWalkableOutput::UpdateItvl(PMEdge* old, PMEdge* edge) {
 TSweepEvent* TWalkableOutput::OutputEvent(OutputEventArgs& args) {
   TSweepEvent* event = args.event;
   const unsigned mask = event->flags & TSweepEvent::kEdgeMask;
-  const bool bl = mask & kBL, br = mask & kBR, tr = mask & kTR, tl = mask & kTL;
+  const bool bl = mask & kCornerBL, br = mask & kCornerBR, tr = mask & kCornerTR, tl = mask & kCornerTL;
   auto* L = static_cast<TWOInterval*>(args.leftData);
   auto* D1 = static_cast<TWOInterval*>(args.e1Data);
   auto* D2 = static_cast<TWOInterval*>(args.e2Data);
@@ -162,13 +162,13 @@ TSweepEvent* TWalkableOutput::OutputEvent(OutputEventArgs& args) {
     if (tl) tlEdge = PMEdge::MakeEdgePair(nullptr, fGraph);
     if (tr) trEdge = PMEdge::MakeEdgePair(nullptr, fGraph);
     MakeVertex(arrivingBR, arrivingBL, tlEdge, trEdge, event);
-  } else if (mask == (kTL | kTR)) {
+  } else if (mask == (kCornerTL | kCornerTR)) {
     // A turning point, not a vertex: the two top edges are one edge through it.
     PMEdge* pair = PMEdge::MakeEdgePair(event, fGraph);
     pair->flags |= PMEdge::kAgainstRun;
     tlEdge = pair;
     trEdge = pair->Twin();
-  } else if (mask == (kBL | kBR)) {
+  } else if (mask == (kCornerBL | kCornerBR)) {
     if (D1->leftPath == D1->openEdge) {
       PMEdge* loop = D1->leftPath;
       Join(loop, loop->Twin());
