@@ -89,6 +89,11 @@ void drawToolbarToolButton(cg::Context& ctx, cg::Size size, ToolGlyph glyph, Con
         const cg::Color bottom = open && state == ControlState::Normal ? hexColor(palette::kDark, 0.8) : colors.fillBottom;
         fillPathWithVerticalGradient(ctx, roundedRectPath(area, 6), area, top, bottom);
     }
+    // The sided pictures mark the edge away from the toolbar, where the strip comes out.
+    if (side != ToolbarSide::Symmetrical) {
+        const double x = side == ToolbarSide::Left ? size.width - 1.5 : 1.5;
+        strokePolyline(ctx, {{x, size.height * 0.3}, {x, size.height * 0.7}}, 2, hexColor(palette::kAccent, 0.8));
+    }
     ctx.saveGState();
     ctx.translateCTM(size.width / 2, size.height / 2);
     drawGlyph(ctx, std::min(size.width, size.height) * 0.62, glyph, colors.glyph);
