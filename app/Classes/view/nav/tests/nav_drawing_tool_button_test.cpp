@@ -176,4 +176,25 @@ TEST_F(ToolbarDrawingToolButton, TheTypePopoverDeselectsTheButtonWhileItIsUp) {
     EXPECT_TRUE(b->toolButton()->isSelected());
 }
 
+TEST_F(ToolbarDrawingToolButton, TheMenuStartsAtTheButtonOnThePadAndOneButtonOutOnThePhone) {
+    const struct {
+        bool pad, left;
+        float x;
+    } cases[] = {{true, true, 60}, {false, true, 120}, {true, false, 964}, {false, false, 904}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pad ? "pad " : "phone ") + (c.left ? "left" : "right"));
+        setLayout(c.pad, c.left);
+        auto b = makeButton();
+        b->showOrHideToolMenu(false);
+        EXPECT_EQ(b->drawToolMenu()->startingPointX(), c.x);
+        const cg::Rect f = b->drawToolMenu()->frame();
+        EXPECT_EQ(c.left ? f.minX() : f.maxX(), c.x);
+        b->showOrHideToolMenu(false);
+        EXPECT_TRUE(b->drawToolMenu()->isHidden());
+        EXPECT_EQ(flags(*b), std::make_pair(false, false));
+        b->drawToolMenu()->removeFromSuperview();
+        b->removeFromSuperview();
+    }
+}
+
 }  // namespace
