@@ -235,7 +235,12 @@ void DrawingToolMenu::showDrawToolMenu(bool show, bool animated) {
     }
 }
 
-void DrawingToolMenu::startTimer() { ns::RunLoop::main().performAfterDelay(self(), kTimeoutSelector, kCloseTimeout); }
+void DrawingToolMenu::startTimer() {
+    // One time-out at a time: one left from a popover closed while the strip was away would otherwise cut
+    // short the next opening.
+    stopTimer();
+    ns::RunLoop::main().performAfterDelay(self(), kTimeoutSelector, kCloseTimeout);
+}
 
 void DrawingToolMenu::stopTimer() { ns::RunLoop::main().cancelPreviousPerformRequests(self(), kTimeoutSelector); }
 

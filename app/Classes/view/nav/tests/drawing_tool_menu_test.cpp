@@ -255,4 +255,18 @@ TEST_F(DrawingToolStrip, RotationTakesThePopoverDownAndBringsItBack) {
     EXPECT_FALSE(m->popover());
 }
 
+TEST_F(DrawingToolStrip, ATimeOutLeftFromAnEarlierPopoverDoesNotCutTheNextOpeningShort) {
+    auto m = makeMenu();
+    open(*m);
+    longPress(*m, 1);
+    m->showDrawToolMenu(false, false);
+    m->hideToolSelectionMenu();
+    host.step(3);
+    open(*m);
+    host.step(2.5);
+    EXPECT_TRUE(m->isShown());
+    host.step(2.1);
+    EXPECT_FALSE(m->isShown());
+}
+
 }  // namespace
