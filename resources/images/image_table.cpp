@@ -12,6 +12,7 @@
 #include "resources/images/progress_images.h"
 #include "resources/images/slider_images.h"
 #include "resources/images/tile_images.h"
+#include "resources/images/tool_images.h"
 
 namespace resources {
 
@@ -174,6 +175,40 @@ std::vector<ImageEntry> makeTable() {
               [s](cg::Context& c, cg::Size z) { drawSliderMarks(c, z, s); });
     }
     t.add("slider_dragger", 36, 30, drawSliderDragger);
+
+    // Drawing tools: the tile icon masks (40 × 40, the pad's icon size), and the toolbar's drawing-tool button
+    // for each tool in its closed and open states, for either toolbar side and without a side.
+    const struct {
+        const char* word;
+        ToolGlyph glyph;
+    } tools[] = {{"pencil", ToolGlyph::Pencil}, {"brush", ToolGlyph::Brush}, {"marker", ToolGlyph::Marker},
+                 {"pen", ToolGlyph::Pen}, {"fill", ToolGlyph::Fill}};
+    const struct {
+        const char* word;
+        State state;
+        bool open;
+    } toolStates[] = {{"normal", State::Normal, false}, {"selected", State::Selected, false},
+                      {"highlighted", State::Highlighted, false}, {"normal_open", State::Normal, true},
+                      {"selected_open", State::Selected, true}};
+    const struct {
+        const char* suffix;
+        ToolbarSide side;
+    } toolSides[] = {{"", ToolbarSide::Symmetrical}, {"_left", ToolbarSide::Left}, {"_right", ToolbarSide::Right}};
+    for (const auto& tool : tools) {
+        const ToolGlyph glyph = tool.glyph;
+        t.add(std::string("icon_") + tool.word, 40, 40, [glyph](cg::Context& c, cg::Size s) { drawToolIcon(c, s, glyph); });
+        for (const auto& st : toolStates) {
+            for (const auto& side : toolSides) {
+                const State state = st.state;
+                const bool open = st.open;
+                const ToolbarSide sd = side.side;
+                t.add(std::string("btn_") + tool.word + "_" + st.word + side.suffix, 60, 60,
+                      [glyph, state, open, sd](cg::Context& c, cg::Size s) {
+                          drawToolbarToolButton(c, s, glyph, state, open, sd);
+                      });
+            }
+        }
+    }
 
     return t.take();
 }
