@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "app/Classes/control/commands/edit_page_command.h"
 #include "app/Classes/control/commands/push_to_desktop_command.h"
 #include "app/Classes/control/commands/tests/page_command_test_support.h"
 #include "testing/app/recording_account_services.h"
+#include "platform/foundation/atomic_file.h"
 #include "testing/app/recording_error_presenter.h"
 
 namespace page_command_testing {
@@ -58,6 +60,21 @@ TEST_F(PushToDesktopTest, AFailedUploadReachesTheFaultAndIsPresented) {
     EXPECT_EQ(alerts->errors.size(), 1u);
     EXPECT_EQ(responder->results, 0);
     EXPECT_FALSE(std::filesystem::exists(desktop->requests[0].path));
+    EXPECT_TRUE(PushToDesktopResponder::pushRequestSet().empty());
+}
+
+TEST_F(PushToDesktopTest, AFailedSaveReachesTheFaultWithoutAPush) {
+    openDocument();
+    account->setAuthenticationState(KPXAccountModel::kSignedIn);
+    strokeOpenPage();
+    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Write ? ENOSPC : 0; });
+    push();
+    runQueue();
+    ns::setAtomicFileFaultHookForTesting(nullptr);
+    EXPECT_TRUE(desktop->requests.empty());
+    ASSERT_EQ(responder->faults.size(), 1u);
+    EXPECT_EQ(alerts->errors.size(), 1u);
+    EXPECT_EQ(responder->results, 0);
     EXPECT_TRUE(PushToDesktopResponder::pushRequestSet().empty());
 }
 
