@@ -1,8 +1,9 @@
 #pragma once
-// A theme sync engine that only counts the synchronisations asked of it; installed for the life of
+// A theme sync engine that only records what is asked of it; installed for the life of
 // the object.
 
 #include <memory>
+#include <vector>
 
 #include "app/Classes/model/tintra_sync_engine.h"
 
@@ -16,6 +17,12 @@ public:
     static void uninstall() { TintraSyncEngine::setInstance(nullptr); }
 
     void performSyncAfterDuration() override { ++syncRequests; }
+    void initiateForEnvironment(int environment) override { environments.push_back(environment); }
+    void suspendApplication() override { ++suspensions; }
+    void resumeApplication() override { ++resumptions; }
 
     int syncRequests = 0;
+    std::vector<int> environments;
+    int suspensions = 0;
+    int resumptions = 0;
 };

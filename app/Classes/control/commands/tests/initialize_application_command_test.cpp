@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "app/Classes/control/commands/initialize_application_command.h"
+#include "app/Classes/control/commands/migration_command.h"
+#include "app/Classes/control/commands/tests/page_command_test_support.h"
+#include "framework/Classes/iosplus/kpx_file_functions.h"
+#include "framework/Classes/model/kpx_document.h"
+#include "framework/Classes/model/kpx_model.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
+#include "framework/Classes/model/tests/kpx_model_test_support.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "shared/stylus/Classes/sty_stylus_manager.h"
+#include "testing/app/recording_analytic_service.h"
+#include "testing/app/recording_error_presenter.h"
+#include "testing/app/recording_tintra_sync_engine.h"
+
+namespace {
+
+using page_command_testing::RecordingResponder;
+
+// The framework fixture resets the file system, language packs and keychains the start-up touches.
+class InitializeApplicationTest : public kpx::testing::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        STYStylusManager::resetInstanceForTesting();
+        InitializeApplicationCommand::resetForTesting();
+        std::filesystem::create_directories(kpx::NSDocumentsDirectory());
+        themeSync = RecordingTintraSyncEngine::install();
+        ignoredSaves = ns::NotificationCenter::defaultCenter()->addObserver(
+            kKPXIgnoreDocumentSavedNotification, nullptr, [this](const auto&) { ++ignoreNotices; });
+    }
+    void TearDown() override {
+        KPXModelTaskQueue::mainQueue()->waitUntilAllTasksAreFinished();
+        Model::setInstance(nullptr);
+        KPXModel::setInstance(nullptr);
+        RecordingTintraSyncEngine::uninstall();
+        InitializeApplicationCommand::resetForTesting();
+        STYStylusManager::resetInstanceForTesting();
+        ModelTest::TearDown();
+    }
+    std::string storePath() const { return kpx::NSDocumentsDirectory() + "/ModelStorage.sqlite"; }
+    std::vector<std::string> documents() {
+        return KPXModel::instance()->documentPathsAtPath(std::nullopt, nullptr).value_or(std::vector<std::string>{});
+    }
+
+    RecordingErrorPresenter::Installed alerts;
+    RecordingAnalyticService::Installed analytics;
+    std::shared_ptr<RecordingTintraSyncEngine> themeSync;
+    std::shared_ptr<RecordingResponder> responder = std::make_shared<RecordingResponder>();
+    ns::ObserverToken ignoredSaves;
+    int ignoreNotices = 0;
+};
+
+TEST_F(InitializeApplicationTest, AnEmptyDocumentsFolderGetsANewStoreAndOneSavedDocument) {
+    EXPECT_FALSE(InitializeApplicationCommand::willPerformMigration());
+    InitializeApplicationCommand::performWithResponderAsync(responder, false);
+    EXPECT_EQ(responder->results, 1);
+    EXPECT_TRUE(responder->faults.empty());
+    EXPECT_TRUE(alerts->errors.empty());
+    ASSERT_NE(Model::instance(), nullptr);
+    ASSERT_NE(KPXModel::instance(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(storePath()));
+    EXPECT_EQ(Model::instance()->appData()->documentStorageVersion(), 2);
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_FALSE(KPXModel::instance()->documentForPath(documents()[0])->isOpen());
+    EXPECT_EQ(ignoreNotices, 1);
+    EXPECT_EQ(MigrationCommand::startMigration(), nullptr);
+    EXPECT_FALSE(InitializeApplicationCommand::willPerformMigration());
+}
+
+TEST_F(InitializeApplicationTest, AStoreThatCannotBeOpenedIsReportedKeptAsideAndReplaced) {
+    {
+        std::ofstream out(storePath(), std::ios::binary);
+        std::mt19937 random(7);
+        for (int i = 0; i < 4096; ++i) out.put(static_cast<char>(random()));
+    }
+    InitializeApplicationCommand::performWithResponderAsync(responder, false);
+    EXPECT_EQ(alerts->errors.size(), 1u);
+    EXPECT_EQ(responder->results, 1);
+    EXPECT_TRUE(responder->faults.empty());
+    EXPECT_NE(Model::instance(), nullptr);
+    int keptAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kpx::NSDocumentsDirectory())) {
+        if (entry.path().filename().string().starts_with("ModelStorage.sqlite.broken-")) ++keptAside;
+    }
+    EXPECT_EQ(keptAside, 1);
+    // Not a new store: no first document.
+    EXPECT_TRUE(documents().empty());
+}
+
+TEST_F(InitializeApplicationTest, QueuedStartUpInstallsTheModelWhenItRuns) {
+    InitializeApplicationCommand::performWithResponderAsync(responder, true);
+    EXPECT_EQ(Model::instance(), nullptr);
+    EXPECT_EQ(KPXModelTaskQueue::mainQueue()->unfinishedCount(), 1);
+    kpx::testing::runMainLoopUntil([] { return KPXModelTaskQueue::mainQueue()->unfinishedCount() == 0; });
+    EXPECT_NE(Model::instance(), nullptr);
+    EXPECT_EQ(responder->results, 1);
+}
+
+TEST_F(InitializeApplicationTest, FinishStartsEverythingOnceAndClearsLanguagePacksOncePerVersion) {
+    InitializeApplicationCommand::performWithResponderAsync(responder, false);
+    auto& appData = *Model::instance()->appData();
+    ASSERT_FALSE(appData.appVersionState().dldCleared());
+    InitializeApplicationCommand::finish();
+    EXPECT_TRUE(appData.appVersionState().dldCleared());
+    EXPECT_TRUE(STYStylusManager::instance()->isInitiated());
+    EXPECT_EQ(STYStylusManager::instance()->connectToDistantStyli(), appData.connectToDistantStyli());
+    EXPECT_EQ(themeSync->environments, std::vector<int>{1});
+    EXPECT_EQ(analytics->collectionStarts, 1);
+
+    // A resumed migration ends again: nothing starts twice.
+    InitializeApplicationCommand::finish();
+    EXPECT_EQ(themeSync->environments, std::vector<int>{1});
+    EXPECT_EQ(analytics->collectionStarts, 1);
+}
+
+}  // namespace
