@@ -262,4 +262,17 @@ TEST_F(ControlTest, SliderValueImagesSitAtTheEndsAndShortenTheTrack) {
     EXPECT_EQ(slider->trackRectForBounds(b).minX(), 0);
 }
 
+TEST_F(ControlTest, InfoButtonsShowARingedGlyph) {
+    for (ButtonType type : {ButtonType::InfoDark, ButtonType::InfoLight}) {
+        auto button = Button::buttonWithType(type);
+        ImagePtr glyph = button->imageForState(ControlStateNormal);
+        ASSERT_TRUE(glyph);
+        EXPECT_EQ(glyph->size().width, 15);
+        // The ring is drawn, the space between ring and stem is clear.
+        EXPECT_GT(glyph->cgImage()->pixel(15, 1)[3], 0);
+        EXPECT_EQ(glyph->cgImage()->pixel(8, 15)[3], 0);
+    }
+    EXPECT_FALSE(Button::buttonWithType(ButtonType::Custom)->imageForState(ControlStateNormal));
+}
+
 }  // namespace
