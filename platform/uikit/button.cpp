@@ -25,6 +25,25 @@ void Button::attachParts() const {
     self->addSubview(titleLabel_);
 }
 
+namespace {
+
+// The platform's info glyph: a ringed "i", 15 points square, drawn at twice the resolution.
+ImagePtr infoGlyph(const cg::Color& color) {
+    constexpr std::size_t kPixels = 30;
+    auto ctx = cg::BitmapContext::create(kPixels, kPixels, cg::PixelFormat::RGBAPremultiplied);
+    if (!ctx) return nullptr;
+    // User space has y going up here.
+    ctx->setStrokeColor(color);
+    ctx->setFillColor(color);
+    ctx->setLineWidth(2.4);
+    ctx->strokeEllipseInRect(cg::Rect(1.5, 1.5, kPixels - 3, kPixels - 3));
+    ctx->fillEllipseInRect(cg::Rect(13, 19, 4, 4));
+    ctx->fillRect(cg::Rect(13.2, 7, 3.6, 10));
+    return std::make_shared<Image>(ctx->makeImage(), 2);
+}
+
+}  // namespace
+
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
     auto button = std::make_shared<Button>();
     button->type_ = type;
@@ -32,6 +51,10 @@ std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
         button->titleColors_[ControlStateNormal] = cg::Color::rgb(0.2, 0.31, 0.52);
         button->setBackgroundColor(cg::Color::gray(1));
         button->refresh();
+    }
+    if (type == ButtonType::InfoDark || type == ButtonType::InfoLight) {
+        button->setImage(infoGlyph(type == ButtonType::InfoDark ? cg::Color::gray(0.3) : cg::Color::gray(1)),
+                         ControlStateNormal);
     }
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -51,6 +52,25 @@ ImagePtr Slider::thumbImageForState(unsigned state) const { return lookup(thumbs
 ImagePtr Slider::minimumTrackImageForState(unsigned state) const { return lookup(minimumTracks_, state); }
 ImagePtr Slider::maximumTrackImageForState(unsigned state) const { return lookup(maximumTracks_, state); }
 
+void Slider::setMinimumValueImage(ImagePtr image) {
+    minimumValueImage_ = std::move(image);
+    setNeedsDisplay();
+}
+void Slider::setMaximumValueImage(ImagePtr image) {
+    maximumValueImage_ = std::move(image);
+    setNeedsDisplay();
+}
+
+cg::Rect Slider::minimumValueImageRectForBounds(const cg::Rect& b) const {
+    const cg::Size s = minimumValueImage_ ? minimumValueImage_->size() : cg::Size{};
+    return {b.minX(), b.minY() + std::round((b.height() - s.height) / 2), s.width, s.height};
+}
+
+cg::Rect Slider::maximumValueImageRectForBounds(const cg::Rect& b) const {
+    const cg::Size s = maximumValueImage_ ? maximumValueImage_->size() : cg::Size{};
+    return {b.maxX() - s.width, b.minY() + std::round((b.height() - s.height) / 2), s.width, s.height};
+}
+
 void Slider::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     setAlpha(enabled ? 1 : 0.5);
@@ -64,7 +84,10 @@ cg::Size Slider::thumbSize() const {
 cg::Rect Slider::trackRectForBounds(const cg::Rect& b) const {
     cg::Float h = kTrackHeight;
     if (ImagePtr track = minimumTrackImageForState(state())) h = track->size().height;
-    return {b.minX(), b.minY() + std::floor((b.height() - h) / 2), b.width(), h};
+    const cg::Float left = minimumValueImageRectForBounds(b).width();
+    const cg::Float right = maximumValueImageRectForBounds(b).width();
+    return {b.minX() + left, b.minY() + std::floor((b.height() - h) / 2), std::max<cg::Float>(0, b.width() - left - right),
+            h};
 }
 
 // The thumb's centre runs from one end of the track to the other, inset by half the thumb.
@@ -138,6 +161,8 @@ void Slider::drawRect(const cg::Rect&) {
         ctx->setFillColor(cg::Color::gray(0.8));
         ctx->fillRect(maxPart);
     }
+    if (minimumValueImage_) minimumValueImage_->drawInRect(*ctx, minimumValueImageRectForBounds(b));
+    if (maximumValueImage_) maximumValueImage_->drawInRect(*ctx, maximumValueImageRectForBounds(b));
     if (ImagePtr image = currentThumbImage()) {
         image->drawInRect(*ctx, thumb);
     } else {

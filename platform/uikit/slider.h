@@ -32,8 +32,15 @@ public:
     ImagePtr minimumTrackImageForState(unsigned state) const;
     ImagePtr maximumTrackImageForState(unsigned state) const;
     ImagePtr currentThumbImage() const { return thumbImageForState(state()); }
+    // Pictures at the two ends of the track (for what the ends mean); the track runs between them.
+    ImagePtr minimumValueImage() const { return minimumValueImage_; }
+    void setMinimumValueImage(ImagePtr image);
+    ImagePtr maximumValueImage() const { return maximumValueImage_; }
+    void setMaximumValueImage(ImagePtr image);
 
-    // The rectangle queries.
+    // The rectangle queries. The value images sit at the bounds' ends, centred vertically, at their size.
+    virtual cg::Rect minimumValueImageRectForBounds(const cg::Rect& bounds) const;
+    virtual cg::Rect maximumValueImageRectForBounds(const cg::Rect& bounds) const;
     virtual cg::Rect trackRectForBounds(const cg::Rect& bounds) const;
     virtual cg::Rect thumbRectForBounds(const cg::Rect& bounds, const cg::Rect& trackRect, float value) const;
     // The value a touch at x along the track stands for (not clamped).
@@ -60,6 +67,7 @@ private:
     bool changedDuringTracking_ = false;
     // Where the finger took the thumb, relative to its centre, so the thumb does not jump under it.
     cg::Float grabOffset_ = 0;
+    ImagePtr minimumValueImage_, maximumValueImage_;
     std::map<unsigned, ImagePtr> thumbs_, minimumTracks_, maximumTracks_;
 };
 

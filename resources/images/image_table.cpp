@@ -11,6 +11,7 @@
 #include "resources/images/picture_images.h"
 #include "resources/images/progress_images.h"
 #include "resources/images/slider_images.h"
+#include "resources/images/style_panel_images.h"
 #include "resources/images/tile_images.h"
 #include "resources/images/tool_images.h"
 
@@ -209,6 +210,25 @@ std::vector<ImageEntry> makeTable() {
             }
         }
     }
+
+    // Brush style panel: the three-position sliders' oval thumb, the sliders' end icons (20 × 20), the revert
+    // button at its frame's size, the brush shape area's coach mark (its 238 × 130) and the swiping finger.
+    t.add("thumbslider_oval_normal", 28, 20, [](cg::Context& c, cg::Size s) { drawOvalThumb(c, s, false); });
+    t.add("thumbslider_oval_down", 28, 20, [](cg::Context& c, cg::Size s) { drawOvalThumb(c, s, true); });
+    for (const auto& [side, end] : {std::pair{"_left", SliderEnd::Left}, std::pair{"_right", SliderEnd::Right}}) {
+        const SliderEnd e = end;
+        for (const auto& [state, lit] : {std::pair{"_normal", false}, std::pair{"_highlighted", true}}) {
+            const bool h = lit;
+            t.add(std::string("ic_smoothness") + side + state, 20, 20,
+                  [e, h](cg::Context& c, cg::Size s) { drawSmoothnessIcon(c, s, e, h); });
+            t.add(std::string("ic_velocity") + side + state, 20, 20,
+                  [e, h](cg::Context& c, cg::Size s) { drawVelocityIcon(c, s, e, h); });
+        }
+        t.add(std::string("ic_taper") + side + "_normal", 20, 20, [e](cg::Context& c, cg::Size s) { drawTaperIcon(c, s, e); });
+    }
+    t.addStates("btn_medium", 198, 40, {State::Normal, State::Highlighted, State::Disabled}, drawButtonBackground);
+    t.add("style_menu_coachmarks", 238, 130, drawStyleMenuCoachMarks);
+    t.add("swipe_gesture", 40, 40, drawSwipeGesture);
 
     return t.take();
 }

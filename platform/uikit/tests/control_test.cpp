@@ -238,4 +238,41 @@ TEST_F(ControlTest, SliderTouchAwayFromTheThumbDoesNotMoveIt) {
     EXPECT_EQ(slider->value(), 0);
 }
 
+TEST_F(ControlTest, SliderValueImagesSitAtTheEndsAndShortenTheTrack) {
+    auto window = host.makeWindow({0, 0, 400, 400});
+    auto slider = std::make_shared<Slider>(cg::Rect{100, 100, 200, 30});
+    slider->setThumbImage(std::make_shared<Image>(solid(20, 20)), ControlStateNormal);
+    slider->setMinimumValueImage(std::make_shared<Image>(solid(16, 10)));
+    slider->setMaximumValueImage(std::make_shared<Image>(solid(24, 12)));
+    window->addSubview(slider);
+    const cg::Rect b = slider->bounds();
+    EXPECT_EQ(slider->minimumValueImageRectForBounds(b), (cg::Rect{0, 10, 16, 10}));
+    EXPECT_EQ(slider->maximumValueImageRectForBounds(b), (cg::Rect{176, 9, 24, 12}));
+    const cg::Rect track = slider->trackRectForBounds(b);
+    EXPECT_EQ(track.minX(), 16);
+    EXPECT_EQ(track.maxX(), 176);
+    EXPECT_EQ(slider->thumbRectForBounds(b, track, 0).minX(), 16);
+    EXPECT_EQ(slider->thumbRectForBounds(b, track, 1).maxX(), 176);
+    // A drag measures along the shortened track: the thumb follows the finger.
+    auto touch = host.touchDown(window, {126, 115});
+    host.touchMove(touch, {196, 115});
+    EXPECT_NEAR(slider->value(), 70.0 / 140, 1e-6);
+    host.touchUp(touch);
+    slider->setMinimumValueImage(nullptr);
+    EXPECT_EQ(slider->trackRectForBounds(b).minX(), 0);
+}
+
+TEST_F(ControlTest, InfoButtonsShowARingedGlyph) {
+    for (ButtonType type : {ButtonType::InfoDark, ButtonType::InfoLight}) {
+        auto button = Button::buttonWithType(type);
+        ImagePtr glyph = button->imageForState(ControlStateNormal);
+        ASSERT_TRUE(glyph);
+        EXPECT_EQ(glyph->size().width, 15);
+        // The ring is drawn, the space between ring and stem is clear.
+        EXPECT_GT(glyph->cgImage()->pixel(15, 1)[3], 0);
+        EXPECT_EQ(glyph->cgImage()->pixel(8, 15)[3], 0);
+    }
+    EXPECT_FALSE(Button::buttonWithType(ButtonType::Custom)->imageForState(ControlStateNormal));
+}
+
 }  // namespace
