@@ -165,6 +165,18 @@ std::vector<ImageEntry> makeTable() {
     t.add("thumbslider_round_down", 20, 20, [](cg::Context& c, cg::Size s) { drawRoundThumb(c, s, true); });
     t.add("btn_tavex_banner", 50, 80, drawBanner);
 
+    // What's-new panel: the product picture and the backgrounds of the two social networks' buttons.
+    t.add("whatsnew_dorvo", 60, 60, [](cg::Context& c, cg::Size s) {
+        fillPath(c, roundedRectPath({0, 0, s.width, s.height}, 12), hexColor(palette::kDark));
+        drawDorvoMark(c, {s.width / 2, s.height / 2}, s.width * 0.7, hexColor(palette::kWarm));
+    });
+    for (const auto& [name, rgb] : {std::pair{"btn_whatsnew_facebook", 0x3B5998u}, std::pair{"btn_whatsnew_twitter", 0x1DA1F2u}}) {
+        const unsigned colour = rgb;
+        t.add(name, 110, 30, [colour](cg::Context& c, cg::Size s) {
+            fillPath(c, roundedRectPath({0, 0, s.width, s.height}, 3), hexColor(colour));
+        });
+    }
+
     // Flyout sliders: the track (24 × 290, its length the slider's range), the scale marks beside it and the
     // dragger, each side's variant facing its toolbar.
     for (const auto& [suffix, side] : {std::pair{"_left", SliderSide::Left}, std::pair{"_right", SliderSide::Right}}) {
