@@ -17,16 +17,12 @@
 #include "platform/foundation/file_dates.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/graphics/image.h"
+#include "testing/app/recording_error_presenter.h"
 
 namespace {
 
 using Files = std::vector<std::shared_ptr<KPXFile>>;
 
-class RecordingPresenter : public IKPXErrorPresenter {
-public:
-    void presentError(const ns::ErrorPtr& error) override { errors.push_back(error); }
-    std::vector<ns::ErrorPtr> errors;
-};
 
 // A real file whose delete or copy fails, as a full or read-only store makes it.
 class FailingFile : public KPXFile {
@@ -85,7 +81,7 @@ protected:
         return presenter->errors.empty() ? std::string("<none>") : presenter->errors.back()->localizedDescription();
     }
 
-    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<RecordingErrorPresenter> presenter = std::make_shared<RecordingErrorPresenter>();
 };
 
 TEST_F(FileCommandsTest, ImportOverAnExistingTitleTakesACopyTitle) {

@@ -164,7 +164,7 @@ TEST(OffsetAccuracy, ZeroWidthSpikesAreNotOffset) {
         plain.insert(plain.end(), {mx, my});
         plain.insert(plain.end(), polygon.begin() + 2 * side + 2, polygon.end());
         for (float d : {0.0f, 0.01f, 1.0f, 5.0f, -1.0f}) {
-            SCOPED_TRACE(testing::Message() << "polygon " << i << " by " << d);
+            SCOPED_TRACE(::testing::Message() << "polygon " << i << " by " << d);
             ExpectTrueOffset({{1, plain}}, Offset({{1, spiked}}, d), d, Tolerance(d, cx, cy), 64, 40);
         }
     }
@@ -192,7 +192,7 @@ TEST(OffsetAccuracy, SmallPointedLoopsGrowRoundAllTheWay) {
             else loop.xy.insert(loop.xy.end(), {loop.xy[0], loop.xy[1]});
         }
         for (float d : {0.3f, 1.0f, 2.0f, 5.0f, 10.0f}) {
-            SCOPED_TRACE(testing::Message() << "loop " << i << " by " << d);
+            SCOPED_TRACE(::testing::Message() << "loop " << i << " by " << d);
             // Nothing of the growth is missing and nothing is extra. (Thin holes along swallowtail cusps are
             // still left in some: see the disabled fixture below.) The fit test estimates the distance of a
             // candidate piece from circle deviations, so a piece round a very tight turn may stray a little
