@@ -1,0 +1,196 @@
+// The paint bucket among freehand strokes as the stroke builder makes them: a fill of one cell keeps every
+// point of ink as ink (or, within the fill's small growth, as fill) and fills the whole cell. Checked with
+// points sampled on a grid, flooded from the fill's point, and densely on both sides of the fill's outline.
+// REGION_FILL_SCENES=n runs n scenes instead of the suite's share.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "xplat/libs/sketch/v1/src/graphics/collective.h"
+#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+#include "xplat/libs/sketch/v1/src/graphics/group.h"
+#include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
+#include "xplat/libs/sketch/v1/src/operators/region_fill.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/freehand_strokes.h"
+
+namespace operators {
+namespace {
+
+using Vec2 = geom::Vector<2, float>;
+using Vec4 = geom::Vector<4, float>;
+
+const Vec4 kBlack(0.0, 0.0, 0.0, 1.0);
+const Vec4 kRed(1.0, 0.0, 0.0, 1.0);
+
+// What a fill may take of the ink round its cell, measured from the cell: the growth of 0.01 and a margin
+// for the offset's own tolerance.
+constexpr float kGrowth = 0.02f;
+
+struct Scene {
+    graphics::Collective collective;
+    std::shared_ptr<graphics::Group> group = graphics::Group::create(&collective);
+    std::vector<shapes::Path> ink;  // the strokes as drawn, before the fill
+
+    bool wasInk(Vec2 p) const {
+        for (const shapes::Path& path : ink)
+            if (path.windingNumber(p) != 0) return true;
+        return false;
+    }
+    // Within the growth of a point that was not ink.
+    bool nearClear(Vec2 p) const {
+        for (int k = 0; k < 16; ++k) {
+            const float a = float(k) * 6.2831853f / 16;
+            if (!wasInk(p + Vec2(std::cos(a), std::sin(a)) * kGrowth)) return true;
+        }
+        return false;
+    }
+    Vec4 colourAt(Vec2 p) const {
+        Vec4 colour(0, 0, 0, 0);
+        for (const graphics::Graphic& g : std::as_const(*group)) {
+            const auto* f = dynamic_cast<const graphics::FigureGraphic*>(&g);
+            if (f && f->figure().path().windingNumber(p) != 0) colour = f->figure().paint().color;
+        }
+        return colour;
+    }
+};
+
+struct Faults {
+    int lost = 0, overfilled = 0, unfilled = 0, samples = 0;
+};
+
+void checkPoint(const Scene& scene, Vec2 p, Faults& faults) {
+    ++faults.samples;
+    if (!scene.wasInk(p)) return;
+    const Vec4 c = scene.colourAt(p);
+    if (c != kBlack && c != kRed) ++faults.lost;
+    else if (c == kRed && !scene.nearClear(p)) ++faults.overfilled;
+}
+
+Vec2 bezier(const std::vector<Vec2>& q, std::size_t i, float t) {
+    const float s = 1 - t;
+    return q[i] * (s * s * s) + q[i + 1] * (3 * s * s * t) + q[i + 2] * (3 * s * t * t) + q[i + 3] * (t * t * t);
+}
+
+// Points on both sides of every piece of the outline, from well inside the growth to well outside it.
+void checkAlongOutline(const Scene& scene, const shapes::Path& outline, Faults& faults) {
+    const float offsets[] = {0.002f, 0.005f, 0.01f, 0.015f, 0.03f, 0.1f, 0.3f};
+    for (const shapes::Curve& curve : outline) {
+        std::vector<Vec2> at;
+        const std::size_t n = curve.points.size();
+        if (curve.degree == 3)
+            for (std::size_t i = 0; i + 3 < n; i += 3)
+                for (int k = 0; k < 24; ++k) at.push_back(bezier(curve.points, i, float(k) / 24));
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                for (int k = 0; k < 24; ++k)
+                    at.push_back(curve.points[i] + (curve.points[(i + 1) % n] - curve.points[i]) * (float(k) / 24));
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const Vec2 d = at[(i + 1) % at.size()] - at[i];
+            const float length = std::hypot(d[0], d[1]);
+            if (length == 0) continue;
+            const Vec2 normal(-d[1] / length, d[0] / length);
+            for (float o : offsets) {
+                checkPoint(scene, at[i] + normal * o, faults);
+                checkPoint(scene, at[i] - normal * o, faults);
+            }
+        }
+    }
+}
+
+// Flood from the fill's point over a grid, stepping only where the point between two neighbours is clear of
+// ink too: every point reached lies in the cell and must be filled; every point that was ink is checked.
+void checkGrid(const Scene& scene, Vec2 start, float half, float step, Faults& faults) {
+    const int n = int(2 * half / step) + 1;
+    auto pointOf = [&](int i, int j) { return Vec2(-half + step * float(i), -half + step * float(j)); };
+    std::vector<signed char> clear(std::size_t(n) * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            clear[std::size_t(j) * n + i] = !scene.wasInk(pointOf(i, j));
+            if (!clear[std::size_t(j) * n + i]) checkPoint(scene, pointOf(i, j), faults);
+        }
+    const int si = int(std::lround((start[0] + half) / step)), sj = int(std::lround((start[1] + half) / step));
+    if (si < 0 || sj < 0 || si >= n || sj >= n || !clear[std::size_t(sj) * n + si]) return;
+    std::vector<char> seen(clear.size());
+    std::deque<std::pair<int, int>> queue{{si, sj}};
+    seen[std::size_t(sj) * n + si] = 1;
+    while (!queue.empty()) {
+        const auto [i, j] = queue.front();
+        queue.pop_front();
+        if (scene.colourAt(pointOf(i, j)) != kRed) ++faults.unfilled;
+        const int di[] = {1, -1, 0, 0}, dj[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+            const int a = i + di[k], b = j + dj[k];
+            if (a < 0 || b < 0 || a >= n || b >= n) continue;
+            const std::size_t index = std::size_t(b) * n + a;
+            if (seen[index] || !clear[index]) continue;
+            if (scene.wasInk((pointOf(i, j) + pointOf(a, b)) * 0.5f)) continue;
+            seen[index] = 1;
+            queue.push_back({a, b});
+        }
+    }
+}
+
+int ScenesToRun(int share) {
+    const char* n = std::getenv("REGION_FILL_SCENES");
+    return n ? std::max(1, std::atoi(n)) : share;
+}
+
+// Open: every one of the six seeds fails. A few sampled points of ink (1 to 6 of about 200,000) end up neither
+// ink nor fill, ink is filled up to 130 points beyond the growth, and thousands of grid points the flood
+// reaches stay unfilled - whether the flood leaks through gaps finer than its step or the fill stops short is
+// not settled yet. Disabled until mended; it takes about 200 s under the sanitizers.
+TEST(RegionFillFreehandTest, DISABLED_FillOfOneCellAmongStrokesKeepsEveryInkPoint) {
+    const int scenes = ScenesToRun(6);
+    int failed = 0;
+    for (int s = 0; s < scenes; ++s) {
+        const unsigned seed = 4000u + unsigned(s);
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        Scene scene;
+        for (const shapes::Curve& c : shapes::testing::freehandOutlines(seed, 10 + s % 6, 120, Vec2(0, 0))) {
+            shapes::Figure f;
+            f.mutablePaint().makeFill(kBlack);
+            f.mutablePath().push_back(c);
+            scene.ink.push_back(f.path());
+            scene.group->addChild(*graphics::testing::figureGraphic(f, &scene.collective));
+        }
+        // A point at least a unit clear of the ink, among the strokes.
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> within(-60, 60);
+        Vec2 point(0, 0);
+        for (int tries = 0; tries < 1000; ++tries) {
+            point = Vec2(within(rng), within(rng));
+            bool clear = !scene.wasInk(point);
+            for (int k = 0; clear && k < 8; ++k) {
+                const float a = float(k) * 6.2831853f / 8;
+                clear = !scene.wasInk(point + Vec2(std::cos(a), std::sin(a)));
+            }
+            if (clear) break;
+        }
+        RegionFill bucket;
+        bucket.setup(*scene.group, point);
+        RegionFill::Progress progress;
+        bucket.prepare(point, kRed, 0, 0, 1, progress);
+        ASSERT_GT(bucket.generate(point, kRed), 0);
+        ASSERT_GE(scene.group->numChildren(), 1u);
+        const auto* fill = dynamic_cast<const graphics::FigureGraphic*>(scene.group->getLastChild());
+        ASSERT_NE(fill, nullptr);
+        ASSERT_EQ(fill->figure().paint().color, kRed);
+        EXPECT_EQ(scene.colourAt(point), kRed);
+        Faults faults;
+        checkAlongOutline(scene, fill->figure().path(), faults);
+        checkGrid(scene, point, 160, 1.0f, faults);
+        EXPECT_EQ(faults.lost, 0) << "of " << faults.samples << " points of ink neither ink nor fill";
+        EXPECT_EQ(faults.overfilled, 0) << "of " << faults.samples << " points of ink filled beyond the growth";
+        EXPECT_EQ(faults.unfilled, 0) << "points of the cell not filled";
+        if (faults.lost || faults.overfilled || faults.unfilled) ++failed;
+    }
+    EXPECT_EQ(failed, 0) << "of " << scenes << " scenes";
+}
+
+}  // namespace
+}  // namespace operators
