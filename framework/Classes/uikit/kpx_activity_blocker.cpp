@@ -202,9 +202,7 @@ void KPXActivityBlocker::viewWillAppear(bool animated) {
 void KPXActivityBlocker::updateOrientation(cg::Size size) {
     const int orientation = static_cast<int>(ui::statusBarOrientation());
     const ui::ViewPtr& root = view();
-    root->setTransform(cg::AffineTransform::makeRotation(angleForOrientation(orientation)));
-    const bool sideways = orientation == 3 || orientation == 4;
-    root->setBounds({0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height});
+    turnUprightForOrientation(*root, orientation, size);
     if (auto text = label()) {
         if (auto parent = text->superview()) text->setCenter({parent->bounds().width() / 2, text->center().y});
     }

@@ -189,9 +189,7 @@ void KPXAlertView::animateAlert(bool in) {
 void KPXAlertView::updateOrientation(cg::Size size) {
     const int orientation = static_cast<int>(ui::statusBarOrientation());
     const ui::ViewPtr& root = view();
-    root->setTransform(cg::AffineTransform::makeRotation(angleForOrientation(orientation)));
-    const bool sideways = orientation == 3 || orientation == 4;
-    root->setBounds({0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height});
+    turnUprightForOrientation(*root, orientation, size);
     if (auto panel = backgroundView()) panel->setFrame(getBackgroundViewFrame(root->bounds()));
 }
 

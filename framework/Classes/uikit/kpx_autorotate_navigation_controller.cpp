@@ -35,6 +35,16 @@ float angleForOrientation(int orientation) {
     }
 }
 
+cg::Rect boundsForOrientation(int orientation, cg::Size size) {
+    const bool sideways = orientation == 3 || orientation == 4;
+    return {0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height};
+}
+
+void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size) {
+    view.setTransform(cg::AffineTransform::makeRotation(angleForOrientation(orientation)));
+    view.setBounds(boundsForOrientation(orientation, size));
+}
+
 float angleOfViewInWorld(const ui::View*) { return angleForOrientation(currentInterfaceOrientation); }
 
 std::shared_ptr<KPXAutorotateNavigationController> KPXAutorotateNavigationController::make(
@@ -146,8 +156,7 @@ void KPXAutorotateNavigationController::rotateViewToOrientation(ui::ViewControll
                                                                 bool animated) {
     const cg::AffineTransform rotation = cg::AffineTransform::makeRotation(angleForOrientation(orientation));
     const cg::Size size = view()->bounds().size;
-    const cg::Rect bounds = (orientation == 3 || orientation == 4) ? cg::Rect(0, 0, size.height, size.width)
-                                                                   : cg::Rect(0, 0, size.width, size.height);
+    const cg::Rect bounds = boundsForOrientation(orientation, size);
     ui::ViewPtr target = controller.view();
     auto apply = [target, rotation, bounds] {
         target->setTransform(rotation);

@@ -12,6 +12,11 @@
 
 // 1 → 0, 2 → π, 3 → π/2, 4 → 3π/2, anything else → 0 (radians).
 float angleForOrientation(int orientation);
+// The bounds of a view of the given size turned upright for the orientation: sideways orientations (3, 4) swap
+// width and height.
+cg::Rect boundsForOrientation(int orientation, cg::Size size);
+// Turns a full-screen view upright for the orientation: its rotation and its (possibly swapped) bounds.
+void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size);
 // The angle of the last valid device orientation any autorotating controller saw; the view is not consulted.
 float angleOfViewInWorld(const ui::View* view);
 

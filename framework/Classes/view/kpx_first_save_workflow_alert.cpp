@@ -162,13 +162,9 @@ void KPXFirstSaveWorkflowAlert::loadView() {
 
 void KPXFirstSaveWorkflowAlert::updateOrientation(cg::Size size) {
     const int orientation = static_cast<int>(ui::statusBarOrientation());
-    const bool sideways = orientation == 3 || orientation == 4;
-    const cg::Float width = sideways ? size.height : size.width;
-    const cg::Float height = sideways ? size.width : size.height;
     const ui::ViewPtr& root = view();
-    root->setTransform(cg::AffineTransform::makeRotation(angleForOrientation(orientation)));
-    root->setBounds({0, 0, width, height});
-    if (backgroundView_) backgroundView_->setCenter({width / 2, height / 2});
+    turnUprightForOrientation(*root, orientation, size);
+    if (backgroundView_) backgroundView_->setCenter({root->bounds().width() / 2, root->bounds().height() / 2});
 }
 
 void KPXFirstSaveWorkflowAlert::startSyncingButtonAction(const ns::Variant&) {

@@ -95,7 +95,5 @@ void ShareHUDViewController::updateOrientation() { updateOrientation(keyWindowBo
 void ShareHUDViewController::updateOrientation(cg::Size size) {
     if (!isViewLoaded()) return;
     const int orientation = static_cast<int>(ui::statusBarOrientation());
-    view()->setTransform(cg::AffineTransform::makeRotation(angleForOrientation(orientation)));
-    const bool sideways = orientation == 3 || orientation == 4;
-    view()->setBounds({0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height});
+    turnUprightForOrientation(*view(), orientation, size);
 }
