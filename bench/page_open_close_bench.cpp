@@ -67,6 +67,13 @@ struct Setup {
         return framework->documentForPath(path);
     }
 
+    // Each run unpacks a copy of a large drawing; without this a long run fills the disk.
+    void discard(const std::shared_ptr<KPXDocument>& document) {
+        auto files = ns::FileManager::defaultManager();
+        if (auto local = document->localPath()) files->removeItemAtPath(*local, nullptr);
+        files->removeItemAtPath(root + "/sync/files" + document->path(), nullptr);
+    }
+
     void addStroke() {
         auto* drawing = model->sketchBeingEdited()->contents()->artwork();
         auto* layer = dynamic_cast<artwork::Layer*>(&drawing->layers().childAt(1));
@@ -102,6 +109,7 @@ void BM_OpenPage(benchmark::State& state) {
         if (!s.model->sketchBeingEdited() || !s.model->sketchBeingEdited()->contents()->artwork())
             state.SkipWithError("the page did not open");
         ClosePageCommand::performWithResponderAsync(nullptr, false);
+        s.discard(document);
         state.ResumeTiming();
     }
 }
@@ -118,6 +126,7 @@ void BM_ClosePageAfterAStroke(benchmark::State& state) {
         ClosePageCommand::performWithResponderAsync(nullptr, false);
         state.PauseTiming();
         if (s.model->sketchEditingState() || document->isOpen()) state.SkipWithError("the page did not close");
+        s.discard(document);
         state.ResumeTiming();
     }
 }

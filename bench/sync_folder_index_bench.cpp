@@ -20,6 +20,7 @@ namespace {
 struct Fixture {
     std::shared_ptr<KPXSyncFile> folder;
     std::shared_ptr<KPXSyncFolderIndex> index;
+    std::string home;
 
     Fixture() {
         std::string pattern = (fs::temp_directory_path() / "dorvo-sync-index-bench-XXXXXX").string();
@@ -33,7 +34,9 @@ struct Fixture {
         for (int i = 0; i < 500; ++i) std::ofstream(tree + "/Sketch " + std::to_string(i) + ".dorvo") << "x";
         folder = system->syncFileAtPath("/Folder");
         index = std::static_pointer_cast<KPXSyncFolderIndex>(folder->folderIndex());
+        home = pattern;
     }
+    ~Fixture() { fs::remove_all(home); }
 };
 
 Fixture& fixture() {
