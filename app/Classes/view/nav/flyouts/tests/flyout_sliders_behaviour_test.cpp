@@ -291,3 +291,47 @@ TEST_F(FlyoutSliderBehaviour, AnotherBrushSlotMovesBothSliders) {
 
 }  // namespace
 }  // namespace flyout_testing
+
+namespace flyout_testing {
+namespace {
+
+TEST_F(FlyoutSliderBehaviour, InterfaceFilesForPadAndPhone) {
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "pad");
+        setPhone(phone);
+        auto flyout = NavSettingsBrush::createNavSettingsBrush();
+        auto bucket = NavSettingsPaintBucket::createNavSettingsPaintBucket();
+        auto eraser = NavSettingsEraser::createNavSettingsEraser();
+        EXPECT_EQ(flyout->sizeLabel()->text(), "size");
+        EXPECT_EQ(flyout->opacityLabel()->text(), "opacity");
+        EXPECT_EQ(flyout->colorLabel()->text(), "color");
+        EXPECT_EQ(bucket->opacityLabel()->text(), "opacity");
+        EXPECT_EQ(eraser->sizeLabel()->text(), "size");
+        // Each touch area lies over its button, and the triangle on the swatch.
+        EXPECT_EQ(flyout->sizeTouchSlider()->frame(), flyout->btnSize()->frame());
+        EXPECT_EQ(flyout->opacityTouchSlider()->frame(), flyout->btnOpacity()->frame());
+        EXPECT_EQ(flyout->colorTouchSlider()->frame(), flyout->btnColor()->frame());
+        EXPECT_EQ(flyout->previousColorIndicator()->frame(), flyout->colorIndicator()->frame());
+        EXPECT_EQ(bucket->opacityTouchSlider()->frame(), bucket->btnOpacity()->frame());
+        EXPECT_EQ(eraser->eraserTouchSlider()->frame(), eraser->btnEraser()->frame());
+        if (phone) {
+            EXPECT_EQ(flyout->btnColor()->frame(), cg::Rect(90, 231, 58, 44));
+            EXPECT_EQ(flyout->colorIndicator()->frame(), cg::Rect(92, 233, 54, 40));
+            EXPECT_EQ(bucket->btnColor()->frame(), cg::Rect(90, 132, 58, 44));
+            EXPECT_EQ(bucket->previousColorIndicator()->frame(), cg::Rect(92, 134, 54, 40));
+        }
+        EXPECT_EQ(flyout->opacityIndicator()->layer()->cornerRadius(), 3);
+        EXPECT_TRUE(flyout->opacitySliderEnabled());
+        EXPECT_FALSE(flyout->colorPickerVisible());
+        EXPECT_FALSE(flyout->colorSliderVisible());
+        EXPECT_TRUE(flyout->isObserving());
+        EXPECT_TRUE(bucket->isObserving());
+        // Nothing is made before it is needed.
+        EXPECT_FALSE(flyout->sizeSlider());
+        EXPECT_FALSE(flyout->brushStylePanel());
+        EXPECT_FALSE(eraser->eraserSlider());
+    }
+}
+
+}  // namespace
+}  // namespace flyout_testing
