@@ -188,6 +188,10 @@ std::vector<ImageEntry> makeTable() {
               [s](cg::Context& c, cg::Size z) { drawSliderMarks(c, z, s); });
     }
     t.add("slider_dragger", 36, 30, drawSliderDragger);
+    // The settings flyouts' setting buttons: the pad's 64 × 56 and the phone's 58 × 44.
+    t.addStates("btn_flyout_setting", 64, 56, {State::Normal, State::Highlighted, State::Selected}, drawButtonBackground);
+    t.addStates("btn_flyout_setting_small", 58, 44, {State::Normal, State::Highlighted, State::Selected},
+                drawButtonBackground);
 
     // Drawing tools: the tile icon masks (40 × 40, the pad's icon size), and the toolbar's drawing-tool button
     // for each tool in its closed and open states, for either toolbar side and without a side.
