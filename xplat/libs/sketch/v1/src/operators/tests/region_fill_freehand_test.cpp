@@ -33,23 +33,53 @@ constexpr float kGrowth = 0.02f;
 // Far more than the planar map's grid step in these scenes, far less than any real piece of ink.
 constexpr float kGridStep = 1e-3f;
 
+// The box of a path's control points, which holds the path: points outside it need no winding count.
+struct Bounds {
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    explicit Bounds(const shapes::Path& path) {
+        for (const shapes::Curve& c : path)
+            for (const auto& q : c.points) {
+                x0 = std::min(x0, q[0]), x1 = std::max(x1, q[0]);
+                y0 = std::min(y0, q[1]), y1 = std::max(y1, q[1]);
+            }
+    }
+    bool holds(Vec2 p) const { return p[0] >= x0 && p[0] <= x1 && p[1] >= y0 && p[1] <= y1; }
+};
+
 struct Scene {
     graphics::Collective collective;
     std::shared_ptr<graphics::Group> group = graphics::Group::create(&collective);
     std::vector<shapes::Path> ink;  // the strokes as drawn, before the fill
+    std::vector<Bounds> inkBounds;
+    // The figures after the fill, bottom to top.
+    std::vector<std::pair<Bounds, const shapes::Figure*>> painted;
 
+    void addInk(const shapes::Path& path) {
+        ink.push_back(path);
+        inkBounds.emplace_back(path);
+    }
+    void takeFigures() {
+        painted.clear();
+        for (const graphics::Graphic& g : std::as_const(*group))
+            if (const auto* f = dynamic_cast<const graphics::FigureGraphic*>(&g))
+                painted.emplace_back(Bounds(f->figure().path()), &f->figure());
+    }
     bool wasInk(Vec2 p) const {
-        for (const shapes::Path& path : ink)
-            if (path.windingNumber(p) != 0) return true;
+        for (std::size_t i = 0; i < ink.size(); ++i)
+            if (inkBounds[i].holds(p) && ink[i].windingNumber(p) != 0) return true;
         return false;
     }
-    // Within the growth of a point that was not ink.
+    // Within the growth of a point that was not ink. A coarse ring first; where the clear side is a narrow
+    // wedge or a thin curved strip sixteen directions can miss it, so a finer search of two rings follows.
     bool nearClear(Vec2 p) const {
-        for (int k = 0; k < 16; ++k) {
-            const float a = float(k) * 6.2831853f / 16;
-            if (!wasInk(p + Vec2(std::cos(a), std::sin(a)) * kGrowth)) return true;
-        }
-        return false;
+        auto ring = [&](int directions, float radius) {
+            for (int k = 0; k < directions; ++k) {
+                const float a = float(k) * 6.2831853f / float(directions);
+                if (!wasInk(p + Vec2(std::cos(a), std::sin(a)) * radius)) return true;
+            }
+            return false;
+        };
+        return ring(16, kGrowth) || ring(128, kGrowth) || ring(128, kGrowth * 0.6f);
     }
     // A cut figure comes back on the planar map's grid: its outline may move by a grid step, and a sample
     // lying on it may fall either side. Within that step of ink or fill a point is not lost.
@@ -63,10 +93,8 @@ struct Scene {
     }
     Vec4 colourAt(Vec2 p) const {
         Vec4 colour(0, 0, 0, 0);
-        for (const graphics::Graphic& g : std::as_const(*group)) {
-            const auto* f = dynamic_cast<const graphics::FigureGraphic*>(&g);
-            if (f && f->figure().path().windingNumber(p) != 0) colour = f->figure().paint().color;
-        }
+        for (const auto& [bounds, figure] : painted)
+            if (bounds.holds(p) && figure->path().windingNumber(p) != 0) colour = figure->paint().color;
         return colour;
     }
 };
@@ -89,18 +117,19 @@ Vec2 bezier(const std::vector<Vec2>& q, std::size_t i, float t) {
 }
 
 // Points on both sides of every piece of the outline, from well inside the growth to well outside it.
-void checkAlongOutline(const Scene& scene, const shapes::Path& outline, Faults& faults) {
+void checkAlongOutline(const Scene& scene, const shapes::Path& outline, int perPiece, Faults& faults) {
     const float offsets[] = {0.002f, 0.005f, 0.01f, 0.015f, 0.03f, 0.1f, 0.3f};
     for (const shapes::Curve& curve : outline) {
         std::vector<Vec2> at;
         const std::size_t n = curve.points.size();
         if (curve.degree == 3)
             for (std::size_t i = 0; i + 3 < n; i += 3)
-                for (int k = 0; k < 24; ++k) at.push_back(bezier(curve.points, i, float(k) / 24));
+                for (int k = 0; k < perPiece; ++k) at.push_back(bezier(curve.points, i, float(k) / float(perPiece)));
         else
             for (std::size_t i = 0; i < n; ++i)
-                for (int k = 0; k < 24; ++k)
-                    at.push_back(curve.points[i] + (curve.points[(i + 1) % n] - curve.points[i]) * (float(k) / 24));
+                for (int k = 0; k < perPiece; ++k)
+                    at.push_back(curve.points[i] +
+                                 (curve.points[(i + 1) % n] - curve.points[i]) * (float(k) / float(perPiece)));
         for (std::size_t i = 0; i < at.size(); ++i) {
             const Vec2 d = at[(i + 1) % at.size()] - at[i];
             const float length = std::hypot(d[0], d[1]);
@@ -157,13 +186,13 @@ int ScenesToRun(int share) {
 }
 
 // Fills one cell among the strokes of each scene and counts what went wrong.
-Faults fillOneCell(unsigned seed, int strokes, float gridStep) {
+Faults fillOneCell(unsigned seed, int strokes, int perPiece, float gridStep) {
     Scene scene;
     for (const shapes::Curve& c : shapes::testing::freehandOutlines(seed, strokes, 120, Vec2(0, 0))) {
         shapes::Figure f;
         f.mutablePaint().makeFill(kBlack);
         f.mutablePath().push_back(c);
-        scene.ink.push_back(f.path());
+        scene.addInk(f.path());
         scene.group->addChild(*graphics::testing::figureGraphic(f, &scene.collective));
     }
     // A point at least a unit clear of the ink, among the strokes.
@@ -191,38 +220,42 @@ Faults fillOneCell(unsigned seed, int strokes, float gridStep) {
         ADD_FAILURE() << "no fill";
         return Faults{};
     }
+    scene.takeFigures();
     EXPECT_EQ(scene.colourAt(point), kRed);
     Faults faults;
-    checkAlongOutline(scene, fill->figure().path(), faults);
+    checkAlongOutline(scene, fill->figure().path(), perPiece, faults);
     checkGrid(scene, point, 160, gridStep, fill->figure().tightBounds(), faults);
     return faults;
 }
 
-// Every point of ink stays ink or becomes fill, and the whole cell is filled. A cut figure is re-emitted on
-// the planar map's grid, so a sample lying exactly on its new outline may fall outside it: such points are
-// judged by their neighbours a grid step away (the single "lost" point of seed 4000 was one).
+// Every point of ink stays ink or becomes fill (within the growth), and the whole cell is filled. A cut figure
+// is re-emitted on the planar map's grid, so a sample lying exactly on its new outline may fall outside it:
+// such points are judged by their neighbours a grid step away. The suite runs two scenes with the outline
+// sampled coarsely; REGION_FILL_SCENES=n runs n scenes sampled densely (about 25 s each under the sanitizers).
 TEST(RegionFillFreehandTest, FillOfOneCellAmongStrokesKeepsEveryInkPoint) {
-    const Faults faults = fillOneCell(4001, 11, 2.0f);
-    EXPECT_EQ(faults.lost, 0) << "of " << faults.samples << " points of ink neither ink nor fill";
-    EXPECT_EQ(faults.unfilled, 0) << "points of the cell not filled";
-}
-
-// The full check over many scenes, ink taken by the fill beyond its growth included. Open: the fill's offset
-// outline strays past the growth (seed 4000: 1 point, seed 4001: 106 of about 180,000 samples), so this stays
-// disabled; REGION_FILL_SCENES=n runs n scenes (about 30 s each under the sanitizers).
-TEST(RegionFillFreehandTest, DISABLED_FillOfOneCellAmongStrokesTakesNoInkBeyondTheGrowth) {
-    const int scenes = ScenesToRun(6);
+    const bool dense = std::getenv("REGION_FILL_SCENES") != nullptr;
+    const int scenes = ScenesToRun(2);
     int failed = 0;
     for (int s = 0; s < scenes; ++s) {
         const unsigned seed = 4000u + unsigned(s);
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        const Faults faults = fillOneCell(seed, 10 + s % 6, 1.0f);
+        const Faults faults = fillOneCell(seed, 10 + s % 6, dense ? 24 : 6, 1.0f);
         EXPECT_EQ(faults.lost, 0) << "of " << faults.samples << " points of ink neither ink nor fill";
         EXPECT_EQ(faults.overfilled, 0) << "of " << faults.samples << " points of ink filled beyond the growth";
         EXPECT_EQ(faults.unfilled, 0) << "points of the cell not filled";
         if (faults.lost || faults.overfilled || faults.unfilled) ++failed;
     }
     EXPECT_EQ(failed, 0) << "of " << scenes << " scenes";
+}
+
+// Open: in seed 4005 the cut of stroke 21, which the fill touches elsewhere, comes back without a sliver about
+// 0.01 wide at (20, -89), more than 0.3 from the fill: the ink is lost in the cut of the figure, not at the
+// fill's outline. Disabled until mended (about 25 s under the sanitizers).
+TEST(RegionFillFreehandTest, DISABLED_CutOfAStrokeKeepsItsInkFarFromTheFill) {
+    const Faults faults = fillOneCell(4005, 15, 24, 1.0f);
+    EXPECT_EQ(faults.lost, 0) << "of " << faults.samples << " points of ink neither ink nor fill";
+    EXPECT_EQ(faults.overfilled, 0) << "of " << faults.samples << " points of ink filled beyond the growth";
+    EXPECT_EQ(faults.unfilled, 0) << "points of the cell not filled";
 }
 
 }  // namespace
