@@ -16,7 +16,10 @@
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill.h"
+#include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
 #include "xplat/libs/sketch/v1/src/shapes/tests/freehand_strokes.h"
+#include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
 
 namespace operators {
 namespace {
@@ -250,12 +253,47 @@ TEST(RegionFillFreehandTest, FillOfOneCellAmongStrokesKeepsEveryInkPoint) {
 
 // Open: in seed 4005 the cut of stroke 21, which the fill touches elsewhere, comes back without a sliver about
 // 0.01 wide at (20, -89), more than 0.3 from the fill: the ink is lost in the cut of the figure, not at the
-// fill's outline. Disabled until mended (about 25 s under the sanitizers).
+// fill's outline (the next test shows the stroke alone loses it). Disabled until mended (about 25 s under the
+// sanitizers).
 TEST(RegionFillFreehandTest, DISABLED_CutOfAStrokeKeepsItsInkFarFromTheFill) {
     const Faults faults = fillOneCell(4005, 15, 24, 1.0f);
     EXPECT_EQ(faults.lost, 0) << "of " << faults.samples << " points of ink neither ink nor fill";
     EXPECT_EQ(faults.overfilled, 0) << "of " << faults.samples << " points of ink filled beyond the growth";
     EXPECT_EQ(faults.unfilled, 0) << "points of the cell not filled";
+}
+
+// Open: the same stroke entered alone into a planar map, with nothing to cut it, comes back without that
+// sliver (8 of 842 points of ink within 0.02 of (20, -89) fall in no region): the area is lost by the planar
+// map, not by the fill.
+TEST(RegionFillFreehandTest, DISABLED_FreehandStrokeThroughAPlanarMapKeepsItsInk) {
+    const std::vector<shapes::Curve> strokes = shapes::testing::freehandOutlines(4005, 15, 120, Vec2(0, 0));
+    ASSERT_GT(strokes.size(), 21u);
+    shapes::Figure stroke;
+    stroke.mutablePaint().makeFill(kBlack);
+    stroke.mutablePath().push_back(strokes[21]);
+    std::vector<shapes::Figure> regions;
+    {
+        shapes::PlanarWorld world(geom::Box<float>(-200, 280, -240, 160));
+        shapes::PlanarMap map(world);
+        map.addPath(stroke.path(), 1ul);
+        shapes::Figure::VectorOutputVisitor collected(regions, regions.end(), 0, 0, 0);
+        shapes::Figure::MapOutputVisitor::ConstantPaint paint(stroke.paint());
+        shapes::Figure::MapOutputVisitor output(collected, paint);
+        map.visit(shapes::PlanarMap::VisitEqual(1ul), output, false);
+        ASSERT_FALSE(map.failed());
+    }
+    int ink = 0, lost = 0;
+    for (int i = -20; i <= 20; ++i)
+        for (int j = -20; j <= 20; ++j) {
+            const Vec2 q = Vec2(20, -89) + Vec2(float(i), float(j)) * 0.001f;
+            if (stroke.path().windingNumber(q) == 0) continue;
+            ++ink;
+            bool kept = false;
+            for (const shapes::Figure& region : regions) kept = kept || region.path().windingNumber(q) != 0;
+            if (!kept) ++lost;
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(lost, 0) << "of " << ink << " points of the stroke in no region";
 }
 
 }  // namespace
