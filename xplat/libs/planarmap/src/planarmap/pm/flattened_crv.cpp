@@ -432,6 +432,15 @@ bool TFlattenedCrv::NextCurve(TSweepEvent* event, const TEventKey* passed) {
 
 int TFlattenedCrv::Refine(TSweepEvent* event) {
   if (fNode->IsPolyline()) return 0;
+  if (fState == kPreSegment) {
+    // Refining the curve does not move the edge: it still stands below its first segment, where
+    // the run's own displacement (not the curve's slope) orders it against points at its start.
+    if (!fNode->Split(fGlobals)) {
+      fNode = fNode->fFirst;
+      fHi = int16_t((fLo + fHi) / 2);
+    }
+    return 1;
+  }
   if (fState < 0) fState = 0;
   if (fNode->Split(fGlobals)) {
     AdvancePolyline(fGlobals->KeyOf(event));
@@ -497,8 +506,9 @@ int TFlattenedCrv::CompareX(const CIntsctCrvPnt& point, TSweepEvent* event) {
     const IPoint s = fNode->StartPoint();
     const int c = point.CompareXTo(s.x);
     if (c != 0) return c < 0 ? 1 : -1;
-    const IVector v = fRun->fId == point.Run1()->fId + 1 ? point.GetSegVec1() : point.GetSegVec2();
-    return v.x <= 0 ? 1 : -1;
+    // A crossing at the start's x: the edge stands there as a vertical piece displaced by its own
+    // run, as the crossing search sees it, whichever runs made the crossing.
+    return point.CompareX(s, IVector{0, 1}, fRun->fId, fRun);
   }
   while (fState != kGlueLeg && fState != kPastGlueLeg) {
     if (range.high < fNode->XMin()) return 1;

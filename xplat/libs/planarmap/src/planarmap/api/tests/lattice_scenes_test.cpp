@@ -204,10 +204,12 @@ TEST(LatticeScenes, CurvesGrazingCrossingsLeaveNoSpecks) {
                PolygonPath({{-50, -20}, {-10, 0}, {-10, 20}, {-50, 20}, {-40, 20}}, 16)});
 }
 
-// One contour of three cubic loops through one point. In this order (and no other, nor as three
-// contours) the sweep over the finished map, which looks for regions without area, ends two edges
-// at a crossing in the wrong order and fails with an internal error. Open: disabled until mended.
-TEST(LatticeScenes, DISABLED_ThreeCurvedLoopsThroughOnePointSweep) {
+// One contour of three cubic loops through one point. The sweep over the finished map, which looks
+// for regions without area, watches neighbours from the moment they meet and refined the curve of
+// an edge that had not yet left its starting vertex: the edge took its first segment's slope there
+// instead of its place at the vertex, the next edges starting at the point went in on its wrong
+// side, and two edges ended at a crossing in the wrong order (an internal error).
+TEST(LatticeScenes, ThreeCurvedLoopsThroughOnePointSweep) {
   const Pt o{0, -50};
   ExpectSound({OneContour({Curve(o, {60, -20}, {30, 20}, o), Curve(o, {30, -40}, {60, -20}, o),
                            Curve(o, {0, 20}, {-40, -30}, o)}, 1)});
@@ -282,5 +284,82 @@ TEST(LatticeScenes, RandomFigureAndEraser) { RunRandomScenes(100001, SceneCount(
 TEST(LatticeScenes, RandomCurvedScenes) { RunRandomScenes(200001, SceneCount(200), true, 2, 5); }
 // The paint bucket's world: translucent and opaque RGBA colours painted over each other.
 TEST(LatticeScenes, RandomPaintedScenes) { RunRandomScenes(400001, SceneCount(100), true, 2, 5, true); }
+
+// A random scene of curves and lines that all pass through one lattice point: loops from the point
+// back to it, curves through it, in one or more contours and paths, leaving it in any direction and
+// often tangent to (or straight on from) a curve or line already there.
+Scene CurvesThroughOnePointScene(std::mt19937& rng) {
+  std::uniform_int_distribution<int> lattice(-6, 6), percent(0, 99), small(1, 3);
+  const Pt o{10.0 * lattice(rng) / 2, 10.0 * lattice(rng) / 2};
+  std::vector<Pt> directions;  // lattice vectors along which something already leaves o
+  auto inWorld = [](Pt p) { return std::abs(p.x) <= 90 && std::abs(p.y) <= 90; };
+  auto away = [&]() -> Pt {
+    for (int tries = 0; tries < 8; ++tries) {
+      if (!directions.empty() && percent(rng) < 45) {
+        // Tangent to an earlier curve at o: the same direction, or straight on through o.
+        Pt d = directions[std::uniform_int_distribution<size_t>(0, directions.size() - 1)(rng)];
+        const double scale = (percent(rng) < 30 ? -1.0 : 1.0) * small(rng) / 2;
+        const Pt p{o.x + d.x * scale, o.y + d.y * scale};
+        if (inWorld(p) && (p.x != o.x || p.y != o.y)) return p;
+        continue;
+      }
+      // Mostly above o, so that o is the bottom of many loops: each starts its own edges there.
+      const double dy = 10.0 * lattice(rng);
+      const Pt p{o.x + 10.0 * lattice(rng), o.y + (percent(rng) < 70 ? std::abs(dy) : dy)};
+      if (!inWorld(p) || (p.x == o.x && p.y == o.y)) continue;
+      directions.push_back({p.x - o.x, p.y - o.y});
+      return p;
+    }
+    return Pt{o.x + 10, o.y + 10};
+  };
+  auto anywhere = [&]() -> Pt { return Pt{10.0 * lattice(rng), 10.0 * lattice(rng)}; };
+  Scene scene;
+  const int paths = 1 + percent(rng) % 3;
+  for (int i = 0; i < paths; ++i) {
+    Path path;
+    path.colour = uintptr_t(1) << i;
+    const int contours = 1 + (percent(rng) < 30 ? 1 : 0);
+    for (int c = 0; c < contours; ++c) {
+      std::vector<Segment> contour;
+      const int loops = 2 + percent(rng) % 3;
+      for (int k = 0; k < loops; ++k) {
+        const int kind = percent(rng);
+        if (kind < 55) {
+          // A cubic loop from o back to o.
+          contour.push_back(Curve(o, away(), away(), o));
+        } else if (kind < 80) {
+          // Out along a curve, back along a line or curve through a far point.
+          const Pt far = anywhere();
+          contour.push_back(Curve(o, away(), anywhere(), far));
+          contour.push_back(percent(rng) < 50 ? Line(far, o) : Curve(far, anywhere(), away(), o));
+        } else {
+          // A triangle with a corner at o.
+          const Pt a = away(), b = anywhere();
+          contour.push_back(Line(o, a));
+          contour.push_back(Line(a, b));
+          contour.push_back(Line(b, o));
+        }
+      }
+      path.contours.push_back(contour);
+    }
+    scene.push_back(path);
+  }
+  return scene;
+}
+
+TEST(LatticeScenes, RandomCurvesThroughOnePoint) {
+  const unsigned count = SceneCount(200);
+  int unsound = 0;
+  for (unsigned seed = 500001; seed < 500001 + count; ++seed) {
+    std::mt19937 rng(seed);
+    const Scene scene = CurvesThroughOnePointScene(rng);
+    const SceneReport report = CheckLatticeScene(scene, 100, seed, 100);
+    if (report.Sound()) continue;
+    ++unsound;
+    ADD_FAILURE() << "seed " << seed << ": " << report.Text() << "\n" << Describe(scene);
+    if (unsound >= 5 && !MoreScenes()) return;
+  }
+  if (MoreScenes()) std::printf("%d of %u scenes unsound\n", unsound, count);
+}
 
 }  // namespace
