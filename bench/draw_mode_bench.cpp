@@ -1,13 +1,15 @@
 // A 500-sample stroke drawn by one finger on the editing view in a 1024 x 768 window, through the
 // gestures, the draw mode and the stroke commands, on an open page whose active layer holds 2,000
 // strokes. Each touch move is followed by one display frame, in which the window repaints; the time
-// from the move to the end of that frame is the touch-to-frame latency (median, 99th percentile).
+// from the move to the end of that frame is the touch-to-frame latency (median, 99th percentile; the
+// main thread's processor time too, which a busy machine does not inflate).
 // Each stroke is undone afterwards, so every one meets the same layer.
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,14 @@ constexpr int kStrokeSamples = 500;
 constexpr int kLayerStrokes = 2000;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// The calling thread's processor time in ms: on a busy machine it shows the work itself, where the
+// wall clock also counts the time other processes held the processor.
+double threadCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -60,15 +70,17 @@ void BM_DrawModeTouchToFrame(benchmark::State& state) {
     host.runUntilIdle();
 
     const std::vector<cg::Point> path = wavyPath();
-    std::vector<double> latencies;
+    std::vector<double> latencies, latenciesCpu;
     for (auto _ : state) {
         const ui::TouchPtr touch = host.touchDown(window, path[0]);
         host.step(host::HeadlessHost::kFrame);
         for (std::size_t i = 1; i < path.size(); ++i) {
             const auto t0 = Clock::now();
+            const double cpu0 = threadCpuMs();
             host.touchMove(touch, path[i]);
             host.step(host::HeadlessHost::kFrame);
             latencies.push_back(msSince(t0));
+            latenciesCpu.push_back(threadCpuMs() - cpu0);
         }
         host.touchUp(touch);
         host.step(host::HeadlessHost::kFrame);
@@ -83,6 +95,7 @@ void BM_DrawModeTouchToFrame(benchmark::State& state) {
     }
     state.counters["touch_to_frame_median_ms"] = percentile(latencies, 0.5);
     state.counters["touch_to_frame_p99_ms"] = percentile(latencies, 0.99);
+    state.counters["touch_to_frame_cpu_p99_ms"] = percentile(latenciesCpu, 0.99);
 
     view->removeFromSuperview();
 }
