@@ -101,6 +101,8 @@ TEST_F(RegionFillModesTest, NothingToFillShowsAFadingSplat) {
     host.tap(window, {300, 200});
     finishFill();
     EXPECT_EQ(childrenOf(2), 0u);
+    EXPECT_EQ(state().undoCount(), 0) << "a fill that changed nothing leaves no empty undo step";
+    EXPECT_FALSE(state().editInProgress());
     auto shown = splat();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->superview().get(), view.get());
