@@ -133,6 +133,17 @@ TEST_F(OrganizerRename, ReturnCommitsAndEndsTheEdit) {
     EXPECT_FALSE(view->currentTileBeingEdited());
 }
 
+TEST_F(OrganizerRename, TheGridFollowsTheKeyboardWhileEditing) {
+    auto grid = view->gridView();
+    press(tile->editTitleButton());
+    EXPECT_FALSE(grid->isScrollEnabled());
+    EXPECT_EQ(grid->frame().height(), 768 - view->headerBarHeight()) << "the desktop's keyboard takes no room";
+    host.pressReturn();
+    host.step(0.1);
+    EXPECT_TRUE(grid->isScrollEnabled());
+    EXPECT_EQ(grid->frame().height(), 768 - view->headerBarHeight() - view->footerBarHeight());
+}
+
 TEST_F(OrganizerRename, ARefusedNameKeepsTheFieldEditing) {
     tile->accept = false;
     press(tile->editTitleButton());
