@@ -6,12 +6,14 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/services/kpx_host_strings.h"
 #include "framework/Classes/uikit/kpx_confirmation_panel.h"
+#include "framework/Classes/uikit/kpx_image_picker.h"
 #include "framework/Classes/uikit/kpx_view_constants.h"
 #include "framework/Classes/view/kpx_organizer_view_controller.h"
 #include "framework/Classes/view/kpx_organizer_view_tile.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/image.h"
+#include "platform/uikit/popover_controller.h"
 #include "platform/uikit/text_field.h"
 
 namespace {
@@ -434,6 +436,8 @@ void KPXOrganizerView::updateEmptyFolderLabel() {
 // --- F. Rotation -----------------------------------------------------------------------------------------
 
 void KPXOrganizerView::willRotateInterface() {
+    // An open image picker prepares for the rotation.
+    if (auto controller = organizerController()) KPXImagePicker::willRotatePickerFor(controller);
     if (cloudPanelView_) updateCloudMenuDisplay();
     if (settingsMenuView_) updateSettingsMenuDisplay();
     if (sharePanelView_) updateShareMenuDisplay();
@@ -445,6 +449,12 @@ void KPXOrganizerView::willRotateInterface() {
 }
 
 void KPXOrganizerView::didRotateInterface() {
+    // An open picker's popover anchors on the import button again (any arrow direction).
+    auto import = footerItemCameraButton();
+    const cg::Rect anchor = import ? import->convertRectToView(import->bounds(), this) : cg::Rect{};
+    if (auto controller = organizerController()) {
+        KPXImagePicker::didRotatePickerForFromRectPermittedArrowDirection(controller, anchor, ui::PopoverArrowDirectionAny);
+    }
     if (deferUpdateAfterRotate_) {
         setDeferUpdate(true);
         deferUpdateAfterRotate_ = false;

@@ -1,4 +1,6 @@
+#include "framework/Classes/uikit/kpx_image_picker.h"
 #include "framework/Classes/view/tests/organizer_test_fixture.h"
+#include "platform/uikit/popover_controller.h"
 
 namespace kpx::testing {
 namespace {
@@ -106,6 +108,30 @@ TEST_F(OrganizerController, VisibleAndTheOptInAnswer) {
     controller->viewDidDisappear(false);
     EXPECT_FALSE(controller->isVisible());
     EXPECT_TRUE(view->settingsMenuView()->isHidden()) << "leaving closes the settings menu";
+}
+
+struct NoPickerDelegate : ui::ImagePickerControllerDelegate {};
+
+TEST_F(OrganizerController, AnOpenImagePickerFollowsTheImportButtonThroughARotation) {
+    open({1024, 768}, kpx::kUserInterfaceIdiomPad, 0);
+    auto delegate = std::make_shared<NoPickerDelegate>();
+    KPXImagePicker::presentPickerForFromRectSourceDelegatePermittedArrowDirection(
+        controller, controller->newItemFromImportAnchor(), 0, delegate, ui::PopoverArrowDirectionAny);
+    host.step(1);
+    auto presenter = std::dynamic_pointer_cast<KPXPopoverImagePickerImpl>(KPXImagePicker::instance());
+    ASSERT_TRUE(presenter);
+    auto first = presenter->currentPopover();
+    ASSERT_TRUE(first);
+    controller->willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation::Portrait, 0.3);
+    EXPECT_FALSE(presenter->currentPopover()) << "put away for the rotation";
+    controller->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    host.step(1);
+    auto again = presenter->currentPopover();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first) << "shown anew for the new orientation";
+    EXPECT_TRUE(again->isPopoverVisible());
+    EXPECT_EQ(again->contentViewController(), presenter->currentPicker());
+    KPXImagePicker::dismissPickerFor(controller);
 }
 
 }  // namespace

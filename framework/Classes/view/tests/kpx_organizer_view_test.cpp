@@ -221,8 +221,14 @@ TEST_F(OrganizerLayout, RotationDuringATitleEditReloadsAPendingChangeAndKeepsThe
     controller->notifyItemsDidChange();
     host.step(0.1);
     EXPECT_EQ(view->gridView()->tileContainerView()->subviews().size(), 3u);
-    host.resizeWindow(window, {768, 1024});
+    ASSERT_TRUE(view->updatePending());
+    // The platform's rotation callbacks, with the layout pass the rotation brings between them.
+    controller->willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation::Portrait, 0.3);
+    EXPECT_FALSE(view->deferUpdate());
+    view->layoutIfNeeded();
+    controller->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     host.step(0.1);
+    EXPECT_FALSE(view->updatePending());
     EXPECT_EQ(view->gridView()->tileContainerView()->subviews().size(), 4u) << "the pending change was shown";
     EXPECT_TRUE(view->deferUpdate()) << "and the deferral restored after the rotation";
     EXPECT_TRUE(tile->documentTitleEdit()->isFirstResponder());
