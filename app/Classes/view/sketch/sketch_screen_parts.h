@@ -2,7 +2,7 @@
 // The pieces of the drawing screen that other parts of the application provide: the header bar, the
 // toolbar, the stylus pen-tip menu and the on-canvas brush display. Each is a view with the operations the
 // screen calls; its owner fills the slot with a maker. While a slot is empty the screen gets a stand-in
-// view that shows nothing and ignores every call. Filled once at start-up, main thread only.
+// view that shows nothing and ignores every call; the brush display's stand-in is the real display. Filled once at start-up, main thread only.
 
 #include <functional>
 #include <memory>
@@ -59,6 +59,8 @@ public:
     virtual void setInitialLocation(cg::Point location) {}
     virtual bool handlePanGestureLocation(int state, cg::Point location) { return false; }
     virtual void willAnimateRotation(const cg::Rect& frame) {}
+    // Shows or hides the display (the real one animates).
+    virtual void setHUDHidden(bool hidden) { setHidden(hidden); }
 };
 
 struct SketchScreenParts {

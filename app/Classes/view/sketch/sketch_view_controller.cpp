@@ -339,7 +339,7 @@ void SketchViewController::enableBrushHUD(bool enable, const cg::Point* location
         brushHUD_ = hud;
     }
     if (converted) hud->setInitialLocation(*converted);
-    hud->setHidden(!enable);
+    hud->setHUDHidden(!enable);
 }
 
 bool SketchViewController::handleBrushHUDPanGesture(int state, cg::Point location) {
