@@ -16,16 +16,17 @@
 #include "app/Classes/control/commands/undo_redo_commands.h"
 #include "app/Classes/view/sketch/sketch_drawing_parts.h"
 #include "app/Classes/view/sketch/sketch_editing_view.h"
+#include "bench/latency.h"
 #include "bench/open_page_fixture.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::msSince;
+using bench::percentile;
+using Clock = bench::LatencyClock;
 
 constexpr int kStrokeSamples = 500;
 constexpr int kLayerStrokes = 2000;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // The calling thread's processor time in ms: on a busy machine it shows the work itself, where the
 // wall clock also counts the time other processes held the processor.
@@ -33,11 +34,6 @@ double threadCpuMs() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
 }
 
 // A wavy line across the window.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/latency.h"
 #include "xplat/libs/sketch/v1/src/graphics/collective.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using bench::percentile;
 using Clock = std::chrono::steady_clock;
 using Vec2 = geom::Vector<2, float>;
 using Color = geom::Vector<4, float>;
@@ -69,14 +71,14 @@ EndCost drawStroke(operators::StrokeBuilder& builder, graphics::Group& layer, co
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const auto t0 = Clock::now();
         builder.addSample(layer, samples[i].point, samples[i].width);
-        if (perSample) perSample->push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (perSample) perSample->push_back(bench::msSince(t0));
     }
     const auto t0 = Clock::now();
     const double cpu0 = threadCpuMs();
     builder.finishSamples(layer, true);
     const int count = builder.endStroke(layer, 1);
     if (changed) *changed = count;
-    return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), threadCpuMs() - cpu0};
+    return {bench::msSince(t0), threadCpuMs() - cpu0};
 }
 
 // 2,000 committed strokes, short horizontal strokes stacked in rows.
@@ -107,11 +109,6 @@ void fillLayer(const std::vector<shapes::Figure>& figures, graphics::Group& laye
         graphic->setFigure(figure);
         layer.addChild(*graphic);
     }
-}
-
-double percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
 }
 
 void BM_BrushStroke(benchmark::State& state) {
