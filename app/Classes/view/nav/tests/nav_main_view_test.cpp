@@ -16,6 +16,7 @@
 #include "app/Classes/view/nav/toolbar/split_undo_redo_button.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/graphics/image.h"
+#include "platform/uikit/image.h"
 
 namespace {
 
@@ -406,6 +407,34 @@ TEST_F(NavMainViewTest, AStrokeClosesATappedSizeSliderAndUndoTakesItBack) {
     EXPECT_EQ(active.numChildren(), before);
     EXPECT_EQ(state().undoCount(), 0);
     EXPECT_EQ(state().redoCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMainViewTest, EveryPictureTheToolbarNamesIsInTheBundle) {
+    std::vector<std::string> names = {"toolbar_bg~ipad", "btn_eraser_highlighted", "btn_layers_selected",
+                                      "btn_undo_expand_normal", "btn_undo_expand_highlighted"};
+    for (const char* side : {"_left", "_right"}) {
+        for (const char* stem : {"toolbar_bg", "btn_eraser", "btn_eraser_selected", "btn_layers", "btn_layers_highlighted",
+                                 "btn_nav_hide", "btn_nav_hide_highlighted", "btn_nav_show", "btn_nav_show_highlighted"})
+            names.push_back(std::string(stem) + side);
+        names.push_back(std::string("toolbar_bg") + side + "~iphone");
+        names.push_back(std::string("toolbar_bg") + side + "_squared~iphone");
+        for (const char* tool : {"pan", "move"}) {
+            for (const char* state : {"normal", "selected", "highlighted", "normal_open", "selected_open"})
+                names.push_back(std::string("btn_") + tool + "_" + state + side);
+        }
+    }
+    for (const char* tool : {"pan", "move"}) {
+        for (const char* look : {"_highlighted", "_highlighted_open", "_normal_flyout"})
+            names.push_back(std::string("btn_") + tool + look);
+    }
+    for (const char* stem : {"btn_undo", "btn_redo", "btn_undo_split", "btn_redo_split"}) {
+        for (const char* state : {"_normal", "_highlighted", "_disabled"}) names.push_back(std::string(stem) + state);
+    }
+    for (const std::string& name : names) EXPECT_TRUE(ui::Image::imageNamed(name + ".png")) << name;
 }
 
 }  // namespace
