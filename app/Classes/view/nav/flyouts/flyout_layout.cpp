@@ -2,6 +2,7 @@
 
 #include "app/Classes/view/components/view_constants.h"
 #include "platform/uikit/image.h"
+#include "platform/uikit/image_view.h"
 
 namespace flyout_layout {
 
@@ -53,11 +54,24 @@ std::shared_ptr<ui::Button> makeSettingButton(const cg::Rect& frame) {
 std::shared_ptr<ui::Label> makeCaption(const cg::Rect& frame) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setFont(ViewConstants::uiNormalFontWithSize(frame.height() >= 16 ? 12 : 11));
-    label->setTextColor(cg::Color::gray(0.25));
+    label->setTextColor(cg::Color::gray(0.85));
     label->setBackgroundColor(cg::Color::clear());
     label->setTextAlignment(cg::TextAlignment::Center);
     label->setUserInteractionEnabled(false);
     return label;
+}
+
+ui::ViewPtr addOpacitySwatch(ui::View& flyout, const cg::Rect& buttonFrame) {
+    // A checkerboard under the swatch, so that its opacity shows.
+    auto ground = std::make_shared<ui::ImageView>(swatchFrame(buttonFrame));
+    ground->setImage(ui::Image::imageNamed("opacity_background.png"));
+    ground->setClipsToBounds(true);
+    ground->layer()->setCornerRadius(3);
+    flyout.addSubview(ground);
+    auto swatch = ui::View::make(swatchFrame(buttonFrame));
+    swatch->setUserInteractionEnabled(false);
+    flyout.addSubview(swatch);
+    return swatch;
 }
 
 FlyoutColorButton::Outlets addColorSlot(ui::View& flyout, const cg::Rect& frame) {

@@ -35,6 +35,8 @@ cg::Rect indicatorFrame(const cg::Rect& button);
 std::shared_ptr<ui::Button> makeSettingButton(const cg::Rect& frame);
 std::shared_ptr<ui::Label> makeCaption(const cg::Rect& frame);
 
+// The opacity swatch over a checkerboard, added to `flyout`; answers the swatch.
+ui::ViewPtr addOpacitySwatch(ui::View& flyout, const cg::Rect& buttonFrame);
 // The colour slot: button, swatch, previous-colour triangle and touch area, added to `flyout` in that order.
 FlyoutColorButton::Outlets addColorSlot(ui::View& flyout, const cg::Rect& buttonFrame);
 

@@ -64,9 +64,7 @@ void NavSettingsBrush::registerInterfaceFiles() {
             const cg::Rect opacityFrame = flyout_layout::buttonFrame(m, 2);
             auto opacityButton = flyout_layout::makeSettingButton(opacityFrame);
             flyout->addSubview(opacityButton);
-            auto swatch = ui::View::make(flyout_layout::swatchFrame(opacityFrame));
-            swatch->setUserInteractionEnabled(false);
-            flyout->addSubview(swatch);
+            auto swatch = flyout_layout::addOpacitySwatch(*flyout, opacityFrame);
             auto opacityCaption = flyout_layout::makeCaption(flyout_layout::captionFrame(m, 2));
             flyout->addSubview(opacityCaption);
             auto opacityArea = std::make_shared<TouchSlider>(opacityFrame);
@@ -126,7 +124,7 @@ void NavSettingsBrush::awakeFromNib() {
     // The setting is read once, here.
     auto data = tool_settings::appData();
     auto area = sizeTouchSlider();
-    if (data && area && data->isBrushStyleMenuEnabled()) {
+    if (data && data->settings() && area && data->isBrushStyleMenuEnabled()) {
         longPress_ = std::make_shared<ui::LongPressGestureRecognizer>();
         longPress_->addAction([weak](ui::GestureRecognizer& recognizer) {
             if (auto flyout = weak.lock()) flyout->handleLongPress(recognizer);

@@ -46,9 +46,7 @@ void NavSettingsPaintBucket::registerInterfaceFiles() {
             const cg::Rect opacityFrame = flyout_layout::buttonFrame(m, 1);
             auto button = flyout_layout::makeSettingButton(opacityFrame);
             flyout->addSubview(button);
-            auto swatch = ui::View::make(flyout_layout::swatchFrame(opacityFrame));
-            swatch->setUserInteractionEnabled(false);
-            flyout->addSubview(swatch);
+            auto swatch = flyout_layout::addOpacitySwatch(*flyout, opacityFrame);
             auto opacityCaption = flyout_layout::makeCaption(flyout_layout::captionFrame(m, 1));
             flyout->addSubview(opacityCaption);
             auto area = std::make_shared<TouchSlider>(opacityFrame);
