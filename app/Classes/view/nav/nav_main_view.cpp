@@ -172,10 +172,10 @@ void NavMainView::positionNavWithVerticalOffset(const cg::Rect& bounds, float ve
     cg::Rect container = navContainer_->frame();
     container.origin.y = verticalOffset + std::round((bounds.height() - verticalOffset - container.height()) * 0.5);
     navContainer_->setFrame(container);
-    showMainNav(mainNavViewState_, false);
+    showMainNavAnimated(mainNavViewState_, false);
 }
 
-void NavMainView::showMainNav(int state, bool animated, double delay) {
+void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double delay) {
     const bool right = isRight();
     const double toolbarWidth = bounds().width();
     const double w = menuBackground_->frame().width();
@@ -243,12 +243,12 @@ void NavMainView::showLayersPanel() {}
 
 void NavMainView::closeNav() {
     willBeShown();
-    showMainNav(kCollapsed, true);
+    showMainNavAnimated(kCollapsed, true);
 }
 
 void NavMainView::openNav() {
     willBeShown();
-    showMainNav(kOpen, true);
+    showMainNavAnimated(kOpen, true);
 }
 
 void NavMainView::navButtonAction(const ui::ViewPtr& sender) {
@@ -265,8 +265,8 @@ void NavMainView::toolSelectedChange(bool initial) {
     if (!data) return;
     const std::string tool = data->toolSelected();
     eraseButton_->setSelected(tool == kEraser);
-    if (data->isBrushToolSelected() || tool == kEraser || tool == kPaintBucket) showSettingsNav(tool, !initial);
-    else if (initial) showSettingsNav(data->lastPaintingToolSelected(), false);
+    if (data->isBrushToolSelected() || tool == kEraser || tool == kPaintBucket) showSettingsNavAnimated(tool, !initial);
+    else if (initial) showSettingsNavAnimated(data->lastPaintingToolSelected(), false);
 }
 
 ui::ViewPtr NavMainView::flyoutForTool(const std::string& tool) const {
@@ -276,17 +276,17 @@ ui::ViewPtr NavMainView::flyoutForTool(const std::string& tool) const {
     return nullptr;
 }
 
-cg::Rect NavMainView::calculateFrame(const ui::View& flyout, bool show) const {
+cg::Rect NavMainView::calculateFrameShow(const ui::View& flyout, bool show) const {
     cg::Rect f = flyout.frame();
     f.origin.x = std::round((navContainer_->frame().width() - f.width()) * 0.5);
     if (!show) f.origin.x += isRight() ? menuBackground_->frame().width() : -menuBackground_->frame().width();
     return f;
 }
 
-void NavMainView::showSettings(bool show, const std::string& tool) {
+void NavMainView::showSettingsForTool(bool show, const std::string& tool) {
     auto flyout = flyoutForTool(tool);
     if (!flyout) return;
-    flyout->setFrame(calculateFrame(*flyout, show));
+    flyout->setFrame(calculateFrameShow(*flyout, show));
     flyout->setAlpha(show ? 1 : 0);
 }
 
@@ -307,7 +307,7 @@ void NavMainView::createSettingsFlyouts() {
     const double y = undoRedoButton_->frame().maxY() + 1 - kFlyoutVerticalOffset;
     for (const ui::ViewPtr& flyout : {ui::ViewPtr(navSettingsBrush_), ui::ViewPtr(navSettingsEraser_),
                                       ui::ViewPtr(navSettingsPaintBucket_)}) {
-        cg::Rect f = calculateFrame(*flyout, false);
+        cg::Rect f = calculateFrameShow(*flyout, false);
         f.origin.y = y;
         flyout->setFrame(f);
         flyout->setAlpha(0);
@@ -317,28 +317,28 @@ void NavMainView::createSettingsFlyouts() {
     navSettingsPaintBucket_->setColorPickerSliderDelegate(self);
 }
 
-void NavMainView::showSettingsNav(const std::string& tool, bool animated) {
+void NavMainView::showSettingsNavAnimated(const std::string& tool, bool animated) {
     if (tool == currentToolSettings_) return;
     if (!navSettingsBrush_) createSettingsFlyouts();
     if (AppData::isBrushTool(currentToolSettings_)) navSettingsBrush_->pauseUpdates();
     const std::string old = currentToolSettings_;
     if (!animated) {
-        showSettings(false, old);
+        showSettingsForTool(false, old);
         currentToolSettings_ = tool;
         if (AppData::isBrushTool(tool)) navSettingsBrush_->resumeUpdates();
-        showSettings(true, tool);
+        showSettingsForTool(true, tool);
         return;
     }
     currentToolSettings_ = tool;
     // The second slide follows the first, and only for the newest request.
     std::weak_ptr<NavMainView> weak = std::static_pointer_cast<NavMainView>(shared_from_this());
     ui::View::animateWithDuration(
-        kFlyoutSlideDuration, [&] { showSettings(false, old); },
+        kFlyoutSlideDuration, [&] { showSettingsForTool(false, old); },
         [weak, tool](bool finished) {
             auto view = weak.lock();
             if (!view || !finished || view->currentToolSettings_ != tool) return;
             if (AppData::isBrushTool(tool)) view->navSettingsBrush_->resumeUpdates();
-            ui::View::animateWithDuration(kFlyoutSlideDuration, [&] { view->showSettings(true, tool); });
+            ui::View::animateWithDuration(kFlyoutSlideDuration, [&] { view->showSettingsForTool(true, tool); });
         });
 }
 

@@ -64,8 +64,8 @@ public:
     void setNavBarDelegate(std::weak_ptr<NavBarDelegate> delegate) { navBarDelegate_ = std::move(delegate); }
     // Takes the size of `bounds` and centres the buttons vertically below `verticalOffset`.
     void positionNavWithVerticalOffset(const cg::Rect& bounds, float verticalOffset);
-    void showMainNav(int state, bool animated) { showMainNav(state, animated, 0); }
-    void showMainNav(int state, bool animated, double delay);
+    void showMainNavAnimated(int state, bool animated) { showMainNavAnimatedDelay(state, animated, 0); }
+    void showMainNavAnimatedDelay(int state, bool animated, double delay);
     void willBeShown();
     // Cancels the toolbar's delayed calls and those of its drawing-tool button, undo and redo control and
     // flyouts (not the pan and move control's automatic closing).
@@ -119,11 +119,11 @@ public:
     void openNav();
     void navButtonAction(const ui::ViewPtr& sender);
     void toolSelectedChange(bool initial);
-    void showSettingsNav(const std::string& tool, bool animated);
+    void showSettingsNavAnimated(const std::string& tool, bool animated);
     // The flyout of a tool (brush slots, eraser, bucket); null for any other tool.
     ui::ViewPtr flyoutForTool(const std::string& tool) const;
-    cg::Rect calculateFrame(const ui::View& flyout, bool show) const;
-    void showSettings(bool show, const std::string& tool);
+    cg::Rect calculateFrameShow(const ui::View& flyout, bool show) const;
+    void showSettingsForTool(bool show, const std::string& tool);
     void editInProgressChange();
     void viewBeingTransformedChange();
     void updateMenuBackground();

@@ -35,7 +35,7 @@ protected:
         ground->addSubview(toolbar);
         toolbar->positionNavWithVerticalOffset(ground->bounds(), kHeaderHeight);
         toolbar->willBeShown();
-        toolbar->showMainNav(NavMainView::kOpen, false);
+        toolbar->showMainNavAnimated(NavMainView::kOpen, false);
         host.step(0.1);
         heard.clear();
     }
@@ -82,7 +82,7 @@ TEST_F(NavMainViewTest, ContainerPlaceForEachStateAndSide) {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "left " << left << " state " << c.state);
-            toolbar->showMainNav(c.state, false);
+            toolbar->showMainNavAnimated(c.state, false);
             EXPECT_EQ(containerX(), c.x);
             EXPECT_EQ(toolbar->openNavButton()->isHidden(), c.tabHidden);
             EXPECT_EQ(toolbar->mainNavViewState(), c.state);
@@ -115,7 +115,7 @@ TEST_F(NavMainViewTest, AnimatedStatesTakeTheirDurationsAndTheTabSlidesInAfterAC
     EXPECT_TRUE(toolbar->openNavButton()->isHidden());
     EXPECT_FALSE(toolbar->closeNavButton()->isHidden());
     host.step(0.5);
-    toolbar->showMainNav(NavMainView::kHidden, true);
+    toolbar->showMainNavAnimated(NavMainView::kHidden, true);
     EXPECT_DOUBLE_EQ(positionAnimation(*toolbar->navContainer()), NavMainView::kOpenDuration);
     host.step(0.45);
     EXPECT_TRUE(toolbar->openNavButton()->isHidden());
@@ -123,7 +123,7 @@ TEST_F(NavMainViewTest, AnimatedStatesTakeTheirDurationsAndTheTabSlidesInAfterAC
 
 TEST_F(NavMainViewTest, LayoutCentresTheButtonsBelowTheHeaderAndKeepsTheState) {
     make(true, false);
-    toolbar->showMainNav(NavMainView::kCollapsed, false);
+    toolbar->showMainNavAnimated(NavMainView::kCollapsed, false);
     toolbar->positionNavWithVerticalOffset({0, 0, 768, 1024}, kHeaderHeight);
     const cg::Rect c = toolbar->navContainer()->frame();
     EXPECT_EQ(c.minY(), kHeaderHeight + std::round((1024 - kHeaderHeight - c.height()) / 2));

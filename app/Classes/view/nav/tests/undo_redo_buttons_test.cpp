@@ -122,7 +122,7 @@ TEST_F(PopOutUndoRedoTest, AnEditFoldsAfterHalfASecondUnlessImmediate) {
     control->updateUndoStatus(false);
     ASSERT_TRUE(control->isExpanded());
     state().setEditMode(PageEditState::kEditModeEditing);
-    control->updateButtons(true, true);
+    control->updateButtonsImmediate(true, true);
     EXPECT_FALSE(control->isExpanded());
 }
 

@@ -159,28 +159,28 @@ void NavPanMoveButton::touchUpIn(const Member& own, const Member& other) {
 void NavPanMoveButton::expandOrCollapseButtons(bool animated) {
     panButton_->setHidden(false);
     moveButton_->setHidden(false);
-    if (showMoveButtonFlag_) showMoveButton(false, animated);
-    else if (showPanButtonFlag_) showPanButton(false, animated);
-    else if (toolDisplayed_ == &kPan) showMoveButton(true, animated);
-    else showPanButton(true, animated);
+    if (showMoveButtonFlag_) showMoveButtonAnimated(false, animated);
+    else if (showPanButtonFlag_) showPanButtonAnimated(false, animated);
+    else if (toolDisplayed_ == &kPan) showMoveButtonAnimated(true, animated);
+    else showPanButtonAnimated(true, animated);
 }
 
 void NavPanMoveButton::hidePopoutAnimated(bool animated) {
-    if (showPanButtonFlag_) showPanButton(false, animated);
-    else if (showMoveButtonFlag_) showMoveButton(false, animated);
+    if (showPanButtonFlag_) showPanButtonAnimated(false, animated);
+    else if (showMoveButtonFlag_) showMoveButtonAnimated(false, animated);
 }
 
 void NavPanMoveButton::hidePan() {
-    if (showPanButtonFlag_) showPanButton(false, true);
+    if (showPanButtonFlag_) showPanButtonAnimated(false, true);
 }
 
 void NavPanMoveButton::hideMove() {
-    if (showMoveButtonFlag_) showMoveButton(false, true);
+    if (showMoveButtonFlag_) showMoveButtonAnimated(false, true);
 }
 
-void NavPanMoveButton::showPanButton(bool show, bool animated) { showSliding(pan(), move(), show, animated); }
+void NavPanMoveButton::showPanButtonAnimated(bool show, bool animated) { showSliding(pan(), move(), show, animated); }
 
-void NavPanMoveButton::showMoveButton(bool show, bool animated) { showSliding(move(), pan(), show, animated); }
+void NavPanMoveButton::showMoveButtonAnimated(bool show, bool animated) { showSliding(move(), pan(), show, animated); }
 
 void NavPanMoveButton::showSliding(const Member& sliding, const Member& shown, bool show, bool animated) {
     auto self = std::static_pointer_cast<NavPanMoveButton>(shared_from_this());

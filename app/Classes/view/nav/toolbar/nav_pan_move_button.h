@@ -53,8 +53,8 @@ public:
     void updateButtons(bool animated);
     void hidePopoutAnimated(bool animated);
     void expandOrCollapseButtons(bool animated);
-    void showPanButton(bool show, bool animated);
-    void showMoveButton(bool show, bool animated);
+    void showPanButtonAnimated(bool show, bool animated);
+    void showMoveButtonAnimated(bool show, bool animated);
     void hidePan();
     void hideMove();
     void hidePanStop();

@@ -68,7 +68,7 @@ void PopOutUndoRedoButton::positionUndoRedo(int position) {
     redoButton_->setFrame(r);
 }
 
-void PopOutUndoRedoButton::updateUndoStatus(bool animated) { updateButtons(animated, false); }
+void PopOutUndoRedoButton::updateUndoStatus(bool animated) { updateButtonsImmediate(animated, false); }
 
 void PopOutUndoRedoButton::cancelTimers() {
     NavUndoRedoButton::cancelTimers();
@@ -97,7 +97,7 @@ void PopOutUndoRedoButton::touchUpInRedo() {
     resetPendingAction();
 }
 
-void PopOutUndoRedoButton::updateButtons(bool animated, bool immediate) {
+void PopOutUndoRedoButton::updateButtonsImmediate(bool animated, bool immediate) {
     if (!animated) {
         cancelPendingAction();
         immediate = true;
@@ -116,7 +116,7 @@ void PopOutUndoRedoButton::updateButtons(bool animated, bool immediate) {
     if (expanded == wantExpanded) return;
     if (expanded && !immediate) {
         // Redo has just stopped being possible: the disabled button stays a moment before it folds.
-        if (pending_ != kUpdateButtonsNow) schedulePendingAction(kUpdateButtonsNow, kFoldDelay);
+        if (pending_ != kUpdateButtonsNow) schedulePendingActionAfterDelay(kUpdateButtonsNow, kFoldDelay);
         return;
     }
     cancelPendingAction();
@@ -127,7 +127,7 @@ void PopOutUndoRedoButton::updateButtons(bool animated, bool immediate) {
     }
     setFrames(wantExpanded);
     if (animated) ui::View::commitAnimations();
-    schedulePendingAction(kCollapseButtons, kAutomaticFoldDelay);
+    schedulePendingActionAfterDelay(kCollapseButtons, kAutomaticFoldDelay);
 }
 
 void PopOutUndoRedoButton::setFrames(bool expand) {
@@ -165,16 +165,16 @@ void PopOutUndoRedoButton::collapseButtons() {
     pending_.clear();
     delay_ = 0;
     collapsed_ = true;
-    updateButtons(true, true);
+    updateButtonsImmediate(true, true);
 }
 
 void PopOutUndoRedoButton::updateButtonsNow() {
     pending_.clear();
     delay_ = 0;
-    updateButtons(true, true);
+    updateButtonsImmediate(true, true);
 }
 
-void PopOutUndoRedoButton::schedulePendingAction(const std::string& selector, double delay) {
+void PopOutUndoRedoButton::schedulePendingActionAfterDelay(const std::string& selector, double delay) {
     auto& loop = ns::RunLoop::main();
     if (!pending_.empty()) loop.cancelPreviousPerformRequests(shared_from_this(), pending_);
     pending_ = selector;
@@ -200,5 +200,5 @@ void PopOutUndoRedoButton::touchesBegan(const ui::TouchSet&, ui::Event*) { reset
 void PopOutUndoRedoButton::navNotification(const ns::Notification& notification) {
     if (!asksToHide(notification)) return;
     collapsed_ = true;
-    updateButtons(true, true);
+    updateButtonsImmediate(true, true);
 }

@@ -39,10 +39,10 @@ public:
     void touchUpInExpand();
     void touchUpInUndo();
     void touchUpInRedo();
-    void updateButtons(bool animated, bool immediate);
+    void updateButtonsImmediate(bool animated, bool immediate);
     void collapseButtons();
     void updateButtonsNow();
-    void schedulePendingAction(const std::string& selector, double delay);
+    void schedulePendingActionAfterDelay(const std::string& selector, double delay);
     void cancelPendingAction();
     void resetPendingAction();
 
