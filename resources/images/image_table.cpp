@@ -251,17 +251,18 @@ std::vector<ImageEntry> makeTable() {
                       [hide, side, lit](cg::Context& c, cg::Size s) { drawToolbarTab(c, s, hide, side, lit); });
             }
         }
-        t.add("btn_eraser" + sfx, 60, 60, [side](cg::Context& c, cg::Size s) {
-            drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Normal, false, side);
+        // The eraser and layers buttons open nothing sideways: both sides' pictures are alike.
+        t.add("btn_eraser" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Normal, false, ToolbarSide::Symmetrical);
         });
-        t.add("btn_eraser_selected" + sfx, 60, 60, [side](cg::Context& c, cg::Size s) {
-            drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Selected, false, side);
+        t.add("btn_eraser_selected" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Selected, false, ToolbarSide::Symmetrical);
         });
-        t.add("btn_layers" + sfx, 60, 60, [side](cg::Context& c, cg::Size s) {
-            drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Normal, false, side);
+        t.add("btn_layers" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Normal, false, ToolbarSide::Symmetrical);
         });
-        t.add("btn_layers_highlighted" + sfx, 60, 60, [side](cg::Context& c, cg::Size s) {
-            drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Highlighted, false, side);
+        t.add("btn_layers_highlighted" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Highlighted, false, ToolbarSide::Symmetrical);
         });
     }
     t.add("btn_eraser_highlighted", 60, 60, [](cg::Context& c, cg::Size s) {

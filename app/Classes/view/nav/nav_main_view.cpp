@@ -75,7 +75,7 @@ void NavMainView::hideAllPanelsExcept(const char* name) {
 
 // --- The toolbar -------------------------------------------------------------------------------------
 
-NavMainView::NavMainView(const cg::Rect& frame) : ui::View(frame) {}
+NavMainView::NavMainView(const cg::Rect& frame) : INavMainView(frame) {}
 
 NavMainView::~NavMainView() { observers_.clear(); }
 
@@ -95,6 +95,10 @@ void NavMainView::setOutlets(Outlets o) {
     panMoveButton_ = std::move(o.panMoveButton);
     closeNavButton_ = std::move(o.closeNavButton);
     openNavButton_ = std::move(o.openNavButton);
+}
+
+void NavMainView::installInDrawingScreen() {
+    SketchScreenParts::makeToolbar = [] { return std::static_pointer_cast<INavMainView>(createNavMainView()); };
 }
 
 bool NavMainView::isRight() const {

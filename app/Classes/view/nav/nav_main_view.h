@@ -12,11 +12,11 @@
 
 #include "app/Classes/view/nav/flyouts/color_picker_slider_delegate.h"
 #include "app/Classes/view/nav/nav_notification.h"
+#include "app/Classes/view/sketch/sketch_screen_parts.h"
 #include "platform/foundation/observer_token.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/image_view.h"
 
-class NavBarDelegate;
 class NavContainerView;
 class NavDrawingToolButton;
 class NavPanMoveButton;
@@ -25,7 +25,7 @@ class NavSettingsEraser;
 class NavSettingsPaintBucket;
 class NavUndoRedoButton;
 
-class NavMainView : public ui::View, public ColorPickerSliderDelegate {
+class NavMainView : public INavMainView, public ColorPickerSliderDelegate {
 public:
     static constexpr const char* kInterfaceFile = "NavMainView";
     // States of the bar.
@@ -45,6 +45,8 @@ public:
     // A new toolbar from its interface file (the pad's or the phone's), awake.
     static std::shared_ptr<NavMainView> createNavMainView();
     static void registerInterfaceFiles();
+    // Makes the drawing screen build this toolbar (it shows a stand-in until then).
+    static void installInDrawingScreen();
     void awakeFromNib();
 
     // The sender of every panel broadcast.
@@ -61,21 +63,21 @@ public:
 
     // --- Called by the drawing screen ------------------------------------------------------------
     std::shared_ptr<NavBarDelegate> navBarDelegate() const { return navBarDelegate_.lock(); }
-    void setNavBarDelegate(std::weak_ptr<NavBarDelegate> delegate) { navBarDelegate_ = std::move(delegate); }
+    void setNavBarDelegate(std::weak_ptr<NavBarDelegate> delegate) override { navBarDelegate_ = std::move(delegate); }
     // Takes the size of `bounds` and centres the buttons vertically below `verticalOffset`.
-    void positionNavWithVerticalOffset(const cg::Rect& bounds, float verticalOffset);
-    void showMainNavAnimated(int state, bool animated) { showMainNavAnimatedDelay(state, animated, 0); }
+    void positionNavWithVerticalOffset(const cg::Rect& bounds, float verticalOffset) override;
+    void showMainNavAnimated(int state, bool animated) override { showMainNavAnimatedDelay(state, animated, 0); }
     void showMainNavAnimatedDelay(int state, bool animated, double delay);
-    void willBeShown();
+    void willBeShown() override;
     // Cancels the toolbar's delayed calls and those of its drawing-tool button, undo and redo control and
     // flyouts (not the pan and move control's automatic closing).
-    void cancelTimers();
-    void willAnimateRotation();
-    void didAnimateRotation();
+    void cancelTimers() override;
+    void willAnimateRotation() override;
+    void didAnimateRotation() override;
 
     // --- The colour picker and layers panel: they join with their own hosting; until then nothing happens.
     void showLayersAnimated(bool show, bool animated);
-    void showLayersPanel();
+    void showLayersPanel() override;
     void handleColorSliderTouchesMoved(float distance) override {}
 
     // What the interface file connects before the toolbar wakes.
