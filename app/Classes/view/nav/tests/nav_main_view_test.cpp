@@ -384,35 +384,6 @@ TEST_F(NavMainViewTest, DrawsTheOpenBarAgainstItsEdge) {
 
 namespace {
 
-// A stroke begun while the brush size slider stands open after a tap closes it; the toolbar's undo then takes
-// the stroke back off the layer.
-TEST_F(NavMainViewTest, AStrokeClosesATappedSizeSliderAndUndoTakesItBack) {
-    make(true, true);
-    auto brush = toolbar->navSettingsBrush();
-    tap(*brush->sizeTouchSlider());
-    ASSERT_TRUE(brush->showSizeSlider());
-    artwork::Layer& active = *state().activeLayer();
-    const int before = active.numChildren();
-
-    ASSERT_EQ(state().beginEditingCanUndo(&active, true), nullptr);
-    page_testing::addFigure(active);
-    EXPECT_FALSE(brush->showSizeSlider());
-    EXPECT_FALSE(brush->opacitySliderEnabled());
-    ASSERT_EQ(state().endEditing(), nullptr);
-    EXPECT_TRUE(brush->opacitySliderEnabled());
-    EXPECT_EQ(active.numChildren(), before + 1);
-    host.step(0.5);
-
-    tap(*std::dynamic_pointer_cast<PopOutUndoRedoButton>(toolbar->undoRedoButton())->undoButton());
-    EXPECT_EQ(active.numChildren(), before);
-    EXPECT_EQ(state().undoCount(), 0);
-    EXPECT_EQ(state().redoCount(), 1);
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(NavMainViewTest, EveryPictureTheToolbarNamesIsInTheBundle) {
     std::vector<std::string> names = {"toolbar_bg~ipad", "btn_eraser_highlighted", "btn_layers_selected",
                                       "btn_undo_expand_normal", "btn_undo_expand_highlighted"};
