@@ -15,6 +15,7 @@
 #include "resources/images/style_panel_images.h"
 #include "resources/images/tile_images.h"
 #include "resources/images/tool_images.h"
+#include "resources/images/toolbar_images.h"
 
 namespace resources {
 
@@ -252,6 +253,90 @@ std::vector<ImageEntry> makeTable() {
                       });
             }
         }
+    }
+
+    // Drawing toolbar: its background (the pad's symmetrical; the phone's by side, squared while a menu runs
+    // out of it), the collapse and open tabs by side, the eraser and layers buttons, the undo and redo buttons
+    // of the pop-out form (60 × 60) and of the split form (30 × 60 halves), and the pan and move buttons in
+    // their closed, open and flyout looks.
+    t.add("toolbar_bg~ipad", 70, 560, [](cg::Context& c, cg::Size s) { drawToolbarBackground(c, s, ToolbarSide::Symmetrical, false); });
+    for (const auto& [suffix, sd] : {std::pair{"_left", ToolbarSide::Left}, std::pair{"_right", ToolbarSide::Right}}) {
+        const ToolbarSide side = sd;
+        const std::string sfx = suffix;
+        for (const char* name : {"toolbar_bg", "toolbar_bg_X~iphone"}) {
+            std::string n = name;
+            if (auto at = n.find("_X"); at != std::string::npos) n.replace(at, 2, sfx);
+            else n += sfx;
+            t.add(n, 128, 270, [side](cg::Context& c, cg::Size s) { drawToolbarBackground(c, s, side, false); });
+        }
+        t.add("toolbar_bg" + sfx + "_squared~iphone", 128, 270,
+              [side](cg::Context& c, cg::Size s) { drawToolbarBackground(c, s, side, true); });
+        for (bool hide : {true, false}) {
+            for (bool lit : {false, true}) {
+                const std::string name = std::string(hide ? "btn_nav_hide" : "btn_nav_show") + (lit ? "_highlighted" : "") + sfx;
+                t.add(name, hide ? 60 : 30, 60,
+                      [hide, side, lit](cg::Context& c, cg::Size s) { drawToolbarTab(c, s, hide, side, lit); });
+            }
+        }
+        // The eraser and layers buttons open nothing sideways: both sides' pictures are alike.
+        t.add("btn_eraser" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Normal, false, ToolbarSide::Symmetrical);
+        });
+        t.add("btn_eraser_selected" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Selected, false, ToolbarSide::Symmetrical);
+        });
+        t.add("btn_layers" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Normal, false, ToolbarSide::Symmetrical);
+        });
+        t.add("btn_layers_highlighted" + sfx, 60, 60, [](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Highlighted, false, ToolbarSide::Symmetrical);
+        });
+    }
+    t.add("btn_eraser_highlighted", 60, 60, [](cg::Context& c, cg::Size s) {
+        drawToolbarGlyphButton(c, s, ToolbarGlyph::Eraser, State::Highlighted, false, ToolbarSide::Symmetrical);
+    });
+    t.add("btn_layers_selected", 60, 60, [](cg::Context& c, cg::Size s) {
+        drawToolbarGlyphButton(c, s, ToolbarGlyph::Layers, State::Selected, false, ToolbarSide::Symmetrical);
+    });
+    const struct {
+        const char* stem;
+        ToolbarGlyph glyph;
+        double width;
+    } undoRedo[] = {{"btn_undo", ToolbarGlyph::Undo, 60}, {"btn_redo", ToolbarGlyph::Redo, 60},
+                    {"btn_undo_split", ToolbarGlyph::Undo, 30}, {"btn_redo_split", ToolbarGlyph::Redo, 30}};
+    for (const auto& row : undoRedo) {
+        const ToolbarGlyph glyph = row.glyph;
+        t.addStates(row.stem, row.width, 60, {State::Normal, State::Highlighted, State::Disabled},
+                    [glyph](cg::Context& c, cg::Size s, State state) {
+                        drawToolbarGlyphButton(c, s, glyph, state, false, ToolbarSide::Symmetrical);
+                    });
+    }
+    t.addStates("btn_undo_expand", 60, 60, {State::Normal, State::Highlighted}, [](cg::Context& c, cg::Size s, State state) {
+        drawToolbarGlyphButton(c, s, ToolbarGlyph::Expand, state, false, ToolbarSide::Symmetrical);
+    });
+    for (const auto& [word, gl] : {std::pair{"pan", ToolbarGlyph::Pan}, std::pair{"move", ToolbarGlyph::Move}}) {
+        const ToolbarGlyph glyph = gl;
+        const std::string stem = std::string("btn_") + word;
+        for (const auto& st : toolStates) {
+            for (const auto& side : toolSides) {
+                if (side.side == ToolbarSide::Symmetrical) continue;
+                const State state = st.state;
+                const bool open = st.open;
+                const ToolbarSide sd = side.side;
+                t.add(stem + "_" + st.word + side.suffix, 60, 60, [glyph, state, open, sd](cg::Context& c, cg::Size s) {
+                    drawToolbarGlyphButton(c, s, glyph, state, open, sd);
+                });
+            }
+        }
+        t.add(stem + "_highlighted", 60, 60, [glyph](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, glyph, State::Highlighted, false, ToolbarSide::Symmetrical);
+        });
+        t.add(stem + "_highlighted_open", 60, 60, [glyph](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, glyph, State::Highlighted, true, ToolbarSide::Symmetrical);
+        });
+        t.add(stem + "_normal_flyout", 60, 60, [glyph](cg::Context& c, cg::Size s) {
+            drawToolbarGlyphButton(c, s, glyph, State::Normal, true, ToolbarSide::Symmetrical);
+        });
     }
 
     // Brush style panel: the three-position sliders' oval thumb, the sliders' end icons (20 × 20), the revert

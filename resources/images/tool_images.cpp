@@ -76,8 +76,7 @@ void drawToolIcon(cg::Context& ctx, cg::Size size, ToolGlyph glyph) {
     ctx.restoreGState();
 }
 
-void drawToolbarToolButton(cg::Context& ctx, cg::Size size, ToolGlyph glyph, ControlState state, bool open,
-                           ToolbarSide side) {
+void drawToolbarPlate(cg::Context& ctx, cg::Size size, ControlState state, bool open, ToolbarSide side) {
     const StateColors colors = stateColors(state);
     const cg::Rect plate = cg::Rect(0, 0, size.width, size.height).insetBy(3, 3);
     if (state != ControlState::Normal || open) {
@@ -94,6 +93,12 @@ void drawToolbarToolButton(cg::Context& ctx, cg::Size size, ToolGlyph glyph, Con
         const double x = side == ToolbarSide::Left ? size.width - 1.5 : 1.5;
         strokePolyline(ctx, {{x, size.height * 0.3}, {x, size.height * 0.7}}, 2, hexColor(palette::kAccent, 0.8));
     }
+}
+
+void drawToolbarToolButton(cg::Context& ctx, cg::Size size, ToolGlyph glyph, ControlState state, bool open,
+                           ToolbarSide side) {
+    const StateColors colors = stateColors(state);
+    drawToolbarPlate(ctx, size, state, open, side);
     ctx.saveGState();
     ctx.translateCTM(size.width / 2, size.height / 2);
     drawGlyph(ctx, std::min(size.width, size.height) * 0.62, glyph, colors.glyph);

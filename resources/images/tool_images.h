@@ -12,6 +12,9 @@ enum class ToolbarSide { Symmetrical, Left, Right };
 
 // The glyph in white on a clear ground, to be used as a mask.
 void drawToolIcon(cg::Context& ctx, cg::Size size, ToolGlyph glyph);
+// The plate of a toolbar button in the state's look (none when normal and closed); with `open` it runs flat
+// into the side away from the toolbar, and a sided picture marks that edge.
+void drawToolbarPlate(cg::Context& ctx, cg::Size size, ControlState state, bool open, ToolbarSide side);
 // The toolbar button: a plate in the state's look with the glyph; with `open` the plate runs flat into the
 // side away from the toolbar, where the strip slides out.
 void drawToolbarToolButton(cg::Context& ctx, cg::Size size, ToolGlyph glyph, ControlState state, bool open,
