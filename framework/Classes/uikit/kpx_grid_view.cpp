@@ -173,6 +173,20 @@ void KPXGridView::clearTileSelectionSet() {
     selected_.clear();
 }
 
+void KPXGridView::setSelectedTiles(std::vector<ns::Variant> identifiers) {
+    const std::vector<ns::Variant> before = std::move(selected_);
+    selected_ = std::move(identifiers);
+    for (const auto& view : container_->subviews()) {
+        auto tile = std::dynamic_pointer_cast<KPXGridViewTile>(view);
+        if (!tile) continue;
+        const ns::Variant id = tile->identifier();
+        const bool was = std::find(before.begin(), before.end(), id) != before.end();
+        const bool now = selectionContains(id);
+        if (was && !now) tile->showTileAsNormal();
+        if (now && !was) tile->showTileAsSelected();
+    }
+}
+
 KPXGridViewTilePtr KPXGridView::getTappedTile(cg::Point point) const {
     for (const auto& view : container_->subviews()) {
         auto tile = std::dynamic_pointer_cast<KPXGridViewTile>(view);

@@ -59,6 +59,8 @@ public:
     void toggleTileInSelectionSet(KPXGridViewTile* tile);
     bool isTileInSelectionSet(const KPXGridViewTile& tile) const;
     void clearTileSelectionSet();
+    // Replaces the selection (identifiers of gone items pruned by the caller); tiles in view change their look.
+    void setSelectedTiles(std::vector<ns::Variant> identifiers);
     // The first tile of the container whose frame holds the point (content coordinates).
     KPXGridViewTilePtr getTappedTile(cg::Point point) const;
 
