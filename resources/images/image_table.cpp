@@ -7,6 +7,7 @@
 #include "resources/images/button_images.h"
 #include "resources/images/cloud_images.h"
 #include "resources/images/icon_images.h"
+#include "resources/images/organizer_images.h"
 #include "resources/images/paint.h"
 #include "resources/images/picture_images.h"
 #include "resources/images/progress_images.h"
@@ -146,6 +147,32 @@ std::vector<ImageEntry> makeTable() {
         const CloudLook look = cloud.look;
         t.addStates(cloud.stem, 44, 44, cloud.states,
                     [look](cg::Context& c, cg::Size s, State state) { drawCloudButton(c, s, look, state); });
+    }
+
+    // Organizer header (55 × 44) and footer (160 × 40) buttons.
+    const struct {
+        const char* stem;
+        OrganizerGlyph glyph;
+        double width, height;
+        bool selectable;
+    } organizerButtons[] = {
+        {"kpx_btn_organizer_settings", OrganizerGlyph::Settings, 55, 44, true},
+        {"kpx_btn_organizer_delete", OrganizerGlyph::Delete, 55, 44, true},
+        {"kpx_btn_organizer_duplicate", OrganizerGlyph::Duplicate, 55, 44, true},
+        {"kpx_btn_organizer_share", OrganizerGlyph::Share, 55, 44, true},
+        {"kpx_btn_organizer_arrow_left", OrganizerGlyph::ArrowLeft, 44, 44, false},
+        {"kpx_btn_organizer_arrow_right", OrganizerGlyph::ArrowRight, 44, 44, false},
+        {"kpx_btn_organizer_new", OrganizerGlyph::NewItem, 160, 40, false},
+        {"kpx_btn_organizer_import", OrganizerGlyph::Import, 160, 40, false},
+    };
+    for (const auto& b : organizerButtons) {
+        const OrganizerGlyph glyph = b.glyph;
+        const auto draw = [glyph](cg::Context& c, cg::Size s, State state) { drawOrganizerButton(c, s, glyph, state); };
+        if (b.selectable) {
+            t.addStates(b.stem, b.width, b.height, kFourStates, draw);
+        } else {
+            t.addStates(b.stem, b.width, b.height, {State::Normal, State::Highlighted, State::Disabled}, draw);
+        }
     }
 
     // Organizer tiles: the frames lie 2 and 4 points outside a pad's 145-point thumbnail.

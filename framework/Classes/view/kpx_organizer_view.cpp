@@ -98,11 +98,10 @@ KPXOrganizerView::~KPXOrganizerView() {
 
 void KPXOrganizerView::initView() {
     registerActions();
-    bindOutlets(buildInterface(bounds()));
-    if (auto root = rootView()) {
-        addSubview(root);
-        root->setFrame(bounds());
-    }
+    const Outlets outlets = buildInterface(bounds());
+    bindOutlets(outlets);
+    addSubview(outlets.rootView);
+    outlets.rootView->setFrame(bounds());
     organizerMode_ = kModeBrowsing;
     isHeaderScrolled_ = false;
     currentShareFormat_ = 0;

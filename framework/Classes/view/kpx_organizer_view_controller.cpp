@@ -21,7 +21,6 @@ KPXOrganizerViewController::KPXOrganizerViewController() {
 }
 
 KPXOrganizerViewController::~KPXOrganizerViewController() {
-    if (auto mediator = organizerDataMediator()) mediator->organizerViewControllerDeallocating();
     if (organizerView_) organizerView_->setOrganizerController({});
 }
 

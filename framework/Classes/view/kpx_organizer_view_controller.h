@@ -23,7 +23,8 @@ public:
     ~KPXOrganizerViewController() override;
 
     const std::shared_ptr<KPXOrganizerView>& organizerView() const { return organizerView_; }
-    // The hook subclasses answer with their mediator.
+    // The hook subclasses answer with their mediator. A subclass tells its mediator
+    // organizerViewControllerDeallocating in its own destructor (the hook no longer answers in this one).
     virtual std::shared_ptr<KPXOrganizerDataMediator> organizerDataMediator() const { return nullptr; }
 
     bool showShareButton() const { return showShareButton_; }

@@ -11,6 +11,14 @@ namespace {
 
 bool isPad() { return KPXViewConstants::layoutType() == 1; }
 
+// The frame images are drawn for the pad's thumbnail, which they overlap by `margin` on each side; the
+// phone's smaller thumbnail gets them scaled to the same overlap.
+cg::Size frameImageSize(const ui::ImageView& view, cg::Float margin) {
+    if (isPad()) return view.image() ? view.image()->size() : cg::Size{};
+    const auto side = static_cast<cg::Float>(KPXOrganizerView::thumbnailSize()) + 2 * margin;
+    return {side, side};
+}
+
 std::shared_ptr<ui::ImageView> imageViewNamed(const std::string& name) {
     auto view = std::make_shared<ui::ImageView>(ui::Image::imageNamed(name));
     view->setOpaque(false);
@@ -112,7 +120,7 @@ void KPXOrganizerViewTile::setLabelText(const std::string& text) {
 }
 
 void KPXOrganizerViewTile::formatTileForSize(cg::Size size) {
-    const cg::Size image = border_->image() ? border_->image()->size() : cg::Size{};
+    const cg::Size image = frameImageSize(*border_, 2);
     if (isPad()) {
         border_->setFrame({-2, -2, image.width, image.height});
     } else {
@@ -142,7 +150,7 @@ void KPXOrganizerViewTile::setBadgeHidden(bool hidden) {
 void KPXOrganizerViewTile::showTileAsSelected() {
     if (selectionFrame_) return;
     selectionFrame_ = imageViewNamed("kpx_thumb_border_selection.png");
-    const cg::Size image = selectionFrame_->image() ? selectionFrame_->image()->size() : cg::Size{};
+    const cg::Size image = frameImageSize(*selectionFrame_, 4);
     addSubview(selectionFrame_);
     if (isPad()) {
         selectionFrame_->setFrame({-4, -4, image.width, image.height});
