@@ -14,6 +14,7 @@
 #include "app/Classes/control/commands/merge_layers_commands.h"
 #include "app/Classes/control/commands/photo_layer_commands.h"
 #include "app/Classes/model/model.h"
+#include "bench/open_page_fixture.h"
 #include "bench/sketch_artwork_fixture.h"
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "platform/host/headless_host.h"
@@ -23,32 +24,6 @@ namespace {
 
 constexpr int kLayerStrokes = 1000;
 
-// A model with one page open whose drawing is `drawing`; torn down with the object.
-struct OpenPage {
-    explicit OpenPage(const char* name, std::unique_ptr<artwork::Artwork> drawing)
-        : home(bench::benchFolder(name)) {
-        setenv("DORVO_HOME", home.c_str(), 1);
-        std::filesystem::create_directories(kpx::NSDocumentsDirectory());
-        model = Model::createWithStorage(ModelStorage::createStorageAtPath(kpx::NSDocumentsDirectory()));
-        Model::setInstance(model);
-        page = PageInstance::fetchPageAtPath(home + "page", nullptr);
-        page->contents()->setArtwork(std::move(drawing));
-        model->setSketchBeingEdited(page);
-        model->setSketchEditingState(page->editState());
-    }
-    ~OpenPage() {
-        model->setSketchEditingState(nullptr);
-        model->setSketchBeingEdited(nullptr);
-        page.reset();
-        Model::setInstance(nullptr);
-        std::filesystem::remove_all(home);
-    }
-    host::HeadlessHost host;
-    std::string home;
-    ModelPtr model;
-    std::shared_ptr<PageInstance> page;
-};
-
 void BM_MergeTwoLayers(benchmark::State& state) {
     auto drawing = std::make_unique<artwork::Artwork>(artwork::Artwork::undoPolicyPerLayer);
     drawing->layers().addChild(*drawing->createLayer());
@@ -57,7 +32,7 @@ void BM_MergeTwoLayers(benchmark::State& state) {
     auto& lower = static_cast<artwork::Layer&>(drawing->layers().childAt(1));
     auto& upper = static_cast<artwork::Layer&>(drawing->layers().childAt(2));
     graphics::GraphicDuplicator::duplicateChildren(lower, upper, 1.0f);
-    OpenPage open("dorvo-merge-bench", std::move(drawing));
+    bench::OpenPage open("dorvo-merge-bench", std::move(drawing));
     PageEditState& edit = *open.page->editState();
     for (auto _ : state) {
         MergeSketchLayersCommand::performFromIndexToIndex(2, 1);
@@ -88,7 +63,7 @@ cg::ImagePtr decodedPhoto() {
 }
 
 void BM_PlacePhoto(benchmark::State& state) {
-    OpenPage open("dorvo-photo-bench", std::make_unique<artwork::Artwork>(artwork::Artwork::undoPolicyPerLayer));
+    bench::OpenPage open("dorvo-photo-bench", std::make_unique<artwork::Artwork>(artwork::Artwork::undoPolicyPerLayer));
     const cg::ImagePtr photo = decodedPhoto();
     artwork::Layer& layer = *open.page->editState()->imageLayer();
     for (auto _ : state) {

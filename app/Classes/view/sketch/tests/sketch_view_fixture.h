@@ -25,8 +25,13 @@ public:
     void continueMoveEyedropper(cg::Point) override {}
     void endMoveEyedropper(cg::Point) override {}
     void cancelMoveEyedropper() override {}
-    void enableBrushHUD(bool, const cg::Point*) override {}
-    bool handleBrushHUDPanGesture(int, cg::Point) override { return false; }
+    void enableBrushHUD(bool enable, const cg::Point* location) override {
+        events.push_back(std::string(enable ? "hud on" : "hud off") + (location ? " at" : ""));
+    }
+    bool handleBrushHUDPanGesture(int state, cg::Point) override {
+        events.push_back("hud pan " + std::to_string(state));
+        return true;
+    }
     std::vector<std::string> events;
 };
 
