@@ -4,6 +4,7 @@
 // report their end to the organizer at once unless `finishActions` is off, so tests can end them later.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
     std::map<std::int32_t, std::vector<std::string>> shareOptions;
     // The thumbnail each new or recycled tile gets; none when null.
     ui::ImagePtr thumbnail;
+    // Makes the tiles when the cache has none; the plain organizer tile when empty.
+    std::function<std::shared_ptr<KPXOrganizerViewTile>()> tileMaker;
     bool finishActions = true;
     std::weak_ptr<KPXOrganizerViewController> organizer;
 
@@ -54,7 +57,7 @@ public:
         auto tile = std::dynamic_pointer_cast<KPXOrganizerViewTile>(
             controller ? controller->dequeueReusableTileWithIdentifier("DocumentTile") : nullptr);
         if (!tile) {
-            tile = KPXOrganizerViewTile::make();
+            tile = tileMaker ? tileMaker() : KPXOrganizerViewTile::make();
             ++tilesMade;
         }
         tile->setIdentifier(ns::Variant(nameOf(index)));

@@ -34,6 +34,12 @@ std::string JoinedPath(const std::string& folder, const std::string& name) {
 
 KPXOrganizerModel::KPXOrganizerModel() {
     declareProperty("currentFolder", [this] { return ns::Variant(currentFolder_); });
+    // Screens follow the synchronisation state through "organizerData.fileSystem.…".
+    declareProperty("fileSystem", [this] { return ns::Variant(std::static_pointer_cast<ns::Object>(fileSystem_)); });
+}
+
+void KPXOrganizerModel::setFileSystem(std::shared_ptr<KPXFileSystem> fileSystem) {
+    changeValueForKey("fileSystem", [&] { fileSystem_ = std::move(fileSystem); });
 }
 
 KPXOrganizerModel::~KPXOrganizerModel() {

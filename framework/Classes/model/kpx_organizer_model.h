@@ -35,7 +35,8 @@ public:
     const std::shared_ptr<KPXDocumentType>& documentType() const { return documentType_; }
     void setDocumentType(std::shared_ptr<KPXDocumentType> documentType) { documentType_ = std::move(documentType); }
     const std::shared_ptr<KPXFileSystem>& fileSystem() const { return fileSystem_; }
-    void setFileSystem(std::shared_ptr<KPXFileSystem> fileSystem) { fileSystem_ = std::move(fileSystem); }
+    // Observable as "fileSystem".
+    void setFileSystem(std::shared_ptr<KPXFileSystem> fileSystem);
     const std::shared_ptr<KPXFolderIndex>& currentFolder() const { return currentFolder_; }
     void setCurrentFolder(std::shared_ptr<KPXFolderIndex> folder);
     std::int32_t nextDocumentTitleSuffix() const { return nextDocumentTitleSuffix_; }
