@@ -1,9 +1,11 @@
 #include "platform/graphics/image.h"
+#include "platform/graphics/image_fitting.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
@@ -57,9 +59,18 @@ QImage normalized(QImage image) {
     return image;
 }
 
-ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error) {
+ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error, cg::Size fit = {}) {
     QImageReader reader(device);
     reader.setAutoTransform(false);
+    if (fit.width > 0 && fit.height > 0) {
+        // The size comes from the header; the pixels are decoded at the reduced size only.
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > fit.width || size.height() > fit.height)) {
+            const double factor = std::min(fit.width / size.width(), fit.height / size.height());
+            reader.setScaledSize(QSize(std::max(1, static_cast<int>(size.width() * factor)),
+                                       std::max(1, static_cast<int>(size.height() * factor))));
+        }
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         report(error, makeError(kFileReadCorruptFileError, "The file is not a readable image.", path));
@@ -91,7 +102,9 @@ Image::~Image() = default;
 
 ImagePtr Image::make(std::unique_ptr<Impl> impl) { return ImagePtr(new Image(std::move(impl))); }
 
-ImagePtr Image::fromFile(const std::string& path, ns::ErrorPtr* error) {
+ImagePtr Image::fromFile(const std::string& path, ns::ErrorPtr* error) { return imageFromFileFittingSize(path, {}, error); }
+
+ImagePtr imageFromFileFittingSize(const std::string& path, Size fit, ns::ErrorPtr* error) {
     // Read the bytes ourselves so a missing or unreadable file is told apart from one that is not an image.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -115,7 +128,7 @@ ImagePtr Image::fromFile(const std::string& path, ns::ErrorPtr* error) {
     ::close(fd);
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
-    return decode(&device, path, error);
+    return decode(&device, path, error, fit);
 }
 
 ImagePtr Image::fromData(const ns::Data& data, ns::ErrorPtr* error) {

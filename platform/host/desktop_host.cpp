@@ -18,6 +18,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -37,6 +41,15 @@
 namespace host {
 
 namespace {
+
+// How long a quit waits for the saves it started (seconds of real time).
+constexpr double kQuitSaveAllowance = 30;
+
+// Set by SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal): the next frame quits in
+// order, as closing the window does.
+std::atomic<bool> quitRequestedBySignal{false};
+
+void requestQuitFromSignal(int) { quitRequestedBySignal.store(true); }
 
 std::optional<cg::Size> parseSize(const std::string& s) {
     auto x = s.find('x');
@@ -478,7 +491,13 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         if (gate->target) QMetaObject::invokeMethod(gate->target, gate->pump, Qt::QueuedConnection);
     });
     impl_->frameTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&impl_->frameTimer, &QTimer::timeout, [this] { frame(); });
+    QObject::connect(&impl_->frameTimer, &QTimer::timeout, [this] {
+        if (quitRequestedBySignal.exchange(false)) {
+            quit();
+            return;
+        }
+        frame();
+    });
 }
 
 DesktopHost::~DesktopHost() {
@@ -552,7 +571,16 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
             a->resignActive();
         }
     });
-    QObject::connect(qApp, &QGuiApplication::aboutToQuit, [] { ui::Application::sharedApplication()->terminate(); });
+    // Closing the window or ending the session leaves the application as a phone user would: it saves
+    // on resigning active and entering the background, and the process ends once those saves are done.
+    QObject::connect(qApp, &QGuiApplication::aboutToQuit, [] {
+        ui::Application::sharedApplication()->quitAfterBackgroundTasks(
+            [] {
+                if (!ns::RunLoop::main().runOnce()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            },
+            kQuitSaveAllowance);
+    });
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, requestQuitFromSignal);
     app->launch();
     impl_->frameTimer.start(static_cast<int>(1000 / ui::Screen::mainScreen()->refreshRate()));
     syncWindows();

@@ -1,6 +1,7 @@
 #include "platform/uikit/application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "platform/foundation/notification_center.h"
@@ -112,6 +113,14 @@ void Application::terminate() {
     backgroundTasks_.clear();
     for (auto& [id, handler] : tasks)
         if (handler) handler();
+}
+
+void Application::quitAfterBackgroundTasks(const std::function<void()>& pumpOnce, double maxSeconds) {
+    auto keep = shared_from_this();
+    enterBackground();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (!backgroundTasks_.empty() && std::chrono::steady_clock::now() < deadline) pumpOnce();
+    terminate();
 }
 
 void Application::receiveMemoryWarning() {

@@ -99,6 +99,11 @@ public:
     void enterBackground();
     void enterForeground();
     void terminate();
+    // Quits as a user leaving the application would: resigns active and enters the background, so the
+    // delegate saves what is open, then waits until every background task has ended (or `maxSeconds`
+    // of real time have passed), calling `pumpOnce` to run the main loop meanwhile, and only then
+    // terminates.
+    void quitAfterBackgroundTasks(const std::function<void()>& pumpOnce, double maxSeconds);
     void receiveMemoryWarning();
     // A URL handed to the running application by the desktop.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});

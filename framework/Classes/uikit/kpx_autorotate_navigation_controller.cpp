@@ -35,13 +35,26 @@ float angleForOrientation(int orientation) {
     }
 }
 
+namespace {
+
+bool isSideways(int orientation) { return orientation == 3 || orientation == 4; }
+
+// A device screen keeps its portrait shape and the status bar says how it is held. On the desktop the
+// screen takes the window's shape, and a wider-than-tall window reports a landscape status bar although
+// nothing is turned: there a sideways orientation needs no quarter turn.
+int turnNeededFor(int orientation, cg::Size size) {
+    return isSideways(orientation) && size.width > size.height ? 1 : orientation;
+}
+
+}  // namespace
+
 cg::Rect boundsForOrientation(int orientation, cg::Size size) {
-    const bool sideways = orientation == 3 || orientation == 4;
+    const bool sideways = isSideways(turnNeededFor(orientation, size));
     return {0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height};
 }
 
 void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size) {
-    view.setTransform(cg::AffineTransform::makeRotation(angleForOrientation(orientation)));
+    view.setTransform(cg::AffineTransform::makeRotation(angleForOrientation(turnNeededFor(orientation, size))));
     view.setBounds(boundsForOrientation(orientation, size));
 }
 

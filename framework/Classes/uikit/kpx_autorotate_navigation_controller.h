@@ -13,9 +13,12 @@
 // 1 → 0, 2 → π, 3 → π/2, 4 → 3π/2, anything else → 0 (radians).
 float angleForOrientation(int orientation);
 // The bounds of a view of the given size turned upright for the orientation: sideways orientations (3, 4) swap
-// width and height.
+// width and height, unless the size is already wider than tall (a desktop window in landscape, which is not
+// turned at all).
 cg::Rect boundsForOrientation(int orientation, cg::Size size);
-// Turns a full-screen view upright for the orientation: its rotation and its (possibly swapped) bounds.
+// Turns a full-screen view upright for the orientation: its rotation and its (possibly swapped) bounds. A
+// sideways orientation in a wider-than-tall size needs no turn. Every overlay that turns itself by the
+// status bar comes through here.
 void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size);
 // The angle of the last valid device orientation any autorotating controller saw; the view is not consulted.
 float angleOfViewInWorld(const ui::View* view);

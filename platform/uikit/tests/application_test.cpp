@@ -55,6 +55,48 @@ TEST_F(ApplicationTest, LifeCycleReachesTheDelegateAndTheNotificationCentre) {
     EXPECT_EQ(heard.back(), ui::ApplicationWillTerminateNotification);
 }
 
+// The delegate starts a save in the background that ends after a few passes of the loop; the quit
+// must terminate only once it has ended, and never wait longer than its allowance.
+TEST_F(ApplicationTest, AQuitWaitsForTheBackgroundSavesBeforeTerminating) {
+    const struct {
+        int passesNeeded;
+        double allowance;
+        bool savedBeforeTerminate;
+    } cases[] = {{0, 5, true}, {3, 5, true}, {1000000000, 0.05, false}};
+    for (const auto& c : cases) {
+        ui::Application::resetForTesting();
+        auto app = ui::Application::sharedApplication();
+        auto d = std::make_shared<AppDelegateRecorder>();
+        app->setDelegate(d);
+        app->launch();
+        int passes = 0;
+        bool saved = false;
+        ui::BackgroundTaskIdentifier task = ui::BackgroundTaskInvalid;
+        auto token = ns::NotificationCenter::defaultCenter()->addObserver(
+            ui::ApplicationDidEnterBackgroundNotification, app, [&](const ns::Notification&) {
+                if (c.passesNeeded == 0) {
+                    saved = true;
+                    return;
+                }
+                task = app->beginBackgroundTaskWithExpirationHandler(nullptr);
+            });
+        bool savedAtTerminate = false;
+        auto terminateToken = ns::NotificationCenter::defaultCenter()->addObserver(
+            ui::ApplicationWillTerminateNotification, app, [&](const ns::Notification&) { savedAtTerminate = saved; });
+        app->quitAfterBackgroundTasks(
+            [&] {
+                if (++passes == c.passesNeeded) {
+                    saved = true;
+                    app->endBackgroundTask(task);
+                }
+            },
+            c.allowance);
+        EXPECT_EQ(savedAtTerminate, c.savedBeforeTerminate);
+        EXPECT_EQ(d->events, (std::vector<std::string>{"launch", "active", "resign", "background", "terminate"}));
+        EXPECT_EQ(app->backgroundTaskCount(), 0u);
+    }
+}
+
 TEST_F(ApplicationTest, BackgroundTasksAndURLsAndArguments) {
     auto app = ui::Application::sharedApplication();
     bool expired = false;

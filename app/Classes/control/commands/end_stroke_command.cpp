@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kEndFailed = "$$$/EndStrokeHandler/Failed=Could not draw";
+constexpr const char* kEndStrokeFailed = "$$$/EndStrokeHandler/Failed=Could not draw";
 
 // Commits stroke number `stroke`. A commit that comes after its stroke was cancelled only clears the
 // stroking flag; one that comes after a newer stroke began leaves that stroke alone.
@@ -33,7 +33,7 @@ void commitStrokeNumber(float inputScale, std::uint64_t stroke) {
         session.stop();
     }
     if (auto state = openEditState()) state->setIsStroking(false);
-    if (failure) EndStrokeCommand::presentError(kpx::NSCommandFailed(kEndFailed, failure));
+    if (failure) EndStrokeCommand::presentError(kpx::NSCommandFailed(kEndStrokeFailed, failure));
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void EndStrokeCommand::performWithPointInputScaleAsync(cg::Point, float inputSca
         target->state->abortEditing();
         target->state->setIsStroking(false);
         session.stop();
-        presentError(kpx::NSCommandFailed(kEndFailed, base::NSErrorWithException(e)));
+        presentError(kpx::NSCommandFailed(kEndStrokeFailed, base::NSErrorWithException(e)));
     }
 }
 

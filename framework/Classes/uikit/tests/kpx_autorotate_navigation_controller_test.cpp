@@ -23,6 +23,33 @@ TEST(KPXOrientationAngles, EveryOrientationHasItsAngle) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(angleForOrientation(c.orientation), c.angle) << c.orientation;
 }
 
+// A portrait-shaped device screen is turned for a sideways status bar; a desktop window that is already
+// wider than tall reports a landscape status bar but must not be turned a quarter turn inside itself.
+TEST(KPXOrientationAngles, OverlaysTurnOnlyWhereTheScreenKeepsItsPortraitShape) {
+    const cg::Size portrait{768, 1024}, landscape{1024, 768};
+    const struct {
+        int orientation;
+        cg::Size size;
+        float angle;
+        cg::Size bounds;
+    } cases[] = {
+        {1, portrait, 0, portrait},           {2, portrait, kPi, portrait},
+        {3, portrait, kPi / 2, landscape},    {4, portrait, 3 * kPi / 2, landscape},
+        {3, landscape, 0, landscape},         {4, landscape, 0, landscape},
+        {1, landscape, 0, landscape},         {3, {500, 500}, kPi / 2, {500, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.orientation) + " in " + std::to_string(c.size.width));
+        EXPECT_EQ(boundsForOrientation(c.orientation, c.size), cg::Rect({0, 0}, c.bounds));
+        ui::View view(cg::Rect({0, 0}, c.size));
+        turnUprightForOrientation(view, c.orientation, c.size);
+        const auto expected = cg::AffineTransform::makeRotation(c.angle);
+        EXPECT_NEAR(view.transform().a, expected.a, 1e-6);
+        EXPECT_NEAR(view.transform().b, expected.b, 1e-6);
+        EXPECT_EQ(view.bounds().size, c.bounds);
+    }
+}
+
 struct Screen : ui::ViewController, KPXAutorotateViewController {
     std::vector<int> supported{1, 2, 3, 4};
     bool lock = false;

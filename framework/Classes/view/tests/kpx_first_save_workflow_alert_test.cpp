@@ -171,11 +171,13 @@ TEST_F(FirstSaveWorkflowAlert, OnAPadItTurnsWithTheStatusBar) {
     } cases[] = {
         {1, 0, false}, {2, pi, false}, {3, pi / 2, true}, {4, 3 * pi / 2, true}, {0, 0, false}, {5, 0, false},
     };
+    // A pad held upright: its screen keeps the portrait shape whatever the status bar says.
+    ui::Screen::mainScreen()->setSize({768, 1024});
     host.makeWindow();
     KPXFirstSaveWorkflowAlert::show();
     auto alert = KPXFirstSaveWorkflowAlert::current();
     const cg::Size size = KPXFirstSaveWorkflowAlert::alertWindow()->bounds().size;
-    ASSERT_NE(size.width, size.height);
+    ASSERT_LT(size.width, size.height);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.orientation);
         // From portrait each time, so that every value is a change the status bar announces.

@@ -1,0 +1,85 @@
+#pragma once
+// What the organizer needs of the asset picker and file import: the import menu ("New From") with its
+// delegate, and the browser that saves documents to cloud storage. The asset picker fills the slots when
+// it starts; an empty slot shows nothing (and so never calls its delegate).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/geometry.h"
+#include "platform/uikit/image.h"
+#include "platform/uikit/view_controller.h"
+
+class KPXFile;
+
+// One picked item: a picture, a downloaded file or a photo-library entry, with its MIME type.
+struct KPXFileImportMenuAsset {
+    // Pictures carry their orientation with them.
+    ui::ImagePtr image;
+    std::optional<std::string> file_path;  // a file URL
+    // A photo-library picture at full resolution.
+    ui::ImagePtr al_asset;
+    std::string asset_type;
+};
+
+class KPXFileImportMenuDelegate {
+public:
+    virtual ~KPXFileImportMenuDelegate() = default;
+    virtual cg::Rect fileImportMenuPopUpArrowAnchor() = 0;
+    virtual int fileImportMenuPopUpArrowDirection() = 0;
+    virtual void fileImportMenuDidSelectAssets(const std::vector<KPXFileImportMenuAsset>& assets) = 0;
+    virtual void fileImportMenuDidSelectOriginalAssetAssetName(const KPXFileImportMenuAsset& asset,
+                                                              const std::string& name) = 0;
+    virtual void fileImportMenuDidCancelFileImport() = 0;
+};
+
+class IKPXFileImportMenu {
+public:
+    virtual ~IKPXFileImportMenu() = default;
+    virtual void prepareMenuFor(const ui::ViewControllerPtr& controller, std::weak_ptr<KPXFileImportMenuDelegate> delegate,
+                                bool multiSelect, const std::vector<std::string>& acceptableMimeTypes,
+                                const std::string& originalMimeType) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void showFileImportMenu(bool dropDown) = 0;
+    virtual void willAnimateRotation() = 0;
+};
+
+class KPXFileImportMenu {
+public:
+    KPXFileImportMenu() = delete;
+    static void setImplementation(std::shared_ptr<IKPXFileImportMenu> menu);
+    static void prepareMenuFor(const ui::ViewControllerPtr& controller, std::weak_ptr<KPXFileImportMenuDelegate> delegate,
+                               bool multiSelect, const std::vector<std::string>& acceptableMimeTypes,
+                               const std::string& originalMimeType);
+    static void setTitle(const std::string& title);
+    static void showFileImportMenu(bool dropDown);
+    static void willAnimateRotation();
+};
+
+class KPXFileSaveBrowserDelegate {
+public:
+    virtual ~KPXFileSaveBrowserDelegate() = default;
+    virtual void fileSaveBrowserDidCompleteFileSave() = 0;
+};
+
+class IKPXFileSaveBrowser {
+public:
+    virtual ~IKPXFileSaveBrowser() = default;
+    virtual void prepareBrowserForViewController(const ui::ViewControllerPtr& controller,
+                                                 std::weak_ptr<KPXFileSaveBrowserDelegate> delegate) = 0;
+    virtual void showFileSaveBrowserMimeType(const std::vector<std::shared_ptr<KPXFile>>& items,
+                                             const std::string& mimeType) = 0;
+};
+
+class KPXFileSaveBrowser {
+public:
+    KPXFileSaveBrowser() = delete;
+    static void setImplementation(std::shared_ptr<IKPXFileSaveBrowser> browser);
+    static void prepareBrowserForViewController(const ui::ViewControllerPtr& controller,
+                                                std::weak_ptr<KPXFileSaveBrowserDelegate> delegate);
+    static void showFileSaveBrowserMimeType(const std::vector<std::shared_ptr<KPXFile>>& items,
+                                            const std::string& mimeType);
+};
