@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kBeginFailed = "$$$/BeginTransformActiveLayerHandler/Failed=Could not draw";
 constexpr const char* kContinueFailed = "$$$/ContinueTransformActiveLayerHandler/Failed=Could not draw";
-constexpr const char* kEndFailed = "$$$/EndTransformActiveLayerHandler/Failed=Could not draw";
+constexpr const char* kEndTransformFailed = "$$$/EndTransformActiveLayerHandler/Failed=Could not draw";
 
 // The content's bounds when the transform under way began; every continue measures its limits
 // against them. One gesture drives one transform at a time, so one box serves all.
@@ -125,6 +125,6 @@ void EndTransformActiveLayerCommand::perform() {
         throwIfFailed(state.endEditing());
     } catch (const std::exception& e) {
         state.abortEditing();
-        presentError(kpx::NSCommandFailed(kEndFailed, base::NSErrorWithException(e)));
+        presentError(kpx::NSCommandFailed(kEndTransformFailed, base::NSErrorWithException(e)));
     }
 }
