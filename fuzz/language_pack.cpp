@@ -33,9 +33,10 @@ DORVO_FUZZ_TARGET(language_pack) {
     const auto dld = packs();
     const std::string temporary = dld->temporaryPackPath("en");
     const std::string stored = dld->packPath("en");
+    // Each input starts with no pack, stored or loaded.
+    dld->deleteLanguagePack("en");
     std::error_code ignored;
     fs::remove(stored, ignored);
-    dld->deleteLanguagePack("en");
     {
         std::ofstream out(temporary, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

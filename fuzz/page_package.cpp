@@ -55,8 +55,9 @@ void checkPageValuesRoundTrip(const KPXXMLElementPtr& root) {
     DORVO_FUZZ_CHECK(second.activeLayerIndex() == first.activeLayerIndex(), "the active layer changes when read back");
     DORVO_FUZZ_CHECK(second.viewTransform().has_value() == first.viewTransform().has_value(),
                      "a view transform we wrote does not read back");
-    DORVO_FUZZ_CHECK(second.colors().has_value() == first.colors().has_value() &&
-                         (!first.colors() || second.colors()->size() == first.colors()->size()),
+    // No palette writes as an empty one, which changes no swatch either.
+    DORVO_FUZZ_CHECK(second.colors().value_or(std::vector<KPXColorValuePtr>{}).size() ==
+                         first.colors().value_or(std::vector<KPXColorValuePtr>{}).size(),
                      "palette colours we wrote do not read back");
     // Numbers are written rounded, so the second writing is the one that must be stable.
     DORVO_FUZZ_CHECK(written(second) == once, "a page.xml changes when read back");
