@@ -36,6 +36,11 @@ struct Scratch {
         std::string pattern = (std::filesystem::temp_directory_path(ignored) / "dorvo-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) fail(__FILE__, __LINE__, "cannot create a scratch folder");
         path = pattern;
+        // Whatever a reader keeps of its own (defaults, caches) stays in here too, never in the
+        // user's data.
+        const std::string home = path + "/home";
+        std::filesystem::create_directories(home, ignored);
+        setenv("DORVO_HOME", home.c_str(), 1);
     }
     ~Scratch() {
         std::error_code ignored;

@@ -20,7 +20,8 @@ bool registerTarget(const char* name, Target target);
 // Prints the broken promise and aborts.
 [[noreturn]] void fail(const char* file, int line, const std::string& what);
 
-// A fresh folder of the process's own below the temporary folder, made once; removed at exit.
+// A fresh folder of the process's own below the temporary folder, made once; removed at exit. Making
+// it points DORVO_HOME into it.
 const std::string& scratchFolder();
 
 }  // namespace dorvo::fuzz

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/Classes/model/model_storage_migration.h"
+#include "app/Classes/model/page_xml_parser_generator.h"
 #include "framework/Classes/model/kpx_xml_document_generator.h"
 #include "framework/Classes/model/kpx_xml_document_parser.h"
 #include "framework/Classes/model/zippy/kpx_zip_archiver.h"
@@ -14,6 +16,8 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/property_list.h"
+#include "platform/graphics/image.h"
+#include "shared/dld/src/dld.h"
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +150,75 @@ void drawings(const fs::path& work) {
     }
 }
 
+// A page.xml, then (after a NUL) the package's container.xml, then (after another) its drawing file.
+void pagePackages(const fs::path& work) {
+    PageXMLParserGenerator values;
+    values.setViewTransform(cg::AffineTransform{0, 1, -1, 0, 768, 0});
+    values.setActiveLayerIndex(2);
+    values.setColors(std::vector<KPXColorValuePtr>{KPXColorValue::colorWithRedGreenBlue(1, 0.5f, 0),
+                                                   KPXColorValue::colorWithHueSaturationBrightness(0.25f, 1, 0.75f)});
+    ns::Data page;
+    KPXXMLDocumentGenerator::generateOutput(page, *values.generate());
+    const std::string container =
+        "<?xml version=\"1.0\"?><container xmlns:dorvo=\"urn:dorvo\" dorvo:packageVersion=\"1\" "
+        "dorvo:compatibleVersion=\"1\"/>";
+    writeSeed("page_package", "page.xml", text(page));
+    writeSeed("page_package", "versions", text(page) + '\0' + container);
+    // A drawing file of before 1.0.1 under a turned view, which the migration turns.
+    const fs::path legacy = work / "page-drawing.xml";
+    const fs::path fxg = work / "page-drawing.fxg";
+    std::ofstream(legacy) << "<group><group><stroke width=\"2\"><color r=\"1\" a=\"1\"/><pts>0 0 5 5 9 2</pts>"
+                             "</stroke></group></group>";
+    artwork::Artwork::convertXMLToFXG(legacy.string(), fxg.string(), 0);
+    std::string drawing = readFile(fxg);
+    const auto version = drawing.find("1.0.1");
+    if (version != std::string::npos) drawing.replace(version, 5, "1.0.0");
+    writeSeed("page_package", "migration", text(page) + '\0' + container + '\0' + drawing);
+}
+
+// A colour as earlier versions archived it, under the class names "ColorValue" and "ColorSpace".
+class EarlierColorSpace : public ns::Object, public ns::Coding {
+public:
+    std::vector<std::string> classHierarchyForArchiver() const override { return {"ColorSpace", "NSObject"}; }
+    void encodeWithCoder(ns::KeyedArchiver& coder) const override { coder.encodeObject(ns::Value("HSB"), "name"); }
+};
+
+class EarlierColorValue : public ns::Object, public ns::Coding {
+public:
+    std::vector<std::string> classHierarchyForArchiver() const override { return {"ColorValue", "NSObject"}; }
+    void encodeWithCoder(ns::KeyedArchiver& coder) const override {
+        coder.encodeObject(ns::Variant(std::make_shared<EarlierColorSpace>()), "colorSpace");
+        coder.encodeFloat(0.5f, "0");
+        coder.encodeFloat(0.25f, "1");
+        coder.encodeFloat(1, "2");
+    }
+};
+
+// Keyed archives of the values the store keeps in its transformable columns.
+void transformableValues() {
+    auto archive = [](const ns::Variant& root) { return text(*ns::KeyedArchiver::archivedDataWithRootObject(root)); };
+    writeSeed("transformable_value", "rgb.bplist", archive(ns::Variant(KPXColorValue::colorWithRedGreenBlue(1, 0.5f, 0.25f))));
+    writeSeed("transformable_value", "hsb.bplist",
+              archive(ns::Variant(KPXColorValue::colorWithHueSaturationBrightness(0.5f, 0.5f, 1))));
+    writeSeed("transformable_value", "earlier-names.bplist", archive(ns::Variant(std::make_shared<EarlierColorValue>())));
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto image = cg::Image::fromPixels(pixels, 2, 2, 8, cg::PixelFormat::RGBAPremultiplied);
+    if (image) writeSeed("transformable_value", "legacy-image.bplist",
+                         archive(ns::Variant(std::make_shared<ModelStorageUIImage>(image))));
+}
+
+// Language packs as the server sends them: tables by "locale||kind||file" with escaped texts.
+void languagePacks() {
+    ns::Dictionary pack{
+        {kDldDefaultContext, ns::Value(ns::Dictionary{{"$$$/Model/Title", ns::Value("Page %d\\n\\\"quoted\\\"")},
+                                                      {"plain", ns::Value("plain")}})},
+        {"en_us||osxstring||Errors.strings", ns::Value(ns::Dictionary{{"failed", ns::Value("It failed\\?")}})},
+        {"notATable", ns::Value(3)},
+    };
+    writeSeed("language_pack", "pack.bplist", text(*ns::dataFromPropertyList(ns::Value(pack), ns::PropertyListFormat::Binary)));
+    writeSeed("language_pack", "pack.xml", text(*ns::dataFromPropertyList(ns::Value(pack), ns::PropertyListFormat::Xml)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +234,9 @@ int main(int argc, char** argv) {
     xmlElements();
     archives(work);
     drawings(work);
+    pagePackages(work);
+    transformableValues();
+    languagePacks();
     fs::remove_all(work);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing of the readers of outside data (fuzz/).
-#   scripts/fuzz.sh NAME SECONDS   builds the target fuzz_NAME and fuzzes it for that long
+#   scripts/fuzz.sh NAME SECONDS   builds the target fuzz_NAME and fuzzes it for that long, or until
+#                                  it has run 10,000,000 inputs (DORVO_FUZZ_RUNS)
 #   scripts/fuzz.sh all SECONDS    every target in turn, SECONDS each
 #   scripts/fuzz.sh list           the targets
 # The fuzz build is a clang build of just the libraries a target needs, with libFuzzer,
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(property_list json keyed_archive xml_element zip_reader zip_unarchiver ucf_container fxg_drawing
-         legacy_drawing)
+         legacy_drawing page_package transformable_value language_pack)
 
 usage() {
     echo "usage: $0 NAME|all SECONDS   (targets: ${targets[*]})" >&2
@@ -39,6 +40,7 @@ fi
 
 build_dir=${DORVO_FUZZ_BUILD_DIR:-build/fuzz}
 jobs=${DORVO_JOBS:-4}
+runs=${DORVO_FUZZ_RUNS:-10000000}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dorvo-ccache}
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=true
@@ -62,9 +64,9 @@ for target in "${selected[@]}"; do
     # one input taking more than 10 s. One process, so the shared machine stays usable.
     status=0
     "$build_dir/fuzz/fuzz_$target" "$work" "fuzz/corpus/$target" \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
+        -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/" >"$build_dir/fuzz_$target.log" 2>&1 || status=$?
-    grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY' \
+    grep -E '^#[0-9]+.*DONE|^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY|fuzz check failed' \
         "$build_dir/fuzz_$target.log" || true
     if [ "$status" -ne 0 ]; then
         echo "fuzz_$target found a problem (exit $status); see $build_dir/fuzz_$target.log and $findings/" >&2

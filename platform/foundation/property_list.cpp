@@ -224,6 +224,69 @@ bool binaryStructureIsSound(const Data& data, std::string& failure) {
     return true;
 }
 
+// libplist splits the stored seconds into whole seconds, truncated toward zero, and a fraction of
+// truncated microseconds whose sign it drops. The sign of the seconds restores it, except within the
+// one second before the reference date, where libplist leaves no sign to read.
+double dateOfNode(plist_t node) {
+    std::int32_t sec = 0, usec = 0;
+    plist_get_date_val(node, &sec, &usec);
+    const double fraction = std::abs(usec) / 1e6;
+    return sec < 0 ? sec - fraction : sec + fraction;
+}
+
+// What a date node reads back as once written in the binary form and parsed again.
+std::optional<double> dateReadBack(plist_t node) {
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    if (!bytes) return std::nullopt;
+    plist_t raw = nullptr;
+    plist_from_bin(bytes, length, &raw);
+    plist_to_bin_free(bytes);
+    PlistPtr parsed(raw);
+    if (!parsed || plist_get_node_type(parsed.get()) != PLIST_DATE) return std::nullopt;
+    return dateOfNode(parsed.get());
+}
+
+// libplist takes whole seconds and microseconds and stores their sum, so the fraction stays positive
+// below a floored second. None, with the failure, outside the 32-bit seconds libplist keeps.
+plist_t newDateNode(double seconds, std::string& failure) {
+    double whole = std::floor(seconds);
+    if (!std::isfinite(seconds) || whole < std::numeric_limits<std::int32_t>::min() ||
+        whole > std::numeric_limits<std::int32_t>::max()) {
+        failure = "date out of range";
+        return nullptr;
+    }
+    auto usec = static_cast<std::int32_t>(std::lround((seconds - whole) * 1e6));
+    auto sec = static_cast<std::int32_t>(whole);
+    if (usec >= 1000000) {
+        usec -= 1000000;
+        if (sec == std::numeric_limits<std::int32_t>::max()) {
+            failure = "date out of range";
+            return nullptr;
+        }
+        ++sec;
+    }
+    return plist_new_date(sec, usec);
+}
+
+// libplist stores a date's seconds and microseconds as one sum and truncates when it splits it again,
+// so some microseconds never read back: written, such a date reads one microsecond nearer the
+// reference date, and every save of what was read would move it once more. A date read is taken at
+// the first microsecond on that way that reads back as itself (a few at most), so reading and writing
+// again keeps it exactly.
+double stableDate(double seconds) {
+    for (int step = 0; step < 8; ++step) {
+        std::string ignored;
+        PlistPtr node(newDateNode(seconds, ignored));
+        if (!node) return seconds;
+        const auto back = dateReadBack(node.get());
+        if (!back || *back == seconds) return seconds;
+        seconds = *back;
+    }
+    return seconds;
+}
+
 std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure) {
     if (depth > kMaxPropertyListDepth) {
         failure = "nesting too deep";
@@ -263,15 +326,7 @@ std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure
         const char* bytes = plist_get_data_ptr(node, &length);
         return Value(Data(bytes, bytes + (bytes ? length : 0)));
     }
-    case PLIST_DATE: {
-        // libplist splits the stored seconds into whole seconds, truncated toward zero, and a fraction
-        // whose sign it drops. The sign of the seconds restores it, except within the one second before
-        // the reference date, where libplist leaves no sign to read.
-        std::int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        double fraction = std::abs(usec) / 1e6;
-        return Value(Date{sec < 0 ? sec - fraction : sec + fraction});
-    }
+    case PLIST_DATE: return Value(Date{stableDate(dateOfNode(node))});
     case PLIST_UID: {
         std::uint64_t uid = 0;
         plist_get_uid_val(node, &uid);
@@ -316,6 +371,14 @@ std::optional<Value> valueFromNode(plist_t node, int depth, std::string& failure
                 if (failure.empty()) failure = "bad dictionary entry";
                 return std::nullopt;
             }
+            // Keys are checked as texts are: libplist passes an ASCII key's high bytes through, and a
+            // key that is not UTF-8 would be cut short when written again.
+            if (!isValidUtf8(key)) {
+                std::free(key);
+                std::free(it);
+                failure = "a key that is not UTF-8";
+                return std::nullopt;
+            }
             out[key] = std::move(*converted);
             std::free(key);
         }
@@ -343,28 +406,7 @@ plist_t nodeFromValue(const Value& value, int depth, std::string& failure) {
         const Data& bytes = value.dataValue();
         return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    case Value::Type::Date: {
-        // libplist takes whole seconds and microseconds and stores their sum, so the fraction stays
-        // positive below a floored second.
-        double seconds = value.dateValue().secondsSinceReferenceDate;
-        double whole = std::floor(seconds);
-        if (!std::isfinite(seconds) || whole < std::numeric_limits<std::int32_t>::min() ||
-            whole > std::numeric_limits<std::int32_t>::max()) {
-            failure = "date out of range";
-            return nullptr;
-        }
-        auto usec = static_cast<std::int32_t>(std::lround((seconds - whole) * 1e6));
-        auto sec = static_cast<std::int32_t>(whole);
-        if (usec >= 1000000) {
-            usec -= 1000000;
-            if (sec == std::numeric_limits<std::int32_t>::max()) {
-                failure = "date out of range";
-                return nullptr;
-            }
-            ++sec;
-        }
-        return plist_new_date(sec, usec);
-    }
+    case Value::Type::Date: return newDateNode(value.dateValue().secondsSinceReferenceDate, failure);
     case Value::Type::Array: {
         PlistPtr array(plist_new_array());
         for (const auto& item : value.arrayValue()) {

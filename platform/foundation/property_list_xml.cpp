@@ -274,6 +274,11 @@ struct XmlWriter {
             failure = "text that is not UTF-8";
             return false;
         }
+        // U+FFFE and U+FFFF are no XML characters either.
+        if (text.find("\xEF\xBF\xBE") != std::string::npos || text.find("\xEF\xBF\xBF") != std::string::npos) {
+            failure = "a character the XML form cannot hold";
+            return false;
+        }
         for (char c : text) {
             switch (c) {
             case '<': out += "&lt;"; break;

@@ -9,12 +9,14 @@ namespace net {
 
 HTTPURLResponse::HTTPURLResponse(net::URL url, int statusCode, HeaderFields headers)
     : url_(std::move(url)), statusCode_(statusCode) {
-    for (auto& [name, value] : headers) {
+    for (auto& header : headers) {
+        // Not a structured binding: older compilers (the fuzz build's clang) cannot capture one.
+        auto& name = header.first;
         auto it = std::ranges::find_if(headers_, [&](const auto& field) { return headerNamesEqual(field.first, name); });
         if (it != headers_.end()) {
-            it->second += ", " + value;
+            it->second += ", " + header.second;
         } else {
-            headers_.emplace_back(std::move(name), std::move(value));
+            headers_.emplace_back(std::move(name), std::move(header.second));
         }
     }
     if (auto length = valueForHTTPHeaderField("Content-Length");

@@ -1,5 +1,6 @@
 #include "app/Classes/model/model_storage_migration.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -200,7 +201,8 @@ cg::AffineTransform MigratePage::transformFromString(const ns::Variant& value) {
         if (!*p) return cg::AffineTransform::identity();
         char* end = nullptr;
         number = std::strtod(p, &end);
-        if (end == p) return cg::AffineTransform::identity();
+        // strtod also takes "-inf", "+nan" and numbers beyond range: no view transform can be those.
+        if (end == p || !std::isfinite(number)) return cg::AffineTransform::identity();
         p = end;
     }
     using F = decltype(cg::AffineTransform{}.a);

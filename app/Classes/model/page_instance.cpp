@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 #include "app/Classes/base/app_data_constants.h"
 #include "app/Classes/model/page_instance_saver.h"
@@ -26,7 +27,10 @@ ns::ErrorPtr invalidFileData() { return pageError("$$$/PageInstance/InvalidFileD
 bool readVersion(const KPXXMLElement& root, const char* attribute, std::int32_t& version) {
     auto value = root.attributeValue(attribute);
     if (!value) return true;
-    version = static_cast<std::int32_t>(std::strtol(value->c_str(), nullptr, 10));
+    // Clamped, not truncated: 4294967297 is a version far beyond ours, not version 1.
+    const long read = std::strtol(value->c_str(), nullptr, 10);
+    version = static_cast<std::int32_t>(std::clamp<long>(read, std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max()));
     return version >= 1;
 }
 

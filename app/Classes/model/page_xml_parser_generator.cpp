@@ -1,5 +1,7 @@
 #include "app/Classes/model/page_xml_parser_generator.h"
 
+#include <cmath>
+
 #include "framework/Classes/iosplus/kpx_float_scanner.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/strings.h"
@@ -63,8 +65,10 @@ void PageXMLParserGenerator::parsePalette(const KPXXMLElementPtr& element) {
 std::optional<cg::AffineTransform> PageXMLParserGenerator::transformFromString(const std::string& text) {
     KPXFloatScanner scanner(text, ns::isWhitespaceOrNewline);
     float v[6];
+    // A number beyond a float's range scans as infinite; "%f" would write it as "inf", which no
+    // longer reads, and the view could not show the page under it anyway.
     for (float& value : v)
-        if (!scanner.scanFloat(value)) return std::nullopt;
+        if (!scanner.scanFloat(value) || !std::isfinite(value)) return std::nullopt;
     if (!scanner.isAtEnd()) return std::nullopt;
     return cg::AffineTransform{v[0], v[1], v[2], v[3], v[4], v[5]};
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,7 +319,8 @@ TEST(PropertyList, TextTheXmlFormCannotHoldIsRefusedNotMangled) {
     // as XML at all, but the binary form holds them.
     ns::Value crlf = ns::Dictionary{{"text", "a\r\nb"}};
     EXPECT_EQ(ns::propertyListFromData(*ns::dataFromPropertyList(crlf, ns::PropertyListFormat::Xml)), crlf);
-    for (const ns::Value& v : {ns::Value("bell\x07"), ns::Value(ns::Dictionary{{"key\x01", 1}}), ns::Value("\xff")}) {
+    for (const ns::Value& v : {ns::Value("bell\x07"), ns::Value(ns::Dictionary{{"key\x01", 1}}), ns::Value("\xff"),
+                               ns::Value("\xEF\xBF\xBF"), ns::Value(ns::Dictionary{{"a\xEF\xBF\xBE", 1}})}) {
         ns::ErrorPtr error;
         EXPECT_FALSE(ns::dataFromPropertyList(v, ns::PropertyListFormat::Xml, &error));
         ASSERT_TRUE(error);
@@ -326,6 +328,9 @@ TEST(PropertyList, TextTheXmlFormCannotHoldIsRefusedNotMangled) {
     }
     ns::Value bell("bell\x07");
     EXPECT_EQ(ns::propertyListFromData(*ns::dataFromPropertyList(bell, ns::PropertyListFormat::Binary)), bell);
+    ns::Value noncharacter("\xEF\xBF\xBF");
+    EXPECT_EQ(ns::propertyListFromData(*ns::dataFromPropertyList(noncharacter, ns::PropertyListFormat::Binary)),
+              noncharacter);
 }
 
 TEST(PropertyList, ArchiveReferencesSurviveTheBinaryForm) {
@@ -333,6 +338,52 @@ TEST(PropertyList, ArchiveReferencesSurviveTheBinaryForm) {
     auto data = ns::dataFromPropertyList(archive, ns::PropertyListFormat::Binary);
     ASSERT_TRUE(data);
     EXPECT_EQ(ns::propertyListFromData(*data), archive);
+}
+
+ns::Value binaryRoundTrip(const ns::Value& value) {
+    auto data = ns::dataFromPropertyList(value, ns::PropertyListFormat::Binary);
+    EXPECT_TRUE(data);
+    auto back = data ? ns::propertyListFromData(*data) : std::nullopt;
+    EXPECT_TRUE(back);
+    return back ? *back : ns::Value();
+}
+
+// Binary dates keep microseconds, give or take the few the library cannot hold. A date that was read
+// writes and reads back exactly, so saving a list again and again never moves its dates.
+TEST(PropertyList, BinaryDatesReadBackExactlyAfterTheFirstRead) {
+    std::mt19937 random(20261216);
+    // After the reference date: before it libplist splits the other way, and a date can still move.
+    std::uniform_int_distribution<std::int64_t> seconds(0, 2000000000);
+    std::uniform_int_distribution<int> micro(0, 999999);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 3000; ++i) {
+        // Whole microseconds, sub-microsecond noise, and dates near the ends of a microsecond.
+        const double whole = double(seconds(random));
+        double date = whole + micro(random) / 1e6;
+        if (i % 3 == 1) date = whole + unit(random);
+        if (i % 3 == 2) date = std::nextafter(whole + micro(random) / 1e6, i % 2 ? 1e12 : -1e12);
+        const ns::Value once = binaryRoundTrip(ns::Value(ns::Date{date}));
+        ASSERT_TRUE(once.isDate()) << date;
+        EXPECT_NEAR(once.dateValue().secondsSinceReferenceDate, date, 1e-5) << date;
+        const ns::Value twice = binaryRoundTrip(once);
+        ASSERT_TRUE(twice.isDate()) << date;
+        EXPECT_EQ(twice.dateValue().secondsSinceReferenceDate, once.dateValue().secondsSinceReferenceDate)
+            << std::hexfloat << date;
+    }
+}
+
+TEST(PropertyList, BinaryKeysThatAreNotUtf8AreRefused) {
+    auto data = ns::dataFromPropertyList(ns::Dictionary{{"rXal", 1}, {"ok", 2}}, ns::PropertyListFormat::Binary);
+    ASSERT_TRUE(data);
+    std::string bytes(data->begin(), data->end());
+    const auto at = bytes.find("rXal");
+    ASSERT_NE(at, std::string::npos);
+    for (const unsigned char high : {0x89, 0xA3, 0xFF}) {
+        bytes[at + 1] = static_cast<char>(high);
+        ns::ErrorPtr error;
+        EXPECT_FALSE(ns::propertyListFromData(ns::Data(bytes.begin(), bytes.end()), &error)) << int(high);
+        EXPECT_TRUE(error) << int(high);
+    }
 }
 
 TEST(PropertyList, SpecialRealsRoundTrip) {

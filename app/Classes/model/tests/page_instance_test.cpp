@@ -31,6 +31,9 @@ TEST(PageInstanceTest, ContainerVersionsTable) {
         {R"( dorvo:packageVersion="x")", kInvalid},
         {R"( dorvo:compatibleVersion="-3")", kInvalid},
         {R"( dorvo:packageVersion="1" dorvo:compatibleVersion="x")", kInvalid},
+        // Beyond 32 bits: a far newer version, not one that wraps round to 1.
+        {R"( dorvo:packageVersion="4294967297")", kIncompatible},
+        {R"( dorvo:compatibleVersion="-4294967295")", kInvalid},
     };
     for (const auto& c : cases) {
         const std::string folder = freshFolder("page");

@@ -102,6 +102,9 @@ TEST(PageXMLTest, TransformTexts) {
         {"1,0,0,1,0,0", false},
         {"", false},
         {"a 0 0 1 0 0", false},
+        // Beyond a float's range: written back it would read "inf".
+        {"1e39 0 0 1 0 0", false},
+        {"1 0 0 1 0 -1e400", false},
     };
     for (const auto& c : cases) {
         const auto transform = PageXMLParserGenerator::transformFromString(c.text);

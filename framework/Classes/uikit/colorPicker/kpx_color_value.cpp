@@ -88,8 +88,10 @@ KPXColorValuePtr KPXColorValue::fromXML(const KPXXMLElementPtr& element) {
     if (!space) return nullptr;
     KPXFloatScanner scanner(componentsElement->contents(), KPXXMLDocumentParser::whitespaceNewlineAndCommaCharacterSet());
     float c[3];
+    // A number beyond a float's range scans as infinite, which "%f" writes as "inf" and then no
+    // longer reads: such a colour is not one.
     for (float& component : c) {
-        if (!scanner.scanFloat(component)) return nullptr;
+        if (!scanner.scanFloat(component) || !std::isfinite(component)) return nullptr;
     }
     if (!scanner.isAtEnd()) return nullptr;
     return make(std::move(space), c);

@@ -74,6 +74,8 @@ TEST(KPXColorValue, XmlComponentsMustBeExactlyThreeNumbers) {
         {"0.1,0.2,0.3", true},  {"0.1, 0.2 ,0.3", true}, {"\n 0.1\n0.2\t0.3 \n", true}, {"1e-1,-2,+3.", true},
         {"0.1,0.2,0.3,", true}, {"0.1,0.2", false},       {"0.1,0.2,0.3,0.4", false},   {"0.1,0.2,0.3x", false},
         {"", false},            {"a,b,c", false},         {"0.1;0.2;0.3", false},
+        // Beyond a float's range, which would write as "inf".
+        {"1e39,0,0", false},    {"0,-1e400,0", false},    {"3.4e38,0,0", true},
     };
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(KPXColorValue::fromXML(colorElement("HSB", text)) != nullptr, valid) << text;

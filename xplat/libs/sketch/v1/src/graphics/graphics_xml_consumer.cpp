@@ -40,6 +40,14 @@ void requireCoordinate(float v) {
     if (!drawing_file::isReadableCoordinate(v)) throw std::runtime_error("Coordinate outside the drawing space");
 }
 
+// Figures hold polylines and chains of cubic segments (3k + 1 points; a lone point is a start
+// without segments). Any other curve has no drawing-file form: saved, it would not read back.
+void requireCurve(const shapes::Curve& curve) {
+    const std::size_t n = curve.points.size();
+    if (curve.degree == 1 || (curve.degree == 3 && (n == 0 || n % 3 == 1))) return;
+    throw std::runtime_error("Invalid curve");
+}
+
 void requireTransform(const geom::Affinity<float>& m) {
     if (!drawing_file::isTransform(m, drawing_file::kReadSlack)) throw std::runtime_error("Invalid transform");
 }
@@ -159,6 +167,7 @@ public:
             requireCoordinate(py);
             curve.points.emplace_back(px, py);
         }
+        requireCurve(curve);
         figure_.mutablePath().push_back(std::move(curve));
     }
 

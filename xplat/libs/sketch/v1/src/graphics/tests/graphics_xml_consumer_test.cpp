@@ -91,6 +91,37 @@ TEST(GraphicsXMLConsumerTest, FailuresAndHarmlessDocuments) {
     EXPECT_THROW(GraphicsXMLConsumer().parse(factory, folder + "missing.xml"), base::Fault);
 }
 
+TEST(GraphicsXMLConsumerTest, OnlyCurvesADrawingFileHoldsAreRead) {
+    const std::string folder = makeFolder();
+    struct Case {
+        const char* fill;
+        const char* pts;
+        bool reads;
+    } cases[] = {
+        {"", "0 0 1 1 2 2", true},
+        {" degree=\"1\"", "0 0", true},
+        {" degree=\"3\"", "0 0 1 1 2 2 3 3", true},
+        {" degree=\"3\"", "0 0 1 1 2 2 3 3 4 4 5 5 6 6", true},
+        {" degree=\"3\"", "0 0", true},
+        {" degree=\"3\"", "", true},
+        {" degree=\"3\"", "0 0 1 1", false},
+        {" degree=\"3\"", "0 0 1 1 2 2", false},
+        {" degree=\"3\"", "0 0 1 1 2 2 3 3 4 4", false},
+        {" degree=\"0\"", "0 0 10 0 10 10", false},
+        {" degree=\"2\"", "0 0 1 1 2 2", false},
+        {" degree=\"-1\"", "0 0 1 1", false},
+        {" degree=\"4\"", "0 0 1 1 2 2 3 3 4 4", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("<group><fill") + c.fill + "><pts>" + c.pts + "</pts></fill></group>";
+        if (c.reads) {
+            EXPECT_NO_THROW(parseXml(text, folder)) << text;
+        } else {
+            EXPECT_THROW(parseXml(text, folder), base::Fault) << text;
+        }
+    }
+}
+
 TEST(GraphicsXMLConsumerTest, ValueForms) {
     geom::Affinity<float> m = geom::Affinity<float>::identity();
     xml::Tokenizer::parseAffinity("1 2 3", m);
