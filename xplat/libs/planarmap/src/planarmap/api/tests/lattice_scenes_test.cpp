@@ -363,3 +363,18 @@ TEST(LatticeScenes, RandomCurvesThroughOnePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open: among these scenes seed 500277 comes back with a region of colour 1 bounded by the line from
+// (-42.5,42.5) to (-60,60) and a curve piece from (-60,60) back to (-42.5,42.5) whose controls lie on that
+// line ((-53.42,53.42), (-47.62,47.62)): it measures 0. The same in a fresh process, so it does not depend
+// on what ran before.
+TEST(LatticeScenes, DISABLED_CurvePieceOnALineLeavesNoEmptyRegion) {
+  std::mt19937 rng(500277);
+  const Scene scene = CurvesThroughOnePointScene(rng);
+  const SceneReport report = CheckLatticeScene(scene, 100, 500277, 100);
+  EXPECT_TRUE(report.Sound()) << report.Text() << "\n" << Describe(scene);
+}
+
+}  // namespace
