@@ -366,11 +366,11 @@ TEST(LatticeScenes, RandomCurvesThroughOnePoint) {
 
 namespace {
 
-// Open: among these scenes seed 500277 comes back with a region of colour 1 bounded by the line from
-// (-42.5,42.5) to (-60,60) and a curve piece from (-60,60) back to (-42.5,42.5) whose controls lie on that
-// line ((-53.42,53.42), (-47.62,47.62)): it measures 0. The same in a fresh process, so it does not depend
-// on what ran before.
-TEST(LatticeScenes, DISABLED_CurvePieceOnALineLeavesNoEmptyRegion) {
+// Seed 500277 once came back with a region of colour 1 bounded by the line from (-42.5,42.5) to (-60,60) and
+// a curve piece from (-60,60) back to (-42.5,42.5) whose controls lie on that line: cut at a crossing on the
+// grid, the piece lay along a line it only touches, off it by rounding alone, and the sliver measured 0.24
+// square grid units over a length of 6,300, more than a speck may.
+TEST(LatticeScenes, CurvePieceOnALineLeavesNoEmptyRegion) {
   std::mt19937 rng(500277);
   const Scene scene = CurvesThroughOnePointScene(rng);
   const SceneReport report = CheckLatticeScene(scene, 100, 500277, 100);
