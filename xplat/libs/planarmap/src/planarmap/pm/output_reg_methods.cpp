@@ -1,5 +1,7 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/output_reg_methods.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/curve_cut.h"
@@ -19,6 +21,9 @@ enum Slot { kTopRight = 0, kTopLeft = 1, kBotLeft = 2, kBotRight = 3 };
 // In square grid units: the most a region bounded by curves may measure and still be taken for a
 // speck between flattened tracks. Straight edges are exact; their regions only need some area.
 constexpr double kCurvedSpeckArea = 1.0 / 32;
+// In grid units: the mean width under which a long region bounded by curves is taken for a sliver. A curve
+// piece cut at a crossing on the grid may lie along a line it only touches, off it by rounding alone.
+constexpr double kCurvedSliverWidth = 1.0 / 1024;
 }
 
 struct TOutputRegMethods::Vertex {
@@ -248,7 +253,7 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   if (!ring) return false;
   // Every loop's joined form is kept: counting and output read it again. The area is measured on
   // the pieces the region is given, relative to the first point, which keeps it exact far out.
-  double area = 0;
+  double area = 0, length = 0;
   bool curved = false, anchored = false;
   double ox = 0, oy = 0;
   TCompleteRegionPath* loop = ring;
@@ -261,6 +266,8 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
       c.x0 -= ox, c.x1 -= ox, c.x2 -= ox, c.x3 -= ox;
       c.y0 -= oy, c.y1 -= oy, c.y2 -= oy, c.y3 -= oy;
       area += LoopAreaTerm(c);
+      length += std::hypot(c.x1 - c.x0, c.y1 - c.y0) + std::hypot(c.x2 - c.x1, c.y2 - c.y1) +
+                std::hypot(c.x3 - c.x2, c.y3 - c.y2);
       curved = curved || !piece->line;
     }
     loop = loop->next;
@@ -268,7 +275,9 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   // Loops keep their region on their left, so a real region measures more than nothing. Where
   // curves cross at a shallow angle their flattened tracks may bound a speck that the true
   // curves, which the pieces follow, do not: such a speck measures next to nothing, or less.
-  return area > (curved ? kCurvedSpeckArea : 0.0);
+  // The control polygons' length bounds the boundary's, so a sliver of the width rounding leaves measures
+  // less than that width times it.
+  return area > (curved ? std::max(kCurvedSpeckArea, length * kCurvedSliverWidth) : 0.0);
 }
 
 long TOutputRegMethods::CountPathCntrlPnts(TSortedRegData* region) {

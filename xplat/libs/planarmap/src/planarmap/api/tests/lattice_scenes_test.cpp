@@ -363,3 +363,18 @@ TEST(LatticeScenes, RandomCurvesThroughOnePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seed 500277 once came back with a region of colour 1 bounded by the line from (-42.5,42.5) to (-60,60) and
+// a curve piece from (-60,60) back to (-42.5,42.5) whose controls lie on that line: cut at a crossing on the
+// grid, the piece lay along a line it only touches, off it by rounding alone, and the sliver measured 0.24
+// square grid units over a length of 6,300, more than a speck may.
+TEST(LatticeScenes, CurvePieceOnALineLeavesNoEmptyRegion) {
+  std::mt19937 rng(500277);
+  const Scene scene = CurvesThroughOnePointScene(rng);
+  const SceneReport report = CheckLatticeScene(scene, 100, 500277, 100);
+  EXPECT_TRUE(report.Sound()) << report.Text() << "\n" << Describe(scene);
+}
+
+}  // namespace
