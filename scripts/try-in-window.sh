@@ -76,11 +76,16 @@ stroke() {
 echo "Launch: the organizer with its first document"
 start
 shot 1-organizer
-# The upsell page shows until it has been dismissed once: its dismiss button is at the top right.
-if [ "${DISMISS_UPSELL:-1}" = 1 ]; then click 990 40; sleep 1; shot 2-after-upsell; fi
+# The upsell page shows once per run: its "No Thanks" button is at the bottom right. The settings panel
+# then opens by itself once per version; a tap on the grid closes it.
+dismiss_upsell() { click 945 720; sleep 3; }
+dismiss_upsell
+shot 2-after-upsell
+click 400 500
+sleep 1
 
 echo "Open the first document"
-click "${TILE_X:-130}" "${TILE_Y:-200}"
+click "${TILE_X:-115}" "${TILE_Y:-160}"
 sleep 3
 shot 3-drawing-screen
 
@@ -89,17 +94,13 @@ stroke 300 300 700 500
 sleep 1
 shot 4-stroke
 
-echo "Back to the organizer"
-click "${BACK_X:-40}" "${BACK_Y:-25}"
-sleep 3
-shot 5-back
-
-echo "Quit (closing the window) and relaunch"
-xdotool windowclose "$win" 2>/dev/null || kill "$app_pid"
-wait "$app_pid" || true
+echo "Quit (as the desktop's log-out does) and relaunch"
+kill -TERM "$app_pid"
+wait "$app_pid" || echo "The application ended with status $?" >&2
 app_pid=""
 start
-shot 6-relaunch
+dismiss_upsell
+shot 5-relaunch
 kill "$app_pid"
 wait "$app_pid" || true
 app_pid=""

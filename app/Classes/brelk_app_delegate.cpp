@@ -7,7 +7,10 @@
 #include "app/Classes/control/services/external_monitor_manager.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/view/application_launch_controller.h"
+#include "app/Classes/view/nav/nav_main_view.h"
 #include "app/Classes/view/organizer_view_controller.h"
+#include "app/Classes/view/sketch/modes/sketch_editing_copy_paste_mode.h"
+#include "app/Classes/view/sketch/modes/sketch_editing_eyedropper_mode.h"
 #include "app/Classes/view/sketch/sketch_drawing_parts.h"
 #include "app/Classes/view/sketch/sketch_view_controller.h"
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
@@ -55,8 +58,11 @@ bool BrelkAppDelegate::useAutorotateNavigationController() const { return kpx::U
 std::shared_ptr<KPXAllStrings> BrelkAppDelegate::hostStrings() { return BrelkKPXStrings::stringsInstance(); }
 
 void BrelkAppDelegate::initializeApplication() {
-    // The drawing screen's modes are in place before any page can open.
+    // The drawing screen's modes and toolbar are in place before any page can open.
     installSketchDrawingParts();
+    SketchEditingCopyPasteMode::install();
+    SketchEditingEyedropperMode::install();
+    NavMainView::installInDrawingScreen();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/navigation_controller.h"
 #include "platform/uikit/navigation_item.h"
@@ -206,8 +207,53 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
     return nullptr;
 }
 
+namespace {
+
+// A root set while its window is hidden appears when the window first shows, as on the platform; without
+// this the application's first screen never heard viewDidAppear.
+struct PendingRootAppearance {
+    std::weak_ptr<Window> window;
+    ns::ObserverToken token;
+};
+
+std::vector<std::unique_ptr<PendingRootAppearance>>& pendingRootAppearances() {
+    static auto* pending = new std::vector<std::unique_ptr<PendingRootAppearance>>();
+    return *pending;
+}
+
+void forgetPendingRootAppearance(const Window* window) {
+    auto& pending = pendingRootAppearances();
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [window](const auto& p) {
+                                     auto w = p->window.lock();
+                                     return !w || w.get() == window;
+                                 }),
+                  pending.end());
+}
+
+void showRootWhenWindowShows(const std::shared_ptr<Window>& window, const ViewControllerPtr& controller) {
+    auto entry = std::make_unique<PendingRootAppearance>();
+    entry->window = window;
+    const std::weak_ptr<Window> weakWindow = window;
+    const std::weak_ptr<ViewController> weakController = controller;
+    entry->token = ns::NotificationCenter::defaultCenter()->addObserver(
+        WindowDidBecomeVisibleNotification, window, [weakWindow, weakController](const ns::Notification&) {
+            auto shownWindow = weakWindow.lock();
+            auto root = weakController.lock();
+            // Ends this registration: nothing captured is touched after it.
+            forgetPendingRootAppearance(shownWindow.get());
+            if (!shownWindow || !root || shownWindow->rootViewController() != root) return;
+            root->beginAppearanceTransition(true, false);
+            root->endAppearanceTransition();
+        });
+    pendingRootAppearances().push_back(std::move(entry));
+}
+
+}  // namespace
+
 void setRootViewController(const std::shared_ptr<Window>& window, const ViewControllerPtr& controller) {
     if (!window) return;
+    forgetPendingRootAppearance(window.get());
     if (auto old = std::dynamic_pointer_cast<ViewController>(window->rootViewController()); old && old != controller) {
         old->beginAppearanceTransition(false, false);
         window->setRootViewController(nullptr, nullptr);
@@ -218,6 +264,8 @@ void setRootViewController(const std::shared_ptr<Window>& window, const ViewCont
     if (!window->isHidden()) {
         controller->beginAppearanceTransition(true, false);
         controller->endAppearanceTransition();
+    } else {
+        showRootWhenWindowShows(window, controller);
     }
 }
 

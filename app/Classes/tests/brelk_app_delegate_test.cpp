@@ -10,7 +10,7 @@
 #include "app/Classes/view/sketch/sketch_view_controller.h"
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 #include "framework/Classes/services/kpx_host_strings.h"
-#include "platform/uikit/alert_view.h"
+#include "testing/app/visible_alerts.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -77,9 +77,14 @@ TEST_F(BrelkAppDelegateTest, AFileURLIsRefusedWithAnAlertAndOtherURLsSilently) {
     EXPECT_EQ(alertWindows(), 0u);
     EXPECT_FALSE(app->handleOpenURL("file:///tmp/Sketch.dorvo"));
     EXPECT_EQ(alertWindows(), 1u);
+    // A shown alert keeps itself until a button is pressed.
+    dismissVisibleAlerts();
+    settle();
+    EXPECT_EQ(alertWindows(), 0u);
 }
 
 TEST_F(BrelkAppDelegateTest, ATestRunGetsABareWindowAndNoStartUp) {
+    kpx::RegisterHostStrings(nullptr);  // an earlier launch in this process registered them
     launch({"-XCTest"});
     EXPECT_TRUE(delegate->isTesting());
     EXPECT_FALSE(nav());

@@ -6,6 +6,7 @@
 #include "app/Classes/model/page_instance.h"
 #include "app/Classes/tests/app_shell_fixture.h"
 #include "app/Classes/view/organizer_view_controller.h"
+#include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 #include "app/Classes/view/sketch/sketch_view_controller.h"
 #include "framework/Classes/view/kpx_organizer_document_tile.h"
 
@@ -112,6 +113,9 @@ TEST_F(DorvoEndToEnd, OpenDrawCloseQuitAndRelaunch) {
 
     // A relaunch shows the same organizer, and the page holds the last stroke.
     relaunch();
+    // The upsell is seen once per run, so it is back over the organizer.
+    EXPECT_TRUE(std::dynamic_pointer_cast<PlumoUpsellViewController>(top()));
+    dismissUpsell();
     ASSERT_TRUE(organizerScreen());
     EXPECT_EQ(organizerScreen()->getNumberOfItems(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<OrganizerViewController>(top()));

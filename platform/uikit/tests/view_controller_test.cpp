@@ -50,6 +50,32 @@ TEST_F(ViewControllerTest, RootControllerAppearsInTheWindow) {
     EXPECT_EQ(vc->view()->frame(), window->bounds());
 }
 
+TEST_F(ViewControllerTest, RootSetOnAHiddenWindowAppearsWhenTheWindowFirstShows) {
+    // An application sets its navigation controller as root and only then shows the window.
+    auto window = Window::make({0, 0, 320, 480});
+    auto a = make("a");
+    auto nav = NavigationController::make(a);
+    setRootViewController(window, nav);
+    EXPECT_FALSE(a->isVisible());
+    take();
+    window->makeKeyAndVisible();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a willAppear", "a didAppear"}));
+    EXPECT_TRUE(a->isVisible());
+    window->setHidden(true);
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(take().empty()) << "only the first show makes the root appear";
+
+    // A root replaced before the window shows: only the one in place appears.
+    auto other = Window::make({0, 0, 320, 480});
+    auto b = make("b"), c = make("c");
+    setRootViewController(other, b);
+    setRootViewController(other, c);
+    take();
+    other->makeKeyAndVisible();
+    EXPECT_EQ(take(), (std::vector<std::string>{"c willAppear", "c didAppear"}));
+    EXPECT_FALSE(b->isVisible());
+}
+
 TEST_F(ViewControllerTest, NavigationPushAndPopCallTheAppearanceCallbacksInOrder) {
     auto window = host.makeWindow({0, 0, 320, 480});
     auto a = make("a"), b = make("b");

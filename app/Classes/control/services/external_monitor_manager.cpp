@@ -10,13 +10,14 @@
 #include "platform/uikit/image_view.h"
 
 namespace {
+// Never destroyed: screens and controllers still ask for the manager while the process exits.
 std::mutex& instanceLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 std::shared_ptr<ExternalMonitorManager>& shared() {
-    static std::shared_ptr<ExternalMonitorManager> manager;
-    return manager;
+    static auto* manager = new std::shared_ptr<ExternalMonitorManager>;
+    return *manager;
 }
 }  // namespace
 

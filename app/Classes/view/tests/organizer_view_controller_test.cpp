@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/app/visible_alerts.h"
+
 #include <filesystem>
 
 #include "app/Classes/base/app_data_constants.h"
@@ -36,6 +38,7 @@ protected:
     void TearDown() override {
         KPXActivityBlocker::hide();
         if (organizer->appRatingAlert()) organizer->appRatingAlert()->dismissWithClickedButtonIndex(0, false);
+        dismissVisibleAlerts();  // the first-launch prompts a becoming-active notice brings up
         host.step(1);
         Model::setInstance(nullptr);
         ns::UserDefaults::resetStandardUserDefaults();
