@@ -24,6 +24,23 @@ cg::Rect Screen::applicationFrame() const {
     return cg::Rect(0, StatusBarHeight, bounds_.size.width, std::max(0.0, bounds_.size.height - StatusBarHeight));
 }
 
+std::vector<ScreenMode> Screen::availableModes() const {
+    if (!modes_.empty()) return modes_;
+    return {ScreenMode{cg::Size{bounds_.size.width * scale_, bounds_.size.height * scale_}}};
+}
+
+ScreenMode Screen::currentMode() const {
+    if (currentMode_) return *currentMode_;
+    return ScreenMode{cg::Size{bounds_.size.width * scale_, bounds_.size.height * scale_}};
+}
+
+void Screen::setCurrentMode(const ScreenMode& mode) {
+    auto modes = availableModes();
+    if (std::find(modes.begin(), modes.end(), mode) == modes.end()) return;
+    currentMode_ = mode;
+    setSize(cg::Size{mode.size.width / scale_, mode.size.height / scale_});
+}
+
 void Screen::connectScreen(const ScreenPtr& screen) {
     if (!screen || std::find(all().begin(), all().end(), screen) != all().end()) return;
     all().push_back(screen);

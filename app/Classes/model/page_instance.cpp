@@ -1,5 +1,7 @@
 #include "app/Classes/model/page_instance.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 
@@ -28,7 +30,12 @@ bool readVersion(const KPXXMLElement& root, const char* attribute, std::int32_t&
     return version >= 1;
 }
 
-float signOf(cg::Float value) { return value > 0 ? 1.0f : value < 0 ? -1.0f : 0.0f; }
+// The sign of an entry of a turn; an entry that is only the rounding left by a quarter turn (tiny beside the
+// largest entry) counts as zero, or a quarter-turned view would export sheared.
+float signOf(cg::Float value, cg::Float largest) {
+    if (std::abs(value) <= largest * 1e-6) return 0.0f;
+    return value > 0 ? 1.0f : -1.0f;
+}
 
 }  // namespace
 
@@ -46,6 +53,8 @@ void PageInstance::bindParts() {
     contents_ = PageContents::make(weak);
     editState_ = PageEditState::make(weak);
     palette_ = PagePalette::make();
+    // Screens watch the drawing through "page.contents.artwork".
+    declareProperty("contents", [this] { return ns::Variant(std::static_pointer_cast<ns::Object>(contents_)); });
 }
 
 PageInstance::~PageInstance() {
@@ -128,8 +137,10 @@ ns::ErrorPtr PageInstance::exportToPDF(const std::string& path, const cg::Affine
     const artwork::Artwork* drawing = contents_->artwork();
     if (!drawing) return nullptr;
     // The view's turn alone: a page of the drawing's own size wherever the view was panned.
-    const cg::AffineTransform turn{signOf(viewTransform.a), signOf(viewTransform.b), signOf(viewTransform.c),
-                                   signOf(viewTransform.d), 0, 0};
+    const cg::Float largest = std::max({std::abs(viewTransform.a), std::abs(viewTransform.b), std::abs(viewTransform.c),
+                                        std::abs(viewTransform.d)});
+    const cg::AffineTransform turn{signOf(viewTransform.a, largest), signOf(viewTransform.b, largest),
+                                   signOf(viewTransform.c, largest), signOf(viewTransform.d, largest), 0, 0};
     try {
         drawing->createPDF(drawingTransform(turn), path, AppDataConstants::pdfCreatorName());
     } catch (const std::exception& e) {

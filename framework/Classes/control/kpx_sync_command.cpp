@@ -2,6 +2,7 @@
 
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/kpx_organizer_model.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace {
 
@@ -22,6 +23,24 @@ bool KPXSyncCommand::turnSynchronizationOn(bool on) {
     if (const auto& observer = requestObserver()) observer(on);
     return true;
 }
+
+namespace {
+void setBandwidthLimits(std::uint32_t limit) {
+    auto model = KPXModel::instance();
+    auto organizer = model ? model->organizerData() : nullptr;
+    auto files = organizer ? organizer->fileSystem() : nullptr;
+    if (!files) return;
+    files->setDownloadBandwidthLimit(limit);
+    files->setUploadBandwidthLimit(limit);
+}
+}  // namespace
+
+void KPXSyncCommand::beginPerformanceCritical() {
+    auto limit = ns::UserDefaults::standard()->integerForKey("prefSyncBandwidthLimit");
+    setBandwidthLimits(limit > 0 ? static_cast<std::uint32_t>(limit) : 100);
+}
+
+void KPXSyncCommand::endPerformanceCritical() { setBandwidthLimits(0); }
 
 void KPXSyncCommand::setSynchronizationRequestObserverForTesting(std::function<void(bool on)> observer) {
     requestObserver() = std::move(observer);

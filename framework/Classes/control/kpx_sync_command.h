@@ -14,6 +14,11 @@ public:
     // Answers YES whatever is asked; the file system's switch is not touched.
     static bool turnSynchronizationOn(bool on);
 
+    // While a screen needs the machine's whole attention (the drawing screen is up), the organizer's file
+    // system keeps its transfers to the user-defaults integer "prefSyncBandwidthLimit" (100 when it is 0 or
+    // missing) in both directions; the end lifts both limits. Nothing happens without a file system.
+    static void beginPerformanceCritical();
+    static void endPerformanceCritical();
     // Tells tests of every request to turn synchronisation on or off (empty: nobody is told).
     static void setSynchronizationRequestObserverForTesting(std::function<void(bool on)> observer);
 };

@@ -1,0 +1,145 @@
+#pragma once
+// The drawing screen: exists while one page is open. It owns the editing view, builds the header and the
+// toolbar around it, shows what the application model holds through key-value observation and changes the
+// page only through commands. It is the delegate of every piece of the screen: the editing view and its
+// modes, the bars, the stylus manager, the mail composer and the external monitor manager. Main thread only.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/Classes/control/services/external_monitor_manager.h"
+#include "app/Classes/view/nav/nav_bar_delegate.h"
+#include "app/Classes/view/sketch/sketch_editing_view.h"
+#include "app/Classes/view/sketch/sketch_editing_view_delegate.h"
+#include "app/Classes/view/sketch/sketch_screen_parts.h"
+#include "framework/Classes/uikit/kpx_autorotate_view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/observer_token.h"
+#include "platform/uikit/mail_compose_view_controller.h"
+#include "platform/uikit/view_controller.h"
+#include "shared/stylus/Classes/sty_stylus_brand_manager.h"
+
+class SketchViewController : public ui::ViewController,
+                             public SketchEditingViewDelegate,
+                             public NavBarDelegate,
+                             public STYStylusManagerDelegate,
+                             public KPXAutorotateViewController,
+                             public ui::MailComposeViewControllerDelegate,
+                             public ExternalMonitorClient {
+public:
+    // Where the page goes while it is mailed.
+    static constexpr const char* kMailTemporaryFileName = "tempDorvo.pdf";
+
+    static std::shared_ptr<SketchViewController> createController();
+    SketchViewController();
+    ~SketchViewController() override;
+
+    // View life.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    // The view of a hidden screen is let go after a memory warning; the next display builds it again.
+    void viewDidUnload();
+
+    // Observation of the application model.
+    void addObservers();
+    void removeObservers();
+    bool observing() const { return observing_; }
+    void updateUnfinishedTasks();
+    void updatePageContentsArtwork();
+    void updateViewTransform();
+    void updateActiveLayer();
+    void updateIsStroking();
+    void toolSelectedChange();
+
+    // Bars: arrangement 0 to 3, the loading flag (hides the toolbar) and whether the header animates.
+    void showUIIsLoadingFlagAnimateHeaderBar(int arrangement, bool loading, bool animateHeader);
+    void navNotification(const ns::Notification& notification);
+
+    // NavBarDelegate.
+    void composeEmail() override;
+    void chooseImageFromFilePicker() override;
+    void closeSketchView() override;
+    void showFullScreen(bool fullScreen) override;
+    void coverScreenWithButton(const std::shared_ptr<ui::Button>& button) override;
+    void didTapColorCaptureButton() override;
+
+    // SketchEditingViewDelegate.
+    void sketchViewDidBeginEditOnHiddenLayer(SketchEditingView& view) override;
+    void sketchViewWillBeginInteractiveTransform(SketchEditingView& view) override;
+    void sketchViewDidFinishInteractiveTransform(SketchEditingView& view) override;
+    void sketchViewWillBeginPanZoom(SketchEditingView& view) override;
+    void sketchViewDidEndPanZoom(SketchEditingView& view) override;
+    void beginMoveEyedropper(cg::Point point) override;
+    void continueMoveEyedropper(cg::Point point) override;
+    void endMoveEyedropper(cg::Point point) override;
+    void cancelMoveEyedropper() override;
+    void enableBrushHUD(bool enable, const cg::Point* location) override;
+    bool handleBrushHUDPanGesture(int state, cg::Point location) override;
+
+    // STYStylusManagerDelegate.
+    void stylusHardwareButtonClick(int button) override;
+    void stylusHardwareButtonDoubleClick(int button) override {}
+    void stylusHardwareButtonLongPress(int button) override {}
+
+    // Rotation. On the pad every orientation; on the phone only portrait, the screen's view being turned by
+    // its navigation controller.
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override;
+    unsigned supportedInterfaceOrientations() const override;
+    bool viewSupportsInterfaceOrientation(int orientation) override;
+    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
+    void willAnimateRotationToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+    void didNotRotateFromInterfaceOrientation(int orientation) override;
+    void updateUiInterface(int orientation);
+
+    void initializePenTipMenu();
+
+    // Where the photo import popover points, in the root view, and its arrow (down).
+    cg::Rect fileImportMenuPopUpArrowAnchor() const;
+    unsigned fileImportMenuPopUpArrowDirection() const { return 2; }
+
+    // Mail.
+    void mailComposeControllerDidFinishWithResult(ui::MailComposeViewController& controller,
+                                                  ui::MailComposeResult result, ns::ErrorPtr error) override;
+
+    // External screen.
+    ui::ViewPtr getViewForExternalMonitor() override;
+    std::optional<cg::Color> getBackgroundColorForExternalMonitor() override { return externalMonitorBkgdColor(); }
+    void releaseViewForExternalMonitor(const ui::ViewPtr& view) override;
+    std::shared_ptr<IOSCompositedGraphicView> createDrawingViewExternal();
+    void updateExternalView();
+    void updateExternalScaleModifier();
+    cg::Color externalMonitorBkgdColor() const { return cg::Color::gray(0.1, 1.0); }
+
+    const std::shared_ptr<SketchEditingView>& drawingView() const { return drawingView_; }
+    const std::shared_ptr<IOSCompositedGraphicView>& drawingViewExternal() const { return drawingViewExternal_; }
+    const std::shared_ptr<INavMainView>& navMainView() const { return navMainView_; }
+    const std::shared_ptr<INavSketchHeaderView>& navSketchHeaderView() const { return navSketchHeaderView_; }
+    const std::shared_ptr<IPenTipMenu>& penTipMenu() const { return penTipMenu_; }
+    std::shared_ptr<IBrushHUD> brushHUD() const { return brushHUD_.lock(); }
+    float externalViewScaleModifier() const { return externalViewScaleModifier_; }
+
+    // The orientation the screen is laid out for: the status bar's.
+    static int currentInterfaceOrientation();
+
+private:
+    std::shared_ptr<SketchViewController> selfPtr();
+    std::string selectedTool() const;
+
+    std::shared_ptr<SketchEditingView> drawingView_;
+    std::shared_ptr<IOSCompositedGraphicView> drawingViewExternal_;
+    std::shared_ptr<INavMainView> navMainView_;
+    std::shared_ptr<INavSketchHeaderView> navSketchHeaderView_;
+    std::shared_ptr<IPenTipMenu> penTipMenu_;
+    std::weak_ptr<IBrushHUD> brushHUD_;
+    float externalViewScaleModifier_ = 1;
+    bool observing_ = false;
+    ns::ObserverToken unfinishedTasksObservation_;
+    std::vector<ns::ObserverToken> modelObservations_;
+    ns::ObserverToken navNotificationObservation_;
+    ns::ObserverToken memoryWarningObservation_;
+};

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "framework/Classes/control/kpx_sync_command.h"
+#include "framework/Classes/model/kpx_file_system.h"
+#include "framework/Classes/model/kpx_model.h"
+#include "framework/Classes/model/kpx_organizer_model.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace {
+
+// Keeps the limits it is given.
+class LimitedFileSystem : public KPXFileSystem {
+public:
+    std::uint32_t downloadBandwidthLimit() const override { return down; }
+    void setDownloadBandwidthLimit(std::uint32_t limit) override { down = limit; }
+    std::uint32_t uploadBandwidthLimit() const override { return up; }
+    void setUploadBandwidthLimit(std::uint32_t limit) override { up = limit; }
+    std::uint32_t down = 7, up = 7;
+};
+
+}  // namespace
+
+TEST(KPXSyncCommandPerformanceTest, LimitsFollowTheSettingAndAreLiftedAtTheEnd) {
+    ns::UserDefaults::resetStandardUserDefaults();
+    auto files = std::make_shared<LimitedFileSystem>();
+    auto organizer = std::make_shared<KPXOrganizerModel>();
+    organizer->setFileSystem(files);
+    auto model = std::make_shared<KPXModel>();
+    model->setOrganizerData(organizer);
+    KPXModel::setInstance(model);
+
+    struct Case {
+        std::int64_t setting;  // -1: missing
+        std::uint32_t want;
+    };
+    for (const Case& c : {Case{-1, 100}, Case{0, 100}, Case{250, 250}, Case{-5, 100}}) {
+        auto defaults = ns::UserDefaults::standard();
+        if (c.setting == -1)
+            defaults->removeObjectForKey("prefSyncBandwidthLimit");
+        else
+            defaults->setInteger(c.setting, "prefSyncBandwidthLimit");
+        KPXSyncCommand::beginPerformanceCritical();
+        EXPECT_EQ(files->down, c.want) << c.setting;
+        EXPECT_EQ(files->up, c.want) << c.setting;
+        KPXSyncCommand::endPerformanceCritical();
+        EXPECT_EQ(files->down, 0u);
+        EXPECT_EQ(files->up, 0u);
+    }
+
+    // Without a model nothing happens.
+    KPXModel::setInstance(nullptr);
+    KPXSyncCommand::beginPerformanceCritical();
+    KPXSyncCommand::endPerformanceCritical();
+    ns::UserDefaults::resetStandardUserDefaults();
+}
