@@ -8,6 +8,7 @@
 #include "app/Classes/model/model.h"
 #include "app/Classes/view/application_launch_controller.h"
 #include "app/Classes/view/nav/nav_main_view.h"
+#include "app/Classes/view/nav/pentip/pen_tip_menu_slot.h"
 #include "app/Classes/view/organizer_view_controller.h"
 #include "app/Classes/view/sketch/modes/sketch_editing_copy_paste_mode.h"
 #include "app/Classes/view/sketch/modes/sketch_editing_eyedropper_mode.h"
@@ -63,6 +64,7 @@ void BrelkAppDelegate::initializeApplication() {
     SketchEditingCopyPasteMode::install();
     SketchEditingEyedropperMode::install();
     NavMainView::installInDrawingScreen();
+    installPenTipMenu();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);

@@ -9,6 +9,7 @@
 #include "resources/images/icon_images.h"
 #include "resources/images/organizer_images.h"
 #include "resources/images/paint.h"
+#include "resources/images/pen_tip_images.h"
 #include "resources/images/picture_images.h"
 #include "resources/images/progress_images.h"
 #include "resources/images/slider_images.h"
@@ -338,6 +339,30 @@ std::vector<ImageEntry> makeTable() {
             drawToolbarGlyphButton(c, s, glyph, State::Normal, true, ToolbarSide::Symmetrical);
         });
     }
+    t.add("icon_eraser", 40, 40, [](cg::Context& c, cg::Size s) { drawToolIcon(c, s, ToolGlyph::Eraser); });
+
+    // Stylus pen-tip menu: the round buttons' icons (50 × 50), their disabled look (80 × 80), the colour
+    // popover's eyedropper tile and the pattern behind the opacity preview.
+    t.add("ic_size", 50, 50, drawSizeGlyph);
+    t.add("ic_opacity", 50, 50, drawOpacityGlyph);
+    const struct {
+        const char* word;
+        ToolGlyph glyph;
+    } penTipTools[] = {{"pencil", ToolGlyph::Pencil}, {"brush", ToolGlyph::Brush},
+                       {"marker", ToolGlyph::Marker}, {"pen", ToolGlyph::Pen},
+                       {"paintbucket", ToolGlyph::Fill}, {"eraser", ToolGlyph::Eraser}};
+    for (const auto& tool : penTipTools) {
+        const ToolGlyph glyph = tool.glyph;
+        t.add(std::string("ic_") + tool.word, 50, 50, [glyph](cg::Context& c, cg::Size s) { drawToolIcon(c, s, glyph); });
+    }
+    t.add("ptm_color_disabled", 80, 80,
+          [](cg::Context& c, cg::Size s) { drawPenTipDisabledButton(c, s, PenTipButton::Color); });
+    t.add("ptm_size_disabled", 80, 80,
+          [](cg::Context& c, cg::Size s) { drawPenTipDisabledButton(c, s, PenTipButton::Size); });
+    t.add("ptm_opacity_disabled", 80, 80,
+          [](cg::Context& c, cg::Size s) { drawPenTipDisabledButton(c, s, PenTipButton::Opacity); });
+    t.addStates("btn_eyedropper", 75, 40, {State::Normal, State::Highlighted}, drawPenTipEyedropperButton);
+    t.add("opacity_bg", 60, 60, drawOpacityPattern);
 
     // Brush style panel: the three-position sliders' oval thumb, the sliders' end icons (20 × 20), the revert
     // button at its frame's size, the brush shape area's coach mark (its 238 × 130) and the swiping finger.

@@ -62,6 +62,13 @@ void drawGlyph(cg::Context& ctx, double s, ToolGlyph glyph, const cg::Color& col
             fillPath(ctx, drop, color);
             break;
         }
+        case ToolGlyph::Eraser: {
+            // A block with a lighter sleeve around its upper half, worn at the rubbing end.
+            fillPath(ctx, roundedRectPath(cg::Rect(-s * 0.14, -s * 0.4, s * 0.28, s * 0.38), s * 0.04), color);
+            strokePath(ctx, roundedRectPath(cg::Rect(-s * 0.12, s * 0.02, s * 0.24, s * 0.36), s * 0.05),
+                       std::max(1.0, s * 0.05), color);
+            break;
+        }
     }
     ctx.restoreGState();
 }

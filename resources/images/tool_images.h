@@ -1,5 +1,5 @@
 #pragma once
-// The drawing tools' pictures: the white icon masks of the tool tiles (one per brush type and the bucket) and
+// The drawing tools' pictures: the white icon masks of the tool tiles (one per brush type, the bucket and the eraser) and
 // the toolbar's drawing-tool button in its states, closed and with its strip out, for either toolbar side.
 
 #include "platform/graphics/context.h"
@@ -7,7 +7,7 @@
 
 namespace resources {
 
-enum class ToolGlyph { Pencil, Brush, Marker, Pen, Fill };
+enum class ToolGlyph { Pencil, Brush, Marker, Pen, Fill, Eraser };
 enum class ToolbarSide { Symmetrical, Left, Right };
 
 // The glyph in white on a clear ground, to be used as a mask.

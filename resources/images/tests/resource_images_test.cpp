@@ -108,6 +108,12 @@ TEST(ResourceImagesTest, SizesTheScreensDependOnAreKept) {
         {"Default", 320, 480},                 {"kpx_btn_checkbox_checked", 40, 40},
         {"kpx_btn_checkbox_unchecked", 40, 40}, {"kpx_btn_checkbox_unchecked_disabled", 40, 40},
         {"opacity_background", 78, 52},
+        {"ic_size", 50, 50},                   {"ic_opacity", 50, 50},
+        {"ic_eraser", 50, 50},                 {"ic_paintbucket", 50, 50},
+        {"ptm_color_disabled", 80, 80},        {"ptm_size_disabled", 80, 80},
+        {"ptm_opacity_disabled", 80, 80},      {"btn_eyedropper_normal", 75, 40},
+        {"btn_eyedropper_highlighted", 75, 40}, {"icon_eraser", 40, 40},
+        {"opacity_bg", 60, 60},
     };
     for (const auto& f : fixed) {
         SCOPED_TRACE(f.name);
