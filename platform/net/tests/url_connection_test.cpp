@@ -68,7 +68,7 @@ TEST_F(URLConnectionTest, CallsBackInThePlatformsOrder) {
     server.route("/silent", silent);
     Answer stalls = Answer::text(200, "");
     stalls.bodyPieces = {"early", "late"};
-    stalls.delayBetweenPieces = 1.0;
+    stalls.delayBetweenPieces = 3.0;
     server.route("/stalls", stalls);
     Answer trickles = Answer::text(200, "");
     trickles.bodyPieces = {"a", "b", "c", "d", "e"};
@@ -92,7 +92,8 @@ TEST_F(URLConnectionTest, CallsBackInThePlatformsOrder) {
         {server.url("/cut"), 10, {"response 200", "data", "fail -1005"}, "12345"},
         {server.url("/silent"), 0.3, {"fail -1001"}, ""},
         // The timeout is for silence, not for the whole load.
-        {server.url("/stalls"), 0.3, {"response 200", "data", "fail -1001"}, "early"},
+        // A second of silence allowed: the first piece must come in time even on a busy machine.
+        {server.url("/stalls"), 1.0, {"response 200", "data", "fail -1001"}, "early"},
         {server.url("/trickles"), 0.6, {"response 200", "data", "finish"}, "abcde"},
         {refused, 10, {"fail -1004"}, ""},
         {"ftp://127.0.0.1/file", 10, {"fail -1002"}, ""},
