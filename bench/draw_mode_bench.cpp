@@ -23,18 +23,11 @@ namespace {
 
 using bench::msSince;
 using bench::percentile;
+using bench::threadCpuMs;
 using Clock = bench::LatencyClock;
 
 constexpr int kStrokeSamples = 500;
 constexpr int kLayerStrokes = 2000;
-
-// The calling thread's processor time in ms: on a busy machine it shows the work itself, where the
-// wall clock also counts the time other processes held the processor.
-double threadCpuMs() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // A wavy line across the window.
 std::vector<cg::Point> wavyPath() {

@@ -21,7 +21,8 @@
 namespace {
 
 using bench::percentile;
-using Clock = std::chrono::steady_clock;
+using bench::threadCpuMs;
+using Clock = bench::LatencyClock;
 using Vec2 = geom::Vector<2, float>;
 using Color = geom::Vector<4, float>;
 
@@ -45,14 +46,6 @@ std::vector<Sample> wavyStroke(Vec2 from, float length, int samples) {
 void configure(operators::StrokeBuilder& builder, float taper) {
     builder.setInterpolator(operators::PointSampleInterpolator::Cubic);
     builder.setFittingParameters(4, 0.5f, 1e-6f, 4, true, taper, true, true);
-}
-
-// The calling thread's processor time in ms: on a busy machine it shows the work itself, where
-// the wall clock also counts the time other processes held the processor.
-double threadCpuMs() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 struct EndCost {

@@ -19,31 +19,20 @@
 #include "app/Classes/control/commands/stroke_commands.h"
 #include "app/Classes/control/commands/undo_redo_commands.h"
 #include "app/Classes/model/model.h"
+#include "bench/latency.h"
 #include "bench/sketch_artwork_fixture.h"
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "platform/host/headless_host.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::msSince;
+using bench::percentile;
+using bench::threadCpuMs;
+using Clock = bench::LatencyClock;
 
 constexpr int kStrokeSamples = 500;
 constexpr int kLayerStrokes = 2000;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-// The calling thread's processor time in ms: on a busy machine it shows the work itself, where the
-// wall clock also counts the time other processes held the processor.
-double threadCpuMs() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
-}
 
 struct Sample {
     cg::Point point;
