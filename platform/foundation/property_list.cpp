@@ -35,6 +35,14 @@ std::uint64_t readBigEndian(const Data& data, std::size_t at, std::size_t size) 
     return value;
 }
 
+// The whole seconds a date node can carry: libplist keeps them as a 32-bit integer, so the binary form
+// holds dates from 1933 to 2069 (the XML form holds any).
+bool dateFitsBinaryForm(double seconds) {
+    if (!std::isfinite(seconds)) return false;
+    const double whole = std::trunc(seconds);
+    return whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max();
+}
+
 // Integers of up to 8 bytes are signed 64-bit values. 16-byte ones hold what does not fit in those, which
 // a value cannot carry: libplist would hand over only the low half, so 2^64 - 1 would read as -1.
 bool integerFits(const Data& data, std::size_t at, std::size_t sizeExponent, std::size_t end) {
@@ -131,6 +139,14 @@ bool binaryStructureIsSound(const Data& data, std::string& failure) {
         const std::uint8_t marker = data[cursor++];
         const std::uint8_t type = marker >> 4;
         if (type == 0x1) return integerFits(data, cursor, marker & 0x0F, table);
+        // libplist turns a stored date beyond its 32-bit seconds into 1933 without a word.
+        if (type == 0x3) {
+            if (marker != 0x33 || cursor + 8 > table) return false;
+            const std::uint64_t bits = readBigEndian(data, cursor, 8);
+            double seconds = 0;
+            std::memcpy(&seconds, &bits, sizeof seconds);
+            return dateFitsBinaryForm(seconds);
+        }
         if (type != 0x6 && type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
         std::uint64_t n = 0;
         if (!readCount(marker, cursor, n)) return false;
@@ -248,35 +264,49 @@ std::optional<double> dateReadBack(plist_t node) {
     return dateOfNode(parsed.get());
 }
 
-// libplist takes whole seconds and microseconds and stores their sum, so the fraction stays positive
-// below a floored second. None, with the failure, outside the 32-bit seconds libplist keeps.
+// libplist takes whole seconds and microseconds and stores their sum in floating point, and splits
+// what it reads by truncating, so the obvious pair for a date may read back a microsecond off. Of the
+// few pairs that make nearly the same sum (seconds floored with a positive fraction, or truncated with
+// a signed one; the microseconds nudged by up to two), the first that reads back exactly is taken;
+// without one, the floored pair. None, with the failure, outside the binary form's seconds.
 plist_t newDateNode(double seconds, std::string& failure) {
-    double whole = std::floor(seconds);
-    if (!std::isfinite(seconds) || whole < std::numeric_limits<std::int32_t>::min() ||
-        whole > std::numeric_limits<std::int32_t>::max()) {
+    if (!dateFitsBinaryForm(seconds)) {
         failure = "date out of range";
         return nullptr;
     }
-    auto usec = static_cast<std::int32_t>(std::lround((seconds - whole) * 1e6));
-    auto sec = static_cast<std::int32_t>(whole);
-    if (usec >= 1000000) {
-        usec -= 1000000;
-        if (sec == std::numeric_limits<std::int32_t>::max()) {
-            failure = "date out of range";
+    struct Split { std::int64_t sec, usec; };
+    auto split = [&](double whole) {
+        Split pair{static_cast<std::int64_t>(whole), std::lround((seconds - whole) * 1e6)};
+        if (pair.usec >= 1000000) { pair.usec -= 1000000; ++pair.sec; }
+        if (pair.usec <= -1000000) { pair.usec += 1000000; --pair.sec; }
+        return pair;
+    };
+    auto makeNode = [](const Split& pair) -> plist_t {
+        if (pair.sec < std::numeric_limits<std::int32_t>::min() || pair.sec > std::numeric_limits<std::int32_t>::max())
             return nullptr;
+        return plist_new_date(static_cast<std::int32_t>(pair.sec), static_cast<std::int32_t>(pair.usec));
+    };
+    const Split floored = split(std::floor(seconds));
+    const Split truncated = split(std::trunc(seconds));
+    for (const Split& base : {floored, truncated}) {
+        for (int nudge : {0, 1, -1, 2, -2}) {
+            PlistPtr node(makeNode({base.sec, base.usec + nudge}));
+            if (!node) continue;
+            const auto back = dateReadBack(node.get());
+            if (back && *back == seconds) return node.release();
         }
-        ++sec;
     }
-    return plist_new_date(sec, usec);
+    if (plist_t node = makeNode(floored)) return node;
+    if (plist_t node = makeNode(truncated)) return node;
+    failure = "date out of range";
+    return nullptr;
 }
 
-// libplist stores a date's seconds and microseconds as one sum and truncates when it splits it again,
-// so some microseconds never read back: written, such a date reads one microsecond nearer the
-// reference date, and every save of what was read would move it once more. A date read is taken at
-// the first microsecond on that way that reads back as itself (a few at most), so reading and writing
-// again keeps it exactly.
+// A date read is taken at the first microsecond on its way toward the reference date that reads back
+// as itself (one at most, in practice), so reading and writing again keeps it exactly: otherwise every
+// save of what was read could move it once more.
 double stableDate(double seconds) {
-    for (int step = 0; step < 8; ++step) {
+    for (int step = 0; step < 16; ++step) {
         std::string ignored;
         PlistPtr node(newDateNode(seconds, ignored));
         if (!node) return seconds;

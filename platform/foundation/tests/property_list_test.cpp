@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -352,13 +355,14 @@ ns::Value binaryRoundTrip(const ns::Value& value) {
 // writes and reads back exactly, so saving a list again and again never moves its dates.
 TEST(PropertyList, BinaryDatesReadBackExactlyAfterTheFirstRead) {
     std::mt19937 random(20261216);
-    // After the reference date: before it libplist splits the other way, and a date can still move.
-    std::uniform_int_distribution<std::int64_t> seconds(0, 2000000000);
+    // Both sides of the reference date: before it libplist splits the other way.
+    std::uniform_int_distribution<std::int64_t> seconds(-2000000000, 2000000000);
     std::uniform_int_distribution<int> micro(0, 999999);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < 3000; ++i) {
         // Whole microseconds, sub-microsecond noise, and dates near the ends of a microsecond.
         const double whole = double(seconds(random));
+        if (whole < 0 && whole > -2) continue;  // the second before the reference date reads without its sign
         double date = whole + micro(random) / 1e6;
         if (i % 3 == 1) date = whole + unit(random);
         if (i % 3 == 2) date = std::nextafter(whole + micro(random) / 1e6, i % 2 ? 1e12 : -1e12);
@@ -370,6 +374,53 @@ TEST(PropertyList, BinaryDatesReadBackExactlyAfterTheFirstRead) {
         EXPECT_EQ(twice.dateValue().secondsSinceReferenceDate, once.dateValue().secondsSinceReferenceDate)
             << std::hexfloat << date;
     }
+}
+
+// The binary form keeps a date's whole seconds in 32 bits (1933 to 2069). Beyond that a stored date is
+// refused rather than read as some other date, and a date from an XML list is refused by the binary
+// writer with a reason while the XML form keeps it.
+TEST(PropertyList, DatesBeyondTheBinaryFormAreRefusedNotChanged) {
+    auto binaryDate = [](double seconds) {
+        ns::Data bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x33};
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+        const auto table = static_cast<std::uint8_t>(bytes.size());
+        bytes.push_back(8);
+        ns::Data trailer(32, 0);
+        trailer[6] = 1;
+        trailer[7] = 1;
+        trailer[15] = 1;
+        trailer[31] = table;
+        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        return bytes;
+    };
+    const struct { double seconds; bool reads; } cases[] = {
+        {12.5, true},           {-86400.25, true},          {2147483647.5, true}, {-2147483648.5, true},
+        {2147483648.0, false},  {-2147483649.0, false},     {1e12, false},        {-1e12, false},
+        {std::numeric_limits<double>::infinity(), false},   {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases) {
+        ns::ErrorPtr error;
+        auto value = ns::propertyListFromData(binaryDate(c.seconds), &error);
+        ASSERT_EQ(value.has_value(), c.reads) << c.seconds;
+        if (!c.reads) {
+            EXPECT_TRUE(error) << c.seconds;
+            continue;
+        }
+        ASSERT_TRUE(value->isDate());
+        EXPECT_NEAR(value->dateValue().secondsSinceReferenceDate, c.seconds, 1e-6);
+        EXPECT_EQ(binaryRoundTrip(*value), *value) << c.seconds;
+    }
+
+    const ns::Value farFuture = ns::Dictionary{{"when", ns::Date{63240000000.0}}};
+    auto xml = ns::dataFromPropertyList(farFuture, ns::PropertyListFormat::Xml);
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(ns::propertyListFromData(*xml), farFuture);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(ns::dataFromPropertyList(farFuture, ns::PropertyListFormat::Binary, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedFailureReason(), "date out of range");
 }
 
 TEST(PropertyList, BinaryKeysThatAreNotUtf8AreRefused) {
