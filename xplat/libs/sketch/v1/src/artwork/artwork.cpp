@@ -1,9 +1,12 @@
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
 
+
 #include "xplat/libs/sketch/v1/src/artwork/artwork_factory.h"
 #include "xplat/libs/sketch/v1/src/base/buffer.h"
+#include "xplat/libs/sketch/v1/src/base/platform/fault.h"
 #include "xplat/libs/sketch/v1/src/base/platform/file_stream_sink.h"
 #include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
+#include "xplat/libs/sketch/v1/src/graphics/drawing_file_limits.h"
 #include "xplat/libs/sketch/v1/src/graphics/enumerators.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_consumer.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_producer.h"
@@ -78,6 +81,11 @@ void Artwork::loadWith(const std::string& path) {
         Reader().parse(factory, path);
         factory.finalize();
     }
+    // Each coordinate of the file lies in the drawing space, but a group's scale can still carry the
+    // drawing far outside it, where no view box can hold it and the drawing could never be saved.
+    const geom::Box<float> bounds = fresh.tightBounds();
+    if (!bounds.isEmpty() && !graphics::drawing_file::isViewBox(bounds, graphics::drawing_file::kReadSlack))
+        throw base::Fault(BaseFault::kUnreadableFile);
     swapContent(fresh);
     partition_.journal().clear();
     changed_ = false;
@@ -96,9 +104,14 @@ void Artwork::load(const std::string& path) { loadWith<graphics::GraphicsXMLCons
 
 void Artwork::loadFromFXG(const std::string& path) { loadWith<graphics::GraphicsFXGConsumer>(path); }
 
-void Artwork::saveAsFXG(const std::string& path, int orientation) const {
+geom::Box<float> Artwork::tightBounds() const {
     geom::Box<float> bounds = geom::Box<float>::empty();
     graphics::AllGraphicsTightBounds(bounds).add(*layers_);
+    return bounds;
+}
+
+void Artwork::saveAsFXG(const std::string& path, int orientation) const {
+    const geom::Box<float> bounds = tightBounds();
     LayerInspector inspector;
     graphics::GraphicsFXGProducer producer(inspector);
     graphics::ConstAllDFEnumerator enumerator(producer);

@@ -11,6 +11,7 @@
 #include "xplat/libs/sketch/v1/src/artwork/partition.h"
 #include "xplat/libs/sketch/v1/src/base/event_dispatcher.h"
 #include "xplat/libs/sketch/v1/src/geom/affinity.h"
+#include "xplat/libs/sketch/v1/src/geom/box.h"
 
 namespace cg {
 class Image;
@@ -49,6 +50,8 @@ public:
     // Writes the drawing file; orientation is the page view's quarter turns, 0 to 3. The file
     // keeps its old content unless the whole new one is written.
     void saveAsFXG(const std::string& path, int orientation) const;
+    // The drawing's bounds, strokes' widths included: what a saved file's view box holds.
+    geom::Box<float> tightBounds() const;
 
     static void updateFXG(const std::string& in, const std::string& out, int orientation);
     static void convertXMLToFXG(const std::string& xml, const std::string& fxg, int orientation);

@@ -211,6 +211,51 @@ TEST(ArtworkRoundTripTest, RefusedFilesLeaveTheArtworkAsItWas) {
     }
 }
 
+// An FXG file whose one layer holds a triangle in a group scaled by the given factor along x.
+std::string scaledFxg(const std::string& scale) {
+    return "<Graphic version=\"2.0\" viewHeight=\"100\" viewWidth=\"100\" xmlns=\"http://ns.adobe.com/fxg/2008\" "
+           "xmlns:d=\"http://ns.adobe.com/fxg/2008/dt\"><Group d:type=\"layer\"><Group><transform><Transform><matrix>"
+           "<Matrix a=\"" + scale + "\"/></matrix></Transform></transform><Path data=\"M0 0L10 0L10 10\"><fill>"
+           "<SolidColor alpha=\"1\" color=\"#FF0000\"/></fill></Path></Group></Group></Graphic>";
+}
+
+// Coordinates inside the drawing space can still be carried outside it by groups' scales, nested or
+// not: such a file is refused on reading, as it could never be saved again; within the space it loads
+// and saves.
+TEST(ArtworkRoundTripTest, GroupScalesThatCarryTheDrawingOutsideItsSpaceAreRefused) {
+    const std::string folder = makeFolder();
+    const struct { const char* name; std::string text; bool loads; } cases[] = {
+        {"scaled.xml", "<group transform=\"100020 0 0 1 0 0\"><fill><color a=\"1\"/><pts>0 0 10 0 10 10</pts></fill></group>",
+         false},
+        {"nested.xml",
+         "<group transform=\"100 0 0 100 0 0\"><group transform=\"100 0 0 100 0 0\"><fill><color a=\"1\"/>"
+         "<pts>0 0 10 0 10 10</pts></fill></group></group>",
+         false},
+        {"inside.xml", "<group transform=\"1000 0 0 1000 0 0\"><fill><color a=\"1\"/><pts>0 0 10 0 10 10</pts></fill></group>",
+         true},
+        {"scaled.fxg",
+         scaledFxg("100020"),
+         false},
+        {"inside.fxg",
+         scaledFxg("1000"),
+         true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + c.name;
+        writeText(path, c.text);
+        Artwork artwork(Artwork::undoPolicyPerLayer);
+        const bool fxg = path.back() == 'g';
+        if (!c.loads) {
+            EXPECT_THROW(fxg ? artwork.loadFromFXG(path) : artwork.load(path), base::Fault) << c.name;
+            continue;
+        }
+        ASSERT_NO_THROW(fxg ? artwork.loadFromFXG(path) : artwork.load(path)) << c.name;
+        EXPECT_FALSE(artwork.tightBounds().isEmpty()) << c.name;
+        auto loaded = saveAndLoad(artwork, folder + "again.fxg");
+        expectSame(artwork.layers(), loaded->layers());
+    }
+}
+
 TEST(ArtworkRoundTripTest, TheDeepestAcceptedDrawingSavesAndLoads) {
     const std::string folder = makeFolder();
     // The root group and 255 inside it: 256 groups, the bound.
