@@ -71,7 +71,14 @@ std::vector<Curve> FigureEraser::nearTarget(const PlanarWorld& world, const geom
     const float reach = 0.9f * world.reach();
     const bool onGrid = near.x0 >= world.cx() - reach && near.x1 <= world.cx() + reach &&
                         near.y0 >= world.cy() - reach && near.y1 <= world.cy() + reach;
-    return onGrid ? window_.through(curves_, near) : curves_;
+    if (!onGrid) return curves_;
+    // The detours cross the kept pieces that reach out of the box; unless the window leaves out
+    // most of the outline, they cost the map more than they save, and the outline goes in whole.
+    std::vector<Curve> seen = window_.through(curves_, near);
+    std::size_t seenPoints = 0, allPoints = 0;
+    for (const Curve& c : seen) seenPoints += c.points.size();
+    for (const Curve& c : curves_) allPoints += c.points.size();
+    return 2 * seenPoints < allPoints ? seen : curves_;
 }
 
 bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor& output) const {
