@@ -6,10 +6,12 @@
 
 #include "app/Classes/brelk_app_delegate.h"
 #include "platform/host/desktop_host.h"
+#include "xplat/libs/sketch/v1/src/base/heap_retention.h"
 
 namespace {
 
 int dorvoMain(int argc, char** argv) {
+    base::keepHeapBetweenStrokes();
     host::DesktopHost host(argc, argv);
     return host.run(BrelkAppDelegate::make());
 }

@@ -14,9 +14,12 @@ void freeProc(void* block, void*) { std::free(block); }
 
 namespace {
 
+// The largest grid coordinate a path may use (22 bits).
+constexpr float kGridLimit = 4194303.0f;
+
 // The largest power of two, at most 256, that keeps coordinates up to halfExtent within 22 bits.
 float GridScaleFor(float halfExtent) {
-  const float q = 4194303.0f / halfExtent;
+  const float q = kGridLimit / halfExtent;
   const float k = std::floor(float(std::log(double(q)) / 0.6931471805599453));
   if (std::isnan(k) || k >= 8.0f) return 256.0f;
   return float(std::pow(2.0, double(k)));
@@ -48,6 +51,7 @@ IPlanarWorld::~IPlanarWorld() {
 bool IPlanarWorld::failed() const { return errorCode() != 0; }
 int IPlanarWorld::errorCode() const { return PlnrGetErrorStatus(fPlanarizer); }
 float IPlanarWorld::gridScale() const { return fPlanarizer->GridScale(); }
+float IPlanarWorld::reach() const { return kGridLimit / gridScale(); }
 
 IPlanarMap::IPlanarMap(IPlanarWorld& world) : fPlanarizer(world.planarizer()), fOps(world.colorOps()) {
   makeMap();

@@ -30,6 +30,8 @@ class IPlanarWorld {
   // The planarizer's sticky error code; 0 while the world is sound.
   int errorCode() const;
   float gridScale() const;
+  // How far from the origin entered coordinates may lie at this world's grid scale.
+  float reach() const;
 
   TPlanarizer* planarizer() const { return fPlanarizer; }
   ColorOps* colorOps() const { return fOps; }

@@ -59,6 +59,26 @@ void FigureEraser::init(const Figure& eraser, const geom::Box<float>* box) {
     // A map that failed part way would leave a piece of the outline, which would cut the wrong
     // area: an eraser whose outline could not be cleaned erases nothing.
     if (map.failed()) curves_.clear();
+    window_ = OutlineWindow(curves_);
+}
+
+std::vector<Curve> FigureEraser::nearTarget(const PlanarWorld& world, const geom::Box<float>& t) const {
+    // Far enough out that nothing of the target's own map (its flattened curves included) reaches
+    // the window's border, where the eraser's detours run; the border itself must stay on the
+    // world's grid, else the whole outline goes in as it is.
+    const float margin = 1 + 0.01f * std::max(t.x1 - t.x0, t.y1 - t.y0);
+    const geom::Box<float> near(t.x0 - margin, t.x1 + margin, t.y0 - margin, t.y1 + margin);
+    const float reach = 0.9f * world.reach();
+    const bool onGrid = near.x0 >= world.cx() - reach && near.x1 <= world.cx() + reach &&
+                        near.y0 >= world.cy() - reach && near.y1 <= world.cy() + reach;
+    if (!onGrid) return curves_;
+    // The detours cross the kept pieces that reach out of the box; unless the window leaves out
+    // most of the outline, they cost the map more than they save, and the outline goes in whole.
+    std::vector<Curve> seen = window_.through(curves_, near);
+    std::size_t seenPoints = 0, allPoints = 0;
+    for (const Curve& c : seen) seenPoints += c.points.size();
+    for (const Curve& c : curves_) allPoints += c.points.size();
+    return 2 * seenPoints < allPoints ? seen : curves_;
 }
 
 bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor& output) const {
@@ -83,7 +103,7 @@ bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
         map.addPath(outline.path(), kTarget);
         paint = outline.paint();
     }
-    map.addPath(curves_, kEraser);
+    map.addPath(nearTarget(world, t), kEraser);
     const bool hit = map.hasMatches(PlanarMap::VisitEqual(kBoth));
     if (!hit || !output) return hit;
     // Kept aside until the map has proved sound: a walk cut short by a failure would hand the

@@ -1,7 +1,8 @@
 #pragma once
 // Cuts one filled shape out of other figures. The eraser's outline is cleaned once through a
 // planar map and kept as curves; each application overlays it on a target in a boolean map (the
-// target 1, the eraser 2) and, when they overlap, hands what remains of the target to an output as
+// target 1, the eraser 2; of the eraser, only what lies near the target, with the rest replaced by
+// a detour that winds the same way around it) and, when they overlap, hands what remains of the target to an output as
 // new figures with the target's paint. A stroked target is expanded into its outline first, so
 // what remains of a stroke is a fill.
 
@@ -11,6 +12,7 @@
 #include "xplat/libs/sketch/v1/src/geom/vector.h"
 #include "xplat/libs/sketch/v1/src/shapes/curve.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
+#include "xplat/libs/sketch/v1/src/shapes/outline_window.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
 
 namespace shapes {
@@ -48,10 +50,14 @@ public:
 
 private:
     void init(const Figure& eraser, const geom::Box<float>* box);
+    // The outline as the map of a target with tight bounds `t` needs it.
+    std::vector<Curve> nearTarget(const PlanarWorld& world, const geom::Box<float>& t) const;
 
     geom::Box<float> worldBox_;
     geom::Box<float> tightBounds_;
     std::vector<Curve> curves_;
+    // Each target's map gets only the part of the outline near that target.
+    OutlineWindow window_;
 };
 
 }  // namespace shapes

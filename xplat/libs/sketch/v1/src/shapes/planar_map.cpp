@@ -25,6 +25,8 @@ AnyPlanarWorld::~AnyPlanarWorld() = default;
 
 bool AnyPlanarWorld::failed() const { return world_->failed(); }
 
+float AnyPlanarWorld::reach() const { return world_->reach(); }
+
 PlanarWorld::PlanarWorld(const geom::Box<float>& box) : AnyPlanarWorld(box, planarmap::ColorOpsFactory::boolean()) {}
 
 CompositingPlanarWorld::CompositingPlanarWorld(const geom::Box<float>& box)

@@ -31,6 +31,8 @@ public:
     planarmap::IPlanarWorld& world() { return *world_; }
     float cx() const { return cx_; }
     float cy() const { return cy_; }
+    // How far from the centre entered coordinates may lie.
+    float reach() const;
     // Once failed, the world ignores paths and its maps yield no regions.
     bool failed() const;
 
