@@ -9,6 +9,11 @@
 namespace resources {
 
 void drawFullScreenButton(cg::Context& ctx, cg::Size size, ControlState state, bool enter) {
+    // Restore sits on the drawing itself, so it carries a dark plate of its own to show on white paper.
+    if (!enter) {
+        const cg::Rect plate = cg::Rect(0, 0, size.width, size.height).insetBy(4, 4);
+        fillPath(ctx, roundedRectPath(plate, 6), hexColor(palette::kPanelEdge, 0.85));
+    }
     drawIconPlate(ctx, size, state);
     const double s = std::min(size.width, size.height) * 0.26;
     const double cx = size.width / 2, cy = size.height / 2;

@@ -7,7 +7,8 @@
 
 namespace resources {
 
-// Four corner brackets pointing out of the button (`enter`) or into it (restore), on the icon plate.
+// Four corner brackets pointing out of the button (`enter`) or into it (restore, on a dark plate of its own
+// for the white drawing under it), on the icon plate.
 void drawFullScreenButton(cg::Context& ctx, cg::Size size, ControlState state, bool enter);
 
 enum class StylusButtonLook { Connected, Disconnected, Alert };
