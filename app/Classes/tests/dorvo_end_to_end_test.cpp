@@ -12,10 +12,11 @@
 
 namespace {
 
-// Pixels of an image that differ clearly from its top-left corner (the page's paper).
+// Pixels of an image that differ clearly from its bottom-right corner (the page's paper).
 int inkedPixels(const cg::ImagePtr& image, const cg::Rect& area = {}) {
     if (!image) return -1;
-    const auto paper = image->pixel(0, 0);
+    // Not the top left: the drawing screen's header bar covers it.
+    const auto paper = image->pixel(image->width() - 1, image->height() - 1);
     const std::size_t x0 = area.isEmpty() ? 0 : static_cast<std::size_t>(area.minX());
     const std::size_t y0 = area.isEmpty() ? 0 : static_cast<std::size_t>(area.minY());
     const std::size_t x1 = area.isEmpty() ? image->width() : std::min<std::size_t>(image->width(), area.maxX());
