@@ -127,6 +127,8 @@ std::shared_ptr<DrawLayerView> buildDrawLayerCell(bool pad) {
     const Metrics m = metrics(pad);
     const cg::Float w = innerWidth(m);
     auto cell = std::make_shared<DrawLayerView>(cg::Rect{0, 0, w, m.expanded});
+    // The table shows the grip only while the row may move.
+    cell->setShowsReorderControl(true);
     const cg::Rect checker = checkerFrame(m);
     const cg::Float textX = checker.maxX() + 8;
     const cg::Float optionsWidth = w - 40 - ui::TableViewCellReorderControl::kWidth;
