@@ -405,6 +405,8 @@ std::vector<ImageEntry> makeTable() {
     t.add("layers_visible_on", 37, 37, [](cg::Context& c, cg::Size s) { drawLayersVisibility(c, s, true); });
     t.add("layers_visible_off", 37, 37, [](cg::Context& c, cg::Size s) { drawLayersVisibility(c, s, false); });
     t.add("layers_opacity_handle", 26, 26, drawLayersOpacityHandle);
+    // The opacity slider draws no track of its own: the row shows a groove behind it.
+    t.add("layers_track_empty", 2, 2, [](cg::Context&, cg::Size) {});
     t.add("layers_checker", 60, 40, drawLayersChecker);
     t.add("layers_camera", 30, 24, drawLayersCamera);
     t.add("layers_photo", 30, 30, drawLayersPhoto);
