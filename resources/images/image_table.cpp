@@ -410,9 +410,9 @@ std::vector<ImageEntry> makeTable() {
     t.add("layers_checker", 60, 40, drawLayersChecker);
     t.add("layers_camera", 30, 24, drawLayersCamera);
     t.add("layers_photo", 30, 30, drawLayersPhoto);
-    t.addStretchable("layers_row_button", 12, 12, {3, 3, 3, 3}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 0); });
-    t.addStretchable("layers_row_button_delete", 12, 12, {3, 3, 3, 3}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 1); });
-    t.addStretchable("layers_row_button_confirm", 12, 12, {3, 3, 3, 3}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 2); });
+    t.addStretchable("layers_row_button", 12, 12, {4, 4, 4, 4}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 0); });
+    t.addStretchable("layers_row_button_delete", 12, 12, {4, 4, 4, 4}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 1); });
+    t.addStretchable("layers_row_button_confirm", 12, 12, {4, 4, 4, 4}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 2); });
 
     return t.take();
 }

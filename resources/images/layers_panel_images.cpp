@@ -118,7 +118,7 @@ void drawLayersPhoto(cg::Context& ctx, cg::Size size) {
 
 void drawLayersRowButton(cg::Context& ctx, cg::Size size, int kind) {
     const cg::Color fill = kind == 1 ? hexColor(0xD0342C) : kind == 2 ? hexColor(palette::kAccent) : cg::Color::gray(0.97);
-    const cg::Path plate = roundedRectPath({0.5, 0.5, size.width - 1, size.height - 1}, 3);
+    const cg::Path plate = roundedRectPath({0.5, 0.5, size.width - 1, size.height - 1}, 2);
     fillPath(ctx, plate, fill);
     strokePath(ctx, plate, 1, kind == 0 ? cg::Color::gray(0.7) : fill);
 }
