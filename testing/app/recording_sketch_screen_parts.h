@@ -51,11 +51,23 @@ public:
     void showMainNavAnimated(int state, bool animated) override {
         log_->add(ns::format("toolbar.show %d %d hidden=%d", state, animated ? 1 : 0, isHidden() ? 1 : 0));
     }
+    void showMainNavAnimatedDelay(int state, bool animated, double delay) override {
+        log_->add(ns::format("toolbar.show %d %d %g", state, animated ? 1 : 0, delay));
+    }
+    KPXColorValuePtr previousColor() const override { return previous; }
+    std::shared_ptr<KPXColorPickerView> colorPicker() const override { return picker; }
+    void showPreviousColorIndicator(bool show) override { log_->add(ns::format("toolbar.previousIndicator %d", show ? 1 : 0)); }
     void willBeShown() override { log_->add("toolbar.willBeShown"); }
     void willAnimateRotation() override { log_->add("toolbar.willAnimateRotation"); }
     void didAnimateRotation() override { log_->add("toolbar.didAnimateRotation"); }
     void cancelTimers() override { log_->add("toolbar.cancelTimers"); }
     void showLayersPanel() override { log_->add("toolbar.showLayersPanel"); }
+    // What previousColor() and colorPicker() answer.
+    KPXColorValuePtr previous;
+    std::shared_ptr<KPXColorPickerView> picker;
+    void showLayersAnimated(bool show, bool animated) override {
+        log_->add(ns::format("toolbar.showLayers %d %d", show ? 1 : 0, animated ? 1 : 0));
+    }
     std::weak_ptr<NavBarDelegate> delegate;
 
 private:

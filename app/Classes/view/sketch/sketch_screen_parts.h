@@ -9,6 +9,8 @@
 
 #include "app/Classes/view/nav/nav_bar_delegate.h"
 #include "app/Classes/view/nav/toolbar/nav_container_view.h"
+#include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
+#include "framework/Classes/uikit/colorPicker/kpx_color_value.h"
 #include "platform/uikit/view.h"
 #include "platform/uikit/view_controller.h"
 
@@ -37,11 +39,19 @@ public:
     virtual void positionNavWithVerticalOffset(const cg::Rect& parentBounds, float offset) {}
     // 1 open, 0 closed to its tab, 2 off screen.
     virtual void showMainNavAnimated(int state, bool animated) {}
+    virtual void showMainNavAnimatedDelay(int state, bool animated, double delay) {}
     virtual void willBeShown() {}
     virtual void willAnimateRotation() {}
     virtual void didAnimateRotation() {}
     virtual void cancelTimers() {}
     virtual void showLayersPanel() {}
+    // NO hides a displayed layers panel and deselects its button.
+    virtual void showLayersAnimated(bool show, bool animated) {}
+    // The colour the current painting tool's flyout shows as "previous", and whether it shows its indicator.
+    virtual KPXColorValuePtr previousColor() const { return nullptr; }
+    virtual void showPreviousColorIndicator(bool show) {}
+    // The toolbar's colour picker; null while there is none.
+    virtual std::shared_ptr<KPXColorPickerView> colorPicker() const { return nullptr; }
 };
 
 // The stylus pen-tip menu (`PenTipMenu`).

@@ -15,6 +15,7 @@
 #include "framework/Classes/uikit/kpx_image_picker.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/navigation_controller.h"
 #include "platform/uikit/orientation.h"
@@ -142,6 +143,9 @@ void SketchViewController::viewDidUnload() {
     navMainView_.reset();
     navSketchHeaderView_.reset();
     penTipMenu_.reset();
+    eyedropperView_.reset();
+    if (colorCaptureView_) colorCaptureView_->setDelegate({});
+    colorCaptureView_.reset();
     setView(nullptr);
 }
 
@@ -217,9 +221,6 @@ void SketchViewController::updateIsStroking() {
     if (drawingViewExternal_) drawingViewExternal_->setIsStroking(state->isStroking());
 }
 
-// The eyedropper and colour capture hang here when they come; until then a tool change needs nothing.
-void SketchViewController::toolSelectedChange() {}
-
 // --- Bars -------------------------------------------------------------------------------------------
 
 void SketchViewController::showUIIsLoadingFlagAnimateHeaderBar(int arrangement, bool loading, bool animateHeader) {
@@ -262,9 +263,6 @@ void SketchViewController::showUIIsLoadingFlagAnimateHeaderBar(int arrangement, 
     }
 }
 
-// The panel broadcast concerns the eyedropper and colour capture, which are not hosted yet.
-void SketchViewController::navNotification(const ns::Notification&) {}
-
 // --- NavBarDelegate ---------------------------------------------------------------------------------
 
 void SketchViewController::closeSketchView() {
@@ -284,27 +282,6 @@ void SketchViewController::coverScreenWithButton(const std::shared_ptr<ui::Butto
     view()->insertSubviewBelowSubview(button, navSketchHeaderView_.get());
 }
 
-cg::Rect SketchViewController::fileImportMenuPopUpArrowAnchor() const {
-    auto model = Model::instance();
-    const bool right = model && model->appData() && model->appData()->toolbarPosition() == 1;
-    const int o = currentInterfaceOrientation();
-    const bool portrait = o == 1 || o == 2;
-    auto contents = pageContents();
-    const bool picture = contents && contents->artwork() && contents->artwork()->layers().image() &&
-                         contents->artwork()->layers().image()->hasLayerImage();
-    static const cg::Point origins[2][2][2] = {
-        // left: landscape {no, yes}, portrait {no, yes}
-        {{{169, 672}, {359, 610}}, {{169, 800}, {359, 740}}},
-        // right
-        {{{692, 671}, {882, 612}}, {{436, 800}, {625, 740}}},
-    };
-    const cg::Point origin = origins[right ? 1 : 0][portrait ? 1 : 0][picture ? 1 : 0];
-    return cg::Rect(origin.x, origin.y, 40, 40);
-}
-
-// Photo import and colour capture are hosted by the screen's side duties, which are not part of it yet.
-void SketchViewController::chooseImageFromFilePicker() {}
-void SketchViewController::didTapColorCaptureButton() {}
 
 // --- SketchEditingViewDelegate ----------------------------------------------------------------------
 
@@ -319,14 +296,18 @@ void SketchViewController::sketchViewWillBeginInteractiveTransform(SketchEditing
 
 void SketchViewController::sketchViewDidFinishInteractiveTransform(SketchEditingView&) {
     if (drawingViewExternal_) drawingViewExternal_->setApplyTransforms(true);
+    // After the transform has been stored.
+    const std::string tool = selectedTool();
+    void (SketchViewController::*finalize)() = nullptr;
+    if (tool == "eyedropper") finalize = &SketchViewController::finalizeEyedropperTransform;
+    else if (tool == "colorCapture") finalize = &SketchViewController::finalizeColorCaptureTransform;
+    if (!finalize) return;
+    std::weak_ptr<SketchViewController> weak = selfPtr();
+    ns::Timer::scheduledTimer(0, false, [weak, finalize](ns::Timer&) {
+        if (auto self = weak.lock()) (self.get()->*finalize)();
+    });
 }
 
-void SketchViewController::sketchViewWillBeginPanZoom(SketchEditingView&) {}
-void SketchViewController::sketchViewDidEndPanZoom(SketchEditingView&) {}
-void SketchViewController::beginMoveEyedropper(cg::Point) {}
-void SketchViewController::continueMoveEyedropper(cg::Point) {}
-void SketchViewController::endMoveEyedropper(cg::Point) {}
-void SketchViewController::cancelMoveEyedropper() {}
 
 void SketchViewController::enableBrushHUD(bool enable, const cg::Point* location) {
     const auto& root = view();
@@ -400,6 +381,8 @@ void SketchViewController::updateUiInterface(int orientation) {
         drawingView_->setCenter(cg::Point{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
     }
     if (drawingViewExternal_) drawingViewExternal_->setTransform(turn);
+    if (auto loupe = eyedropperView_.lock(); loupe && selectedTool() == "eyedropper")
+        loupe->rotationDidFinishWithOrientationBounds(orientation, bounds);
 }
 
 void SketchViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) {
@@ -410,6 +393,7 @@ void SketchViewController::willAnimateRotationToInterfaceOrientation(int orienta
     updateUiInterface(orientation);
     if (drawingViewExternal_) updateExternalView();
     KPXImagePicker::willRotatePickerFor(selfPtr());
+    KPXFileImportMenu::willAnimateRotation();
     if (navMainView_) navMainView_->willAnimateRotation();
     if (navSketchHeaderView_) navSketchHeaderView_->willAnimateRotation();
     const auto frame = view()->frame();
@@ -427,6 +411,8 @@ void SketchViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrient
             cg::concat(state->viewTransform(), cg::AffineTransform::makeRotation(now - before)));
     if (navMainView_) navMainView_->didAnimateRotation();
     if (navSketchHeaderView_) navSketchHeaderView_->didRotate();
+    if (colorCaptureView_ && selectedTool() == "colorCapture")
+        colorCaptureView_->setOrientation(kpx::UIDeviceCurrentDeviceIsPad() ? currentInterfaceOrientation() : 1);
     if (penTipMenu_) penTipMenu_->didAnimateRotation();
 }
 

@@ -2,7 +2,8 @@
 // The drawing screen: exists while one page is open. It owns the editing view, builds the header and the
 // toolbar around it, shows what the application model holds through key-value observation and changes the
 // page only through commands. It is the delegate of every piece of the screen: the editing view and its
-// modes, the bars, the stylus manager, the mail composer and the external monitor manager. Main thread only.
+// modes, the bars, the stylus manager, the photo import menu, the eyedropper loupe, the colour capture
+// screen, the mail composer and the external monitor manager. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -14,6 +15,9 @@
 #include "app/Classes/view/sketch/sketch_editing_view_delegate.h"
 #include "app/Classes/view/sketch/sketch_screen_parts.h"
 #include "framework/Classes/uikit/kpx_autorotate_view_controller.h"
+#include "framework/Classes/uikit/kpx_eyedropper_view.h"
+#include "framework/Classes/view/colorCapture/kpx_color_capture_view.h"
+#include "framework/Classes/view/kpx_file_import_seams.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/observer_token.h"
 #include "platform/uikit/mail_compose_view_controller.h"
@@ -26,7 +30,10 @@ class SketchViewController : public ui::ViewController,
                              public STYStylusManagerDelegate,
                              public KPXAutorotateViewController,
                              public ui::MailComposeViewControllerDelegate,
-                             public ExternalMonitorClient {
+                             public ExternalMonitorClient,
+                             public KPXFileImportMenuDelegate,
+                             public KPXEyedropperDelegate,
+                             public KPXColorCaptureDelegate {
 public:
     // Where the page goes while it is mailed.
     static constexpr const char* kMailTemporaryFileName = "tempDorvo.pdf";
@@ -77,6 +84,12 @@ public:
     void continueMoveEyedropper(cg::Point point) override;
     void endMoveEyedropper(cg::Point point) override;
     void cancelMoveEyedropper() override;
+    // Pan and zoom of the drawing under the loupe or the capture screen.
+    void finalizeEyedropperTransform();
+    void finalizeColorCaptureTransform();
+    void endPanZoomEyedropper();
+    void startPanZoomColorCapture();
+    void endPanZoomColorCapture();
     void enableBrushHUD(bool enable, const cg::Point* location) override;
     bool handleBrushHUDPanGesture(int state, cg::Point location) override;
 
@@ -98,9 +111,24 @@ public:
 
     void initializePenTipMenu();
 
-    // Where the photo import popover points, in the root view, and its arrow (down).
-    cg::Rect fileImportMenuPopUpArrowAnchor() const;
-    unsigned fileImportMenuPopUpArrowDirection() const { return 2; }
+    // The eyedropper: a loupe over the drawing while the tool is on; its colours go to the painting tool.
+    void enableEyedropper(bool enable);
+    void eyedropperDidSampleColor(const KPXColorValuePtr& color) override;
+    // Colour capture: the bars leave while the capture screen is open and come back when it closes.
+    void didCancelColorCapture(KPXColorCaptureView& view) override;
+    void didSaveColorCaptureInView(const std::vector<KPXColorValuePtr>& colors, KPXColorCaptureView& view) override;
+    void dismissColorCaptureView();
+
+    // Photo import: where the menu's popover points, in the root view, and its arrow (down); the first
+    // picked item's picture covers the part of the drawing that was visible when the menu opened.
+    cg::Rect fileImportMenuPopUpArrowAnchor() override;
+    int fileImportMenuPopUpArrowDirection() override { return 2; }
+    void fileImportMenuDidSelectAssets(const std::vector<KPXFileImportMenuAsset>& assets) override;
+    void fileImportMenuDidSelectOriginalAssetAssetName(const KPXFileImportMenuAsset&, const std::string&) override {}
+    void fileImportMenuDidCancelFileImport() override;
+    // In drawing coordinates, and the inverse of the view's world transform, as recorded at opening.
+    const cg::Rect& imageTargetFrame() const { return imageTargetFrame_; }
+    const cg::AffineTransform& imageTargetTransform() const { return imageTargetTransform_; }
 
     // Mail.
     void mailComposeControllerDidFinishWithResult(ui::MailComposeViewController& controller,
@@ -121,6 +149,8 @@ public:
     const std::shared_ptr<INavSketchHeaderView>& navSketchHeaderView() const { return navSketchHeaderView_; }
     const std::shared_ptr<IPenTipMenu>& penTipMenu() const { return penTipMenu_; }
     std::shared_ptr<IBrushHUD> brushHUD() const { return brushHUD_.lock(); }
+    std::shared_ptr<KPXEyedropperView> eyedropperView() const { return eyedropperView_.lock(); }
+    const std::shared_ptr<KPXColorCaptureView>& colorCaptureView() const { return colorCaptureView_; }
     float externalViewScaleModifier() const { return externalViewScaleModifier_; }
 
     // The orientation the screen is laid out for: the status bar's.
@@ -136,7 +166,12 @@ private:
     std::shared_ptr<INavSketchHeaderView> navSketchHeaderView_;
     std::shared_ptr<IPenTipMenu> penTipMenu_;
     std::weak_ptr<IBrushHUD> brushHUD_;
+    // The root view holds the loupe.
+    std::weak_ptr<KPXEyedropperView> eyedropperView_;
+    std::shared_ptr<KPXColorCaptureView> colorCaptureView_;
     float externalViewScaleModifier_ = 1;
+    cg::Rect imageTargetFrame_;
+    cg::AffineTransform imageTargetTransform_ = cg::AffineTransform::identity();
     bool observing_ = false;
     ns::ObserverToken unfinishedTasksObservation_;
     std::vector<ns::ObserverToken> modelObservations_;
