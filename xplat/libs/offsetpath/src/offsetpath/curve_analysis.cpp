@@ -310,7 +310,7 @@ double DistanceToPolyline(LongRealPoint p, const LongRealPoint* line, int count)
 bool CloseToExactOffset(CurvePolys* source, double t0, double t1, double r, const BezCurve& candidate, double tol) {
     // Polylines of both curves, dense enough that their chords stray far less than the tolerance for pieces
     // that pass the fit tests; each curve's points are measured against the other's polyline.
-    constexpr int kPoints = 33;
+    constexpr int kPoints = 17;
     LongRealPoint exact[kPoints], fitted[kPoints];
     for (int i = 0; i < kPoints; ++i) {
         const double t = t0 + (t1 - t0) * i / (kPoints - 1);

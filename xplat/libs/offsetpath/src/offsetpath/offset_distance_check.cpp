@@ -8,10 +8,14 @@ namespace offsetpath {
 namespace {
 
 // How far a point of a result loop may come inside |d| before the loop counts as no true boundary, in
-// tolerances: the offset pieces themselves may stray one tolerance, and the flattened input a tenth of one.
-constexpr double kSlackInTolerances = 2.5;
+// tolerances: the offset pieces themselves may stray one tolerance, and the flattened input half of one.
+constexpr double kSlackInTolerances = 3;
 // Points sampled on every segment of a result loop, its ends excluded (they are the neighbours' too).
 constexpr int kSamplesPerSegment = 3;
+// The loops that a raw offset turns inside out round a tight turn or a small outline reach no farther across
+// than twice the distance; a larger loop that comes near the input is a true boundary with a small stray (an
+// inner join's chord where the pieces beside it are too short to cross), and is kept.
+constexpr double kLargestLoopInDistances = 4;
 // Chords per leaf of the bounding-box tree.
 constexpr int kLeafChords = 8;
 
@@ -62,7 +66,9 @@ struct TOffsetDistanceCheck::Node {
 };
 
 TOffsetDistanceCheck::TOffsetDistanceCheck(const TUserObjD& input, double distance, double tolerance)
-    : reach_(std::fabs(distance) - kSlackInTolerances * tolerance), flatness_(tolerance / 10) {
+    : reach_(std::fabs(distance) - kSlackInTolerances * tolerance),
+      largest_(kLargestLoopInDistances * std::fabs(distance) + tolerance),
+      flatness_(tolerance / 2) {
     if (reach_ <= 0) return;
     for (const TUserPathD* path = input.firstPath; path; path = path->next) {
         ForEachSegment(*path, [&](const LongRealPoint p[4], bool curve) {
@@ -142,6 +148,12 @@ bool TOffsetDistanceCheck::AnyChordCloser(LongRealPoint p, double reach) const {
 
 bool TOffsetDistanceCheck::OnTrueBoundary(const TUserPathD& path) const {
     if (reach_ <= 0 || nodes_.empty()) return true;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    ForEachSegment(path, [&](const LongRealPoint p[4], bool) {
+        for (int i = 0; i < 4; ++i)
+            x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x), y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+    });
+    if (std::hypot(x1 - x0, y1 - y0) > largest_) return true;
     bool onBoundary = true;
     ForEachSegment(path, [&](const LongRealPoint p[4], bool) {
         for (int i = 1; i <= kSamplesPerSegment && onBoundary; ++i)

@@ -16,12 +16,13 @@ namespace offsetpath {
 class TOffsetDistanceCheck {
 public:
     // `input` is what was offset, `distance` the offset and `tolerance` what the offset may stray, all in the
-    // same space; the input's cubics are flattened well within the tolerance.
+    // same space; the input's cubics are flattened to half the tolerance.
     TOffsetDistanceCheck(const TUserObjD& input, double distance, double tolerance);
     ~TOffsetDistanceCheck();
 
-    // False when some point of the closed path comes closer to the input's boundary than |d| by more than a
-    // few tolerances: the path is no boundary of the true offset.
+    // False when the closed path is small (at most a few distances across) and some point of it comes closer
+    // to the input's boundary than |d| by more than a few tolerances: the path is no boundary of the true
+    // offset.
     bool OnTrueBoundary(const TUserPathD& path) const;
 
 private:
@@ -37,6 +38,7 @@ private:
     std::vector<Chord> chords_;
     std::vector<Node> nodes_;
     double reach_;
+    double largest_;
     double flatness_;
 };
 
