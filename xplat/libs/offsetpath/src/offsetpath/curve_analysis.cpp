@@ -285,4 +285,45 @@ bool CheckFit(CurveFragment* A, double d, CurveFragment* B, double tol) {
     return CheckFit(&a1Half, d, &b1Half, tol) && CheckFit(&a2Half, d, &b2Half, tol);
 }
 
+namespace {
+
+LongRealPoint BezierPoint(const BezCurve& c, double t) {
+    const double u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, m = 3 * u * t * t, d = t * t * t;
+    return {a * c.x.coef[0] + b * c.x.coef[1] + m * c.x.coef[2] + d * c.x.coef[3],
+            a * c.y.coef[0] + b * c.y.coef[1] + m * c.y.coef[2] + d * c.y.coef[3]};
+}
+
+double DistanceToPolyline(LongRealPoint p, const LongRealPoint* line, int count) {
+    double best = PointDistance(p, line[0]);
+    for (int i = 1; i < count; ++i) {
+        const LongRealPoint a = line[i - 1], ab = line[i] - a;
+        const double length2 = DotProd(ab, ab);
+        const double t = length2 > 0 ? std::clamp(DotProd(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+        best = std::min(best, PointDistance(p, a + t * ab));
+    }
+    return best;
+}
+
+}  // namespace
+
+bool CloseToExactOffset(CurvePolys* source, double t0, double t1, double r, const BezCurve& candidate, double tol) {
+    // Polylines of both curves, dense enough that their chords stray far less than the tolerance for pieces
+    // that pass the fit tests; each curve's points are measured against the other's polyline.
+    constexpr int kPoints = 17;
+    LongRealPoint exact[kPoints], fitted[kPoints];
+    for (int i = 0; i < kPoints; ++i) {
+        const double t = t0 + (t1 - t0) * i / (kPoints - 1);
+        LongRealPoint tangent;
+        GetGeometricTangent(source, t, i + 1 < kPoints ? t1 : t0, &tangent);
+        exact[i] = CurvePoint(source, t) + r * LongRealPoint{tangent.y, -tangent.x};
+        fitted[i] = BezierPoint(candidate, double(i) / (kPoints - 1));
+    }
+    for (int i = 1; i + 1 < kPoints; i += 2) {
+        if (DistanceToPolyline(exact[i], fitted, kPoints) > tol) return false;
+        if (DistanceToPolyline(fitted[i], exact, kPoints) > tol) return false;
+    }
+    return true;
+}
+
 }  // namespace offsetpath

@@ -67,6 +67,10 @@ void GetRadiiRange(CurvePolys* polys, double t0, double t1, double* rmin, double
 double CircleDeviation(double R, double chord);
 bool CheckFit(CurveFragment* A, double d, CurveFragment* B, double tol);
 bool CheckAgainstDegenerate(CurveFragment* F, double d, const LongRealPoint* point, double tol);
+// Whether the candidate runs within tol of the exact offset of the segment's piece [t0, t1], the points
+// P(t) + r (T.y, -T.x) for its unit tangent T, both ways. Measured on points of both, so it holds also where
+// the offset turns too sharply for the circle estimates of CheckFit: next to a cusp.
+bool CloseToExactOffset(CurvePolys* source, double t0, double t1, double r, const BezCurve& candidate, double tol);
 
 // The point of the segment at t, from its power forms.
 LongRealPoint CurvePoint(const CurvePolys* polys, double t);

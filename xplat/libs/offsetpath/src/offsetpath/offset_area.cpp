@@ -67,15 +67,19 @@ void TOffsetArea::Process(const OffsetParams* params, TGeometryStream* out) {
     if (!rawObj) return;
     if (params->skipCleanup) {
         PlayObjToStream(rawObj.get(), out);
-    } else if (params->offset1 < 0) {
+        return;
+    }
+    // Loops of the raw offset that the winding keeps although they lie nearer the input than the distance.
+    const TOffsetDistanceCheck check(*work, params->offset1, params->flatness);
+    if (params->offset1 < 0) {
         // A shrink lies within what it shrinks: the raw offset of a tip tighter than the distance can wind
         // positively around places outside the input, and clipping to the input removes them.
         ColorsRestorer restore(work);
         offsetObject_->FilteredFillOutlineToStream(rawObj.get(), out, params->taggedFraction, params->unitLength,
-                                                   work, 0);
+                                                   work, 0, &check);
     } else {
         offsetObject_->FilteredFillOutlineToStream(rawObj.get(), out, params->taggedFraction, params->unitLength,
-                                                   nullptr, 0);
+                                                   nullptr, 0, &check);
     }
 }
 

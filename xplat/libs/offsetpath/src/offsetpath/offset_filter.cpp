@@ -344,7 +344,8 @@ void TOffsetFilter::OffsetSafeFragment(double t0, double t1, int side, bool near
         SetupCurvePolys(&candidate, &candidatePolys);
         CurveFragment candidateFragment;
         SetupFragment(&candidatePolys, 0, 1, &candidateFragment);
-        if (CheckFit(&fragment, r, &candidateFragment, tolerance_)) {
+        if (CheckFit(&fragment, r, &candidateFragment, tolerance_) &&
+            CloseToExactOffset(&polys_, t0, t1, r, candidate, tolerance_)) {
             EmitOffsetCurve(candidate, reversed, false);
             return;
         }

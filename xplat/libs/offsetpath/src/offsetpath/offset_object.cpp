@@ -1,5 +1,8 @@
 #include "xplat/libs/offsetpath/src/offsetpath/offset_object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_area.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
@@ -118,50 +121,91 @@ bool TOffsetObjIntrnl::FillOutlineToStream(TUserObjD* object, TGeometryStream* s
     return holder.map != nullptr;
 }
 
+namespace {
+
+// Chords of lines plus control-polygon lengths of curves, and the part of that from segments on the reversed
+// side, summed in single precision.
+void MeasurePath(const TUserPathD& path, float& length, float& tagged) {
+    length = tagged = 0;
+    if (!path.last) return;
+    LongRealPoint current{path.startX, path.startY};
+    for (const TPathSegTmplt<double>* seg = path.First();; seg = seg->next) {
+        float piece;
+        if (seg->IsCurve()) {
+            const auto* c = static_cast<const TUserCurveTmplt<double>*>(seg);
+            LongRealPoint p1{c->x, c->y}, p2{c->x2, c->y2}, p3{c->x3, c->y3};
+            piece = float(PointDistance(current, p1) + PointDistance(p1, p2) + PointDistance(p2, p3));
+            current = p3;
+        } else {
+            LongRealPoint p{seg->x, seg->y};
+            piece = float(PointDistance(current, p));
+            current = p;
+        }
+        length += piece;
+        if (seg->tag & kTagReversedSide) tagged += piece;
+        if (seg == path.last) break;
+    }
+}
+
+// The area of the box round a path's points: the outer boundary of a region has the largest.
+double BoxArea(const TUserPathD& path) {
+    double x0 = path.startX, x1 = path.startX, y0 = path.startY, y1 = path.startY;
+    if (path.last) {
+        for (const TPathSegTmplt<double>* seg = path.First();; seg = seg->next) {
+            const double x = seg->EndX(), y = seg->EndY();
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (seg->IsCurve()) {
+                x0 = std::min(x0, seg->x), x1 = std::max(x1, seg->x), y0 = std::min(y0, seg->y), y1 = std::max(y1, seg->y);
+            }
+            if (seg == path.last) break;
+        }
+    }
+    return (x1 - x0) * (y1 - y0);
+}
+
+}  // namespace
+
 bool TOffsetObjIntrnl::FilteredFillOutlineToStream(TUserObjD* object, TGeometryStream* stream, float fraction,
-                                                   float minimumLength, TUserObjD* clip, int clipInside) {
-    if (fraction == 0 && minimumLength == 0) return FillOutlineToStream(object, stream, clip, clipInside);
+                                                   float minimumLength, TUserObjD* clip, int clipInside,
+                                                   const TOffsetDistanceCheck* check) {
+    if (fraction == 0 && minimumLength == 0 && !check) return FillOutlineToStream(object, stream, clip, clipInside);
     TStrmToDblUserGeom store(this, true, true);
     bool made = FillOutlineToStream(object, &store, clip, clipInside);
     std::unique_ptr<TUserObjD> regions = store.GetObj(1, kOffsetColorFilled, kOffsetColorClear);
     if (!regions) return made;
-    bool fillOpen = false;
-    for (const TUserPathD* path = regions->firstPath; path; path = path->next) {
-        float length = 0, tagged = 0;
-        if (path->last) {
-            LongRealPoint current{path->startX, path->startY};
-            const TPathSegTmplt<double>* seg = path->First();
-            for (;;) {
-                float piece;
-                if (seg->IsCurve()) {
-                    const auto* c = static_cast<const TUserCurveTmplt<double>*>(seg);
-                    LongRealPoint p1{c->x, c->y}, p2{c->x2, c->y2}, p3{c->x3, c->y3};
-                    piece = float(PointDistance(current, p1) + PointDistance(p1, p2) + PointDistance(p2, p3));
-                    current = p3;
-                } else {
-                    LongRealPoint p{seg->x, seg->y};
-                    piece = float(PointDistance(current, p));
-                    current = p;
-                }
-                length += piece;
-                if (seg->tag & kTagReversedSide) tagged += piece;
-                if (seg == path->last) break;
-                seg = seg->next;
+    std::vector<const TUserPathD*> fill;
+    auto sendFill = [&] {
+        // The region's outer boundary decides for the whole region: its holes mean nothing without it.
+        const TUserPathD* outer = nullptr;
+        if (check) {
+            double largest = -1;
+            for (const TUserPathD* path : fill)
+                if (double a = BoxArea(*path); a > largest) largest = a, outer = path;
+            if (outer && !check->OnTrueBoundary(*outer)) {
+                fill.clear();
+                return;
             }
         }
-        if (tagged < fraction * length && length > minimumLength) {
+        bool fillOpen = false;
+        for (const TUserPathD* path : fill) {
+            float length, tagged;
+            MeasurePath(*path, length, tagged);
+            if (!(tagged < fraction * length && length > minimumLength)) continue;
+            if (check && path != outer && !check->OnTrueBoundary(*path)) continue;
             if (!fillOpen) {
                 stream->BeginFill();
                 fillOpen = true;
             }
             PlayPathToStream(path, stream, false);
         }
-        if (path->endsFill && fillOpen) {
-            stream->EndFill();
-            fillOpen = false;
-        }
+        if (fillOpen) stream->EndFill();
+        fill.clear();
+    };
+    for (const TUserPathD* path = regions->firstPath; path; path = path->next) {
+        fill.push_back(path);
+        if (path->endsFill) sendFill();
     }
-    if (fillOpen) stream->EndFill();
+    if (!fill.empty()) sendFill();
     return made;
 }
 

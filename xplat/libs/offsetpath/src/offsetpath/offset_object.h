@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "xplat/libs/offsetpath/src/offsetpath/offset_distance_check.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_params.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_progress.h"
 #include "xplat/libs/offsetpath/src/offsetpath/path_store.h"
@@ -67,9 +68,11 @@ public:
     // each region is one fill. True when a map was made.
     bool FillOutlineToStream(TUserObjD* object, TGeometryStream* stream, TUserObjD* clip, int clipInside);
     // As FillOutlineToStream, then drops every boundary path whose tagged length is not below fraction of its
-    // length, or whose length is at most minimumLength.
+    // length, or whose length is at most minimumLength, or that the check finds off the true boundary (a region
+    // whose outer boundary is dropped goes whole).
     bool FilteredFillOutlineToStream(TUserObjD* object, TGeometryStream* stream, float fraction,
-                                     float minimumLength, TUserObjD* clip, int clipInside);
+                                     float minimumLength, TUserObjD* clip, int clipInside,
+                                     const TOffsetDistanceCheck* check = nullptr);
     // Flattens the map and sends each filled region to the stream; returns the regions passed over.
     long ExtractPMRegions(TPlnrMap* map, TGeometryStream* stream);
     // Raises TGMInternalException, with the status set, when the planarizer has failed.

@@ -170,9 +170,25 @@ TEST(OffsetAccuracy, ZeroWidthSpikesAreNotOffset) {
     }
 }
 
-// Small pointed loops of one or two cubics, as the caps of fitted freehand outlines make them, grown by any
-// distance: the round growth around their tight turns is there all the way round.
-TEST(OffsetAccuracy, SmallPointedLoopsGrowRoundAllTheWay) {
+// A small pointed loop of one or two cubics, as the caps of fitted freehand outlines make them: lattice points
+// within `size` of (cx, cy), closed on itself.
+Outline RandomPointedLoop(std::mt19937& rng, float cx, float cy, float size, int cubics) {
+    std::uniform_real_distribution<float> unit(-1, 1);
+    auto point = [&](float c) { return OnLattice(c + size * unit(rng)); };
+    Outline loop{3, {point(cx), point(cy)}};
+    for (int s = 0; s < cubics; ++s) {
+        for (int k = 0; k < 2; ++k) loop.xy.insert(loop.xy.end(), {point(cx), point(cy)});
+        if (s + 1 < cubics) loop.xy.insert(loop.xy.end(), {point(cx), point(cy)});
+        else loop.xy.insert(loop.xy.end(), {loop.xy[0], loop.xy[1]});
+    }
+    return loop;
+}
+
+// Such loops grown by any distance: the round growth around their tight turns is there all the way round, and
+// no thin hole is left where the raw offset's pieces cross at a cusp. Shrunk, they keep only what lies that far
+// inside them: nothing of the raw offset that turns inside out round a turn or a whole loop tighter than the
+// distance.
+TEST(OffsetAccuracy, SmallPointedLoopsHaveTheTrueOffset) {
     const std::vector<Outline> reported{
         {3, {609.41015625f, 4792.828125f, 610.671875f, 4796.76953125f, 610.35546875f, 4794.38671875f, 610.33203125f,
              4793.6875f, 610.30859375f, 4792.984375f, 611.4453125f, 4793.82421875f, 609.41015625f, 4792.828125f}}};
@@ -183,42 +199,35 @@ TEST(OffsetAccuracy, SmallPointedLoopsGrowRoundAllTheWay) {
     for (int i = 0; i < 60; ++i) {
         const float cx = std::round(3000 * unit(rng)), cy = std::round(3000 * unit(rng));
         const float size = 0.6f + 3 * std::fabs(unit(rng));
-        auto point = [&](float c) { return OnLattice(c + size * unit(rng)); };
-        Outline loop{3, {point(cx), point(cy)}};
-        const int cubics = 1 + i % 2;
-        for (int s = 0; s < cubics; ++s) {
-            for (int k = 0; k < 2; ++k) loop.xy.insert(loop.xy.end(), {point(cx), point(cy)});
-            if (s + 1 < cubics) loop.xy.insert(loop.xy.end(), {point(cx), point(cy)});
-            else loop.xy.insert(loop.xy.end(), {loop.xy[0], loop.xy[1]});
-        }
-        for (float d : {0.3f, 1.0f, 2.0f, 5.0f, 10.0f}) {
+        const Outline loop = RandomPointedLoop(rng, cx, cy, size, 1 + i % 2);
+        for (float d : {-2.0f, -0.5f, 0.3f, 1.0f, 2.0f, 5.0f, 10.0f}) {
             SCOPED_TRACE(::testing::Message() << "loop " << i << " by " << d);
-            // Nothing of the growth is missing and nothing is extra. (Thin holes along swallowtail cusps are
-            // still left in some: see the disabled fixture below.) The fit test estimates the distance of a
-            // candidate piece from circle deviations, so a piece round a very tight turn may stray a little
-            // beyond the tolerance.
-            const auto in = oracle::sampleOutlines({loop}, 128);
+            const double tolerance = Tolerance(d, cx, cy);
+            const auto in = oracle::sampleOutlines({loop}, 64);
             const auto out = oracle::sampleOutlines(Offset({loop}, d));
-            const oracle::GridMismatch m = oracle::compareOnGrid(in, out, d, 1.1 * Tolerance(d, cx, cy), 60);
-            EXPECT_EQ(m.missing, 0);
-            EXPECT_EQ(m.extra, 0);
+            EXPECT_LE(oracle::worstBoundaryError(in, out, d), tolerance);
+            EXPECT_EQ(oracle::compareOnGrid(in, out, d, tolerance, 40).extra, 0);
+            // The cleanup drops outlines no longer than a unit, and what lies less than 1 / (2 pi) inside the
+            // true shrink's boundary can be part of such an outline.
+            const double dropped = d < 0 ? 1 / (2 * M_PI) : 0;
+            EXPECT_EQ(oracle::compareOnGrid(in, out, d, tolerance + dropped, 40).missing, 0);
         }
     }
 }
 
-// An inward offset past the radius of curvature of a tip: the shrink follows the true offset there too.
-// Disabled until mended: by 5 the result strays 0.15 from the true offset (a flatness of 0.6 times the
-// tolerance still leaves 0.116), so the stray is not the fit test's alone.
-TEST(OffsetAccuracy, DISABLED_ShrinkPastATipsRadiusIsTrue) {
+// An inward offset just past the radius of curvature of a tip (4.89 by 5): the pieces that run into the tiny
+// swallowtail there turn ever more sharply towards its cusps, where the fit test's circle estimates no longer
+// hold, and the shrink still follows the true offset.
+TEST(OffsetAccuracy, ShrinkPastATipsRadiusIsTrue) {
     const std::vector<Outline> tip{{3, {58.97f, 20, 63.64f, 34.65f, 83.06f, 67.26f, 76.38f, 75.70f, 69.71f, 84.15f,
                                         36.11f, 69.35f, 18.93f, 70.66f}}};
     for (float d : {-1.0f, -5.0f, -10.0f}) ExpectTrueOffset(tip, Offset(tip, d), d, Tolerance(d, 80, 80), 256, 80);
 }
 
 // Small pointed loops shrunk by more than they are wide leave nothing, and shrunk by less leave only what is
-// that far inside. Disabled until mended: the raw offset of such a loop winds positively round pieces of it
-// that are closer to its boundary than the distance (by 2 the first keeps a piece where nothing should be).
-TEST(OffsetAccuracy, DISABLED_ShrunkPointedLoopsKeepOnlyTheTrueShrink) {
+// that far inside: the raw offset of such a loop winds positively round pieces that are closer to its boundary
+// than the distance (by 2 the first kept a piece where nothing should be).
+TEST(OffsetAccuracy, ShrunkPointedLoopsKeepOnlyTheTrueShrink) {
     const std::vector<Outline> loops[] = {
         {{3, {767.660156f, -913.683594f, 768.136719f, -913.6875f, 768.398438f, -914.675781f, 768.570312f, -914.738281f,
               768.40625f, -913.539062f, 768.316406f, -913.363281f, 767.660156f, -913.683594f}}},
@@ -230,10 +239,10 @@ TEST(OffsetAccuracy, DISABLED_ShrunkPointedLoopsKeepOnlyTheTrueShrink) {
             ExpectTrueOffset(loop, Offset(loop, d), d, Tolerance(d, loop[0].xy[0], loop[0].xy[1]), 128, 60);
 }
 
-// Two-cubic loops whose round growth still comes out with a hole: in the first the two pieces that meet at a
-// swallowtail cusp cross, and the sliver between them, which the raw offset winds round zero times, is a thin
-// hole 0.8 long; in the second the raw offset itself leaves part of the growth unwound. Disabled until mended.
-TEST(OffsetAccuracy, DISABLED_PointedLoopsGrowWithoutHoles) {
+// Two-cubic loops whose round growth came out with a hole: in the first the two pieces that meet at a
+// swallowtail cusp cross, and the sliver between them, which the raw offset winds round zero times, was a thin
+// hole 0.8 long; in the second the raw offset itself leaves part of the growth unwound.
+TEST(OffsetAccuracy, PointedLoopsGrowWithoutHoles) {
     const std::vector<Outline> loops[] = {
         {{3, {-1293.61328f, -1855.6875f, -1292.12891f, -1856.08984f, -1293.39453f, -1855.29297f, -1292.44922f,
               -1856.60156f, -1293.62109f, -1855.80078f, -1293.37891f, -1856.61328f, -1293.61328f, -1855.6875f}}},

@@ -75,8 +75,10 @@ void OffsetRandomStrokes(int figures, bool boundary) {
 
 TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) { OffsetRandomStrokes(FiguresToRun(16), false); }
 
-// The same strokes' boundaries: some growths still keep thin holes where a stroke overlapped itself, and some
-// shrinks keep small pieces, all within the distance of the input's boundary. Disabled until mended.
+// The same strokes' boundaries. Disabled until mended: 4 of the 96 offsets still fail. Figure 0 grown by 5 and by
+// 10 strays 0.71 and 0.13 beyond the true boundary on one piece, where the input has tiny back-and-forth
+// spurs and zero-area outlines; figures 8 and 14 grown by 0.01 stray 0.007 and 0.009, which is the sampling
+// of the input here (24 points a cubic): at 200 points a cubic both are within 0.0006.
 TEST(FigureOffsetFreehand, DISABLED_RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(FiguresToRun(16), true); }
 
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
