@@ -7,6 +7,7 @@
 #include "app/Classes/control/services/external_monitor_manager.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/view/application_launch_controller.h"
+#include "app/Classes/view/nav/header/nav_sketch_header_view.h"
 #include "app/Classes/view/nav/nav_main_view.h"
 #include "app/Classes/view/nav/pentip/pen_tip_menu_slot.h"
 #include "app/Classes/view/organizer_view_controller.h"
@@ -59,11 +60,12 @@ bool BrelkAppDelegate::useAutorotateNavigationController() const { return kpx::U
 std::shared_ptr<KPXAllStrings> BrelkAppDelegate::hostStrings() { return BrelkKPXStrings::stringsInstance(); }
 
 void BrelkAppDelegate::initializeApplication() {
-    // The drawing screen's modes and toolbar are in place before any page can open.
+    // The drawing screen's modes, toolbar and header are in place before any page can open.
     installSketchDrawingParts();
     SketchEditingCopyPasteMode::install();
     SketchEditingEyedropperMode::install();
     NavMainView::installInDrawingScreen();
+    NavSketchHeaderView::installInDrawingScreen();
     installPenTipMenu();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");

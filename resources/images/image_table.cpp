@@ -6,6 +6,7 @@
 #include "platform/foundation/format.h"
 #include "resources/images/button_images.h"
 #include "resources/images/cloud_images.h"
+#include "resources/images/header_images.h"
 #include "resources/images/icon_images.h"
 #include "resources/images/organizer_images.h"
 #include "resources/images/paint.h"
@@ -136,6 +137,32 @@ std::vector<ImageEntry> makeTable() {
     t.add("upsell_exit", 16, 16, [](cg::Context& c, cg::Size s) { drawCloseCross(c, s, hexColor(0x3F4C56)); });
     t.add("upsell_exit_iphone_portrait", 16, 16,
           [](cg::Context& c, cg::Size s) { drawCloseCross(c, s, cg::Color::gray(1)); });
+
+    // Drawing screen header: back, share, full screen; the full-screen strip's undo, redo and restore; the
+    // stylus button in its three looks (prefixed images of four states) and its connecting indicator.
+    t.addStates("btn_header_back", 52, 44, {State::Normal, State::Highlighted}, drawBackButton);
+    t.addStates("btn_header_share", 52, 44, {State::Normal, State::Highlighted, State::Selected},
+                [](cg::Context& c, cg::Size s, State state) { drawOrganizerButton(c, s, OrganizerGlyph::Share, state); });
+    t.addStates("btn_header_fullscreen", 52, 44, {State::Normal, State::Highlighted},
+                [](cg::Context& c, cg::Size s, State state) { drawFullScreenButton(c, s, state, true); });
+    t.addStates("btn_fullscreen_restore", 60, 44, {State::Normal, State::Highlighted},
+                [](cg::Context& c, cg::Size s, State state) { drawFullScreenButton(c, s, state, false); });
+    for (const auto& [stem, gl] : {std::pair{"btn_fullscreen_undo", ToolbarGlyph::Undo},
+                                   std::pair{"btn_fullscreen_redo", ToolbarGlyph::Redo}}) {
+        const ToolbarGlyph glyph = gl;
+        t.addStates(stem, 60, 44, {State::Normal, State::Highlighted, State::Disabled},
+                    [glyph](cg::Context& c, cg::Size s, State state) {
+                        drawToolbarGlyphButton(c, s, glyph, state, false, ToolbarSide::Symmetrical);
+                    });
+    }
+    for (const auto& [stem, lk] : {std::pair{"btn_stylus_connected", StylusButtonLook::Connected},
+                                   std::pair{"btn_stylus_disconnected", StylusButtonLook::Disconnected},
+                                   std::pair{"btn_stylus_alert_disconnected", StylusButtonLook::Alert}}) {
+        const StylusButtonLook look = lk;
+        t.addStates(stem, 52, 44, kFourStates,
+                    [look](cg::Context& c, cg::Size s, State state) { drawHeaderStylusButton(c, s, look, state); });
+    }
+    t.add("ic_stylus_connecting", 52, 44, drawStylusConnectingIndicator);
 
     // Organizer header.
     t.addStates("kpx_btn_back", 44, 44, {State::Normal, State::Highlighted}, drawBackButton);

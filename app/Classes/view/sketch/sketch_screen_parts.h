@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "app/Classes/view/nav/nav_bar_delegate.h"
+#include "app/Classes/view/nav/toolbar/nav_container_view.h"
 #include "platform/uikit/view.h"
 #include "platform/uikit/view_controller.h"
 
-// The header bar (`NavSketchHeaderView`).
-class INavSketchHeaderView : public ui::View {
+// The header bar (`NavSketchHeaderView`). Touches on its own empty area reach the drawing below.
+class INavSketchHeaderView : public NavContainerView {
 public:
-    using ui::View::View;
+    using NavContainerView::NavContainerView;
     virtual void setNavBarDelegate(std::weak_ptr<NavBarDelegate> delegate) {}
     // The controller that presents the header's popovers and sheets.
     virtual void setOwningViewController(std::weak_ptr<ui::ViewController> controller) {}

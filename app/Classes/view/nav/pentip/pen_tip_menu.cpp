@@ -30,11 +30,6 @@ const cg::AffineTransform& fullScale() {
     return t;
 }
 
-std::string currentTool() {
-    auto data = tool_settings::appData();
-    return data ? data->toolSelected() : std::string();
-}
-
 void setScale(const std::vector<ui::ViewPtr>& views, const cg::AffineTransform& t) {
     for (const auto& v : views) v->setTransform(t);
 }
@@ -240,7 +235,7 @@ void PenTipMenu::updateCurrentColor() {
 }
 
 void PenTipMenu::updateToolSelected() {
-    const std::string tool = currentTool();
+    const std::string tool = tool_settings::selectedTool();
     if (tool == kEyedropper) {
         isAnimationInProgress_ = true;
         runAfterDelay("hideForEyedropper", kFollowUpDelay, [this] { hide(); });
@@ -290,7 +285,7 @@ void PenTipMenu::sendTrackingEvent() {
 // Opening and closing.
 
 void PenTipMenu::showHideMenu() {
-    const std::string tool = currentTool();
+    const std::string tool = tool_settings::selectedTool();
     if (isColorPopoverShowing()) {
         dismissColorPopover(true);
         return;

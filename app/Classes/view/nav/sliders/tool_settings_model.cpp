@@ -9,6 +9,11 @@ AppDataPtr appData() {
     return model ? model->appData() : nullptr;
 }
 
+std::string selectedTool() {
+    auto data = appData();
+    return data ? data->toolSelected() : std::string();
+}
+
 StrokeSettingsDataPtr activeBrushSettings() {
     auto data = appData();
     return data ? data->activeBrushSettings() : nullptr;

@@ -11,6 +11,8 @@
 namespace tool_settings {
 
 AppDataPtr appData();
+// The selected tool's identifier; empty without a model.
+std::string selectedTool();
 StrokeSettingsDataPtr activeBrushSettings();
 PaintBucketSettingsDataPtr paintBucketSettings();
 
