@@ -1,5 +1,6 @@
 #include "app/Classes/view/nav/share/nav_share_dialog.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/Classes/control/commands/push_to_desktop_command.h"
@@ -100,9 +101,16 @@ void NavShareDialog::showShareDialogView(bool show, bool animated, bool useFadeA
     auto host = host_.lock();
     if (!show) hideConfirmationPanel(true);
     auto header = host ? host->shareAnchorView() : nullptr;
-    if (header && isPhoneLayout()) {
+    if (header) {
         cg::Rect frame = view_->frame();
-        frame.origin.x = header->frame().size.width / 2 - frame.size.width / 2;
+        const cg::Float headerWidth = header->frame().size.width;
+        if (isPhoneLayout()) {
+            frame.origin.x = headerWidth / 2 - frame.size.width / 2;
+        } else {
+            // On the pad it hangs under the share button, inside the header.
+            const cg::Float centred = host->shareButtonFrame().midX() - frame.size.width / 2;
+            frame.origin.x = std::max<cg::Float>(0, std::min(centred, headerWidth - frame.size.width));
+        }
         view_->setFrame(frame);
     }
     const auto bar = host ? host->headerBar() : nullptr;

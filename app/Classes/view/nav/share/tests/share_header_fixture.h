@@ -13,7 +13,6 @@
 #include "app/Classes/view/nav/share/nav_share_dialog.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/model/kpx_document.h"
-#include "framework/Classes/model/kpx_file.h"
 #include "framework/Classes/uikit/kpx_activity_blocker.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/mail_compose_view_controller.h"
@@ -21,19 +20,10 @@
 #include "platform/uikit/screen.h"
 #include "platform/uikit/view_controller.h"
 #include "platform/uikit/window.h"
+#include "testing/app/named_file.h"
 #include "testing/app/visible_alerts.h"
 
 namespace share_testing {
-
-// A file of the organizer known only by its name.
-class NamedFile : public KPXFile {
-public:
-    explicit NamedFile(std::string name) : name_(std::move(name)) {}
-    std::string name() const override { return name_; }
-
-private:
-    std::string name_;
-};
 
 class RecordingNavBarDelegate : public NavBarDelegate {
 public:
