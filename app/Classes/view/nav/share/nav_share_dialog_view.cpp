@@ -52,9 +52,10 @@ void NavShareDialogView::buildParts() {
         button = std::make_shared<ui::Button>(frame);
         button->setBackgroundImage(ui::Image::imageNamed("kpx_btn_long_normal.png"), ui::ControlStateNormal);
         button->setBackgroundImage(ui::Image::imageNamed("kpx_btn_long_highlighted.png"), ui::ControlStateHighlighted);
-        label = makeButtonLabel({0, 0, frame.size.width, frame.size.height});
-        button->addSubview(label);
         addSubview(button);
+        // Over the button, letting its touches through: the button draws its images above its own subviews.
+        label = makeButtonLabel(frame);
+        addSubview(label);
     };
     row(0, shareOpenInButton_, shareOpenInButtonLabel_);
     row(1, emailButton_, emailButtonLabel_);

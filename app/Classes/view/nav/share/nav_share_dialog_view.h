@@ -21,7 +21,7 @@ public:
     static constexpr const char* kSendToVNText = "$$$/NavSketchHeaderView/ShareDialogSendToVN=Send to Vectrane";
 
     static constexpr cg::Float kWidth = 320;
-    static constexpr cg::Float kHeight = 210;
+    static constexpr cg::Float kHeight = 225;
 
     // A hidden dialog with its parts and texts.
     static std::shared_ptr<NavShareDialogView> make();
