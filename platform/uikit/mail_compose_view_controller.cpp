@@ -1,5 +1,6 @@
 #include "platform/uikit/mail_compose_view_controller.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,20 @@
 #include "platform/uikit/text_field.h"
 
 namespace ui {
+
+namespace {
+// -1: no test override.
+std::atomic<int> canSendMailOverride{-1};
+}  // namespace
+
+bool MailComposeViewController::canSendMail() {
+    const int forced = canSendMailOverride.load();
+    return forced < 0 || forced == 1;
+}
+
+void MailComposeViewController::setCanSendMailForTesting(std::optional<bool> canSend) {
+    canSendMailOverride.store(canSend ? (*canSend ? 1 : 0) : -1);
+}
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 // folder instead. The delegate hears the outcome, and dismisses the composer, as on the platform.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
     MailComposeViewController();
     static std::shared_ptr<MailComposeViewController> make() { return std::make_shared<MailComposeViewController>(); }
 
-    // Mail can always be written to the outbox.
-    static bool canSendMail() { return true; }
+    // Mail can always be written to the outbox, unless a test says otherwise.
+    static bool canSendMail();
+    // Tests choose the answer; an empty value returns to the outbox's.
+    static void setCanSendMailForTesting(std::optional<bool> canSend);
 
     void setToRecipients(std::vector<std::string> to);
     void setCcRecipients(std::vector<std::string> cc);

@@ -1,6 +1,7 @@
 #include "platform/uikit/photo_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +105,17 @@ void imageWriteToSavedPhotosAlbum(const ImagePtr& image,
     ns::RunLoop::main().performOnMainThread([completion, written, error] { completion(written, error); });
 }
 
-AuthorizationStatus photoLibraryAuthorizationStatus() { return AuthorizationStatus::Authorized; }
+namespace {
+std::atomic<int> authorizationOverride{-1};
+}  // namespace
+
+AuthorizationStatus photoLibraryAuthorizationStatus() {
+    const int forced = authorizationOverride.load();
+    return forced < 0 ? AuthorizationStatus::Authorized : static_cast<AuthorizationStatus>(forced);
+}
+
+void setPhotoLibraryAuthorizationStatusForTesting(std::optional<AuthorizationStatus> status) {
+    authorizationOverride.store(status ? static_cast<int>(*status) : -1);
+}
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // when DORVO_HOME is set (tests), else the XDG pictures folder.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,7 @@ void imageWriteToSavedPhotosAlbum(const ImagePtr& image,
 // The photo library's authorisation: the pictures folder needs none.
 enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
 AuthorizationStatus photoLibraryAuthorizationStatus();
+// Tests answer the question themselves; an empty value returns to the folder's answer.
+void setPhotoLibraryAuthorizationStatusForTesting(std::optional<AuthorizationStatus> status);
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "resources/images/pen_tip_images.h"
 #include "resources/images/picture_images.h"
 #include "resources/images/progress_images.h"
+#include "resources/images/share_images.h"
 #include "resources/images/slider_images.h"
 #include "resources/images/style_panel_images.h"
 #include "resources/images/tile_images.h"
@@ -86,6 +87,10 @@ std::vector<ImageEntry> makeTable() {
 
     // Popover arrow, pointing down as drawn.
     t.add("kpx_popover_bg_arrow", 30, 15, drawPopoverArrow);
+
+    // The share sheet's Open-In activity, flat on newer systems.
+    t.add("ic_openin_ios7", 60, 60, [](cg::Context& c, cg::Size s) { drawOpenInIcon(c, s, true); });
+    t.add("ic_openin", 60, 60, [](cg::Context& c, cg::Size s) { drawOpenInIcon(c, s, false); });
 
     // Buttons whose state images are found by prefix.
     t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButton);

@@ -41,10 +41,21 @@ float UIScreenMainScreenScale() {
 
 bool UIScreenMainScreenHasRetinaDisplay() { return UIScreenMainScreenScale() == 2.0f; }
 
-bool CurrentOSVersionIs5_0OrLater() { return true; }
+namespace {
+// 0: the newest system, which offers everything.
+std::atomic<int> osMajorOverride{0};
+bool osIsAtLeast(int major) {
+    const int forced = osMajorOverride.load();
+    return forced == 0 || forced >= major;
+}
+}  // namespace
 
-bool CurrentOSVersionIs6_0OrLater() { return true; }
+bool CurrentOSVersionIs5_0OrLater() { return osIsAtLeast(5); }
 
-bool CurrentOSVersionIs7_0OrLater() { return true; }
+bool CurrentOSVersionIs6_0OrLater() { return osIsAtLeast(6); }
+
+bool CurrentOSVersionIs7_0OrLater() { return osIsAtLeast(7); }
+
+void SetCurrentOSMajorVersionForTesting(int major) { osMajorOverride.store(major < 0 ? 0 : major); }
 
 }  // namespace kpx

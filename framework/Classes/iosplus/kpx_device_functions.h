@@ -23,5 +23,7 @@ bool UIScreenMainScreenHasRetinaDisplay();
 bool CurrentOSVersionIs5_0OrLater();
 bool CurrentOSVersionIs6_0OrLater();
 bool CurrentOSVersionIs7_0OrLater();
+// Tests pose as an older system (its major version, e.g. 5 or 6); 0 returns to the newest.
+void SetCurrentOSMajorVersionForTesting(int major);
 
 }  // namespace kpx

@@ -21,6 +21,8 @@
 #include "platform/uikit/text_field.h"
 
 class KPXStylusDropDownMenu;
+class NavShareDialog;
+class NavShareDialogHost;
 
 // The stylus button: a prefixed-image button whose selected state can be observed ("selected").
 class NavStylusButton : public KPXButton {
@@ -147,6 +149,8 @@ public:
     void shareDidRotate();
     bool sharePopoverShowing() const { return sharePopoverShowing_; }
     void setSharePopoverShowing(bool showing) { sharePopoverShowing_ = showing; }
+    // The share dialog, made with the header's first share.
+    const std::shared_ptr<NavShareDialog>& shareDialog() const { return shareDialog_; }
 
     // --- Outlets and state ----------------------------------------------------------------------------
     const Outlets& outlets() const { return outlets_; }
@@ -193,6 +197,8 @@ private:
     std::weak_ptr<NavBarDelegate> navBarDelegate_;
     std::weak_ptr<ui::ViewController> owningViewController_;
     std::shared_ptr<KPXStylusDropDownMenu> stylusMenuView_;
+    std::shared_ptr<NavShareDialogHost> shareHost_;
+    std::shared_ptr<NavShareDialog> shareDialog_;
     bool isPad_ = true;
     bool isAnimatingStylusIcon_ = false;
     bool observing_ = false;

@@ -4,24 +4,10 @@
 #include "app/Classes/control/commands/tests/layer_content.h"
 #include "app/Classes/view/sketch/tests/sketch_screen_fixture.h"
 #include "framework/Classes/model/kpx_document.h"
-#include "framework/Classes/model/kpx_file.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/paths.h"
+#include "testing/app/named_file.h"
 #include "xplat/libs/sketch/v1/src/renderer/platform/tests/pixel_probe.h"
-
-namespace {
-
-// A file of the organizer known only by its name.
-class NamedFile : public KPXFile {
-public:
-    explicit NamedFile(std::string name) : name_(std::move(name)) {}
-    std::string name() const override { return name_; }
-
-private:
-    std::string name_;
-};
-
-}  // namespace
 
 class SketchMailTest : public SketchScreenTest {
 protected:
