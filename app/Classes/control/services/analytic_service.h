@@ -17,6 +17,7 @@ inline constexpr const char* kAnalyticTrackNewLayer = "NewLayer";
 inline constexpr const char* kAnalyticTrackDuplicateLayer = "DuplicateLayer";
 inline constexpr const char* kAnalyticTrackMergeLayers = "MergeLayers";
 inline constexpr const char* kAnalyticTrackFlipLayer = "FlipLayer";
+inline constexpr const char* kAnalyticTrackShowLayers = "ShowLayers";
 inline constexpr const char* kAnalyticTrackToolbarLeft = "ToolbarLeft";
 inline constexpr const char* kAnalyticTrackToolbarRight = "ToolbarRight";
 inline constexpr const char* kAnalyticTrackToolSwap = "ToolSwap";
