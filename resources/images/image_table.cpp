@@ -7,6 +7,7 @@
 #include "resources/images/button_images.h"
 #include "resources/images/cloud_images.h"
 #include "resources/images/icon_images.h"
+#include "resources/images/layers_panel_images.h"
 #include "resources/images/organizer_images.h"
 #include "resources/images/paint.h"
 #include "resources/images/pen_tip_images.h"
@@ -384,6 +385,36 @@ std::vector<ImageEntry> makeTable() {
     t.addStates("btn_medium", 198, 40, {State::Normal, State::Highlighted, State::Disabled}, drawButtonBackground);
     t.add("style_menu_coachmarks", 238, 130, drawStyleMenuCoachMarks);
     t.add("swipe_gesture", 40, 40, drawSwipeGesture);
+
+    // Layers panel: the header's buttons by state, the rows' eye, camera and photo glyphs, the opacity handle,
+    // the checker board behind thumbnails and the rows' text-button plates.
+    const struct {
+        const char* stem;
+        LayersHeaderGlyph glyph;
+    } layersHeader[] = {{"layers_header_add", LayersHeaderGlyph::Add},
+                        {"layers_header_duplicate", LayersHeaderGlyph::Duplicate},
+                        {"layers_header_delete", LayersHeaderGlyph::Delete},
+                        {"layers_header_merge", LayersHeaderGlyph::Merge},
+                        {"layers_header_ops", LayersHeaderGlyph::Operations}};
+    for (const auto& row : layersHeader) {
+        const LayersHeaderGlyph glyph = row.glyph;
+        const std::string stem = row.stem;
+        t.add(stem, 40, 40, [glyph](cg::Context& c, cg::Size s) { drawLayersHeaderButton(c, s, glyph, State::Normal); });
+        for (State state : {State::Highlighted, State::Disabled})
+            t.add(stem + stateSuffix(state), 40, 40,
+                  [glyph, state](cg::Context& c, cg::Size s) { drawLayersHeaderButton(c, s, glyph, state); });
+    }
+    t.add("layers_visible_on", 37, 37, [](cg::Context& c, cg::Size s) { drawLayersVisibility(c, s, true); });
+    t.add("layers_visible_off", 37, 37, [](cg::Context& c, cg::Size s) { drawLayersVisibility(c, s, false); });
+    t.add("layers_opacity_handle", 26, 26, drawLayersOpacityHandle);
+    // The opacity slider draws no track of its own: the row shows a groove behind it.
+    t.add("layers_track_empty", 2, 2, [](cg::Context&, cg::Size) {});
+    t.add("layers_checker", 60, 40, drawLayersChecker);
+    t.add("layers_camera", 30, 24, drawLayersCamera);
+    t.add("layers_photo", 30, 30, drawLayersPhoto);
+    t.addStretchable("layers_row_button", 12, 12, {4, 4, 4, 4}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 0); });
+    t.addStretchable("layers_row_button_delete", 12, 12, {4, 4, 4, 4}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 1); });
+    t.addStretchable("layers_row_button_confirm", 12, 12, {4, 4, 4, 4}, [](cg::Context& c, cg::Size s) { drawLayersRowButton(c, s, 2); });
 
     return t.take();
 }

@@ -11,8 +11,9 @@
 namespace layer_cell_parts {
 
 void styleOpacitySlider(KPXSlider& slider) {
-    slider.setMinimumTrackImage(nullptr, ui::ControlStateNormal);
-    slider.setMaximumTrackImage(nullptr, ui::ControlStateNormal);
+    const ui::ImagePtr empty = ui::Image::imageNamed("layers_track_empty.png");
+    slider.setMinimumTrackImage(empty, ui::ControlStateNormal);
+    slider.setMaximumTrackImage(empty, ui::ControlStateNormal);
     slider.setThumbImage(ui::Image::imageNamed("layers_opacity_handle.png"), ui::ControlStateNormal);
     slider.setThumbInsets({layers_panel::isPad() ? -8.0 : -3.0, 0, 0, 0});
 }

@@ -245,6 +245,8 @@ void LayersPanel::finishLayersSync(int changeCount, const std::vector<ui::IndexP
                                    const std::vector<ui::IndexPath>& deletedPaths,
                                    const std::vector<ui::IndexPath>& insertedPaths, bool activeRowChanged,
                                    bool animated) {
+    lastSync_ = {reloadPaths, deletedPaths, insertedPaths, changeCount >= 2, activeRowChanged};
+    ++syncCount_;
     resizeAndPosition();
     if (auto header = tableHeader()) header->updateFromModel();
     if (auto table = tableView()) {

@@ -110,6 +110,14 @@ public:
                           const std::vector<ui::IndexPath>& insertedPaths, bool activeRowChanged, bool animated);
     void synchronizeViewTransform();
     void delayedSynchronize();
+    // What the last synchronisation did to the table, and how many have finished.
+    struct SyncRecord {
+        std::vector<ui::IndexPath> reloaded, deleted, inserted;
+        bool reloadedAll = false;
+        bool activeRowChanged = false;
+    };
+    const SyncRecord& lastSync() const { return lastSync_; }
+    int syncCount() const { return syncCount_; }
 
     // --- Table ---------------------------------------------------------------------------------------
     int tableViewNumberOfRowsInSection(ui::TableView&, int section) override;
@@ -167,5 +175,7 @@ private:
     int transformTouched_ = 0;
     int reordering_ = 0;
     bool observersRegistered_ = false;
+    SyncRecord lastSync_;
+    int syncCount_ = 0;
     std::vector<ns::ObserverToken> observers_;
 };

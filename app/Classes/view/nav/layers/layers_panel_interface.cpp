@@ -67,6 +67,14 @@ ui::ButtonPtr visibilityButton(const cg::Rect& frame) {
     return button;
 }
 
+// The groove behind an opacity slider, whose own tracks are empty.
+ui::ViewPtr sliderGroove(const cg::Rect& sliderFrame) {
+    auto groove = ui::View::make({sliderFrame.minX() + 4, sliderFrame.midY() - 1, sliderFrame.size.width - 8, 2});
+    groove->setBackgroundColor(cg::Color::gray(0.7));
+    groove->setUserInteractionEnabled(false);
+    return groove;
+}
+
 std::shared_ptr<KPXSlider> opacitySlider(const cg::Rect& frame) {
     auto slider = std::make_shared<KPXSlider>(frame);
     slider->setMinimumValue(0);
@@ -127,6 +135,8 @@ std::shared_ptr<DrawLayerView> buildDrawLayerCell(bool pad) {
     const Metrics m = metrics(pad);
     const cg::Float w = innerWidth(m);
     auto cell = std::make_shared<DrawLayerView>(cg::Rect{0, 0, w, m.expanded});
+    // The table shows the grip only while the row may move.
+    cell->setShowsReorderControl(true);
     const cg::Rect checker = checkerFrame(m);
     const cg::Float textX = checker.maxX() + 8;
     const cg::Float optionsWidth = w - 40 - ui::TableViewCellReorderControl::kWidth;
@@ -137,6 +147,7 @@ std::shared_ptr<DrawLayerView> buildDrawLayerCell(bool pad) {
     auto title = label({textX, 0, w - textX - ui::TableViewCellReorderControl::kWidth, 20}, m);
     auto options = clearView({40, m.unit + 4, optionsWidth, m.expanded - m.unit - 8});
     auto slider = opacitySlider({0, 0, optionsWidth, pad ? 34 : 26});
+    options->addSubview(sliderGroove(slider->frame()));
     options->addSubview(slider);
     const cg::Float rowButtonsWidth = w - 40 - 8;
     const cg::Rect buttonsFrame{40, m.unit + 8, rowButtonsWidth, 36};
@@ -191,6 +202,7 @@ std::shared_ptr<PhotoLayerView> buildPhotoLayerCell(bool pad) {
     const cg::Float optionsWidth = w - 40 - 8;
     auto options = clearView({40, m.unit + 4, optionsWidth, m.expanded - m.unit - 8});
     auto slider = opacitySlider({0, 0, optionsWidth, pad ? 34 : 26});
+    options->addSubview(sliderGroove(slider->frame()));
     options->addSubview(slider);
     auto camera = toolbar_parts::makeButton({w - 46, (m.unit - 34) / 2, 40, 34}, "layers_camera.png", "", "");
     camera->setBackgroundImage(ui::Image::imageNamed("layers_row_button.png"), ui::ControlStateNormal);

@@ -1,0 +1,189 @@
+// What the user does with handles, sliders and thumbnails: row moves, opacity drags and live thumbnails read
+// back from the screen.
+
+#include <cstdlib>
+
+#include "app/Classes/control/commands/layer_commands.h"
+#include "app/Classes/view/nav/layers/tests/layers_panel_fixture.h"
+#include "platform/foundation/atomic_file.h"
+#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+#include "xplat/libs/sketch/v1/src/view/platform/ios_sketch_graphic_view.h"
+
+namespace {
+
+ui::IndexPath at(int row) { return ui::IndexPath::forRowInSection(row, 0); }
+
+class LayersPanelTouchTest : public LayersPanelTest {
+protected:
+    // Three drawing layers (rows 0 to 2) above the photo row (row 3).
+    void showFourRows() {
+        AddSketchLayerCommand::performWithIndex(2);
+        showPanel();
+        ASSERT_EQ(panel->panelRows().size(), 4u);
+    }
+    int target(int from, int proposed) {
+        return panel->tableViewTargetIndexPathForMoveFromRowAtIndexPathToProposedIndexPath(*table(), at(from), at(proposed)).row;
+    }
+    // Drags a row by its reorder control until its middle is over the middle of row `to`.
+    void dragRow(int from, int to) {
+        auto cell = cellAt(from);
+        ASSERT_TRUE(cell && cell->isShowingReorderControl());
+        const cg::Point grip = centerOf(*cell->reorderControl());
+        const cg::Rect source = table()->rectForRowAtIndexPath(at(from));
+        const cg::Rect dest = table()->rectForRowAtIndexPath(at(to));
+        const cg::Float dy = (to > from ? dest.maxY() - source.maxY() : dest.minY() - source.minY()) + (to > from ? 2 : -2);
+        host.drag(window, grip, {grip.x, grip.y + dy}, 20, 0.6);
+        settle();
+    }
+    // A filled square over the right half of the drawing around its origin, on a drawing layer.
+    void fillRightHalf(artwork::Layer& target) {
+        using graphics::testing::curve;
+        auto figure = graphics::FigureGraphic::create(nullptr);
+        figure->setFigure(graphics::testing::makeFigure(
+            true, {0, 0, 0, 1}, {curve(1, {{0, -2000}, {2000, -2000}, {2000, 2000}, {0, 2000}, {0, -2000}})}));
+        ASSERT_EQ(state().beginEditingCanUndo(&target, true), nullptr);
+        target.addChild(*figure);
+        ASSERT_EQ(state().endEditing(), nullptr);
+    }
+    // The first dark column along the middle row of a thumbnail, in thumbnail points from its left edge; -1
+    // when none is dark.
+    double darkEdge(const IOSBasicGraphicView& thumbnail) {
+        auto image = host.snapshot(window);
+        const cg::Rect r = thumbnail.convertRectToView(thumbnail.bounds(), nullptr);
+        const auto y = static_cast<std::size_t>(r.midY());
+        for (int x = static_cast<int>(r.minX()) + 1; x < static_cast<int>(r.maxX()) - 1; ++x) {
+            const auto px = image->pixel(static_cast<std::size_t>(x), y);
+            if (std::max({int(px[0]), int(px[1]), int(px[2])}) < 60) return x - r.minX();
+        }
+        return -1;
+    }
+    void saveSnapshot(const char* name) {
+        if (const char* out = std::getenv("DORVO_SNAPSHOT_DIR"))
+            ns::writeFileAtomically(std::string(out) + "/" + name, *host.snapshot(window)->pngData());
+    }
+};
+
+TEST_F(LayersPanelTouchTest, TargetsOfARowMove) {
+    showFourRows();
+    // Row 2 active: rows 0 and 1 are collapsed.
+    SetActiveLayerCommand::performWithIndex(1);
+    settle();
+    ASSERT_EQ(expandedRow(), 2);
+    EXPECT_EQ(target(0, 3), 2) << "the top row dropped on the photo place lands on the lowest drawing row";
+    EXPECT_EQ(target(0, 1), 1);
+    EXPECT_EQ(target(1, 0), 0);
+    // The expanded row (row 1) dragged: a proposed 2 becomes 1, a proposed 0 stays 0.
+    SetActiveLayerCommand::performWithIndex(2);
+    settle();
+    ASSERT_EQ(expandedRow(), 1);
+    EXPECT_EQ(target(1, 2), 1);
+    EXPECT_EQ(target(1, 0), 0);
+}
+
+TEST_F(LayersPanelTouchTest, DraggedRowReordersByChildIndices) {
+    showFourRows();
+    SetActiveLayerCommand::performWithIndex(1);
+    settle();
+    artwork::Layer* top = &layer(3);
+    artwork::Layer* middle = &layer(2);
+    artwork::Layer* bottom = &layer(1);
+    dragRow(0, 2);
+    // The top layer went from child 3 to child 1; the others moved up.
+    EXPECT_EQ(&layer(1), top);
+    EXPECT_EQ(&layer(3), middle);
+    EXPECT_EQ(&layer(2), bottom);
+    EXPECT_EQ(rowLayers(), pageOrder());
+    // The rows still act on the layers they show.
+    tap(*cellAt(0));
+    settle();
+    EXPECT_EQ(state().activeLayer(), middle);
+}
+
+TEST_F(LayersPanelTouchTest, RefusedReorderShowsThePagesOrderAgain) {
+    showFourRows();
+    SetActiveLayerCommand::performWithIndex(1);
+    settle();
+    const auto order = pageOrder();
+    // An open edit makes every layer command refuse.
+    ASSERT_EQ(state().beginEditingCanUndo(&layer(1), true), nullptr);
+    dragRow(0, 2);
+    EXPECT_EQ(pageOrder(), order);
+    EXPECT_EQ(rowLayers(), order);
+    for (int r = 0; r < 4; ++r) {
+        if (auto cell = cellAt<DrawLayerView>(r)) {
+            EXPECT_EQ(cell->rowData(), panel->panelRows()[r]) << "row " << r;
+        }
+    }
+    ASSERT_EQ(state().endEditing(), nullptr);
+    // A tap on the top row acts on the top layer.
+    tap(*cellAt(0));
+    settle();
+    EXPECT_EQ(state().activeLayer(), &layer(3));
+}
+
+TEST_F(LayersPanelTouchTest, OpacityDragStartsAtOnceWithOneCommandPerChange) {
+    showPanel();
+    auto cell = cellAt<DrawLayerView>(0);
+    ASSERT_TRUE(cell);
+    auto slider = cell->outlets().opacitySlider;
+    ASSERT_FALSE(slider->isHidden());
+    int changes = 0;
+    slider->addAction([&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+    const cg::Rect frame = slider->convertRectToView(slider->bounds(), nullptr);
+    const cg::Float y = frame.midY();
+    // The thumb sits at the right end (opacity 1).
+    auto touch = host.touchDown(window, {frame.maxX() - 10, y});
+    const std::int32_t before = page->contents()->touchCount();
+    int moves = 0;
+    for (cg::Float x = frame.maxX() - 20; x > frame.minX() + frame.size.width / 2; x -= 10) {
+        host.touchMove(touch, {x, y});
+        ++moves;
+        // No time has passed: the slider got the touch at once, and the layer follows every step.
+        EXPECT_NEAR(layer(2).opacity(), slider->value(), 1e-6);
+    }
+    host.touchUp(touch);
+    settle();
+    EXPECT_GE(changes, moves - 1);
+    EXPECT_LT(layer(2).opacity(), 0.8);
+    EXPECT_EQ(page->contents()->touchCount() - before, changes);
+}
+
+TEST_F(LayersPanelTouchTest, ThumbnailsByPixels) {
+    fillRightHalf(layer(2));
+    showPanel();
+    saveSnapshot("layers_panel.png");
+    auto thumbnail = panel->panelRows()[0]->thumbnailView();
+    ASSERT_TRUE(thumbnail);
+    const double shown = darkEdge(*thumbnail);
+    const double half = thumbnail->bounds().size.width / 2;
+    EXPECT_NEAR(shown, half, 1.5);
+    // A hidden layer and a layer at opacity 0 are drawn whole.
+    HideLayerCommand::performWithIndex(2);
+    settle();
+    EXPECT_NEAR(darkEdge(*thumbnail), half, 1.5) << "hidden";
+    ShowLayerCommand::performWithIndex(2);
+    SetLayerOpacityCommand::performWithIndexAndOpacity(2, 0);
+    settle();
+    EXPECT_NEAR(darkEdge(*thumbnail), half, 1.5) << "transparent";
+    // A pan moves the content by the pan times the thumbnail's width over the extent.
+    state().setViewTransform(cg::AffineTransform::makeTranslation(200, 0));
+    settle();
+    EXPECT_NEAR(darkEdge(*thumbnail), half + 200 * thumbnail->bounds().size.width / 768, 1.5) << "panned";
+    saveSnapshot("layers_panel_panned.png");
+}
+
+TEST_F(LayersPanelTouchTest, DeleteModeOnThePhone) {
+    fillRightHalf(layer(2));
+    showPanel(false);
+    panel->setInDeleteModeAnimated(true, false);
+    settle();
+    saveSnapshot("layers_panel_phone_delete.png");
+    auto cell = cellAt<DrawLayerView>(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->frame().size.height, 97);
+    EXPECT_EQ(cell->outlets().mainItemsContainer->frame().origin.x, -37);
+    EXPECT_TRUE(cell->outlets().optionItemsContainer->isHidden());
+    EXPECT_FALSE(cell->isShowingReorderControl());
+}
+
+}  // namespace
