@@ -21,11 +21,11 @@ inline std::string benchFolder(const std::string& prefix) {
     return p.string() + "/";
 }
 
-// Adds `strokes` outlines of `segments` cubic segments each to the first drawing layer.
-inline void fillWithStrokes(artwork::Artwork& artwork, int strokes, int segments, unsigned seed) {
+// Adds `strokes` outlines of `segments` cubic segments each to a drawing layer (the first by default).
+inline void fillWithStrokes(artwork::Artwork& artwork, int strokes, int segments, unsigned seed, int layerIndex = 1) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> position(-1800, 1800), size(5, 120), unit(0, 1);
-    auto& layer = static_cast<artwork::Layer&>(artwork.layers().childAt(1));
+    auto& layer = static_cast<artwork::Layer&>(artwork.layers().childAt(layerIndex));
     for (int s = 0; s < strokes; ++s) {
         auto graphic = graphics::FigureGraphic::create(nullptr);
         shapes::Figure figure;

@@ -108,4 +108,33 @@ void drawCheckMark(cg::Context& ctx, cg::Size size) {
                    cg::Color::gray(1));
 }
 
+void drawFlipIcon(cg::Context& ctx, cg::Size size, bool horizontal) {
+    const double w = size.width, h = size.height;
+    // Drawn for the horizontal flip; the vertical one is the same turned a quarter.
+    auto at = [&](double x, double y) { return horizontal ? cg::Point{x * w, y * h} : cg::Point{y * w, x * h}; };
+    const cg::Color dark = cg::Color::gray(0.25);
+    ctx.setFillColor(dark);
+    for (const double side : {-1.0, 1.0}) {
+        const cg::Point tip = at(0.5 + side * 0.08, 0.5), a = at(0.5 + side * 0.42, 0.18), b = at(0.5 + side * 0.42, 0.82);
+        ctx.moveToPoint(tip.x, tip.y);
+        ctx.addLineToPoint(a.x, a.y);
+        ctx.addLineToPoint(b.x, b.y);
+        ctx.closePath();
+        if (side < 0) {
+            ctx.fillPath();
+        } else {
+            ctx.setStrokeColor(dark);
+            ctx.setLineWidth(std::max(1.0, std::min(w, h) * 0.06));
+            ctx.strokePath();
+        }
+    }
+    ctx.setLineDash(0, {2, 2});
+    ctx.setLineWidth(1);
+    const cg::Point top = at(0.5, 0.05), bottom = at(0.5, 0.95);
+    ctx.moveToPoint(top.x, top.y);
+    ctx.addLineToPoint(bottom.x, bottom.y);
+    ctx.strokePath();
+    ctx.setLineDash(0, {});
+}
+
 }  // namespace resources

@@ -27,5 +27,8 @@ void drawPopoverArrow(cg::Context& ctx, cg::Size size);
 void drawCloseCross(cg::Context& ctx, cg::Size size, const cg::Color& color);
 // A bold tick in white for dark panels.
 void drawCheckMark(cg::Context& ctx, cg::Size size);
+// The layer operations menu's flips: two triangles mirrored across a dashed axis, side by side for the
+// horizontal flip, one above the other for the vertical one.
+void drawFlipIcon(cg::Context& ctx, cg::Size size, bool horizontal);
 
 }  // namespace resources

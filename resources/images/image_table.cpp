@@ -220,6 +220,8 @@ std::vector<ImageEntry> makeTable() {
 
     // Push-to-desktop confirmation.
     t.add("checkmark_HUD", 40, 32, drawCheckMark);
+    t.add("btn_fliphorizontal_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, true); });
+    t.add("btn_flipvertical_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, false); });
 
     // Preferences: the toggle (track caps 10 left and right) and the pad's banner (50 × 80).
     t.addStretchable("slider_track", 30, 20, {0, 10, 0, 10}, drawToggleTrack);

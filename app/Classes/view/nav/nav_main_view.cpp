@@ -11,6 +11,7 @@
 #include "app/Classes/view/nav/flyouts/nav_settings_brush.h"
 #include "app/Classes/view/nav/flyouts/nav_settings_eraser.h"
 #include "app/Classes/view/nav/flyouts/nav_settings_paint_bucket.h"
+#include "app/Classes/view/nav/layers/layers_panel.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "app/Classes/view/nav/toolbar/nav_container_view.h"
 #include "app/Classes/view/nav/toolbar/nav_pan_move_button.h"
@@ -22,11 +23,6 @@
 #include "platform/uikit/image.h"
 
 namespace {
-
-std::string currentTool() {
-    auto data = tool_settings::appData();
-    return data ? data->toolSelected() : std::string();
-}
 
 std::shared_ptr<PageEditState> editState() {
     auto model = Model::instance();
@@ -121,6 +117,9 @@ void NavMainView::awakeFromNib() {
             if (auto view = weak.lock()) (view.get()->*reaction)();
         };
     };
+    observers_.push_back(tool_settings::observeModel("instance.colorThemes.changeCount", on(&NavMainView::colorThemesChange)));
+    for (const char* path : {"instance.appData.activeBrushSettings.color", "instance.appData.paintBucketSettings.color"})
+        observers_.push_back(tool_settings::observeModel(path, on(&NavMainView::currentColorChange)));
     // The open page's edit state is the model's sketch editing state.
     observers_.push_back(
         tool_settings::observeModel("instance.sketchEditingState.editInProgress", on(&NavMainView::editInProgressChange)));
@@ -198,6 +197,7 @@ void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double dela
         if (state == kHidden) openNavButton_->setHidden(true);
         navContainer_->setTransform(cg::AffineTransform::identity());
         navContainer_->setFrame(target);
+        updatePanelAnchors(state != kCollapsed);
         mainNavViewState_ = state;
         return;
     }
@@ -208,6 +208,7 @@ void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double dela
         [&] {
             navContainer_->setTransform(cg::AffineTransform::identity());
             navContainer_->setFrame(target);
+            updatePanelAnchors(state == kOpen);
         },
         [weak, state, right](bool) {
             auto view = weak.lock();
@@ -237,13 +238,15 @@ void NavMainView::cancelTimers() {
     if (navSettingsPaintBucket_) navSettingsPaintBucket_->cancelTimers();
 }
 
-void NavMainView::willAnimateRotation() { drawingToolButton_->willAnimateRotation(); }
+void NavMainView::willAnimateRotation() {
+    if (layersSettings_) layersSettings_->willAnimateRotation();
+    drawingToolButton_->willAnimateRotation();
+}
 
-void NavMainView::didAnimateRotation() { drawingToolButton_->didAnimateRotation(); }
-
-void NavMainView::showLayersAnimated(bool, bool) {}
-
-void NavMainView::showLayersPanel() {}
+void NavMainView::didAnimateRotation() {
+    if (layersSettings_) layersSettings_->didAnimateRotation();
+    drawingToolButton_->didAnimateRotation();
+}
 
 void NavMainView::closeNav() {
     willBeShown();
@@ -350,8 +353,14 @@ void NavMainView::editInProgressChange() {
     auto state = editState();
     const bool inProgress = state && state->editInProgress();
     if (inProgress) {
-        if (currentTool() == kMove) hideAllPanelsExcept(NavNotification::kLayersPanelUI);
-        else if (state->editMode() != PageEditState::kEditModeMergePending) hideAllPanelsExcept(NavNotification::kBrushSliders);
+        if (tool_settings::selectedTool() == kMove) {
+            hideAllPanelsExcept(NavNotification::kLayersPanelUI);
+        } else if (layersSettings_ && layersSettings_->delayClosing()) {
+            layersSettings_->setDelayClosing(false);
+            hideAllPanelsExcept(NavNotification::kLayersPanelUI);
+        } else if (state->editMode() != PageEditState::kEditModeMergePending) {
+            hideAllPanelsExcept(NavNotification::kBrushSliders);
+        }
     }
     if (navSettingsBrush_) navSettingsBrush_->opacitySliderEnabled(!inProgress);
 }
@@ -359,7 +368,7 @@ void NavMainView::editInProgressChange() {
 void NavMainView::viewBeingTransformedChange() {
     auto state = editState();
     if (!state || !state->viewBeingTransformed()) return;
-    hideAllPanelsExcept(currentTool() == kEyedropper ? NavNotification::kEyedropper : NavNotification::kBrushSliders);
+    hideAllPanelsExcept(tool_settings::selectedTool() == kEyedropper ? NavNotification::kEyedropper : NavNotification::kBrushSliders);
 }
 
 void NavMainView::updateMenuBackground() {
@@ -370,7 +379,6 @@ void NavMainView::updateMenuBackground() {
                            "~iphone.png");
 }
 
-void NavMainView::navNotification(const ns::Notification&) {}
 
 ui::ViewPtr NavMainView::hitTest(cg::Point point, ui::Event* event) {
     auto hit = ui::View::hitTest(point, event);

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "app/Classes/view/nav/flyouts/color_picker_slider_delegate.h"
+#include "app/Classes/view/nav/layers/layers_panel_delegate.h"
 #include "app/Classes/view/nav/nav_notification.h"
 #include "app/Classes/view/sketch/sketch_screen_parts.h"
+#include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
 #include "platform/foundation/observer_token.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/image_view.h"
 
+class LayersPanel;
 class NavContainerView;
 class NavDrawingToolButton;
 class NavPanMoveButton;
@@ -25,7 +28,11 @@ class NavSettingsEraser;
 class NavSettingsPaintBucket;
 class NavUndoRedoButton;
 
-class NavMainView : public INavMainView, public ColorPickerSliderDelegate {
+class NavMainView : public INavMainView,
+                    public ColorPickerSliderDelegate,
+                    public KPXColorPickerDelegate,
+                    public KPXColorPickerThemesProvider,
+                    public LayersPanelDelegate {
 public:
     static constexpr const char* kInterfaceFile = "NavMainView";
     // States of the bar.
@@ -75,10 +82,45 @@ public:
     void willAnimateRotation() override;
     void didAnimateRotation() override;
 
-    // --- The colour picker and layers panel: they join with their own hosting; until then nothing happens.
+    // --- The colour pickers and the layers panel (nav_main_view_panels.cpp) ---------------------------
     void showLayersAnimated(bool show, bool animated);
+    // Opens the layers panel as a tap on the layers button does, unless the button is selected.
     void showLayersPanel() override;
-    void handleColorSliderTouchesMoved(float distance) override {}
+    // The layers panel; null before its first opening.
+    const std::shared_ptr<LayersPanel>& layersSettings() const { return layersSettings_; }
+    // Its bottom-left corner.
+    cg::Point layersPanelAnchor(const LayersPanel& panel, bool open) const;
+    void handleChooseImageFromFilePickerAction() override;
+    // The full picker; null before its first use, and always while the colour subsystem makes none.
+    std::shared_ptr<KPXColorPickerView> colorPicker() const { return colorPicker_.lock(); }
+    std::shared_ptr<KPXColorPickerView> colorPickerSlider() const { return colorPickerSlider_.lock(); }
+    // The colour shown before the last change, from the paint bucket's flyout while it is the current
+    // tool's, from the brush flyout otherwise; and that flyout's previous-colour triangle.
+    KPXColorValuePtr previousColor() const;
+    void showPreviousColorIndicator(bool show);
+    // The current painting tool's colour: the bucket's while its flyout shows, the active brush's otherwise.
+    KPXColorValuePtr currentColor() const;
+    void showColorPickerAnimatedDelay(bool show, bool animated, float delay);
+    // The slider always moves animated; the flag is not used.
+    void showColorPickerSliderAnimated(bool show, bool animated);
+    // Places the pickers (and the layers panel) against the bar's inner edge when open, at the screen edge
+    // otherwise.
+    void updatePanelAnchors(bool open);
+    cg::Point colorPickerAnchor(const KPXColorPickerView& picker, bool open) const;
+    void handleColorSliderTouchesMoved(float distance) override;
+
+    // KPXColorPickerDelegate. Palette swatches are numbered 1 to 5.
+    void didSelectColorInColorPicker(const KPXColorValuePtr& color, KPXColorPickerView& picker) override;
+    void didTapEyedropperButtonInColorPicker(KPXColorPickerView& picker) override;
+    void paletteColorChangedIndexInColorPicker(const KPXColorValuePtr& color, int index,
+                                              KPXColorPickerView& picker) override;
+    void paletteChangedInColorPicker(const std::vector<KPXColorValuePtr>& colors, KPXColorPickerView& picker) override;
+    void didTapColorCaptureButton(KPXColorPickerView& picker) override;
+    // KPXColorPickerThemesProvider.
+    int numberOfThemesInColorPicker(KPXColorPickerView& picker) override;
+    std::vector<KPXColorValuePtr> getThemeAtIndexInColorPicker(int index, KPXColorPickerView& picker) override;
+    void addThemeInColorPicker(const std::vector<KPXColorValuePtr>& colors, KPXColorPickerView& picker) override;
+    void deleteThemeAtIndexInColorPicker(int index, KPXColorPickerView& picker) override;
 
     // What the interface file connects before the toolbar wakes.
     struct Outlets {
@@ -130,6 +172,8 @@ public:
     void viewBeingTransformedChange();
     void updateMenuBackground();
     void navNotification(const ns::Notification& notification);
+    void colorThemesChange();
+    void currentColorChange();
 
     ui::ViewPtr hitTest(cg::Point point, ui::Event* event) override;
 
@@ -138,6 +182,15 @@ private:
     void setMenuBackgroundImage(const std::string& name);
     void createSettingsFlyouts();
     void swapFlyouts(const ui::ViewPtr& old, const std::string& tool, bool animated);
+    std::shared_ptr<KPXColorPickerView> createColorPicker(bool slider);
+    void createLayersPanel();
+    // The panel's side of a hide-all: spared by a few names on the pad, and on the phone only while a merge
+    // awaits confirmation.
+    bool layersPanelSpared(const ns::Notification& hideAll) const;
+    double panelX(double panelWidth, bool open) const;
+    void setColorPickersVisible(bool visible);
+    void setColorSlidersVisible(bool visible);
+    void hideColorPickers();
 
     bool isPad_ = false;
     cg::Rect parentBounds_;
@@ -158,5 +211,8 @@ private:
     std::string currentToolSettings_;
     std::string menuBackgroundImageName_;
     std::vector<ns::ObserverToken> observers_;
+    std::weak_ptr<KPXColorPickerView> colorPicker_;
+    std::weak_ptr<KPXColorPickerView> colorPickerSlider_;
+    std::shared_ptr<LayersPanel> layersSettings_;
 
 };

@@ -49,6 +49,7 @@ public:
     void willAnimateRotation();
     void didAnimateRotation();
     bool showPopupAfterRotation() const { return showPopupAfterRotation_; }
+    const std::shared_ptr<LayerOperationsMenuViewController>& layerOperationsMenu() const { return layerOperationsMenu_; }
 
 private:
     // --- The layer operations menu (layers_panel_header_menu.cpp) ------------------------------------

@@ -1,6 +1,7 @@
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 
 #include "app/Classes/model/model.h"
+#include "app/Classes/model/page_instance.h"
 
 namespace tool_settings {
 
@@ -22,6 +23,19 @@ StrokeSettingsDataPtr activeBrushSettings() {
 PaintBucketSettingsDataPtr paintBucketSettings() {
     auto data = appData();
     return data ? data->paintBucketSettings() : nullptr;
+}
+
+std::string selectedTool() {
+    auto data = appData();
+    return data ? data->toolSelected() : std::string();
+}
+
+std::vector<KPXColorValuePtr> openPagePaletteColors() {
+    auto model = Model::instance();
+    auto state = model ? model->sketchEditingState() : nullptr;
+    auto page = state ? std::dynamic_pointer_cast<PageInstance>(state->page()) : nullptr;
+    if (!page || !page->palette()) return {};
+    return page->palette()->colors();
 }
 
 ns::ObserverToken observeModel(const std::string& keyPath, std::function<void()> changed) {

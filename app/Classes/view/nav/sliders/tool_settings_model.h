@@ -3,6 +3,7 @@
 // no model is installed.
 
 #include <string>
+#include <vector>
 
 #include "app/Classes/model/app_data.h"
 #include "app/Classes/model/stroke_settings_data.h"
@@ -15,6 +16,10 @@ AppDataPtr appData();
 std::string selectedTool();
 StrokeSettingsDataPtr activeBrushSettings();
 PaintBucketSettingsDataPtr paintBucketSettings();
+// The selected tool; empty without a model.
+std::string selectedTool();
+// The open page's five palette swatches, in order; empty without an open page.
+std::vector<KPXColorValuePtr> openPagePaletteColors();
 
 // Observes a key path rooted at "instance." on the Model class, with no options.
 ns::ObserverToken observeModel(const std::string& keyPath, std::function<void()> changed);

@@ -1,0 +1,146 @@
+// Two fingers pan a page of 10 drawing layers of 500 strokes each on the whole drawing screen, with the
+// application's toolbar, twice in one run: with the layers panel closed, then open. With the panel open
+// every pan step also moves the eleven rows' thumbnails, which follow the drawing's view. Each gesture moves
+// both fingers together in small steps, one display frame after each; the time from a move to the end of
+// its frame is the touch-to-frame latency. Argument 0 is the closed run, 1 the open one; the open run also
+// reports its 99th percentile as a ratio of the closed run's.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/Classes/control/commands/tool_commands.h"
+#include "app/Classes/control/services/external_monitor_manager.h"
+#include "app/Classes/view/nav/layers/layers_panel.h"
+#include "app/Classes/view/nav/nav_main_view.h"
+#include "app/Classes/view/sketch/sketch_drawing_parts.h"
+#include "app/Classes/view/sketch/sketch_view_controller.h"
+#include "bench/latency.h"
+#include "bench/open_page_fixture.h"
+#include "framework/Classes/iosplus/kpx_device_functions.h"
+#include "framework/Classes/uikit/kpx_activity_blocker.h"
+#include "platform/uikit/navigation_controller.h"
+#include "platform/uikit/orientation.h"
+
+namespace {
+
+using bench::msSince;
+using bench::percentile;
+using Clock = bench::LatencyClock;
+
+constexpr int kDrawingLayers = 10;
+constexpr int kStrokesPerLayer = 500;
+constexpr int kLeadInMoves = 4;
+constexpr double kLeadInStep = 4;
+constexpr int kPanMoves = 100;
+constexpr double kPanStepX = 2, kPanStepY = 1;
+constexpr double kFingerGap = 160;
+// Right of the open panel, so the fingers land on the drawing.
+constexpr double kPanCentreX = 640, kPanCentreY = 420;
+
+double closedP99 = 0;
+
+std::unique_ptr<artwork::Artwork> layeredDrawing() {
+    auto drawing = std::make_unique<artwork::Artwork>(artwork::Artwork::undoPolicyPerLayer);
+    for (int i = 2; i <= kDrawingLayers; ++i) drawing->layers().addChild(*drawing->createLayer());
+    for (int i = 1; i <= kDrawingLayers; ++i) bench::fillWithStrokes(*drawing, kStrokesPerLayer, 24, 11 + i, i);
+    drawing->setChanged(false);
+    return drawing;
+}
+
+void BM_LayersPanelPanTouchToFrame(benchmark::State& state) {
+    const bool panelOpen = state.range(0) == 1;
+    installSketchDrawingParts();
+    NavMainView::installInDrawingScreen();
+    bench::OpenPage open("dorvo-layers-panel-pan-bench", layeredDrawing());
+    host::HeadlessHost& host = open.host;
+    const auto& page = open.page;
+
+    kpx::UIDeviceSetUserInterfaceIdiom(kpx::kUserInterfaceIdiomPad);
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+    ToolSelectedCommand::performWithToolSelected("brush1");
+    host.runUntilIdle();
+
+    auto window = host.makeWindow({0, 0, 1024, 768});
+    auto nav = ui::NavigationController::make(std::make_shared<ui::ViewController>());
+    ui::setRootViewController(window, nav);
+    window->makeKeyAndVisible();
+    auto controller = SketchViewController::createController();
+    nav->pushViewController(controller, false);
+    host.step(0.5);
+    auto toolbar = std::dynamic_pointer_cast<NavMainView>(controller->navMainView());
+    if (!toolbar) {
+        state.SkipWithError("the drawing screen has no toolbar");
+        return;
+    }
+    if (panelOpen) toolbar->showLayersPanel();
+    host.step(1);
+    host.runUntilIdle();
+    const auto panel = toolbar->layersSettings();
+    const bool shown = panel && panel->displayed() && static_cast<int>(panel->panelRows().size()) == kDrawingLayers + 1;
+    if (panelOpen != shown) {
+        state.SkipWithError(panelOpen ? "the layers panel did not open with a row per layer" : "the layers panel is open");
+        return;
+    }
+
+    std::vector<double> latencies;
+    int gesture = 0;
+    const auto fingers = [](cg::Point c) {
+        return std::vector<cg::Point>{{c.x - kFingerGap / 2, c.y}, {c.x + kFingerGap / 2, c.y}};
+    };
+    for (auto _ : state) {
+        const double direction = gesture++ % 2 == 0 ? 1 : -1;
+        const double travel = kLeadInMoves * kLeadInStep + kPanMoves * kPanStepX;
+        cg::Point centre{kPanCentreX - direction * travel / 2, kPanCentreY - direction * kPanMoves * kPanStepY / 2};
+        const cg::AffineTransform before = page->editState()->viewTransform();
+        const ui::TouchSet touches = host.touchesDown(window, fingers(centre));
+        host.step(host::HeadlessHost::kFrame);
+        for (int i = 0; i < kLeadInMoves; ++i) {
+            centre.x += direction * kLeadInStep;
+            host.touchesMove(touches, fingers(centre));
+            host.step(host::HeadlessHost::kFrame);
+        }
+        for (int i = 0; i < kPanMoves; ++i) {
+            centre.x += direction * kPanStepX;
+            centre.y += direction * kPanStepY;
+            const auto t0 = Clock::now();
+            host.touchesMove(touches, fingers(centre));
+            host.step(host::HeadlessHost::kFrame);
+            latencies.push_back(msSince(t0));
+        }
+        state.PauseTiming();
+        const bool moved = !(before == page->editState()->viewTransform());
+        host.touchesUp(touches);
+        host.step(host::HeadlessHost::kFrame);
+        host.runUntilIdle();
+        state.ResumeTiming();
+        if (!moved) {
+            state.SkipWithError("the pan did not move the page's view transform");
+            break;
+        }
+    }
+    if (!latencies.empty()) {
+        const double p99 = percentile(latencies, 0.99);
+        state.counters["touch_to_frame_median_ms"] = percentile(latencies, 0.5);
+        state.counters["touch_to_frame_p99_ms"] = p99;
+        state.counters["moves"] = double(latencies.size());
+        if (!panelOpen) closedP99 = p99;
+        else if (closedP99 > 0) state.counters["p99_open_over_closed"] = p99 / closedP99;
+    }
+
+    nav->popViewControllerAnimated(false);
+    host.step(0.5);
+    toolbar.reset();
+    controller.reset();
+    KPXActivityBlocker::hide();
+    ExternalMonitorManager::releaseExternalMonitorManager();
+    nav.reset();
+    window.reset();
+    host.runUntilIdle();
+}
+BENCHMARK(BM_LayersPanelPanTouchToFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
