@@ -39,6 +39,19 @@ struct Composite {
     }
 };
 
+// Whether an opacity map of the figures could hold a region the predicate admits. Where every figure
+// hides what lies under it, each region takes the colour of the figure on top, so only a figure's own
+// colour can be admitted; a figure that lets what lies under it show through could give any colour.
+struct MayMatchColour {
+    const shapes::CompositingPlanarMap::Predicate& predicate;
+    bool may = false;
+    void operator()(const shapes::Figure& figure, const geom::Affinity<float>&) {
+        const geom::Vector<4, float>& c = figure.paint().color;
+        may = may || !shapes::CompositingPlanarMap::hidesBelow(c) ||
+              predicate(shapes::CompositingPlanarMap::convertColor(c));
+    }
+};
+
 // Every figure becomes inside.
 struct Union {
     shapes::PlanarMap& map;

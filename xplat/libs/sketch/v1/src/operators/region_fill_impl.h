@@ -86,9 +86,18 @@ class RegionFill::Impl::Empty : public RegionFill::Impl {
 public:
     explicit Empty(graphics::Group& group) : Impl(group) {}
 
+    // The raster estimate gives the first search box here too; with `window` 0 or less every figure
+    // is entered at once.
+
     void prepare(const geom::Vector<2, float>& point, const geom::Vector<4, float>& colour, float tolerance,
                  float window, float scale, Progress& progress) override;
     int generate(const geom::Vector<2, float>& point, const geom::Vector<4, float>& colour) override;
+
+private:
+    // The uncovered area under the point, in the fill colour: the box less the visible figures meeting
+    // `searchBox`, or less every visible figure when there is no search box.
+    shapes::Figure uncoveredRegion(const geom::Vector<2, float>& point, const geom::Vector<4, float>& colour,
+                                   const geom::Box<float>* searchBox, Progress& progress);
 };
 
 class RegionFill::Impl::Exact : public RegionFill::Impl {

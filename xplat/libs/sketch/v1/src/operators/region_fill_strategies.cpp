@@ -1,8 +1,11 @@
+#include <map>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+#include "xplat/libs/sketch/v1/src/operators/fill_outlines.h"
 #include "xplat/libs/sketch/v1/src/operators/graphics_processor.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill_impl.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
@@ -20,6 +23,8 @@ using Vec4 = geom::Vector<4, float>;
 
 // Bits of the empty strategy's boolean map: figures are 1, the box 2.
 constexpr unsigned long kBoxColour = 2;
+// How far beyond a figure's bounds the fill's outlines count as near it when it is cut.
+constexpr float kOutlineReach = 1;
 
 Box grown(const Box& b, float d) { return Box(b.x0 - d, b.x1 + d, b.y0 - d, b.y1 + d); }
 
@@ -80,11 +85,18 @@ void RegionFill::Impl::unionFillRegionByColor(const Vec2& point, const Vec4& col
     {
         shapes::CompositingPlanarWorld world(box_);
         shapes::CompositingPlanarMap map(world);
-        Composite composite{map};
-        processGraphicsInBox(group_, composite, searchBox, progress);
-        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
-        map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, colour, kColourTolerance), copy, false);
-        checkMap(map);
+        const shapes::CompositingPlanarMap::VisitEquiv equiv(map, colour, kColourTolerance);
+        // Most drawings are opaque strokes in other colours than the fill's: then no region can
+        // match, and the opacity map, the costliest part of the pass, need not be built.
+        MayMatchColour colours{equiv};
+        processGraphicsInBox(group_, colours, searchBox, progress);
+        if (colours.may) {
+            Composite composite{map};
+            processGraphicsInBox(group_, composite, searchBox, progress);
+            shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
+            map.visit(equiv, copy, false);
+            checkMap(map);
+        }
     }
     unionMap.addPath(region.path(), 1ul);
     fill_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), false, point, colour);
@@ -92,19 +104,35 @@ void RegionFill::Impl::unionFillRegionByColor(const Vec2& point, const Vec4& col
 
 void RegionFill::Impl::erasePrepare(Progress& progress) {
     if (fill_.path().empty()) return;
-    const shapes::FigureEraser eraser(fill_, box_);
+    // Each figure is cut by the fill's outlines near it alone, so that its planar map holds its own
+    // outline and a few of the fill's rather than all of them. Neighbouring figures mostly meet the
+    // same outlines and share one eraser. Every eraser's worlds span the strategy box and the whole
+    // fill, as the whole fill's would, so the planar maps put every point on the same grid.
+    const FillOutlines outlines(fill_);
+    Box world = box_;
+    world.add(fill_.tightBounds());
+    std::map<std::vector<int>, shapes::FigureEraser> erasers;
     int gap = 0;
     for (const graphics::Graphic& child : std::as_const(group_)) {
         progress.checkProgress();
         // Hidden figures are not cut: the fill does not reach what it did not see.
         const auto* figure = dynamic_cast<const graphics::FigureGraphic*>(&child);
         if (figure && figure->visible()) {
-            shapes::Figure::VectorOutputVisitor output(pieces_, pieces_.end(), 0, kMinPieceArea, kMinPieceFillRatio);
-            if (eraser.apply(figure->figure(), output)) {
-                edits_.push_back(gap);
-                edits_.push_back(output.outputCount());
-                gap = 0;
-                continue;
+            // The planar map moves points by a fraction of a unit onto its grid: outlines that close
+            // to the figure are entered too.
+            const std::vector<int> near = outlines.reaching(grown(figure->figure().tightBounds(), kOutlineReach));
+            if (!near.empty()) {
+                auto eraser = erasers.find(near);
+                if (eraser == erasers.end())
+                    eraser = erasers.emplace(near, shapes::FigureEraser(outlines.part(near), world)).first;
+                shapes::Figure::VectorOutputVisitor output(pieces_, pieces_.end(), 0, kMinPieceArea,
+                                                           kMinPieceFillRatio);
+                if (eraser->second.apply(figure->figure(), output)) {
+                    edits_.push_back(gap);
+                    edits_.push_back(output.outputCount());
+                    gap = 0;
+                    continue;
+                }
             }
         }
         ++gap;
@@ -141,23 +169,43 @@ int RegionFill::Impl::insertRegion(const shapes::Figure& figure) {
     return 1;
 }
 
-void RegionFill::Impl::Empty::prepare(const Vec2& point, const Vec4& colour, float, float, float,
+shapes::Figure RegionFill::Impl::Empty::uncoveredRegion(const Vec2& point, const Vec4& colour, const Box* searchBox,
+                                                       Progress& progress) {
+    shapes::PlanarWorld world(box_);
+    shapes::PlanarMap map(world);
+    // The uncovered area is the box less every figure: the parts of the box's own colour that no
+    // figure's colour joins. The box carries a colour of its own rather than the map's clear one,
+    // since a clear region bordering the unbounded outside merges into it.
+    map.addRectPath(box_, map.convertColor(kBoxColour));
+    Union figures{map};
+    if (searchBox)
+        processGraphicsInBox(group_, figures, *searchBox, progress);
+    else
+        processVisibleGraphics(group_, figures, progress);
+    return regionContaining(map, shapes::PlanarMap::VisitEqual(kBoxColour), false, point, colour);
+}
+
+void RegionFill::Impl::Empty::prepare(const Vec2& point, const Vec4& colour, float, float window, float scale,
                                       Progress& progress) {
     discardResults();
     // A layer without graphics has no box to make a world of, and so no area.
     if (colour[3] <= 0 || box_.isEmpty()) return;
+    // As in the exact strategy, a figure left out of a pass can only make the uncovered area look
+    // larger, so an area that stays inside its search box is the one every figure bounds; the box
+    // only grows, and once it holds the whole world every figure is in.
     shapes::Figure region;
-    {
-        shapes::PlanarWorld world(box_);
-        shapes::PlanarMap map(world);
-        // The uncovered area is the box less every figure: the parts of the box's own colour that
-        // no figure's colour joins. The box carries a colour of its own rather than the map's clear
-        // one, since a clear region bordering the unbounded outside merges into it.
-        map.addRectPath(box_, map.convertColor(kBoxColour));
-        Union figures{map};
-        processVisibleGraphics(group_, figures, progress);
-        region = regionContaining(map, shapes::PlanarMap::VisitEqual(kBoxColour), false, point, colour);
+    bool found = false;
+    if (window > 0) {
+        Box search = box_;
+        Exact::estimateBounds(group_, point, window, scale, search);
+        for (int i = 0; i < kMaxIterations && !found && !holds(search, box_); ++i) {
+            region = uncoveredRegion(point, colour, &search, progress);
+            const Box b = grown(region.tightBounds(), kRegionMargin);
+            found = holds(search, b);
+            search.add(b);
+        }
     }
+    if (!found) region = uncoveredRegion(point, colour, nullptr, progress);
     if (!region.path().empty()) {
         region.offset(kRegionGrowth);
         Box box = grown(region.tightBounds(), kFillMargin);

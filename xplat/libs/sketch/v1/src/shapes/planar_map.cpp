@@ -123,7 +123,16 @@ void PlanarMap::addPath(const std::vector<Curve>& curves, const geom::Affinity<f
 
 void CompositingPlanarMap::addPath(const std::vector<Curve>& curves, const geom::Affinity<float>& t,
                                    const geom::Vector<4, float>& rgba) {
-    AnyPlanarMap::addPath(curves, t, planarmap::ColorOpsFactory::convert(rgba.data()));
+    AnyPlanarMap::addPath(curves, t, convertColor(rgba));
+}
+
+void* CompositingPlanarMap::convertColor(const geom::Vector<4, float>& rgba) {
+    return planarmap::ColorOpsFactory::convert(rgba.data());
+}
+
+bool CompositingPlanarMap::hidesBelow(const geom::Vector<4, float>& rgba) {
+    planarmap::OpacityColorOps ops;
+    return ops.IsNilPotent(convertColor(rgba));
 }
 
 geom::Vector<4, float> CompositingPlanarMap::convertColor(void* colour) const {

@@ -167,6 +167,11 @@ public:
     // Channels in [0, 1].
     void addPath(const std::vector<Curve>& curves, const geom::Affinity<float>& t, const geom::Vector<4, float>& rgba);
     geom::Vector<4, float> convertColor(void* colour) const;
+    // The colour word a path of colour `rgba` is entered with.
+    static void* convertColor(const geom::Vector<4, float>& rgba);
+    // Whether a path of colour `rgba` hides whatever lies under it: where it is on top, the
+    // composited colour is its own.
+    static bool hidesBelow(const geom::Vector<4, float>& rgba);
 };
 
 }  // namespace shapes

@@ -1,0 +1,262 @@
+// The paint bucket enters only the figures near the area into its planar maps, cuts each figure with
+// only the fill's outlines near it and skips the opacity map when no colour can match. None of that may
+// change what it does: on random scenes of freehand strokes its results are compared with those of the
+// plain form, written out here, that enters every figure and cuts with the whole fill.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
+#include "xplat/libs/sketch/v1/src/graphics/collective.h"
+#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
+#include "xplat/libs/sketch/v1/src/graphics/group.h"
+#include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
+#include "xplat/libs/sketch/v1/src/operators/graphics_processor.h"
+#include "xplat/libs/sketch/v1/src/operators/region_fill.h"
+#include "xplat/libs/sketch/v1/src/operators/region_fill_impl.h"
+#include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
+#include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/freehand_strokes.h"
+#include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
+
+namespace operators {
+namespace {
+
+using Vec2 = geom::Vector<2, float>;
+using Vec4 = geom::Vector<4, float>;
+using Box = geom::Box<float>;
+
+const Vec4 kBlack(0.0, 0.0, 0.0, 1.0);
+const Vec4 kRed(1.0, 0.0, 0.0, 1.0);
+const Vec4 kBlue(0.0, 0.0, 1.0, 1.0);
+const Vec4 kYellow(1.0, 1.0, 0.0, 1.0);
+const Vec4 kSeeThroughGreen(0.0, 0.6, 0.0, 0.5);
+
+struct Result {
+    shapes::Figure fill;
+    std::vector<shapes::Figure> pieces;
+    std::vector<int> edits;
+};
+
+std::vector<const shapes::Figure*> visibleFigures(const graphics::Group& group) {
+    std::vector<const shapes::Figure*> out;
+    for (const graphics::Graphic& child : group)
+        if (const auto* g = dynamic_cast<const graphics::FigureGraphic*>(&child); g && g->visible())
+            out.push_back(&g->figure());
+    return out;
+}
+
+shapes::Figure containing(shapes::AnyPlanarMap& map, const shapes::AnyPlanarMap::Predicate& predicate, Vec2 point,
+                          const Vec4& colour) {
+    FigureContainingPointCollector collector(point);
+    shapes::Figure::MapOutputVisitor::ConstantPaint paint(colour);
+    shapes::Figure::MapOutputVisitor visitor(collector, paint);
+    map.visit(predicate, visitor, false);
+    return collector.found();
+}
+
+// What cutting with the whole of `fill` leaves of the layer's figures.
+Result plainCut(const graphics::Group& group, const shapes::Figure& fill) {
+    const Box b = graphics::AllGraphicsTightBounds::calculate(group);
+    const float m = RegionFill::Impl::kWorldMargin;
+    Result result;
+    result.fill = fill;
+    const shapes::FigureEraser eraser(fill, Box(b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m));
+    int gap = 0;
+    for (const shapes::Figure* f : visibleFigures(group)) {
+        shapes::Figure::VectorOutputVisitor output(result.pieces, result.pieces.end(), 0,
+                                                   RegionFill::Impl::kMinPieceArea,
+                                                   RegionFill::Impl::kMinPieceFillRatio);
+        if (eraser.apply(*f, output)) {
+            result.edits.push_back(gap);
+            result.edits.push_back(output.outputCount());
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    return result;
+}
+
+// The fill of uncovered canvas with every figure entered at once: the box of the whole layer holds
+// any area, so one pass of each kind gives the answer.
+Result plainFillOfCanvas(const graphics::Group& group, Vec2 point, const Vec4& colour) {
+    const Box b = graphics::AllGraphicsTightBounds::calculate(group);
+    const float m = RegionFill::Impl::kWorldMargin;
+    const Box box(b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m);
+    const std::vector<const shapes::Figure*> figures = visibleFigures(group);
+    shapes::Figure region;
+    {
+        shapes::PlanarWorld world(box);
+        shapes::PlanarMap map(world);
+        map.addRectPath(box, map.convertColor(2));
+        for (const shapes::Figure* f : figures) map.addPath(f->path(), 1ul);
+        region = containing(map, shapes::PlanarMap::VisitEqual(2), point, colour);
+    }
+    if (region.path().empty()) return Result();
+    region.offset(RegionFill::Impl::kRegionGrowth);
+    shapes::PlanarWorld unionWorld(box);
+    shapes::PlanarMap unionMap(unionWorld);
+    {
+        shapes::CompositingPlanarWorld world(box);
+        shapes::CompositingPlanarMap map(world);
+        for (const shapes::Figure* f : figures)
+            map.addPath(f->path(), geom::Affinity<float>::identity(), f->paint().color);
+        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
+        map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, colour, RegionFill::Impl::kColourTolerance), copy,
+                  false);
+    }
+    unionMap.addPath(region.path(), 1ul);
+    return plainCut(group, containing(unionMap, shapes::AnyPlanarMap::VisitAll(), point, colour));
+}
+
+float area(const shapes::Figure& f) { return std::abs(f.signedArea()); }
+
+// The planar maps put points on their grid, so areas may differ in the last digits.
+void expectSameArea(float a, float b, const char* what) {
+    EXPECT_NEAR(a, b, 1e-4f * std::max(1.0f, std::abs(b)) + 1e-3f) << what;
+}
+
+void expectSame(const RegionFill::Impl& s, const Result& plain) {
+    expectSameArea(area(s.fillFigure()), area(plain.fill), "fill");
+    EXPECT_EQ(s.fillFigure().path().size(), plain.fill.path().size()) << "outlines of the fill";
+    EXPECT_EQ(s.editList(), plain.edits);
+    ASSERT_EQ(s.erasedPieces().size(), plain.pieces.size());
+    for (std::size_t i = 0; i < plain.pieces.size(); ++i) {
+        expectSameArea(area(s.erasedPieces()[i]), area(plain.pieces[i]), "piece");
+        EXPECT_EQ(s.erasedPieces()[i].paint().color, plain.pieces[i].paint().color);
+    }
+}
+
+struct Scene {
+    graphics::Collective collective;
+    std::shared_ptr<graphics::Group> group = graphics::Group::create(&collective);
+    std::vector<shapes::Figure> figures;
+
+    // Freehand strokes crowded round the origin, so that they close cells, and more spread wider; a
+    // few are see-through or in the fill's colour.
+    explicit Scene(unsigned seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> pick(0, 9);
+        auto take = [&](const std::vector<shapes::Curve>& outlines) {
+            for (const shapes::Curve& c : outlines) {
+                shapes::Figure f;
+                const int p = pick(rng);
+                f.mutablePaint().makeFill(p == 0 ? kSeeThroughGreen : p == 1 ? kRed : kBlack);
+                f.mutablePath().push_back(c);
+                add(f);
+            }
+        };
+        take(shapes::testing::freehandOutlines(seed, 18, 120, Vec2(0, 0)));
+        take(shapes::testing::freehandOutlines(seed + 1000, 10, 900, Vec2(0, 0)));
+    }
+    void add(const shapes::Figure& f) {
+        group->addChild(*graphics::testing::figureGraphic(f, &collective));
+        figures.push_back(f);
+    }
+    bool covered(Vec2 p) const {
+        for (const shapes::Figure& f : figures)
+            if (f.path().windingNumber(p) != 0) return true;
+        return false;
+    }
+    // A point in the crowd that the strokes cover (or leave clear).
+    Vec2 point(std::mt19937& rng, bool onInk) const {
+        std::uniform_real_distribution<float> coordinate(-80, 80);
+        for (int i = 0; i < 10000; ++i) {
+            const Vec2 p(coordinate(rng), coordinate(rng));
+            if (covered(p) == onInk) return p;
+        }
+        return Vec2(0, 0);
+    }
+};
+
+// The fill task's raster at a zoom that shows the crowd whole, one that shows only a part of it, and none.
+struct Zoom {
+    float window, scale;
+};
+constexpr Zoom kZooms[] = {{1024, 4}, {256, 4}, {0, 1}};
+// Without a raster the canvas strategy enters every figure at once, as the plain form does.
+constexpr Zoom kCanvasZooms[] = {{1024, 4}, {256, 4}};
+
+TEST(RegionFillCullingTest, FillOnCanvasMatchesEnteringEveryFigure) {
+    int areasFound = 0;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        Scene scene(seed);
+        std::mt19937 rng(seed);
+        const Vec2 point = scene.point(rng, false);
+        const Result plain = plainFillOfCanvas(*scene.group, point, kBlue);
+        areasFound += plain.fill.path().empty() ? 0 : 1;
+        for (const Zoom& zoom : kCanvasZooms) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " window " << zoom.window);
+            RegionFill bucket;
+            bucket.setup(*scene.group, point);
+            ASSERT_EQ(dynamic_cast<const RegionFill::Impl::Empty*>(bucket.strategy()) != nullptr, true);
+            RegionFill::Progress progress;
+            bucket.prepare(point, kBlue, 0, zoom.window, zoom.scale, progress);
+            expectSame(*bucket.strategy(), plain);
+        }
+    }
+    EXPECT_GE(areasFound, 2);
+}
+
+// Over ink the area found depends on the search boxes the passes grow through, which are left as they
+// were; what changed is the cut and the pass that joins areas of the fill's colour.
+TEST(RegionFillCullingTest, FillOverInkCutsAsTheWholeFillDoes) {
+    for (unsigned seed = 11; seed <= 13; ++seed) {
+        Scene scene(seed);
+        std::mt19937 rng(seed);
+        const Vec2 point = scene.point(rng, true);
+        // In the colour of some strokes (which then join the fill), and in one none has: then the fill
+        // is the area under the point alone.
+        for (const Vec4& colour : {kRed, kBlue}) {
+            for (const Zoom& zoom : kZooms) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " window " << zoom.window);
+                RegionFill bucket;
+                bucket.setup(*scene.group, point);
+                const auto* exact = dynamic_cast<const RegionFill::Impl::Exact*>(bucket.strategy());
+                ASSERT_NE(exact, nullptr);
+                RegionFill::Progress progress;
+                bucket.prepare(point, colour, 0, zoom.window, zoom.scale, progress);
+                EXPECT_FALSE(exact->fillFigure().path().empty());
+                expectSame(*exact, plainCut(*scene.group, exact->fillFigure()));
+                if (colour == kBlue) expectSameArea(area(exact->fillFigure()), area(exact->regionFigure()), "region");
+            }
+        }
+    }
+}
+
+// A second fill over the first one, in a colour no stroke has: the area found is the first fill's
+// figure, with holes where strokes lie inside it, and the fill is that area.
+TEST(RegionFillCullingTest, RefillOverAnEarlierFillCutsAsTheWholeFillDoes) {
+    int refills = 0;
+    for (unsigned seed = 21; seed <= 23; ++seed) {
+        Scene scene(seed);
+        std::mt19937 rng(seed);
+        const Vec2 point = scene.point(rng, false);
+        {
+            RegionFill first;
+            first.setup(*scene.group, point);
+            RegionFill::Progress progress;
+            first.prepare(point, kBlue, 0, 1024, 4, progress);
+            if (first.generate(point, kBlue) == 0) continue;
+        }
+        ++refills;
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        RegionFill bucket;
+        bucket.setup(*scene.group, point);
+        const auto* exact = dynamic_cast<const RegionFill::Impl::Exact*>(bucket.strategy());
+        ASSERT_NE(exact, nullptr);
+        RegionFill::Progress progress;
+        bucket.prepare(point, kYellow, 0, 1024, 4, progress);
+        expectSame(*exact, plainCut(*scene.group, exact->fillFigure()));
+        expectSameArea(area(exact->fillFigure()), area(exact->regionFigure()), "region");
+    }
+    EXPECT_GE(refills, 2);
+}
+
+}  // namespace
+}  // namespace operators
