@@ -1,7 +1,6 @@
 #pragma once
-// Pages made of strokes the way a hand draws them: a few hundred samples of varying pressure along a
-// wandering line, fitted, tapered and committed by the stroke builder itself, so that the benchmarks
-// see the curved outlines the application stores rather than stand-in polygons.
+// Strokes along wandering lines, for scenes that need them to run anywhere on the page (hand_strokes.h
+// fits them and makes the wavy ones).
 
 #include <algorithm>
 #include <cmath>
@@ -9,38 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "xplat/libs/sketch/v1/src/graphics/collective.h"
-#include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
-#include "xplat/libs/sketch/v1/src/graphics/group.h"
-#include "xplat/libs/sketch/v1/src/operators/point_sample_interpolator.h"
-#include "xplat/libs/sketch/v1/src/operators/stroke_builder.h"
+#include "bench/hand_strokes.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
 
 namespace bench {
 
-struct StrokeSample {
-    geom::Vector<2, float> point;
-    float width;
-};
-
-// The figures one brush stroke over `samples` commits (a self-crossing stroke may give several).
-inline std::vector<shapes::Figure> fitStroke(operators::StrokeBuilder& builder, const std::vector<StrokeSample>& samples,
-                                             const geom::Vector<4, float>& colour, float taper) {
-    graphics::Collective collective;
-    auto scratch = graphics::Group::create(&collective);
-    builder.setInterpolator(operators::PointSampleInterpolator::Cubic);
-    builder.setFittingParameters(4, 0.5f, 1e-6f, 4, true, taper, true, true);
-    builder.beginBrush(*scratch, samples.front().point, colour, samples.front().width,
-                       geom::Vector<2, float>(1, 0.6f), 30);
-    for (std::size_t i = 1; i < samples.size(); ++i) builder.addSample(*scratch, samples[i].point, samples[i].width);
-    builder.finishSamples(*scratch, true);
-    builder.endStroke(*scratch, 1);
-    std::vector<shapes::Figure> figures;
-    for (const graphics::Graphic& child : std::as_const(*scratch))
-        if (const auto* graphic = dynamic_cast<const graphics::FigureGraphic*>(&child))
-            figures.push_back(graphic->figure());
-    return figures;
-}
+// One sample of a stroke: where the pen was and how wide it drew.
+using StrokeSample = HandSample;
 
 // `count` samples along `at(t)` for t in 0..1, with a pressure that swells and fades like a hand's
 // between `minWidth` and `maxWidth`.

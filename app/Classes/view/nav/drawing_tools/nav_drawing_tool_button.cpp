@@ -13,11 +13,6 @@ namespace {
 
 const char* const kMenuCloseSelector = "drawingToolsMenuClose";
 
-std::string currentTool() {
-    auto data = tool_settings::appData();
-    return data ? data->toolSelected() : std::string();
-}
-
 std::string lastPaintingTool() {
     auto data = tool_settings::appData();
     return data ? data->lastPaintingToolSelected() : std::string();
@@ -121,7 +116,7 @@ void NavDrawingToolButton::setOpenCloseButton(const std::string& asset) {
 }
 
 void NavDrawingToolButton::initTools() {
-    const std::string tool = currentTool();
+    const std::string tool = tool_settings::selectedTool();
     if (isPaintingTool(tool)) {
         currentToolShown_ = tool;
         toolButton_->setSelected(true);
@@ -134,7 +129,7 @@ void NavDrawingToolButton::initTools() {
 
 void NavDrawingToolButton::toolSelectedChange() {
     auto data = tool_settings::appData();
-    const std::string tool = currentTool();
+    const std::string tool = tool_settings::selectedTool();
     const std::string previous = data && data->isBrushToolSelected() ? std::string() : lastPaintingTool();
     if (isPaintingTool(tool)) {
         currentToolShown_ = tool;
@@ -168,13 +163,13 @@ void NavDrawingToolButton::showOrHideToolMenu(bool animated) {
     if (isToolbarPositionRight_) x = isPad_ ? f.minX() : f.minX() - f.width();
     else x = isPad_ ? f.maxX() : f.maxX() + f.width();
     drawToolMenu_->setStartingPointX(static_cast<float>(x));
-    setOpenCloseButton(getButtonName(currentTool(), ""));
+    setOpenCloseButton(getButtonName(tool_settings::selectedTool(), ""));
     drawToolMenu_->setHidden(false);
     drawToolMenu_->showDrawToolMenu(true, animated);
 }
 
 void NavDrawingToolButton::drawingToolsMenuClose() {
-    setDefaultButton(getButtonName(currentTool(), lastPaintingTool()));
+    setDefaultButton(getButtonName(tool_settings::selectedTool(), lastPaintingTool()));
     setDrawMenuIsOpen(false);
     setDrawMenuIsClosing(false);
 }

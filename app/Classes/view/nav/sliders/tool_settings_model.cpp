@@ -25,11 +25,6 @@ PaintBucketSettingsDataPtr paintBucketSettings() {
     return data ? data->paintBucketSettings() : nullptr;
 }
 
-std::string selectedTool() {
-    auto data = appData();
-    return data ? data->toolSelected() : std::string();
-}
-
 std::vector<KPXColorValuePtr> openPagePaletteColors() {
     auto model = Model::instance();
     auto state = model ? model->sketchEditingState() : nullptr;

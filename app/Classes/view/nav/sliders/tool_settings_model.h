@@ -16,8 +16,6 @@ AppDataPtr appData();
 std::string selectedTool();
 StrokeSettingsDataPtr activeBrushSettings();
 PaintBucketSettingsDataPtr paintBucketSettings();
-// The selected tool; empty without a model.
-std::string selectedTool();
 // The open page's five palette swatches, in order; empty without an open page.
 std::vector<KPXColorValuePtr> openPagePaletteColors();
 

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string currentTool() {
-    auto data = tool_settings::appData();
-    return data ? data->toolSelected() : std::string();
-}
-
 bool isPad() { return KPXViewConstants::layoutType() == 1; }
 
 void setImage(const ui::ButtonPtr& button, const std::string& name, unsigned state) {
@@ -121,7 +116,7 @@ void NavPanMoveButton::positionPanMove(int side) {
 }
 
 void NavPanMoveButton::updateButtons(bool animated) {
-    const std::string tool = currentTool();
+    const std::string tool = tool_settings::selectedTool();
     bool shown = false;
     for (const Member& m : {pan(), move()}) {
         const bool selected = tool == *m.tool;
@@ -275,7 +270,7 @@ void NavPanMoveButton::hideMoveStop() { finishSlide(move(), pan()); }
 void NavPanMoveButton::finishSlide(const Member& sliding, const Member& shown) {
     shown.button->setHidden(sliding.button->isSelected());
     if (isPad()) return;
-    const std::string tool = currentTool();
+    const std::string tool = tool_settings::selectedTool();
     if (tool == kPan || tool == kMove) {
         setImage(shown.button, *shown.defaultImage, ui::ControlStateNormal);
         setImage(shown.button, *shown.selectedImage, ui::ControlStateSelected);
