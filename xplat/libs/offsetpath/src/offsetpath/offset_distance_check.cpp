@@ -66,11 +66,17 @@ struct TOffsetDistanceCheck::Node {
 };
 
 TOffsetDistanceCheck::TOffsetDistanceCheck(const TUserObjD& input, double distance, double tolerance)
-    : reach_(std::fabs(distance) - kSlackInTolerances * tolerance),
+    : input_(input),
+      reach_(std::fabs(distance) - kSlackInTolerances * tolerance),
       largest_(kLargestLoopInDistances * std::fabs(distance) + tolerance),
-      flatness_(tolerance / 2) {
-    if (reach_ <= 0) return;
-    for (const TUserPathD* path = input.firstPath; path; path = path->next) {
+      flatness_(tolerance / 2) {}
+
+// Flattening the input finely is most of the check's cost and most offsets keep no loop small enough to
+// need it, so it waits for the first one that does.
+void TOffsetDistanceCheck::Flatten() const {
+    if (flattened_) return;
+    flattened_ = true;
+    for (const TUserPathD* path = input_.firstPath; path; path = path->next) {
         ForEachSegment(*path, [&](const LongRealPoint p[4], bool curve) {
             if (!curve) {
                 AddChord(p[0], p[3]);
@@ -95,9 +101,9 @@ TOffsetDistanceCheck::TOffsetDistanceCheck(const TUserObjD& input, double distan
 
 TOffsetDistanceCheck::~TOffsetDistanceCheck() = default;
 
-void TOffsetDistanceCheck::AddChord(LongRealPoint a, LongRealPoint b) { chords_.push_back({a, b}); }
+void TOffsetDistanceCheck::AddChord(LongRealPoint a, LongRealPoint b) const { chords_.push_back({a, b}); }
 
-int TOffsetDistanceCheck::Build(int begin, int end) {
+int TOffsetDistanceCheck::Build(int begin, int end) const {
     Node node{};
     node.x0 = node.y0 = INFINITY;
     node.x1 = node.y1 = -INFINITY;
@@ -147,13 +153,15 @@ bool TOffsetDistanceCheck::AnyChordCloser(LongRealPoint p, double reach) const {
 }
 
 bool TOffsetDistanceCheck::OnTrueBoundary(const TUserPathD& path) const {
-    if (reach_ <= 0 || nodes_.empty()) return true;
+    if (reach_ <= 0) return true;
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     ForEachSegment(path, [&](const LongRealPoint p[4], bool) {
         for (int i = 0; i < 4; ++i)
             x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x), y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
     });
     if (std::hypot(x1 - x0, y1 - y0) > largest_) return true;
+    Flatten();
+    if (nodes_.empty()) return true;
     bool onBoundary = true;
     ForEachSegment(path, [&](const LongRealPoint p[4], bool) {
         for (int i = 1; i <= kSamplesPerSegment && onBoundary; ++i)

@@ -16,7 +16,7 @@ namespace offsetpath {
 class TOffsetDistanceCheck {
 public:
     // `input` is what was offset, `distance` the offset and `tolerance` what the offset may stray, all in the
-    // same space; the input's cubics are flattened to half the tolerance.
+    // same space; the input's cubics are flattened to half the tolerance. The input must outlive the check.
     TOffsetDistanceCheck(const TUserObjD& input, double distance, double tolerance);
     ~TOffsetDistanceCheck();
 
@@ -31,12 +31,16 @@ private:
     };
     struct Node;
 
-    void AddChord(LongRealPoint a, LongRealPoint b);
-    int Build(int begin, int end);
+    void Flatten() const;
+    void AddChord(LongRealPoint a, LongRealPoint b) const;
+    int Build(int begin, int end) const;
     bool AnyChordCloser(LongRealPoint p, double reach) const;
 
-    std::vector<Chord> chords_;
-    std::vector<Node> nodes_;
+    const TUserObjD& input_;
+    // The input's chords and their box tree, made on first need.
+    mutable bool flattened_ = false;
+    mutable std::vector<Chord> chords_;
+    mutable std::vector<Node> nodes_;
     double reach_;
     double largest_;
     double flatness_;
