@@ -74,7 +74,7 @@ public:
     // Takes the size of `bounds` and centres the buttons vertically below `verticalOffset`.
     void positionNavWithVerticalOffset(const cg::Rect& bounds, float verticalOffset) override;
     void showMainNavAnimated(int state, bool animated) override { showMainNavAnimatedDelay(state, animated, 0); }
-    void showMainNavAnimatedDelay(int state, bool animated, double delay);
+    void showMainNavAnimatedDelay(int state, bool animated, double delay) override;
     void willBeShown() override;
     // Cancels the toolbar's delayed calls and those of its drawing-tool button, undo and redo control and
     // flyouts (not the pan and move control's automatic closing).
@@ -83,7 +83,7 @@ public:
     void didAnimateRotation() override;
 
     // --- The colour pickers and the layers panel (nav_main_view_panels.cpp) ---------------------------
-    void showLayersAnimated(bool show, bool animated);
+    void showLayersAnimated(bool show, bool animated) override;
     // Opens the layers panel as a tap on the layers button does, unless the button is selected.
     void showLayersPanel() override;
     // The layers panel; null before its first opening.
@@ -92,12 +92,12 @@ public:
     cg::Point layersPanelAnchor(const LayersPanel& panel, bool open) const;
     void handleChooseImageFromFilePickerAction() override;
     // The full picker; null before its first use, and always while the colour subsystem makes none.
-    std::shared_ptr<KPXColorPickerView> colorPicker() const { return colorPicker_.lock(); }
+    std::shared_ptr<KPXColorPickerView> colorPicker() const override { return colorPicker_.lock(); }
     std::shared_ptr<KPXColorPickerView> colorPickerSlider() const { return colorPickerSlider_.lock(); }
     // The colour shown before the last change, from the paint bucket's flyout while it is the current
     // tool's, from the brush flyout otherwise; and that flyout's previous-colour triangle.
-    KPXColorValuePtr previousColor() const;
-    void showPreviousColorIndicator(bool show);
+    KPXColorValuePtr previousColor() const override;
+    void showPreviousColorIndicator(bool show) override;
     // The current painting tool's colour: the bucket's while its flyout shows, the active brush's otherwise.
     KPXColorValuePtr currentColor() const;
     void showColorPickerAnimatedDelay(bool show, bool animated, float delay);

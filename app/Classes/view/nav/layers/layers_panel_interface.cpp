@@ -146,7 +146,7 @@ std::shared_ptr<DrawLayerView> buildDrawLayerCell(bool pad) {
     auto checkerBoard = checkerView(checker);
     auto title = label({textX, 0, w - textX - ui::TableViewCellReorderControl::kWidth, 20}, m);
     auto options = clearView({40, m.unit + 4, optionsWidth, m.expanded - m.unit - 8});
-    auto slider = opacitySlider({0, 0, optionsWidth, pad ? 34 : 26});
+    auto slider = opacitySlider({0, 0, optionsWidth, pad ? 34.0 : 26.0});
     options->addSubview(sliderGroove(slider->frame()));
     options->addSubview(slider);
     const cg::Float rowButtonsWidth = w - 40 - 8;
@@ -201,7 +201,7 @@ std::shared_ptr<PhotoLayerView> buildPhotoLayerCell(bool pad) {
     auto photoLabel = label({textX, pad ? 10.0 : 6.0, w - textX - 50, 20}, m);
     const cg::Float optionsWidth = w - 40 - 8;
     auto options = clearView({40, m.unit + 4, optionsWidth, m.expanded - m.unit - 8});
-    auto slider = opacitySlider({0, 0, optionsWidth, pad ? 34 : 26});
+    auto slider = opacitySlider({0, 0, optionsWidth, pad ? 34.0 : 26.0});
     options->addSubview(sliderGroove(slider->frame()));
     options->addSubview(slider);
     auto camera = toolbar_parts::makeButton({w - 46, (m.unit - 34) / 2, 40, 34}, "layers_camera.png", "", "");
