@@ -25,6 +25,7 @@
 #include "platform/foundation/paths.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
+#include "testing/app/forget_launched_application.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ struct Run {
     }
     void stop() {
         if (!delegate) return;
-        KPXModelTaskQueue::mainQueue()->waitUntilAllTasksAreFinished();
-        ui::Application::resetForTesting();
-        delegate.reset();
-        Model::setInstance(nullptr);
-        KPXModel::setInstance(nullptr);
-        KPXSyncFileSystem::resetSharedForTesting();
-        InitializeApplicationCommand::resetForTesting();
+        forgetLaunchedApplication(delegate);
     }
     ui::WindowPtr window() const { return delegate->window(); }
     std::shared_ptr<OrganizerViewController> organizer() const {

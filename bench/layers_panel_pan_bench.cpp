@@ -10,32 +10,17 @@
 #include <memory>
 #include <vector>
 
-#include "app/Classes/control/commands/tool_commands.h"
-#include "app/Classes/control/services/external_monitor_manager.h"
 #include "app/Classes/view/nav/layers/layers_panel.h"
 #include "app/Classes/view/nav/nav_main_view.h"
 #include "app/Classes/view/sketch/sketch_drawing_parts.h"
-#include "app/Classes/view/sketch/sketch_view_controller.h"
-#include "bench/latency.h"
-#include "bench/open_page_fixture.h"
-#include "framework/Classes/iosplus/kpx_device_functions.h"
-#include "framework/Classes/uikit/kpx_activity_blocker.h"
-#include "platform/uikit/navigation_controller.h"
-#include "platform/uikit/orientation.h"
+#include "bench/drawing_screen_pan.h"
 
 namespace {
 
-using bench::msSince;
 using bench::percentile;
-using Clock = bench::LatencyClock;
 
 constexpr int kDrawingLayers = 10;
 constexpr int kStrokesPerLayer = 500;
-constexpr int kLeadInMoves = 4;
-constexpr double kLeadInStep = 4;
-constexpr int kPanMoves = 100;
-constexpr double kPanStepX = 2, kPanStepY = 1;
-constexpr double kFingerGap = 160;
 // Right of the open panel, so the fingers land on the drawing.
 constexpr double kPanCentreX = 640, kPanCentreY = 420;
 
@@ -57,19 +42,8 @@ void BM_LayersPanelPanTouchToFrame(benchmark::State& state) {
     host::HeadlessHost& host = open.host;
     const auto& page = open.page;
 
-    kpx::UIDeviceSetUserInterfaceIdiom(kpx::kUserInterfaceIdiomPad);
-    ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
-    ToolSelectedCommand::performWithToolSelected("brush1");
-    host.runUntilIdle();
-
-    auto window = host.makeWindow({0, 0, 1024, 768});
-    auto nav = ui::NavigationController::make(std::make_shared<ui::ViewController>());
-    ui::setRootViewController(window, nav);
-    window->makeKeyAndVisible();
-    auto controller = SketchViewController::createController();
-    nav->pushViewController(controller, false);
-    host.step(0.5);
-    auto toolbar = std::dynamic_pointer_cast<NavMainView>(controller->navMainView());
+    bench::DrawingScreen screen(host);
+    auto toolbar = std::dynamic_pointer_cast<NavMainView>(screen.controller->navMainView());
     if (!toolbar) {
         state.SkipWithError("the drawing screen has no toolbar");
         return;
@@ -86,33 +60,15 @@ void BM_LayersPanelPanTouchToFrame(benchmark::State& state) {
 
     std::vector<double> latencies;
     int gesture = 0;
-    const auto fingers = [](cg::Point c) {
-        return std::vector<cg::Point>{{c.x - kFingerGap / 2, c.y}, {c.x + kFingerGap / 2, c.y}};
-    };
+    bench::TwoFingerPan pan;
+    pan.centre = {kPanCentreX, kPanCentreY};
     for (auto _ : state) {
         const double direction = gesture++ % 2 == 0 ? 1 : -1;
-        const double travel = kLeadInMoves * kLeadInStep + kPanMoves * kPanStepX;
-        cg::Point centre{kPanCentreX - direction * travel / 2, kPanCentreY - direction * kPanMoves * kPanStepY / 2};
         const cg::AffineTransform before = page->editState()->viewTransform();
-        const ui::TouchSet touches = host.touchesDown(window, fingers(centre));
-        host.step(host::HeadlessHost::kFrame);
-        for (int i = 0; i < kLeadInMoves; ++i) {
-            centre.x += direction * kLeadInStep;
-            host.touchesMove(touches, fingers(centre));
-            host.step(host::HeadlessHost::kFrame);
-        }
-        for (int i = 0; i < kPanMoves; ++i) {
-            centre.x += direction * kPanStepX;
-            centre.y += direction * kPanStepY;
-            const auto t0 = Clock::now();
-            host.touchesMove(touches, fingers(centre));
-            host.step(host::HeadlessHost::kFrame);
-            latencies.push_back(msSince(t0));
-        }
+        const ui::TouchSet touches = pan.move(host, screen.window, direction, latencies);
         state.PauseTiming();
         const bool moved = !(before == page->editState()->viewTransform());
-        host.touchesUp(touches);
-        host.step(host::HeadlessHost::kFrame);
+        bench::TwoFingerPan::lift(host, touches);
         host.runUntilIdle();
         state.ResumeTiming();
         if (!moved) {
@@ -128,16 +84,6 @@ void BM_LayersPanelPanTouchToFrame(benchmark::State& state) {
         if (!panelOpen) closedP99 = p99;
         else if (closedP99 > 0) state.counters["p99_open_over_closed"] = p99 / closedP99;
     }
-
-    nav->popViewControllerAnimated(false);
-    host.step(0.5);
-    toolbar.reset();
-    controller.reset();
-    KPXActivityBlocker::hide();
-    ExternalMonitorManager::releaseExternalMonitorManager();
-    nav.reset();
-    window.reset();
-    host.runUntilIdle();
 }
 BENCHMARK(BM_LayersPanelPanTouchToFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,10 +1,7 @@
-// Two fingers pan a page of 5,000 strokes on the whole drawing screen: the screen's controller pushed on a
-// navigation controller in a 1024 x 768 window, the drawing modes installed and the brush tool selected, so
-// the pan goes through the draw mode's two-finger pan, the view transform command, the controller's
-// observation of the page and the window's composited frame. Each gesture moves both fingers together in
-// small steps, one display frame after each; the time from a move to the end of its frame is the
-// touch-to-frame latency (median, 99th percentile). Gestures alternate in direction so the view stays
-// over the drawing; after each the picture settles before the next.
+// Two fingers pan a page of 5,000 strokes on the whole drawing screen (bench/drawing_screen_pan.h), the
+// drawing modes installed, so the pan goes through the draw mode's two-finger pan, the view transform
+// command, the controller's observation of the page and the window's composited frame: touch-to-frame
+// latency, median and 99th percentile. After each gesture the picture settles before the next.
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -12,34 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "app/Classes/control/commands/tool_commands.h"
-#include "app/Classes/control/services/external_monitor_manager.h"
 #include "app/Classes/view/sketch/sketch_drawing_parts.h"
-#include "app/Classes/view/sketch/sketch_view_controller.h"
-#include "bench/latency.h"
-#include "bench/open_page_fixture.h"
-#include "framework/Classes/iosplus/kpx_device_functions.h"
-#include "framework/Classes/uikit/kpx_activity_blocker.h"
-#include "platform/uikit/navigation_controller.h"
-#include "platform/uikit/orientation.h"
+#include "bench/drawing_screen_pan.h"
 
 namespace {
 
-using bench::msSince;
 using bench::percentile;
-using Clock = bench::LatencyClock;
 
 constexpr int kPageStrokes = 5000;
-// Moves past the pan's start threshold, not timed: the gesture has not begun during them.
-constexpr int kLeadInMoves = 4;
-constexpr double kLeadInStep = 4;
 constexpr int kPanMoves = 150;
-constexpr double kPanStepX = 2, kPanStepY = 1;
 constexpr double kFingerGap = 200;
-
-std::vector<cg::Point> fingersAt(cg::Point centre) {
-    return {{centre.x - kFingerGap / 2, centre.y}, {centre.x + kFingerGap / 2, centre.y}};
-}
 
 bool sameTransform(const cg::AffineTransform& a, const cg::AffineTransform& b) {
     // The view keeps its transform in single precision.
@@ -65,53 +44,28 @@ void BM_SketchScreenTwoFingerPanTouchToFrame(benchmark::State& state) {
     host::HeadlessHost& host = open.host;
     const auto& page = open.page;
 
-    kpx::UIDeviceSetUserInterfaceIdiom(kpx::kUserInterfaceIdiomPad);
-    ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
-    ToolSelectedCommand::performWithToolSelected("brush1");
-    host.runUntilIdle();
-
-    auto window = host.makeWindow({0, 0, 1024, 768});
-    auto nav = ui::NavigationController::make(std::make_shared<ui::ViewController>());
-    ui::setRootViewController(window, nav);
-    window->makeKeyAndVisible();
-    auto controller = SketchViewController::createController();
-    nav->pushViewController(controller, false);
-    host.step(0.5);
+    bench::DrawingScreen screen(host);
+    const auto& window = screen.window;
     cg::ImagePtr settled = host.snapshot(window);
     host.runUntilIdle();
-    const auto& view = controller->drawingView();
+    const auto& view = screen.controller->drawingView();
 
     const cg::AffineTransform startTransform = page->editState()->viewTransform();
     std::vector<double> latencies;
     int gesture = 0;
+    bench::TwoFingerPan pan;
+    pan.panMoves = kPanMoves;
+    pan.fingerGap = kFingerGap;
     for (auto _ : state) {
         const double direction = gesture++ % 2 == 0 ? 1 : -1;
-        const double travel = kLeadInMoves * kLeadInStep + kPanMoves * kPanStepX;
-        cg::Point centre{512 - direction * travel / 2, 384 - direction * kPanMoves * kPanStepY / 2};
         const cg::AffineTransform before = page->editState()->viewTransform();
-
-        const ui::TouchSet touches = host.touchesDown(window, fingersAt(centre));
-        host.step(host::HeadlessHost::kFrame);
-        for (int i = 0; i < kLeadInMoves; ++i) {
-            centre.x += direction * kLeadInStep;
-            host.touchesMove(touches, fingersAt(centre));
-            host.step(host::HeadlessHost::kFrame);
-        }
-        for (int i = 0; i < kPanMoves; ++i) {
-            centre.x += direction * kPanStepX;
-            centre.y += direction * kPanStepY;
-            const auto t0 = Clock::now();
-            host.touchesMove(touches, fingersAt(centre));
-            host.step(host::HeadlessHost::kFrame);
-            latencies.push_back(msSince(t0));
-        }
+        const ui::TouchSet touches = pan.move(host, window, direction, latencies);
 
         state.PauseTiming();
         const cg::AffineTransform during = page->editState()->viewTransform();
         const bool viewFollowed = sameTransform(view->targetToViewTransform(), view->viewFromWorldTransform(during));
         const bool pictureMoved = differs(*settled, *window->compositor().image());
-        host.touchesUp(touches);
-        host.step(host::HeadlessHost::kFrame);
+        bench::TwoFingerPan::lift(host, touches);
         settled = host.snapshot(window);
         host.runUntilIdle();
         state.ResumeTiming();
@@ -132,15 +86,6 @@ void BM_SketchScreenTwoFingerPanTouchToFrame(benchmark::State& state) {
         state.counters["touch_to_frame_p99_ms"] = percentile(latencies, 0.99);
         state.counters["moves"] = double(latencies.size());
     }
-
-    nav->popViewControllerAnimated(false);
-    host.step(0.5);
-    controller.reset();
-    KPXActivityBlocker::hide();
-    ExternalMonitorManager::releaseExternalMonitorManager();
-    nav.reset();
-    window.reset();
-    host.runUntilIdle();
 }
 BENCHMARK(BM_SketchScreenTwoFingerPanTouchToFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 

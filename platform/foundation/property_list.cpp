@@ -268,8 +268,10 @@ std::optional<double> dateReadBack(plist_t node) {
 // what it reads by truncating, so the obvious pair for a date may read back a microsecond off. Of the
 // few pairs that make nearly the same sum (seconds floored with a positive fraction, or truncated with
 // a signed one; the microseconds nudged by up to two), the first that reads back exactly is taken;
-// without one, the floored pair. None, with the failure, outside the binary form's seconds.
-plist_t newDateNode(double seconds, std::string& failure) {
+// without one, the floored pair. None, with the failure, outside the binary form's seconds. `exact`, when
+// given, tells whether the node reads back as `seconds`.
+plist_t newDateNode(double seconds, std::string& failure, bool* exact = nullptr) {
+    if (exact) *exact = false;
     if (!dateFitsBinaryForm(seconds)) {
         failure = "date out of range";
         return nullptr;
@@ -293,7 +295,10 @@ plist_t newDateNode(double seconds, std::string& failure) {
             PlistPtr node(makeNode({base.sec, base.usec + nudge}));
             if (!node) continue;
             const auto back = dateReadBack(node.get());
-            if (back && *back == seconds) return node.release();
+            if (back && *back == seconds) {
+                if (exact) *exact = true;
+                return node.release();
+            }
         }
     }
     if (plist_t node = makeNode(floored)) return node;
@@ -308,8 +313,9 @@ plist_t newDateNode(double seconds, std::string& failure) {
 double stableDate(double seconds) {
     for (int step = 0; step < 16; ++step) {
         std::string ignored;
-        PlistPtr node(newDateNode(seconds, ignored));
-        if (!node) return seconds;
+        bool exact = false;
+        PlistPtr node(newDateNode(seconds, ignored, &exact));
+        if (!node || exact) return seconds;
         const auto back = dateReadBack(node.get());
         if (!back || *back == seconds) return seconds;
         seconds = *back;

@@ -9,6 +9,7 @@
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 #include "app/Classes/view/sketch/sketch_view_controller.h"
 #include "framework/Classes/view/kpx_organizer_document_tile.h"
+#include "testing/app/forget_launched_application.h"
 
 namespace {
 
@@ -56,13 +57,7 @@ protected:
             30);
     }
     void relaunch() {
-        KPXModelTaskQueue::mainQueue()->waitUntilAllTasksAreFinished();
-        ui::Application::resetForTesting();
-        delegate.reset();
-        Model::setInstance(nullptr);
-        KPXModel::setInstance(nullptr);
-        KPXSyncFileSystem::resetSharedForTesting();
-        InitializeApplicationCommand::resetForTesting();
+        forgetLaunchedApplication(delegate);
         launch();
     }
     // A stroke across the area, corner to corner.

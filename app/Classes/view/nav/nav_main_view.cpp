@@ -24,11 +24,6 @@
 
 namespace {
 
-std::shared_ptr<PageEditState> editState() {
-    auto model = Model::instance();
-    return model ? model->sketchEditingState() : nullptr;
-}
-
 void setButtonImage(const ui::ButtonPtr& button, const std::string& name, unsigned state) {
     button->setImage(ui::Image::imageNamed(name), state);
 }
@@ -350,7 +345,7 @@ void NavMainView::showSettingsNavAnimated(const std::string& tool, bool animated
 }
 
 void NavMainView::editInProgressChange() {
-    auto state = editState();
+    auto state = tool_settings::openPageEditState();
     const bool inProgress = state && state->editInProgress();
     if (inProgress) {
         if (tool_settings::selectedTool() == kMove) {
@@ -366,7 +361,7 @@ void NavMainView::editInProgressChange() {
 }
 
 void NavMainView::viewBeingTransformedChange() {
-    auto state = editState();
+    auto state = tool_settings::openPageEditState();
     if (!state || !state->viewBeingTransformed()) return;
     hideAllPanelsExcept(tool_settings::selectedTool() == kEyedropper ? NavNotification::kEyedropper : NavNotification::kBrushSliders);
 }

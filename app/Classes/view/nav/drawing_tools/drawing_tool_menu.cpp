@@ -184,8 +184,7 @@ void DrawingToolMenu::updateToolButtonType() {
 }
 
 void DrawingToolMenu::setToolSelected() {
-    auto data = tool_settings::appData();
-    const std::string tool = data ? data->toolSelected() : std::string();
+    const std::string tool = tool_settings::selectedTool();
     for (int i = 0; i < 5; ++i) tiles_[i]->setSelected(tool == *kTools[i]);
 }
 

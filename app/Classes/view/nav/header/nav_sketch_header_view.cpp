@@ -222,8 +222,7 @@ void NavSketchHeaderView::didTapFullScreenUndoButton() { UndoDrawingCommand::per
 void NavSketchHeaderView::didTapFullScreenRedoButton() { RedoDrawingCommand::perform(); }
 
 void NavSketchHeaderView::updateUndoRedoButtons() {
-    auto model = Model::instance();
-    auto state = model ? model->sketchEditingState() : nullptr;
+    auto state = tool_settings::openPageEditState();
     outlets_.fullScreenUndoButton->setEnabled(state && state->undoCount() > 0);
     outlets_.fullScreenRedoButton->setEnabled(state && state->redoCount() > 0);
 }

@@ -1,6 +1,7 @@
 #include "app/Classes/view/nav/layers/layer_operations_menu_view_controller.h"
 
 #include "app/Classes/base/app_constants.h"
+#include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "app/Classes/control/commands/cloud_clipboard_commands.h"
 #include "app/Classes/control/commands/layer_transform_commands.h"
 #include "app/Classes/control/commands/tool_commands.h"
@@ -76,8 +77,7 @@ void LayerOperationsMenuViewController::flip(int direction) {
         panel->setDelayClosing(true);
         panel->setInDeleteModeAnimated(false, true);
     }
-    auto model = Model::instance();
-    auto state = model ? model->sketchEditingState() : nullptr;
+    auto state = tool_settings::openPageEditState();
     if (!state) return;
     FlipLayerCommand::performWithIndexFlipDirection(state->activeLayerIndex(), direction);
 }

@@ -3,14 +3,12 @@
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/page_contents.h"
 #include "app/Classes/model/page_edit_state.h"
+#include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "framework/Classes/uikit/kpx_view_constants.h"
 
 namespace layers_panel {
 
-std::shared_ptr<PageEditState> editState() {
-    auto model = Model::instance();
-    return model ? model->sketchEditingState() : nullptr;
-}
+std::shared_ptr<PageEditState> editState() { return tool_settings::openPageEditState(); }
 
 artwork::Layers* pageLayers() {
     auto state = editState();

@@ -3,6 +3,7 @@
 #include "app/Classes/base/app_constants.h"
 #include "app/Classes/control/commands/tool_commands.h"
 #include "app/Classes/control/services/analytic_service.h"
+#include "app/Classes/view/nav/drawing_tools/drawing_tool_menu.h"
 #include "app/Classes/view/nav/pentip/pen_tip_tracking.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 
@@ -78,11 +79,7 @@ DrawingToolButtonPtr PenTipBrushMenu::createDrawingToolButton(cg::Float x, cg::F
 }
 
 std::string PenTipBrushMenu::getToolTypeImageName(const std::string& type) {
-    if (type == kBrushToolTypePencil) return "icon_pencil.png";
-    if (type == kBrushToolTypeBrush) return "icon_brush.png";
-    if (type == kBrushToolTypeMarker) return "icon_marker.png";
-    if (type == kBrushToolTypePen) return "icon_pen.png";
-    return "";
+    return DrawingToolMenu::getToolTypeImageName(type);
 }
 
 std::string PenTipBrushMenu::getButtonName(const ui::Button* sender) const {
@@ -112,8 +109,7 @@ void PenTipBrushMenu::setBrushes() {
 }
 
 void PenTipBrushMenu::setToolSelected() {
-    auto data = tool_settings::appData();
-    const std::string tool = data ? data->toolSelected() : std::string();
+    const std::string tool = tool_settings::selectedTool();
     for (int i = 0; i < 6; ++i) {
         if (buttons_[i]) buttons_[i]->setSelected(tool == *kTools[i]);
     }

@@ -3,6 +3,7 @@
 #include "app/Classes/control/commands/color_commands.h"
 #include "app/Classes/control/services/analytic_service.h"
 #include "app/Classes/view/nav/pentip/pen_tip_tracking.h"
+#include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/page_instance.h"
 #include "framework/Classes/iosplus/kpx_color_functions.h"
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr cg::Float kMargin = 15;
-
-// The open page's palette; null while no page is open.
-std::shared_ptr<PagePalette> openPagePalette() {
-    auto model = Model::instance();
-    auto state = model ? model->sketchEditingState() : nullptr;
-    auto page = state ? std::dynamic_pointer_cast<PageInstance>(state->page()) : nullptr;
-    return page ? page->palette() : nullptr;
-}
 
 }  // namespace
 
@@ -86,7 +79,7 @@ void PenTipColorMenu::createSwatches() {
 void PenTipColorMenu::viewWillAppear(bool) { setSwatchColors(); }
 
 void PenTipColorMenu::setSwatchColors() {
-    auto palette = openPagePalette();
+    auto palette = tool_settings::openPagePalette();
     if (!palette || !colors_[0]) return;
     for (int i = 0; i < 5; ++i) {
         auto color = palette->colorAtIndex(i);
@@ -95,7 +88,7 @@ void PenTipColorMenu::setSwatchColors() {
 }
 
 void PenTipColorMenu::swatchButtonUp(const ui::Button& sender) {
-    auto palette = openPagePalette();
+    auto palette = tool_settings::openPagePalette();
     KPXColorValuePtr color;
     if (&sender == blackColor_.get()) {
         color = KPXColorValue::colorWithRedGreenBlue(0, 0, 0);

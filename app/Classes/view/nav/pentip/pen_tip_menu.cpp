@@ -249,8 +249,7 @@ void PenTipMenu::updateToolSelected() {
 }
 
 void PenTipMenu::updateForEditInProgress() {
-    auto model = Model::instance();
-    auto state = model ? model->sketchEditingState() : nullptr;
+    auto state = tool_settings::openPageEditState();
     if (state && state->editInProgress() && !isHidden() && !isAnimationInProgress_) hide();
 }
 

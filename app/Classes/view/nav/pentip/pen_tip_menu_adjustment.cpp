@@ -97,7 +97,7 @@ void PenTipMenu::handleSizeOpacityPanGesture(ui::PanGestureRecognizer& recognize
         return;
     }
     const float share = -static_cast<float>(recognizer.translationInView(recognizer.view().get()).y) / kDragRange;
-    const std::string tool = tool_settings::appData() ? tool_settings::appData()->toolSelected() : std::string();
+    const std::string tool = tool_settings::selectedTool();
     if (sizeWidget_->isHidden()) {
         const float v = draggedValue(initialOpacity_, kMinBrushOpacity, kMaxBrushOpacity, share);
         opacityWidget_->setOpacity(v);

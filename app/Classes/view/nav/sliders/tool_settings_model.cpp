@@ -25,12 +25,20 @@ PaintBucketSettingsDataPtr paintBucketSettings() {
     return data ? data->paintBucketSettings() : nullptr;
 }
 
-std::vector<KPXColorValuePtr> openPagePaletteColors() {
+std::shared_ptr<PageEditState> openPageEditState() {
     auto model = Model::instance();
-    auto state = model ? model->sketchEditingState() : nullptr;
+    return model ? model->sketchEditingState() : nullptr;
+}
+
+std::shared_ptr<PagePalette> openPagePalette() {
+    auto state = openPageEditState();
     auto page = state ? std::dynamic_pointer_cast<PageInstance>(state->page()) : nullptr;
-    if (!page || !page->palette()) return {};
-    return page->palette()->colors();
+    return page ? page->palette() : nullptr;
+}
+
+std::vector<KPXColorValuePtr> openPagePaletteColors() {
+    auto palette = openPagePalette();
+    return palette ? palette->colors() : std::vector<KPXColorValuePtr>{};
 }
 
 ns::ObserverToken observeModel(const std::string& keyPath, std::function<void()> changed) {

@@ -250,8 +250,7 @@ void NavMainView::handleChooseImageFromFilePickerAction() {
 
 bool NavMainView::layersPanelSpared(const ns::Notification& hideAll) const {
     if (!isPad_) {
-        auto model = Model::instance();
-        auto state = model ? model->sketchEditingState() : nullptr;
+        auto state = tool_settings::openPageEditState();
         if (!state || state->editMode() != PageEditState::kEditModeMergePending) return false;
     }
     return NavNotification::excludes(hideAll, NavNotification::kLayersPanelUI) ||

@@ -11,10 +11,7 @@ NavUndoRedoButton::~NavUndoRedoButton() { observers_.clear(); }
 
 void NavUndoRedoButton::cancelTimers() { ns::RunLoop::main().cancelPreviousPerformRequests(shared_from_this()); }
 
-std::shared_ptr<PageEditState> NavUndoRedoButton::editState() {
-    auto model = Model::instance();
-    return model ? model->sketchEditingState() : nullptr;
-}
+std::shared_ptr<PageEditState> NavUndoRedoButton::editState() { return tool_settings::openPageEditState(); }
 
 int NavUndoRedoButton::currentUndoCount() {
     auto state = editState();

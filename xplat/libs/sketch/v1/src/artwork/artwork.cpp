@@ -11,6 +11,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_consumer.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_fxg_producer.h"
 #include "xplat/libs/sketch/v1/src/graphics/graphics_xml_consumer.h"
+#include "xplat/libs/sketch/v1/src/graphics/image_graphic.h"
 
 namespace artwork {
 
@@ -26,6 +27,19 @@ public:
         return dynamic_cast<const Layer*>(&group) != nullptr;
     }
 };
+
+// Whether every figure lies under groups that leave it where it is, and no picture is placed: then the
+// readers' own checks of each coordinate and width already keep the drawing inside a view box, and its
+// bounds need no walk over every point (a large part of a load).
+bool figuresStayWhereTheFileHasThem(const graphics::Group& group) {
+    if (!(group.transform() == geom::Affinity<float>::identity())) return false;
+    for (const graphics::Graphic& child : group) {
+        if (dynamic_cast<const graphics::ImageGraphic*>(&child)) return false;
+        const auto* inner = dynamic_cast<const graphics::Group*>(&child);
+        if (inner && !figuresStayWhereTheFileHasThem(*inner)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -83,9 +97,11 @@ void Artwork::loadWith(const std::string& path) {
     }
     // Each coordinate of the file lies in the drawing space, but a group's scale can still carry the
     // drawing far outside it, where no view box can hold it and the drawing could never be saved.
-    const geom::Box<float> bounds = fresh.tightBounds();
-    if (!bounds.isEmpty() && !graphics::drawing_file::isViewBox(bounds, graphics::drawing_file::kReadSlack))
-        throw base::Fault(BaseFault::kUnreadableFile);
+    if (!figuresStayWhereTheFileHasThem(*fresh.layers_)) {
+        const geom::Box<float> bounds = fresh.tightBounds();
+        if (!bounds.isEmpty() && !graphics::drawing_file::isViewBox(bounds, graphics::drawing_file::kReadSlack))
+            throw base::Fault(BaseFault::kUnreadableFile);
+    }
     swapContent(fresh);
     partition_.journal().clear();
     changed_ = false;
