@@ -70,7 +70,8 @@ struct Run {
     std::shared_ptr<BrelkAppDelegate> delegate;
 };
 
-std::string filesFolder() { return ns::paths::dataRoot() + "/model/sync/files"; }
+// Where the synchronised file system keeps the organizer's documents.
+std::string filesFolder() { return KPXModel::rootPath() + "/sync/files"; }
 
 // The first launch's document, its upsell seen, copied until the folder holds `count` documents.
 void prepareDocuments(int count, bool heavyPage) {
@@ -123,6 +124,9 @@ void BM_TapAHeavyPageToTheDrawingScreen(benchmark::State& state) {
         state.PauseTiming();
         Run run;
         run.launch();
+        run.settle(1);
+        // The upsell page shows once per run; its dismiss button reveals the organizer.
+        Model::instance()->appData()->setHasViewedUpsellPage(true);
         run.settle(1);
         std::shared_ptr<KPXOrganizerDocumentTile> heavy;
         for (const auto& v : run.organizer()->organizerView()->gridView()->tileContainerView()->subviews()) {
