@@ -437,7 +437,13 @@ plist_t nodeFromValue(const Value& value, int depth, std::string& failure) {
     case Value::Type::Bool: return plist_new_bool(value.boolValue() ? 1 : 0);
     case Value::Type::Integer: return plist_new_uint(static_cast<std::uint64_t>(value.integerValue()));
     case Value::Type::Real: return plist_new_real(value.realValue());
-    case Value::Type::String: return plist_new_string(value.stringValue().c_str());
+    case Value::Type::String:
+        // libplist takes C strings: a NUL character would silently cut the text short.
+        if (value.stringValue().find('\0') != std::string::npos) {
+            failure = "text holding a NUL character";
+            return nullptr;
+        }
+        return plist_new_string(value.stringValue().c_str());
     case Value::Type::Data: {
         const Data& bytes = value.dataValue();
         return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -461,6 +467,10 @@ plist_t nodeFromValue(const Value& value, int depth, std::string& failure) {
         }
         PlistPtr dict(plist_new_dict());
         for (const auto& [key, item] : entries) {
+            if (key.find('\0') != std::string::npos) {
+                failure = "text holding a NUL character";
+                return nullptr;
+            }
             plist_t node = nodeFromValue(item, depth + 1, failure);
             if (!node) return nullptr;
             plist_dict_set_item(dict.get(), key.c_str(), node);

@@ -437,6 +437,33 @@ TEST(PropertyList, BinaryKeysThatAreNotUtf8AreRefused) {
     }
 }
 
+// A binary list can carry a NUL inside a UTF-16 text; writing it again must not cut the text there.
+TEST(PropertyList, TextWithANulCharacterIsRefusedNotCut) {
+    auto data = ns::dataFromPropertyList(ns::Dictionary{{"name", "\xC3\xA9" "aXb"}}, ns::PropertyListFormat::Binary);
+    ASSERT_TRUE(data);
+    std::string bytes(data->begin(), data->end());
+    const auto at = bytes.find(std::string("\0a\0X\0b", 6));
+    ASSERT_NE(at, std::string::npos) << "the text is written as UTF-16";
+    bytes[at + 3] = '\0';
+    auto value = ns::propertyListFromData(ns::Data(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(value);
+    EXPECT_EQ((*value)["name"].stringValue(), std::string("\xC3\xA9" "a\0b", 5));
+
+    const ns::Value inKey = ns::Dictionary{{std::string("a\0b", 3), 1}};
+    const ns::Value inArray = ns::Array{ns::Value("ok"), ns::Value(std::string("x\0", 2))};
+    for (const ns::Value& holder : {*value, inKey, inArray}) {
+        for (auto format : {ns::PropertyListFormat::Binary, ns::PropertyListFormat::Xml}) {
+            ns::ErrorPtr error;
+            EXPECT_FALSE(ns::dataFromPropertyList(holder, format, &error));
+            EXPECT_TRUE(error);
+        }
+        ns::ErrorPtr error;
+        ns::dataFromPropertyList(holder, ns::PropertyListFormat::Binary, &error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedFailureReason(), "text holding a NUL character");
+    }
+}
+
 TEST(PropertyList, SpecialRealsRoundTrip) {
     for (auto format : {ns::PropertyListFormat::Xml, ns::PropertyListFormat::Binary}) {
         ns::Value v = ns::Array{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
