@@ -45,8 +45,10 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dorvo-ccache}
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=offscreen
-# Leaks count as findings; the TLS interception is left alone for Qt's plugins, as in ./test.sh.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
+# Leaks count as findings; the TLS interception is left alone for Qt's plugins, as in ./test.sh. Freed memory
+# stays with the allocator: on a loaded machine its periodic hand-back to the system (one madvise per free range)
+# has stalled a whole input past the 10 s timeout, which then reads as a hang that no replay shows.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_release_to_os_interval_ms=-1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B "$build_dir" -G Ninja \
