@@ -5,15 +5,23 @@
 
 #include "resources/images/icon_images.h"
 #include "resources/images/paint.h"
+#include "resources/images/toolbar_images.h"
 
 namespace resources {
 
+namespace {
+
+// The full-screen strip's buttons sit on the drawing itself, so each carries a dark plate of its own to show
+// on white paper.
+void drawStripPlate(cg::Context& ctx, cg::Size size) {
+    const cg::Rect plate = cg::Rect(0, 0, size.width, size.height).insetBy(4, 4);
+    fillPath(ctx, roundedRectPath(plate, 6), hexColor(palette::kPanelEdge, 0.85));
+}
+
+}  // namespace
+
 void drawFullScreenButton(cg::Context& ctx, cg::Size size, ControlState state, bool enter) {
-    // Restore sits on the drawing itself, so it carries a dark plate of its own to show on white paper.
-    if (!enter) {
-        const cg::Rect plate = cg::Rect(0, 0, size.width, size.height).insetBy(4, 4);
-        fillPath(ctx, roundedRectPath(plate, 6), hexColor(palette::kPanelEdge, 0.85));
-    }
+    if (!enter) drawStripPlate(ctx, size);
     drawIconPlate(ctx, size, state);
     const double s = std::min(size.width, size.height) * 0.26;
     const double cx = size.width / 2, cy = size.height / 2;
@@ -28,6 +36,11 @@ void drawFullScreenButton(cg::Context& ctx, cg::Size size, ControlState state, b
             strokePolyline(ctx, {{px + ax, py}, {px, py}, {px, py + ay}}, line, color);
         }
     }
+}
+
+void drawFullScreenStripButton(cg::Context& ctx, cg::Size size, ToolbarGlyph glyph, ControlState state) {
+    drawStripPlate(ctx, size);
+    drawToolbarGlyphButton(ctx, size, glyph, state, false, ToolbarSide::Symmetrical);
 }
 
 void drawHeaderStylusButton(cg::Context& ctx, cg::Size size, StylusButtonLook look, ControlState state) {

@@ -152,9 +152,7 @@ std::vector<ImageEntry> makeTable() {
                                    std::pair{"btn_fullscreen_redo", ToolbarGlyph::Redo}}) {
         const ToolbarGlyph glyph = gl;
         t.addStates(stem, 60, 44, {State::Normal, State::Highlighted, State::Disabled},
-                    [glyph](cg::Context& c, cg::Size s, State state) {
-                        drawToolbarGlyphButton(c, s, glyph, state, false, ToolbarSide::Symmetrical);
-                    });
+                    [glyph](cg::Context& c, cg::Size s, State state) { drawFullScreenStripButton(c, s, glyph, state); });
     }
     for (const auto& [stem, lk] : {std::pair{"btn_stylus_connected", StylusButtonLook::Connected},
                                    std::pair{"btn_stylus_disconnected", StylusButtonLook::Disconnected},
@@ -343,9 +341,7 @@ std::vector<ImageEntry> makeTable() {
     for (const auto& row : undoRedo) {
         const ToolbarGlyph glyph = row.glyph;
         t.addStates(row.stem, row.width, 60, {State::Normal, State::Highlighted, State::Disabled},
-                    [glyph](cg::Context& c, cg::Size s, State state) {
-                        drawToolbarGlyphButton(c, s, glyph, state, false, ToolbarSide::Symmetrical);
-                    });
+                    [glyph](cg::Context& c, cg::Size s, State state) { drawFullScreenStripButton(c, s, glyph, state); });
     }
     t.addStates("btn_undo_expand", 60, 60, {State::Normal, State::Highlighted}, [](cg::Context& c, cg::Size s, State state) {
         drawToolbarGlyphButton(c, s, ToolbarGlyph::Expand, state, false, ToolbarSide::Symmetrical);
