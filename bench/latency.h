@@ -1,6 +1,7 @@
 #pragma once
 // Latency figures of the benchmarks: wall time in milliseconds since a moment, a percentile of a run's
-// samples (the nearest sample at or above it), and the calling thread's processor time.
+// samples (the nearest sample at or above it), and the processor time of the calling thread and of the
+// whole process.
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,14 @@ inline double percentile(std::vector<double> samples, double q) {
 inline double threadCpuMs() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The processor time of all the process's threads in ms: the work that helper threads take off the
+// calling thread still counts here.
+inline double processCpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 

@@ -6,7 +6,7 @@
 // - the same brush stroke as the first stroke of fresh processes (each builds the page, then draws),
 //   beside the second and third strokes of those processes;
 // - an eraser stroke straight through one column of the rows, crossing 200 strokes and cutting each,
-//   median and slowest.
+//   median and slowest (wall, this thread's processor time, and all threads' processor time).
 // Run with --default-heap to measure with the C library's default allocator settings instead of
 // the ones the application makes at start-up.
 
@@ -46,6 +46,8 @@ bool defaultHeap = false;
 struct EndCost {
     double wallMs;
     double cpuMs;
+    // All threads' processor time: the eraser cuts figures on helper threads too.
+    double processCpuMs = 0;
 };
 
 // 2,000 strokes of 40 kinds, short wavy lines stacked in rows of ten, 250 apart and 15 above each
@@ -92,12 +94,13 @@ struct Page {
         }
         const auto t0 = Clock::now();
         const double cpu0 = threadCpuMs();
+        const double processCpu0 = bench::processCpuMs();
         builder.finishSamples(layer, true);
         const int count = builder.endStroke(layer, 1);
         journal().endGroup();
         journal().trimBack();
         if (changed) *changed = count;
-        return {bench::msSince(t0), threadCpuMs() - cpu0};
+        return {bench::msSince(t0), threadCpuMs() - cpu0, bench::processCpuMs() - processCpu0};
     }
     // Undoes the last stroke and forgets it, so the next starts from the same layer.
     void undo() {
@@ -213,12 +216,13 @@ void BM_EraserStroke(benchmark::State& state) {
     operators::StrokeBuilder builder;
     Page page(builder);
     const std::vector<HandSample> stroke = eraserStroke();
-    std::vector<double> perSample, ends, endsCpu;
+    std::vector<double> perSample, ends, endsCpu, endsProcessCpu;
     int changed = 0;
     for (auto _ : state) {
         const EndCost end = page.draw(builder, stroke, true, &perSample, &changed);
         ends.push_back(end.wallMs);
         endsCpu.push_back(end.cpuMs);
+        endsProcessCpu.push_back(end.processCpuMs);
         state.PauseTiming();
         page.undo();
         state.ResumeTiming();
@@ -228,6 +232,7 @@ void BM_EraserStroke(benchmark::State& state) {
     state.counters["sample_p99_ms"] = percentile(perSample, 0.99);
     report(state, "end", ends);
     report(state, "end_cpu", endsCpu);
+    report(state, "end_process_cpu", endsProcessCpu);
 }
 BENCHMARK(BM_EraserStroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 

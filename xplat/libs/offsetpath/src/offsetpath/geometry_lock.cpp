@@ -4,7 +4,7 @@
 
 namespace offsetpath {
 
-// One lock for both libraries: an offset job holds it while it feeds the planar map.
+// The one lock is kept by the planar-map library, which the offset core builds on.
 std::recursive_mutex& GeometryLock() { return planarmap::GeometryLock(); }
 
 }  // namespace offsetpath

@@ -1,7 +1,7 @@
 #pragma once
-// The lock that serialises the curve-geometry libraries. The offset core keeps process-wide state (the
-// root finder's polynomial slots, the curvature target) and so does the planar map; both take this one
-// recursive lock at their entry points, so an offset job that feeds the planar map can hold it throughout.
+// The lock that serialises the offset core, which keeps process-wide state (the root finder's polynomial
+// slots, the curvature target); its entry points take it. It is recursive, so an offset job can hold it
+// throughout. The planar map keeps its own state per thread and does not take it.
 
 #include <mutex>
 

@@ -36,9 +36,9 @@ bool Same(const std::vector<testing::StreamCall>& a, const std::vector<testing::
 
 TEST(GeometryLock, IsOneRecursiveLock) {
     GeometryLockGuard outer(GeometryLock());
-    GeometryLockGuard inner(GeometryLock());  // an offset job that feeds the planar map takes it again
+    GeometryLockGuard inner(GeometryLock());  // an offset job that calls another entry point takes it again
     EXPECT_EQ(&GeometryLock(), &GeometryLock());
-    // The planar map serialises its entry points with the same lock.
+    // One lock, kept by the planar-map library, whichever library's name it is reached by.
     EXPECT_EQ(&GeometryLock(), &planarmap::GeometryLock());
 }
 

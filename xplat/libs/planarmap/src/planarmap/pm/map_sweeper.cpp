@@ -12,9 +12,9 @@
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
 
-long gEvCount = 0;
-unsigned gOutMapLowNumber = 0;
-unsigned gOutMapHighNumber = 0;
+thread_local long gEvCount = 0;
+thread_local unsigned gOutMapLowNumber = 0;
+thread_local unsigned gOutMapHighNumber = 0;
 
 void TMapSweeper::InitDebugCounter() { gEvCount = 0; }
 

@@ -9,11 +9,11 @@ class TRegionMethods;
 class TPlanarizer;
 struct TSweepEvent;
 
-// Events taken by all sweeps since the first planarizer was made, and the z range of the map
-// being written (diagnostics only).
-extern long gEvCount;
-extern unsigned gOutMapLowNumber;
-extern unsigned gOutMapHighNumber;
+// Events taken by the calling thread's sweeps since its first planarizer was made, and the z range
+// of the map it is writing (diagnostics only).
+extern thread_local long gEvCount;
+extern thread_local unsigned gOutMapLowNumber;
+extern thread_local unsigned gOutMapHighNumber;
 
 // One plane sweep over one or two maps: their events and the crossings found on the way go to the
 // edge dictionary in sweep order, and the pass decides what the output map gets.

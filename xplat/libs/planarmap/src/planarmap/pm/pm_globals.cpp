@@ -4,8 +4,10 @@
 
 namespace {
 
-PMGlobals gRecord;
-PMGlobals* gGlobals = nullptr;
+// One record per thread: the planarizers of a thread count, number and identify their objects and
+// events among themselves, so what a thread computes never depends on what another runs meanwhile.
+thread_local PMGlobals gRecord;
+thread_local PMGlobals* gGlobals = nullptr;
 
 }  // namespace
 

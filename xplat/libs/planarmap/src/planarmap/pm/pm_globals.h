@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The planar map's process-wide record, reached through a global pointer and counted by every
-// planarizer. It is not locked: planarizers may only be used from one thread at a time.
+// The planar map's record of the calling thread, reached through a global pointer and counted by
+// every planarizer. Each thread has its own, so it needs no lock; a planarizer is made, used and
+// deleted on one thread.
 struct PMGlobals {
   // The z-number of the last object made by a user geometry.
   unsigned zNumCounter = 0;

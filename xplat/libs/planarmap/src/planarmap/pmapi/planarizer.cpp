@@ -11,7 +11,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/sorted_region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
-#include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_color_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/user_geometry.h"
@@ -21,11 +20,8 @@
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
 
-using planarmap::GeometryLock;
-using planarmap::GeometryLockGuard;
-
-// Every entry point runs its body through Guarded: under the process-wide lock, with every failure
-// recorded as the planarizer's sticky error instead of leaving the library.
+// Every entry point runs its body through Guarded, with every failure recorded as the planarizer's
+// sticky error instead of leaving the library.
 namespace {
 
 template <typename Body>
@@ -48,7 +44,6 @@ TPMProgress* TPMProgress::Of(TPlanarizer* planarizer) { return planarizer ? plan
 TPlanarizer* MakePlanarizer(void* memory, unsigned long memorySize, PlnrAllocProc allocProc,
                             PlnrReleaseProc releaseProc, void* refCon, unsigned long maxTotal,
                             unsigned long blockSize, int* yRunParameter, const PlnrOptionalParams* options) {
-  GeometryLockGuard guard(GeometryLock());
   TAllocator* base = nullptr;
   TPlanarizer* planarizer = nullptr;
   try {
@@ -130,7 +125,6 @@ void TPlanarizer::Init(unsigned long blockSize, int* yRunParameter, const PlnrOp
 }
 
 void TPlanarizer::DeleteMe() {
-  GeometryLockGuard guard(GeometryLock());
   if (fRegistered) {
     --PMGlobals::Record().livePlanarizers;
     fRegistered = false;
@@ -142,7 +136,6 @@ void TPlanarizer::DeleteMe() {
 }
 
 int PlnrGetErrorStatus(TPlanarizer* planarizer) {
-  GeometryLockGuard guard(GeometryLock());
   return planarizer ? planarizer->ErrorCode() : TPlanarizer::kInternalError;
 }
 
@@ -175,7 +168,6 @@ int32_t TPlanarizer::Quantize(double v) const {
 }
 
 void TPlanarizer::StartCompoundPath() {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kFailed) return;
   if (fState != kReady) {
     Fail(kStartInPath);
@@ -190,7 +182,6 @@ void TPlanarizer::StartCompoundPath() {
 }
 
 void TPlanarizer::MoveTo(double x, double y) {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kFailed) return;
   Guarded(this, [&] {
     fUserGeometry->Moveto(Quantize(x), Quantize(y));
@@ -199,7 +190,6 @@ void TPlanarizer::MoveTo(double x, double y) {
 }
 
 void TPlanarizer::LineTo(double x, double y, int edgeInfo) {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kFailed) return;
   Guarded(this, [&] {
     fUserGeometry->Lineto(Quantize(x), Quantize(y), edgeInfo);
@@ -208,7 +198,6 @@ void TPlanarizer::LineTo(double x, double y, int edgeInfo) {
 }
 
 void TPlanarizer::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, int edgeInfo) {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kFailed) return;
   Guarded(this, [&] {
     fUserGeometry->Curveto(Quantize(x1), Quantize(y1), Quantize(x2), Quantize(y2), Quantize(x3), Quantize(y3),
@@ -218,7 +207,6 @@ void TPlanarizer::CurveTo(double x1, double y1, double x2, double y2, double x3,
 }
 
 void TPlanarizer::ClosePath(int closeInfo, int startEdgeInfo) {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kReady) {
     Fail(kCloseWhenReady);
     return;
@@ -233,7 +221,6 @@ void TPlanarizer::ClosePath(int closeInfo, int startEdgeInfo) {
 
 PlnrObjectStrg* TPlanarizer::EndCompoundPath(TPlnrMap* map, int fillType, void* insideColour, void* outsideColour,
                                              TPlnrColorMethods* methods, float offset) {
-  GeometryLockGuard guard(GeometryLock());
   (void)offset;
   if (fState == kFailed) return nullptr;
   if (fState == kReady) {
@@ -307,7 +294,6 @@ void TPlanarizer::DeleteMap(TPlanarMap* map) {
 }
 
 void TPlanarizer::EnterObj(TPlnrMap* map, PlnrObjectStrg* object, TPlnrColorMethods* methods) {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kFailed) return;
   Guarded(this, [&] {
     StartMap();
@@ -356,7 +342,6 @@ TPlanarMap* TPlanarizer::EditColorsInt(TPlanarMap* map, int consume, TPlnrColorM
 }
 
 TPlnrMap* TPlanarizer::MergeMaps(TPlnrMap* a, int consumeA, TPlnrMap* b, int consumeB, TPlnrColorMethods* methods) {
-  GeometryLockGuard guard(GeometryLock());
   if (fState == kFailed) return nullptr;
   TPlnrMap* result = nullptr;
   Guarded(this, [&] {
@@ -383,11 +368,9 @@ TPlnrMap* TPlanarizer::MergeMaps(TPlnrMap* a, int consumeA, TPlnrMap* b, int con
 }
 
 TAllocator* NewZone(TPlanarizer* planarizer) {
-  GeometryLockGuard guard(GeometryLock());
   return new (planarizer->ZonePool()) TZoneAllocator(planarizer->BlockPool(), 256, 2);
 }
 
 void DeleteZone(TPlanarizer* planarizer, TAllocator* zone) {
-  GeometryLockGuard guard(GeometryLock());
   if (zone) zone->Delete(planarizer->ZonePool());
 }

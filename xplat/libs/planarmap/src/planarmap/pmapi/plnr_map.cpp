@@ -8,43 +8,34 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/sorted_region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/y_run_factory.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
-#include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_color_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/zone_allocator.h"
 
-using planarmap::GeometryLock;
-using planarmap::GeometryLockGuard;
-
 long MapSize(const TPlanarMap* map) { return map ? map->EventCount() : 0; }
 
 void* TPlnrMap::operator new(std::size_t size, TPlanarizer* planarizer) {
-  GeometryLockGuard guard(GeometryLock());
   SSAssert(size <= planarizer->PlnrMapPool()->GetBlockSize(), "planar-map object size");
   return planarizer->PlnrMapPool()->Alloc();
 }
 
 void TPlnrMap::operator delete(void* p, TPlanarizer* planarizer) {
-  GeometryLockGuard guard(GeometryLock());
   planarizer->PlnrMapPool()->Free(p);
 }
 
 TPlnrMap::TPlnrMap(TPlanarizer* planarizer, TPlnrColorMethods* methods, TPlanarMap* output)
     : fPlanarizer(planarizer), fColors(methods), fOutput(output) {
-  GeometryLockGuard guard(GeometryLock());
   fZone = new (planarizer->ZonePool()) TZoneAllocator(planarizer->BlockPool(), 256, 2);
 }
 
 TPlnrMap::TPlnrMap(TPlanarizer* planarizer, TPlnrColorMethods* methods, void* colour)
     : TPlnrMap(planarizer, methods, static_cast<TPlanarMap*>(nullptr)) {
-  GeometryLockGuard guard(GeometryLock());
   fOutput = planarizer->NewUniformMap(colour, methods);
 }
 
 void TPlnrMap::Delete() {
-  GeometryLockGuard guard(GeometryLock());
   TPlanarizer* planarizer = fPlanarizer;
   try {
     for (int i = 0; i < fStackCount; ++i) planarizer->DeleteMap(fStack[i]);
@@ -129,7 +120,6 @@ void TPlnrMap::DeleteRegion(TSortedRegData* region) {
 
 long TPlnrMap::Flatten(unsigned generatePaths, unsigned keepOuter, float threshold, unsigned dropClear,
                        TOutputRegMethods* extra) {
-  GeometryLockGuard guard(GeometryLock());
   if (fPlanarizer->ErrorCode() != 0) return 0;
   long count = 0;
   try {
@@ -220,7 +210,6 @@ void TPlnrMap::GeneratePaths(unsigned enumerateEmpty, TPlnrColorMethods* methods
 }
 
 void TPlnrMap::StartAREnumeration(unsigned group, int controlPointLimit, unsigned deleteAsYouGo) {
-  GeometryLockGuard guard(GeometryLock());
   if (fPlanarizer->ErrorCode() != 0) return;
   if (group == 2) group = (fPlanarizer->OptionFlags() & PlnrOptionalParams::kGroupRegions) ? 1 : 0;
   if (controlPointLimit >= 1 && controlPointLimit <= 17) controlPointLimit = 18;
@@ -233,7 +222,6 @@ void TPlnrMap::StartAREnumeration(unsigned group, int controlPointLimit, unsigne
 }
 
 bool TPlnrMap::AdvanceAR(unsigned& skipped) {
-  GeometryLockGuard guard(GeometryLock());
   if (fPlanarizer->ErrorCode() != 0) return false;
   if (!fStarted) {
     fStarted = true;
@@ -251,7 +239,6 @@ bool TPlnrMap::AdvanceAR(unsigned& skipped) {
 void* TPlnrMap::GetARColor() const { return fCurrentAR ? fCurrentAR->color : nullptr; }
 
 void TPlnrMap::GetARPaths(PlnrPathProc callback, void* user, int buffered, float scale) {
-  GeometryLockGuard guard(GeometryLock());
   if (fPlanarizer->ErrorCode() != 0) return;
   try {
     EnunPathsIntrnl(fCurrentAR, scale != 0 ? double(scale) : double(fPlanarizer->GridScale()), callback, user,

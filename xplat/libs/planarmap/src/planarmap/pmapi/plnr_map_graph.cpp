@@ -4,15 +4,11 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/map_sweeper.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/walkable_output.h"
-#include "xplat/libs/planarmap/src/planarmap/pmapi/geometry_lock.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_color_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/pool_allocator.h"
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
-
-using planarmap::GeometryLock;
-using planarmap::GeometryLockGuard;
 
 void TPlnrMap::CheckDegenerateRegions(TPlnrColorMethods* methods) {
   if (!fOutput || !methods || !(fPlanarizer->OptionFlags() & PlnrOptionalParams::kDegenerateCheck)) return;
@@ -45,7 +41,6 @@ void TPlnrMap::GenerateWalkable() {
 }
 
 PMOutput* TPlnrMap::GetPMGraph(TPlnrColorMethods* methods, float threshold) {
-  GeometryLockGuard guard(GeometryLock());
   if (fPlanarizer->ErrorCode() != 0) return nullptr;
   if (!methods) methods = fColors;
   try {

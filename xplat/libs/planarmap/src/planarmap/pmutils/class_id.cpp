@@ -1,5 +1,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pmutils/class_id.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "xplat/libs/planarmap/src/planarmap/pmutils/ss_exception.h"
@@ -12,7 +13,8 @@ constexpr unsigned kPrimes[] = {2,   3,   5,   7,   11,  13,  17,  19,  23,  29,
                                 157, 163, 167, 173, 179, 181, 191, 193, 197, 199};
 constexpr unsigned kPrimeCount = sizeof(kPrimes) / sizeof(kPrimes[0]);
 
-unsigned gNextPrime = 0;
+// Classes take their identities the first time they are used, possibly on two threads at once.
+std::atomic<unsigned> gNextPrime{0};
 
 }  // namespace
 
@@ -23,6 +25,7 @@ unsigned ClassIDConcat(unsigned a, unsigned b) {
 }
 
 unsigned NewClassID(unsigned base) {
-  SSAssert(gNextPrime < kPrimeCount, "too many classes");
-  return ClassIDConcat(base, kPrimes[gNextPrime++]);
+  const unsigned next = gNextPrime++;
+  SSAssert(next < kPrimeCount, "too many classes");
+  return ClassIDConcat(base, kPrimes[next]);
 }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/graphics/figure_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/eraser_batch.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
 #include "xplat/libs/sketch/v1/src/shapes/path.h"
+#include "xplat/libs/sketch/v1/src/shapes/send_figures.h"
 #include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
 
 namespace operators {
@@ -139,29 +141,32 @@ int StrokeBuilder::commitBrush(graphics::Group& group, const shapes::Figure& fit
     shapes::Figure::VectorOutputVisitor collected(regions, regions.end(), 0, 0, 0);
     if (!fitted.flatten(collected) || regions.empty()) regions.assign(1, fitted);
     graphics::FigureOutputVisitor output(group, group.end() - 1, 1, 0, 0);
-    output.beginFigures();
-    for (shapes::Figure& region : regions) {
-        shapes::Figure& out = output.beginFigure();
-        out = std::move(region);
-        output.endFigure(out);
-    }
-    output.endFigures();
+    shapes::sendFigures(regions, output);
     return output.outputSize();
 }
 
 int StrokeBuilder::commitEraser(graphics::Group& group, const shapes::Figure& fitted) {
     const shapes::FigureEraser eraser(fitted);
     group.removeLastChild();
+    // The figures from the last child to the first, cut all at once (each on its own map, so on
+    // several threads); then the pieces of each cut figure take its place, in the same walk.
+    std::vector<shapes::Figure> targets;
+    for (graphics::Group::generic_iterator position = group.end(); position != group.begin();) {
+        --position;
+        if (auto* graphic = dynamic_cast<graphics::FigureGraphic*>(position.shared().get()))
+            targets.push_back(graphic->figure());
+    }
+    std::vector<shapes::ErasedFigure> erased = shapes::eraseEach(eraser, targets, shapes::eraserThreads());
     int count = 0;
-    // From the last child to the first; the pieces of a cut figure take its place, and the walk
-    // goes on before them.
+    std::size_t next = 0;
     graphics::Group::generic_iterator position = group.end();
     while (position != group.begin()) {
         --position;
         if (!dynamic_cast<graphics::FigureGraphic*>(position.shared().get())) continue;
-        const shapes::Figure target = static_cast<graphics::FigureGraphic&>(*position).figure();
         graphics::FigureOutputVisitor output(group, position, 1, 0, 0);
-        eraser.apply(target, output);
+        shapes::ErasedFigure& result = erased[next++];
+        if (result.hit) shapes::sendFigures(result.remaining, output);
+        // The walk goes on before the pieces.
         position = output.begin();
         count += 1 - output.inputSize() + output.outputSize();
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
+#include "xplat/libs/sketch/v1/src/shapes/send_figures.h"
 #include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
 
 namespace shapes {
@@ -23,16 +24,6 @@ void collectRegions(PlanarMap& map, unsigned long colour, const Paint& paint, st
     Figure::MapOutputVisitor::ConstantPaint paints(paint);
     Figure::MapOutputVisitor regions(collected, paints);
     map.visit(PlanarMap::VisitEqual(colour), regions, false);
-}
-
-void send(std::vector<Figure>& figures, Figure::OutputVisitor& output) {
-    output.beginFigures();
-    for (Figure& figure : figures) {
-        Figure& out = output.beginFigure();
-        out = std::move(figure);
-        output.endFigure(out);
-    }
-    output.endFigures();
 }
 
 }  // namespace
@@ -81,6 +72,11 @@ std::vector<Curve> FigureEraser::nearTarget(const PlanarWorld& world, const geom
     return 2 * seenPoints < allPoints ? seen : curves_;
 }
 
+bool FigureEraser::reaches(const geom::Box<float>& t) const {
+    return rangesOverlap(tightBounds_.x0, tightBounds_.x1, t.x0, t.x1) &&
+           rangesOverlap(tightBounds_.y0, tightBounds_.y1, t.y0, t.y1);
+}
+
 bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor& output) const {
     return apply(target, &output, nullptr);
 }
@@ -88,8 +84,7 @@ bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor& output) co
 bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
                          const geom::Vector<4, float>* colour) const {
     const geom::Box<float> t = target.tightBounds();
-    if (!rangesOverlap(tightBounds_.x0, tightBounds_.x1, t.x0, t.x1)) return false;
-    if (!rangesOverlap(tightBounds_.y0, tightBounds_.y1, t.y0, t.y1)) return false;
+    if (!reaches(t)) return false;
     geom::Box<float> box = worldBox_;
     box.add(t);
     PlanarWorld world(box);
@@ -116,8 +111,8 @@ bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
         collectRegions(map, kBoth, paint, erased);
     }
     if (map.failed()) return false;
-    send(remaining, *output);
-    if (colour) send(erased, *output);
+    sendFigures(remaining, *output);
+    if (colour) sendFigures(erased, *output);
     return true;
 }
 

@@ -4,7 +4,8 @@
 // target 1, the eraser 2; of the eraser, only what lies near the target, with the rest replaced by
 // a detour that winds the same way around it) and, when they overlap, hands what remains of the target to an output as
 // new figures with the target's paint. A stroked target is expanded into its outline first, so
-// what remains of a stroke is a fill.
+// what remains of a stroke is a fill. Applications only read the eraser and make their own map, so
+// several may run at once on different threads.
 
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     bool apply(const Figure& target, Figure::OutputVisitor& output) const;
     // With a colour, the erased part follows the remaining pieces, painted in that colour.
     bool apply(const Figure& target, Figure::OutputVisitor* output, const geom::Vector<4, float>* colour) const;
+
+    // Whether the eraser's bounds meet a target's tight bounds `t` (touching counts): only then can
+    // applying it cut the target.
+    bool reaches(const geom::Box<float>& t) const;
 
     const geom::Box<float>& worldBox() const { return worldBox_; }
     const geom::Box<float>& tightBounds() const { return tightBounds_; }

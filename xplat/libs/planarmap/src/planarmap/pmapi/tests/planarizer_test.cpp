@@ -13,6 +13,7 @@
 
 #include "xplat/libs/planarmap/src/planarmap/api/color_ops.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/planar_map.h"
+#include "xplat/libs/planarmap/src/planarmap/pm/pm_globals.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/plnr_map.h"
@@ -304,6 +305,39 @@ TEST(Planarizer, TwoThreadsPlanarizeAtOnce) {
   t2.join();
   EXPECT_EQ(a, 60u);
   EXPECT_EQ(b, 60u);
+}
+
+// While this thread holds a planarizer with objects in it, another thread starts from a fresh
+// record: its planarizers count, number their objects and events from the start, as on an idle
+// process, and leave this thread's record as it was.
+TEST(Planarizer, EachThreadKeepsItsOwnRecord) {
+  World held(planarmap::ColorOpsFactory::boolean());
+  held.Add({Square(0, 0, 10)}, Color(1));
+  held.Add({Square(5, 5, 10)}, Color(2));
+  const PMGlobals mine = PMGlobals::Record();
+  ASSERT_GE(mine.livePlanarizers, 1);
+  ASSERT_GE(mine.zNumCounter, 2u);
+  PMGlobals before, after;
+  std::vector<uintptr_t> regions;
+  std::thread other([&] {
+    before = PMGlobals::Record();
+    World w(planarmap::ColorOpsFactory::boolean());
+    w.Add({Square(0, 0, 10)}, Color(1));
+    w.Add({Square(5, 5, 10)}, Color(2));
+    after = PMGlobals::Record();
+    regions = Sorted(w.Regions());
+  });
+  other.join();
+  EXPECT_EQ(before.livePlanarizers, 0);
+  EXPECT_EQ(before.zNumCounter, 0u);
+  EXPECT_EQ(before.seUniqueID, 0u);
+  EXPECT_EQ(after.livePlanarizers, 1);
+  EXPECT_EQ(after.zNumCounter, 2u);
+  EXPECT_GT(after.seUniqueID, 0u);
+  EXPECT_EQ(regions, (std::vector<uintptr_t>{1, 2, 3}));
+  EXPECT_EQ(PMGlobals::Record().livePlanarizers, mine.livePlanarizers);
+  EXPECT_EQ(PMGlobals::Record().zNumCounter, mine.zNumCounter);
+  EXPECT_EQ(PMGlobals::Record().seUniqueID, mine.seUniqueID);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
 #include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
+#include "xplat/libs/sketch/v1/src/shapes/tests/erasure_tally.h"
 #include "xplat/libs/sketch/v1/src/shapes/tests/figure_log.h"
 #include "xplat/libs/sketch/v1/src/shapes/tests/freehand_strokes.h"
 #include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
@@ -138,7 +139,7 @@ bool applyWholeOutline(const FigureEraser& eraser, const Figure& target, std::ve
 TEST(OutlineWindow, EraserCutsEveryTargetAsTheWholeOutlineDid) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0, 1);
-    int cut = 0, kept = 0, removed = 0;
+    shapes::testing::ErasureTally tally;
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::vector<Figure> targets;
         for (const Curve& c : freehandOutlines(100 + seed, 30, 400, Vec2(0, 0))) targets.push_back(filled({c}));
@@ -159,18 +160,13 @@ TEST(OutlineWindow, EraserCutsEveryTargetAsTheWholeOutlineDid) {
             ASSERT_EQ(log.figures.size(), expected.size()) << "seed " << seed << " target " << i;
             for (std::size_t f = 0; f < expected.size(); ++f)
                 ASSERT_EQ(log.figures[f].path(), expected[f].path()) << "seed " << seed << " target " << i;
-            if (!expectedHit)
-                ++kept;
-            else if (expected.empty())
-                ++removed;
-            else
-                ++cut;
+            tally.add(expectedHit, expected.size());
         }
     }
     // The scenes really cut, keep and remove figures.
-    EXPECT_GT(cut, 20) << kept << " kept, " << removed << " removed";
-    EXPECT_GT(kept, 20) << cut << " cut, " << removed << " removed";
-    EXPECT_GT(removed, 2) << cut << " cut, " << kept << " kept";
+    EXPECT_GT(tally.cut, 20) << tally.describe();
+    EXPECT_GT(tally.kept, 20) << tally.describe();
+    EXPECT_GT(tally.removed, 2) << tally.describe();
 }
 
 }  // namespace
