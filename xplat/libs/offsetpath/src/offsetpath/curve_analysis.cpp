@@ -7,7 +7,9 @@
 
 namespace offsetpath {
 
-double RealVectorLength(LongRealPoint v) { return std::hypot(v.x, v.y); }
+// Offset-space coordinates stay far from where the squares could overflow or vanish, and the library's hypot,
+// exact to the last bit, costs many times the square root.
+double RealVectorLength(LongRealPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 double PointDistance(LongRealPoint a, LongRealPoint b) { return RealVectorLength(a - b); }
 double CrossProd(LongRealPoint a, LongRealPoint b) { return a.x * b.y - a.y * b.x; }
 double DotProd(LongRealPoint a, LongRealPoint b) { return a.x * b.x + a.y * b.y; }

@@ -15,18 +15,6 @@ void PolyDerivative(const Polynomial* in, Polynomial* out) {
     *out = d;
 }
 
-double EvalPoly(const Polynomial* p, double t) {
-    if (t == 0) return p->coef[0];
-    if (t == 1) {
-        double sum = 0;
-        for (int i = 0; i <= p->degree; ++i) sum += p->coef[i];
-        return sum;
-    }
-    double v = p->coef[p->degree];
-    for (int i = p->degree - 1; i >= 0; --i) v = v * t + p->coef[i];
-    return v;
-}
-
 double PolySize(const Polynomial* p) {
     double sum = 0;
     for (int i = 0; i <= p->degree; ++i) sum += std::fabs(p->coef[i]);
