@@ -36,6 +36,7 @@ void SetupCurvePolys(const BezCurve* curve, CurvePolys* polys) {
     BezToPoly(&c->y, &polys->py);
     BezToPoly(&polys->dx, &polys->pdx);
     BezToPoly(&polys->dy, &polys->pdy);
+    polys->standstillSpeed = 1e-10 * std::max(PolySize(&polys->pdx), PolySize(&polys->pdy));
     polys->cache &= ~3u;
 }
 
@@ -164,7 +165,7 @@ int GetCvtrMinMaxList(CurvePolys* polys, double t0, double t1, double** list) {
 void GetGeometricTangent(CurvePolys* polys, double t, double tOther, LongRealPoint* out) {
     LongRealPoint v = Velocity(polys, t);
     double speed = RealVectorLength(v);
-    if (speed <= 1e-10 * std::max(PolySize(&polys->pdx), PolySize(&polys->pdy))) {
+    if (speed <= polys->standstillSpeed) {
         LongRealPoint a = {EvalBez(&polys->ddx, t), EvalBez(&polys->ddy, t)};
         if (tOther < t) a = -a;
         if (std::fabs(a.x) <= 2e-10 * BezSize(&polys->ddx) && std::fabs(a.y) <= 2e-10 * BezSize(&polys->ddy)) {
