@@ -309,7 +309,6 @@ double SquaredSegmentDistance(LongRealPoint p, LongRealPoint a, LongRealPoint b)
 // next to which a point of a good fit lies, so that a pass usually costs one or two chords and a miss no more
 // than the whole line.
 bool NearPolyline(LongRealPoint p, const LongRealPoint* line, int count, int near, double tol2) {
-    if (count == 1) return DotProd(p - line[0], p - line[0]) <= tol2;
     for (int step = 0; step < count; ++step) {
         const int after = near + step, before = near - 1 - step;
         if (after >= count - 1 && before < 0) break;
