@@ -7,7 +7,9 @@
 
 namespace offsetpath {
 
-double RealVectorLength(LongRealPoint v) { return std::hypot(v.x, v.y); }
+// Offset-space coordinates stay far from where the squares could overflow or vanish, and the library's hypot,
+// exact to the last bit, costs many times the square root.
+double RealVectorLength(LongRealPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 double PointDistance(LongRealPoint a, LongRealPoint b) { return RealVectorLength(a - b); }
 double CrossProd(LongRealPoint a, LongRealPoint b) { return a.x * b.y - a.y * b.x; }
 double DotProd(LongRealPoint a, LongRealPoint b) { return a.x * b.x + a.y * b.y; }
@@ -34,6 +36,7 @@ void SetupCurvePolys(const BezCurve* curve, CurvePolys* polys) {
     BezToPoly(&c->y, &polys->py);
     BezToPoly(&polys->dx, &polys->pdx);
     BezToPoly(&polys->dy, &polys->pdy);
+    polys->standstillSpeed = 1e-10 * std::max(PolySize(&polys->pdx), PolySize(&polys->pdy));
     polys->cache &= ~3u;
 }
 
@@ -162,7 +165,7 @@ int GetCvtrMinMaxList(CurvePolys* polys, double t0, double t1, double** list) {
 void GetGeometricTangent(CurvePolys* polys, double t, double tOther, LongRealPoint* out) {
     LongRealPoint v = Velocity(polys, t);
     double speed = RealVectorLength(v);
-    if (speed <= 1e-10 * std::max(PolySize(&polys->pdx), PolySize(&polys->pdy))) {
+    if (speed <= polys->standstillSpeed) {
         LongRealPoint a = {EvalBez(&polys->ddx, t), EvalBez(&polys->ddy, t)};
         if (tOther < t) a = -a;
         if (std::fabs(a.x) <= 2e-10 * BezSize(&polys->ddx) && std::fabs(a.y) <= 2e-10 * BezSize(&polys->ddy)) {
@@ -294,15 +297,25 @@ LongRealPoint BezierPoint(const BezCurve& c, double t) {
             a * c.y.coef[0] + b * c.y.coef[1] + m * c.y.coef[2] + d * c.y.coef[3]};
 }
 
-double DistanceToPolyline(LongRealPoint p, const LongRealPoint* line, int count) {
-    double best = PointDistance(p, line[0]);
-    for (int i = 1; i < count; ++i) {
-        const LongRealPoint a = line[i - 1], ab = line[i] - a;
-        const double length2 = DotProd(ab, ab);
-        const double t = length2 > 0 ? std::clamp(DotProd(p - a, ab) / length2, 0.0, 1.0) : 0.0;
-        best = std::min(best, PointDistance(p, a + t * ab));
+double SquaredSegmentDistance(LongRealPoint p, LongRealPoint a, LongRealPoint b) {
+    const LongRealPoint ab = b - a, ap = p - a;
+    const double length2 = DotProd(ab, ab);
+    const double t = length2 > 0 ? std::clamp(DotProd(ap, ab) / length2, 0.0, 1.0) : 0.0;
+    const LongRealPoint off = ap - t * ab;
+    return DotProd(off, off);
+}
+
+// Whether p comes within sqrt(tol2) of the polyline. Its chords are tried outward from the point `near`,
+// next to which a point of a good fit lies, so that a pass usually costs one or two chords and a miss no more
+// than the whole line.
+bool NearPolyline(LongRealPoint p, const LongRealPoint* line, int count, int near, double tol2) {
+    for (int step = 0; step < count; ++step) {
+        const int after = near + step, before = near - 1 - step;
+        if (after >= count - 1 && before < 0) break;
+        if (after < count - 1 && SquaredSegmentDistance(p, line[after], line[after + 1]) <= tol2) return true;
+        if (before >= 0 && SquaredSegmentDistance(p, line[before], line[before + 1]) <= tol2) return true;
     }
-    return best;
+    return false;
 }
 
 }  // namespace
@@ -319,9 +332,10 @@ bool CloseToExactOffset(CurvePolys* source, double t0, double t1, double r, cons
         exact[i] = CurvePoint(source, t) + r * LongRealPoint{tangent.y, -tangent.x};
         fitted[i] = BezierPoint(candidate, double(i) / (kPoints - 1));
     }
+    const double tol2 = tol * tol;
     for (int i = 1; i + 1 < kPoints; i += 2) {
-        if (DistanceToPolyline(exact[i], fitted, kPoints) > tol) return false;
-        if (DistanceToPolyline(fitted[i], exact, kPoints) > tol) return false;
+        if (!NearPolyline(exact[i], fitted, kPoints, i, tol2)) return false;
+        if (!NearPolyline(fitted[i], exact, kPoints, i, tol2)) return false;
     }
     return true;
 }

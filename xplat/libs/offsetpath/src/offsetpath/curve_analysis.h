@@ -43,6 +43,9 @@ struct CurvePolys {
     Polynomial curvatureDerivative;
     double extrema[5] = {0, 0, 0, 0, 0};
     int extremaCount = 0;
+    // At or below this speed the curve counts as standing still and its tangent comes from higher
+    // derivatives; fixed by the derivative's size, so worked out once rather than at every tangent.
+    double standstillSpeed = 0;
 };
 
 // A piece [t0, t1] of a segment with its own Bezier.

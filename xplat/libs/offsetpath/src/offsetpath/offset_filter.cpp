@@ -344,8 +344,10 @@ void TOffsetFilter::OffsetSafeFragment(double t0, double t1, int side, bool near
         SetupCurvePolys(&candidate, &candidatePolys);
         CurveFragment candidateFragment;
         SetupFragment(&candidatePolys, 0, 1, &candidateFragment);
-        if (CheckFit(&fragment, r, &candidateFragment, tolerance_) &&
-            CloseToExactOffset(&polys_, t0, t1, r, candidate, tolerance_)) {
+        // Both tests must pass; the measure against the exact offset costs a fraction of the fit test and
+        // turns down most of the candidates that fail, so it goes first.
+        if (CloseToExactOffset(&polys_, t0, t1, r, candidate, tolerance_) &&
+            CheckFit(&fragment, r, &candidateFragment, tolerance_)) {
             EmitOffsetCurve(candidate, reversed, false);
             return;
         }

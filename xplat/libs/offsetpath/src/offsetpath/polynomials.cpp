@@ -15,18 +15,6 @@ void PolyDerivative(const Polynomial* in, Polynomial* out) {
     *out = d;
 }
 
-double EvalPoly(const Polynomial* p, double t) {
-    if (t == 0) return p->coef[0];
-    if (t == 1) {
-        double sum = 0;
-        for (int i = 0; i <= p->degree; ++i) sum += p->coef[i];
-        return sum;
-    }
-    double v = p->coef[p->degree];
-    for (int i = p->degree - 1; i >= 0; --i) v = v * t + p->coef[i];
-    return v;
-}
-
 double PolySize(const Polynomial* p) {
     double sum = 0;
     for (int i = 0; i <= p->degree; ++i) sum += std::fabs(p->coef[i]);
@@ -235,6 +223,30 @@ double PolyRootFinder2(const Polynomial* p, double a, double b, double tol, bool
     }
 }
 
+namespace {
+
+// The root of a quadratic on a piece [x0, x1] where it is monotone and changes sign, by the formula that
+// loses no digits to cancellation; a fraction of the cost of the bracketing search. False when rounding puts
+// neither root on the piece.
+bool MonotoneQuadraticRoot(const Polynomial* p, double x0, double x1, double* root) {
+    const double a = p->coef[2], b = p->coef[1], c = p->coef[0];
+    const double discriminant = b * b - 4 * a * c;
+    if (!(discriminant >= 0)) return false;
+    const double q = -0.5 * (b + std::copysign(std::sqrt(discriminant), b));
+    const double lo = std::min(x0, x1), hi = std::max(x0, x1);
+    if (a != 0 && q / a >= lo && q / a <= hi) {
+        *root = q / a;
+        return true;
+    }
+    if (q != 0 && c / q >= lo && c / q <= hi) {
+        *root = c / q;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int PolynomialZeroCrossings(const Polynomial* p, double lo, double hi, double tol, bool ends, double* out) {
     if (!(tol > 0)) throw TGMGeometryFailure();
     if (p->degree <= 0) return 0;
@@ -274,9 +286,12 @@ int PolynomialZeroCrossings(const Polynomial* p, double lo, double hi, double to
         }
         if ((g < 0 && o > 0) || (g > 0 && o < 0)) {
             if (std::fabs(o - g) > tol) {
-                bool ok = true;
-                double root = PolyRootFinder2(p, x0, x1, tol, &ok);
-                if (!ok) throw TGMGeometryFailure();
+                double root;
+                if (p->degree != 2 || !MonotoneQuadraticRoot(p, x0, x1, &root)) {
+                    bool ok = true;
+                    root = PolyRootFinder2(p, x0, x1, tol, &ok);
+                    if (!ok) throw TGMGeometryFailure();
+                }
                 out[found++] = root;
             } else {
                 out[found++] = x0 + (x1 - x0) * g / (g - o);

@@ -17,7 +17,18 @@ struct Polynomial {
 
 // Power form.
 void PolyDerivative(const Polynomial* in, Polynomial* out);
-double EvalPoly(const Polynomial* p, double t);
+// Inline: the offset filter evaluates its small polynomials in every inner loop.
+inline double EvalPoly(const Polynomial* p, double t) {
+    if (t == 0) return p->coef[0];
+    if (t == 1) {
+        double sum = 0;
+        for (int i = 0; i <= p->degree; ++i) sum += p->coef[i];
+        return sum;
+    }
+    double v = p->coef[p->degree];
+    for (int i = p->degree - 1; i >= 0; --i) v = v * t + p->coef[i];
+    return v;
+}
 double PolySize(const Polynomial* p);  // sum of the absolute coefficients
 void AddPoly(const Polynomial* a, const Polynomial* b, Polynomial* out);
 void ScalePoly(const Polynomial* in, double s, Polynomial* out);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -196,6 +198,72 @@ TEST(Polynomials, ZeroCrossings) {
     EXPECT_EQ(out[0], 1);
 
     EXPECT_THROW(PolynomialZeroCrossings(&two, 0, 1, 0, false, out), TGMGeometryFailure);
+}
+
+// A quadratic's crossings are solved in closed form; they must be the crossings that the bracketing search
+// finds on the same monotone pieces, as good by its own measure (|p| within the bound times the tolerance).
+// Random quadratics of the kinds the offset filter meets: tangent directions and cross products of cubics of
+// any size, nearly straight ones (tiny t^2 term), double roots nearby, roots at and beyond the ends.
+TEST(Polynomials, QuadraticCrossingsMatchTheBracketingSearch) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int compared = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const double scale = std::pow(10.0, -3 + 9 * unit(random));
+        const double r0 = -0.2 + 1.4 * unit(random);
+        double r1 = trial % 3 == 0 ? r0 + 1e-7 * unit(random) : -0.2 + 1.4 * unit(random);
+        double a = scale, b = -scale * (r0 + r1), c = scale * r0 * r1;
+        if (trial % 5 == 0) {  // nearly straight: the roots' product form would lose the far root
+            a = scale * std::pow(10.0, -12 + 10 * unit(random)) * (unit(random) < 0.5 ? -1 : 1);
+            b = scale * (unit(random) < 0.5 ? -1 : 1);
+            c = -b * r0;
+        }
+        if (unit(random) < 0.5) a = -a, b = -b, c = -c;
+        const Polynomial p = Poly({c, b, a});
+        const double lo = unit(random) < 0.7 ? 0 : 0.5 * unit(random);
+        const double hi = unit(random) < 0.7 ? 1 : 0.5 + 0.5 * unit(random);
+        for (double tol : {1e-8, 1e-12}) {
+            for (bool ends : {false, true}) {
+                double found[8];
+                const int n = PolynomialZeroCrossings(&p, lo, hi, tol, ends, found);
+                // The bracketing search on the pieces either side of the vertex.
+                double bounds[3] = {lo, hi, hi};
+                int pieces = 1;
+                const double vertex = -b / (2 * a);
+                if (vertex > lo && vertex < hi) bounds[1] = vertex, pieces = 2;
+                double expected[4];
+                int m = 0;
+                for (int i = 0; i < pieces; ++i) {
+                    const double x0 = bounds[i], x1 = bounds[i + 1];
+                    const double g = EvalPoly(&p, x0), o = EvalPoly(&p, x1);
+                    if (ends && std::fabs(g) < tol) {
+                        expected[m++] = x0;
+                    } else if (ends && i + 1 == pieces && std::fabs(o) < tol) {
+                        expected[m++] = x1;
+                    } else if ((g < 0 && o > 0) || (g > 0 && o < 0)) {
+                        bool ok = true;
+                        expected[m++] = std::fabs(o - g) > tol ? PolyRootFinder2(&p, x0, x1, tol, &ok)
+                                                               : x0 + (x1 - x0) * g / (g - o);
+                        ASSERT_TRUE(ok);
+                    }
+                }
+                ASSERT_EQ(n, m) << "trial " << trial;
+                const double measure = UpperAbsBound(&p, lo, hi) * tol;
+                for (int i = 0; i < n; ++i) {
+                    EXPECT_GE(found[i], lo);
+                    EXPECT_LE(found[i], hi);
+                    EXPECT_LE(std::fabs(EvalPoly(&p, found[i])), std::max(tol, measure)) << "trial " << trial;
+                    // Both lie where |p| is within the search's measure; on a monotone piece that is a short
+                    // stretch unless the slope there nearly vanishes.
+                    const double slope = std::fabs(2 * a * found[i] + b);
+                    const double reach = 2 * measure / std::max(slope, 1e-300);
+                    EXPECT_LE(std::fabs(found[i] - expected[i]), std::max(reach, 1e-12)) << "trial " << trial;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 40000);
 }
 
 TEST(Polynomials, ForwardDifferences) {
