@@ -24,6 +24,8 @@ struct Record {
     cg::Rect clip;  // frame pixels, what ancestors leave visible
     cg::Rect box;   // frame pixels covered by the layer itself, clipped
     std::uint64_t change = 0;
+    std::uint64_t look = 0;     // the layer's appearance count
+    std::uint64_t content = 0;  // its content version
     // With a mask: where the mask may paint (frame pixels, clipped), its placement and its changes.
     bool masked = false;
     cg::Rect maskBox;
@@ -35,6 +37,13 @@ bool sameState(const Record& a, const Record& b) {
     return a.world == b.world && a.bounds == b.bounds && a.opacity == b.opacity && a.clip == b.clip &&
            a.change == b.change && a.masked == b.masked && a.maskBox == b.maskBox && a.maskWorld == b.maskWorld &&
            a.maskChange == b.maskChange && !a.identity.owner_before(b.identity) &&
+           !b.identity.owner_before(a.identity) && !a.identity.expired();
+}
+
+// Whether the two records differ at most in the layer's drawn content.
+bool sameButContent(const Record& a, const Record& b) {
+    return a.world == b.world && a.bounds == b.bounds && a.opacity == b.opacity && a.clip == b.clip &&
+           a.look == b.look && !a.masked && !b.masked && !a.identity.owner_before(b.identity) &&
            !b.identity.owner_before(a.identity) && !a.identity.expired();
 }
 
@@ -233,6 +242,8 @@ struct Compositor::Impl {
             }
         }
         rec.change = layer.changeCount();
+        rec.look = layer.appearanceCount();
+        rec.content = layer.contentVersion();
         cg::Rect childClip = clip;
         if (const LayerPtr& mask = layer.mask()) {
             prepareMaskTree(*mask);
@@ -253,11 +264,16 @@ struct Compositor::Impl {
             addDamage(rec.maskBox);
         } else {
             if (!sameState(old->second, rec)) {
-                // A changed mask may uncover or hide sublayers anywhere it reaches.
-                addDamage(old->second.box);
-                addDamage(old->second.maskBox);
-                addDamage(rec.box);
-                addDamage(rec.maskBox);
+                const cg::Rect repainted = repaintedArea(layer, old->second, rec);
+                if (!repainted.isNull()) {
+                    addDamage(repainted);
+                } else {
+                    // A changed mask may uncover or hide sublayers anywhere it reaches.
+                    addDamage(old->second.box);
+                    addDamage(old->second.maskBox);
+                    addDamage(rec.box);
+                    addDamage(rec.maskBox);
+                }
             }
             last.erase(old);
         }
@@ -270,6 +286,18 @@ struct Compositor::Impl {
         now[&layer] = std::move(rec);
         auto subs = layer.sublayers();  // a copy: display and layout may not change the tree under us
         for (auto& s : subs) walk(*s, world, opacity, childClip);
+    }
+
+    // The frame pixels that changed when only part of the layer's content was repainted since the last
+    // frame; null when more changed, or an unknown part.
+    static cg::Rect repaintedArea(const Layer& layer, const Record& before, const Record& now) {
+        if (!sameButContent(before, now)) return cg::Rect::null();
+        const cg::Rect area = layer.contentChangedSince(before.content);
+        if (area.isNull()) return area;
+        if (area.isEmpty()) return cg::Rect(0, 0, 0, 0);
+        // Scaled or turned pixels are smoothed into their neighbours.
+        const cg::Rect pixels = cg::apply(now.world, area).insetBy(-2, -2).intersection(now.box);
+        return pixels.isNull() ? cg::Rect(0, 0, 0, 0) : pixels;
     }
 
     // `base` is the opacity already applied by a group this layer is painted into (1 on the frame itself).

@@ -256,19 +256,102 @@ void Layer::setNeedsDisplayInRect(const cg::Rect& rect) {
         if (!bounds_.isEmpty()) return;
         r = bounds_;  // an empty layer still remembers it wants drawing once it has a size
     }
+    // The repaint draws what the pending overdraws would have added, from the current content.
+    for (const auto& [area, over] : overdraws_) r = r.unionWith(area);
+    overdraws_.clear();
     dirtyRect_ = dirtyRect_.isNull() ? r : dirtyRect_.unionWith(r);
-    touch();
+    requestFrame();
+}
+
+void Layer::setNeedsDisplayOverInRect(const cg::Rect& rect, Overdraw over) {
+    if (!over || !backing_ || !backingFitsBounds() || !dirtyRect_.isNull()) {
+        setNeedsDisplayInRect(rect);
+        return;
+    }
+    cg::Rect r = rect.intersection(bounds_);
+    if (r.isNull() || r.isEmpty()) return;
+    overdraws_.emplace_back(r, std::move(over));
+    requestFrame();
+}
+
+void Layer::contentChangedIn(const cg::Rect& rect) {
+    ++contentVersion_;
+    ++changeCount_;
+    if (rect.isNull()) {
+        wholeContentVersion_ = contentVersion_;
+        partialContent_.clear();
+        return;
+    }
+    constexpr std::size_t kRemembered = 8;
+    if (partialContent_.size() == kRemembered) partialContent_.erase(partialContent_.begin());
+    partialContent_.emplace_back(contentVersion_, rect);
+}
+
+cg::Rect Layer::contentChangedSince(std::uint64_t version) const {
+    if (version >= contentVersion_) return cg::Rect();
+    if (wholeContentVersion_ > version) return cg::Rect::null();
+    if (partialContent_.empty() || partialContent_.front().first > version + 1) return cg::Rect::null();
+    cg::Rect area = cg::Rect::null();
+    for (const auto& [v, rect] : partialContent_)
+        if (v > version) area = area.isNull() ? rect : area.unionWith(rect);
+    return area;
 }
 
 void Layer::displayIfNeeded() {
     if (needsDisplay()) display();
 }
 
+namespace {
+
+int pixelsAcross(double points, double scale) { return static_cast<int>(std::ceil(points * scale - 1e-9)); }
+
+// A context over a backing store whose coordinates are the layer's.
+std::shared_ptr<cg::BitmapContext> backingContext(std::vector<std::uint32_t>& pixels, int w, int h, double scale,
+                                                  const cg::Rect& bounds) {
+    auto ctx = cg::BitmapContext::create(pixels.data(), w, h, static_cast<std::size_t>(w) * 4,
+                                         cg::PixelFormat::ARGBPremultiplied);
+    if (!ctx) return nullptr;
+    ctx->translateCTM(0, h);
+    ctx->scaleCTM(scale, -scale);
+    ctx->translateCTM(-bounds.origin.x, -bounds.origin.y);
+    return ctx;
+}
+
+}  // namespace
+
+bool Layer::backingFitsBounds() const {
+    return backing_ && backing_->width == pixelsAcross(bounds_.size.width, contentsScale_) &&
+           backing_->height == pixelsAcross(bounds_.size.height, contentsScale_) &&
+           backing_->scale == contentsScale_ && backing_->bounds == bounds_;
+}
+
+void Layer::drawOverdraws(std::vector<std::pair<cg::Rect, Overdraw>> overdraws) {
+    auto ctx = backingContext(backing_->pixels, backing_->width, backing_->height, backing_->scale, bounds_);
+    if (!ctx) return;
+    cg::Rect area = cg::Rect::null();
+    for (auto& [rect, over] : overdraws) {
+        ctx->saveGState();
+        ctx->clipToRect(rect);
+        over(*ctx);
+        ctx->restoreGState();
+        area = area.isNull() ? rect : area.unionWith(rect);
+    }
+    ctx.reset();
+    contentChangedIn(area);
+}
+
 void Layer::display() {
+    std::vector<std::pair<cg::Rect, Overdraw>> overdraws = std::move(overdraws_);
+    overdraws_.clear();
+    if (!overdraws.empty() && dirtyRect_.isNull() && backingFitsBounds()) {
+        drawOverdraws(std::move(overdraws));
+        return;
+    }
     cg::Rect dirty = dirtyRect_;
     dirtyRect_ = cg::Rect::null();
-    int w = static_cast<int>(std::ceil(bounds_.size.width * contentsScale_ - 1e-9));
-    int h = static_cast<int>(std::ceil(bounds_.size.height * contentsScale_ - 1e-9));
+    for (const auto& [area, over] : overdraws) dirty = dirty.isNull() ? area : dirty.unionWith(area);
+    int w = pixelsAcross(bounds_.size.width, contentsScale_);
+    int h = pixelsAcross(bounds_.size.height, contentsScale_);
     if (w <= 0 || h <= 0) {
         // Nothing to draw into yet: draw once the layer has a size.
         backing_.reset();
@@ -278,8 +361,10 @@ void Layer::display() {
     }
     displayWhenSized_ = false;
     auto backing = std::move(backing_);
+    bool partial = true;
     if (!backing || backing->width != w || backing->height != h || backing->scale != contentsScale_ ||
         !(backing->bounds == bounds_)) {
+        partial = false;
         backing = std::make_unique<Backing>();
         backing->width = w;
         backing->height = h;
@@ -288,12 +373,8 @@ void Layer::display() {
         dirty = bounds_;
     }
     backing->bounds = bounds_;
-    auto ctx = cg::BitmapContext::create(backing->pixels.data(), w, h, static_cast<std::size_t>(w) * 4,
-                                         cg::PixelFormat::ARGBPremultiplied);
+    auto ctx = backingContext(backing->pixels, w, h, contentsScale_, bounds_);
     if (!ctx) return;
-    ctx->translateCTM(0, h);
-    ctx->scaleCTM(contentsScale_, -contentsScale_);
-    ctx->translateCTM(-bounds_.origin.x, -bounds_.origin.y);
     ctx->clipToRect(dirty);
     ctx->setBlendMode(cg::BlendMode::Clear);
     ctx->fillRect(dirty);
@@ -304,7 +385,7 @@ void Layer::display() {
     detail::drewNothing = false;
     ctx.reset();
     if (!nothing) backing_ = std::move(backing);
-    contentChanged();
+    contentChangedIn(partial && !nothing ? dirty : cg::Rect::null());
 }
 
 void Layer::drawInContext(cg::Context& ctx) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,7 +142,14 @@ public:
     // Drawing. setNeedsDisplay asks for the whole bounds to be drawn again before the next frame.
     void setNeedsDisplay();
     virtual void setNeedsDisplayInRect(const cg::Rect& rect);
-    bool needsDisplay() const { return !dirtyRect_.isNull(); }
+    // Paints drawing that lies on top of everything the layer shows: at the next display, `over`
+    // paints onto the pixels already there, clipped to rect, instead of the area being cleared and
+    // drawn again whole. For content that only gained drawing on top, this gives the pixels a
+    // repaint would. Where no pixels are kept yet or a repaint is due anyway, rect is repainted
+    // whole instead. A tiled layer may run `over` on its worker threads.
+    using Overdraw = std::function<void(cg::Context&)>;
+    virtual void setNeedsDisplayOverInRect(const cg::Rect& rect, Overdraw over);
+    bool needsDisplay() const { return !dirtyRect_.isNull() || !overdraws_.empty(); }
     void displayIfNeeded();
     // Draws the dirty area into the backing store now.
     virtual void display();
@@ -173,6 +181,11 @@ public:
     // Bumped on every change the compositor must show; the compositor compares it with what it drew last.
     std::uint64_t changeCount() const { return changeCount_; }
     std::uint64_t contentVersion() const { return contentVersion_; }
+    // Bumped by the changes of how the layer looks other than its drawn content.
+    std::uint64_t appearanceCount() const { return appearanceCount_; }
+    // The area (layer coordinates) of the drawn content changed since content version `version`, when
+    // every change since repainted a known part of it; null when one redrew it all or is forgotten.
+    cg::Rect contentChangedSince(std::uint64_t version) const;
 
     // For the compositor: the backing store (opaque handle owned by the .cpp), its scale and size.
     struct Backing;
@@ -183,8 +196,12 @@ public:
 
 protected:
     // A change that shows without repainting the contents.
-    void touch() { ++changeCount_; }
-    void contentChanged() { ++contentVersion_; ++changeCount_; }
+    void touch() { ++changeCount_; ++appearanceCount_; }
+    // Asks for a frame for a change that shows nothing yet (a repaint asked for).
+    void requestFrame() { ++changeCount_; }
+    // The drawn content changed everywhere, or only within rect (layer coordinates).
+    void contentChanged() { contentChangedIn(cg::Rect::null()); }
+    void contentChangedIn(const cg::Rect& rect);
     // Subclasses that cache drawn content drop it here when bounds or scale change.
     virtual void boundsDidChange(const cg::Rect& old) {}
     // Runs an implicit animation the delegate or actionForKey asks for, from `oldValue`.
@@ -192,6 +209,8 @@ protected:
 
 private:
     void stopAnimation(const std::string& key, bool finished);
+    bool backingFitsBounds() const;
+    void drawOverdraws(std::vector<std::pair<cg::Rect, Overdraw>> overdraws);
     void insertAt(const LayerPtr& layer, std::size_t index);
     void scheduleAnimationEnd(const AnimationPtr& animation, const std::string& key);
 
@@ -221,7 +240,10 @@ private:
     Layer* superlayer_ = nullptr;
     std::vector<LayerPtr> sublayers_;
 
+    // Either a dirty rect or overdraws are pending, never both: a repaint takes in every overdraw
+    // that would have fallen on its area, so they are folded into it.
     cg::Rect dirtyRect_ = cg::Rect::null();
+    std::vector<std::pair<cg::Rect, Overdraw>> overdraws_;
     bool displayWhenSized_ = false;
     bool needsLayout_ = false;
     std::unique_ptr<Backing> backing_;
@@ -229,6 +251,11 @@ private:
     std::vector<std::pair<std::string, AnimationPtr>> animations_;
     std::uint64_t changeCount_ = 1;
     std::uint64_t contentVersion_ = 1;
+    std::uint64_t appearanceCount_ = 1;
+    // The content version of the last change that redrew everything, and the partial changes made
+    // since (their versions, consecutive, and areas), the latest few only.
+    std::uint64_t wholeContentVersion_ = 1;
+    std::vector<std::pair<std::uint64_t, cg::Rect>> partialContent_;
 };
 
 namespace detail {

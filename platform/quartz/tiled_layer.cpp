@@ -54,7 +54,7 @@ void TiledLayer::boundsDidChange(const cg::Rect& old) {
 void TiledLayer::setNeedsDisplayInRect(const cg::Rect& rect) {
     for (auto& [key, tile] : tiles_)
         if (tile.rect.intersects(rect)) ++tile.wantedGeneration;
-    touch();
+    requestFrame();
 }
 
 void TiledLayer::display() {}
@@ -166,7 +166,7 @@ void TiledLayer::installTile(const Key& key, std::uint64_t generation, std::uint
     tile.width = w;
     tile.height = h;
     tile.drawnGeneration = generation;
-    contentChanged();
+    contentChangedIn(tile.rect);
 }
 
 void TiledLayer::waitForAllTiles() {

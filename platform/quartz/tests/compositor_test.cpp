@@ -153,6 +153,56 @@ TEST_F(CompositorTest, MovingALayerDoesNotRedrawItsContent) {
     EXPECT_TRUE(comp.render(0).isNull());  // nothing changed
 }
 
+// Fills what it is asked to paint with its current colour.
+class FillingDelegate : public ca::LayerDelegate {
+public:
+    void drawLayerInContext(Layer&, cg::Context& ctx) override {
+        ctx.setFillColor(colour);
+        ctx.fillRect(ctx.clipBoundingBox());
+    }
+    cg::Color colour = cg::Color::rgb(0, 0, 1);
+};
+
+TEST_F(CompositorTest, APartialRepaintIsCompositedAgainOnlyWhereItPainted) {
+    auto delegate = std::make_shared<FillingDelegate>();
+    auto l = Layer::make();
+    l->setFrame({10, 10, 60, 60});
+    l->setDelegate(delegate);
+    l->setNeedsDisplay();
+    root->addSublayer(l);
+    comp.render(0);
+    EXPECT_EQ(at(comp, 50, 50).b, 255);
+
+    delegate->colour = cg::Color::rgb(1, 0, 0);
+    l->setNeedsDisplayInRect({5, 5, 10, 10});  // frame pixels 15..25
+    cg::Rect repainted = comp.render(0);
+    EXPECT_TRUE(cg::Rect(13, 13, 14, 14).contains(repainted)) << repainted.origin.x << " " << repainted.size.width;
+    EXPECT_EQ(at(comp, 20, 20).r, 255);
+    EXPECT_EQ(at(comp, 50, 50).b, 255);
+
+    // Two partial paints before one frame: both areas; an overdraw counts as one.
+    l->setNeedsDisplayInRect({0, 0, 2, 2});
+    l->displayIfNeeded();
+    l->setNeedsDisplayOverInRect({40, 40, 5, 5}, [](cg::Context& ctx) {
+        ctx.setFillColor(cg::Color::rgb(0, 1, 0));
+        ctx.fillRect({0, 0, 60, 60});
+    });
+    repainted = comp.render(0);
+    EXPECT_TRUE(cg::Rect(8, 8, 59, 59).contains(repainted));
+    EXPECT_TRUE(repainted.contains(cg::Rect(10, 10, 45, 45)));
+    EXPECT_EQ(at(comp, 52, 52).g, 255);
+    EXPECT_EQ(at(comp, 58, 58).b, 255);
+
+    // A change of how the layer looks besides its content recomposites all of it.
+    l->setBorderWidth(1);
+    repainted = comp.render(0);
+    EXPECT_TRUE(repainted.contains(cg::Rect(10, 10, 60, 60)));
+    // A small repaint composites a little; then nothing is left to do.
+    l->setNeedsDisplayInRect({0, 0, 1, 1});
+    EXPECT_FALSE(comp.render(0).isNull());
+    EXPECT_TRUE(comp.render(0).isNull());
+}
+
 TEST_F(CompositorTest, RemovedAndHiddenLayersLeaveTheFrame) {
     auto l = Layer::make();
     l->setFrame({10, 10, 20, 20});
@@ -202,6 +252,10 @@ TEST_F(CompositorTest, TilesAreDrawnOffTheMainThreadAndComposited) {
     comp.render(0);
     ca::TiledLayer::waitForAllTiles();
     EXPECT_EQ(delegate->draws.load(), 17);
+    // The frame that shows the new tile composites just that tile's area.
+    const cg::Rect repainted = comp.render(0);
+    EXPECT_FALSE(repainted.isNull());
+    EXPECT_TRUE(cg::Rect(0, 0, 34, 34).contains(repainted));
 }
 
 // Holds each tile until a second one is being drawn at the same time (or a generous timeout passes).

@@ -261,4 +261,102 @@ TEST_F(LayerTest, DrawingGoesThroughTheDelegateInLayerCoordinates) {
     EXPECT_FALSE(silent->backingImage());
 }
 
+// Paints its clip with a half-transparent red, counting its calls and keeping the last clip.
+struct HalfRed : ca::LayerDelegate {
+    void drawLayerInContext(Layer&, cg::Context& ctx) override {
+        ++calls;
+        clip = ctx.clipBoundingBox();
+        ctx.setFillColor(cg::Color::rgb(1, 0, 0, 0.5));
+        ctx.fillRect(clip);
+    }
+    int calls = 0;
+    cg::Rect clip;
+};
+
+// An overdraw that fills the whole layer with a colour, counting its calls and keeping its clip.
+struct Cover {
+    int calls = 0;
+    cg::Rect clip;
+    ca::Layer::Overdraw with(cg::Color colour) {
+        return [this, colour](cg::Context& ctx) {
+            ++calls;
+            clip = ctx.clipBoundingBox();
+            ctx.setFillColor(colour);
+            ctx.fillRect({0, 0, 4, 4});
+        };
+    }
+};
+
+TEST_F(LayerTest, OverdrawsPaintOnTheKeptPixelsWithinTheirRect) {
+    auto d = std::make_shared<HalfRed>();
+    auto l = Layer::make();
+    l->setBounds({0, 0, 4, 4});
+    l->setDelegate(d);
+    l->setNeedsDisplay();
+    l->displayIfNeeded();
+    ASSERT_EQ(d->calls, 1);
+    const int halfRed = l->backingImage()->pixel(0, 0)[0];
+    EXPECT_NEAR(halfRed, 128, 1);
+
+    // Half-transparent blue twice over the top-left quarter: each over what the other left.
+    Cover cover;
+    l->setNeedsDisplayOverInRect({0, 0, 2, 2}, cover.with(cg::Color::rgb(0, 0, 1, 0.5)));
+    l->setNeedsDisplayOverInRect({0, 0, 2, 2}, cover.with(cg::Color::rgb(0, 0, 1, 0.5)));
+    EXPECT_TRUE(l->needsDisplay());
+    const std::uint64_t version = l->contentVersion();
+    l->displayIfNeeded();
+    EXPECT_FALSE(l->needsDisplay());
+    EXPECT_GT(l->contentVersion(), version);
+    EXPECT_EQ(d->calls, 1);  // the layer's own content is not painted again
+    EXPECT_EQ(cover.calls, 2);
+    EXPECT_EQ(cover.clip, (cg::Rect{0, 0, 2, 2}));
+    auto img = l->backingImage();
+    const auto inside = img->pixel(1, 1);
+    // Red 0.5 under blue 0.5 twice: red 0.125, blue 0.75, alpha 0.875, premultiplied.
+    EXPECT_NEAR(inside[0], 32, 2);
+    EXPECT_NEAR(inside[2], 191, 2);
+    EXPECT_NEAR(inside[3], 223, 2);
+    EXPECT_EQ(img->pixel(2, 1)[0], halfRed);  // outside the rect the pixels stay
+    EXPECT_EQ(img->pixel(2, 1)[2], 0);
+}
+
+TEST_F(LayerTest, AnOverdrawBecomesARepaintWhereOneIsDueOrNothingIsKept) {
+    struct Case {
+        const char* name;
+        bool displayFirst;      // pixels are kept before the overdraw
+        bool dirtyBefore;       // a repaint of (0, 0, 1, 1) is asked for before the overdraw
+        bool dirtyAfter;        // ... after it
+        bool resizeAfter;       // the bounds grow after it
+        cg::Rect repainted;     // the clip of the repaint that follows
+    };
+    const Case cases[] = {
+        {"nothing kept yet", false, false, false, false, {0, 0, 4, 4}},
+        {"repaint due", true, true, false, false, {0, 0, 4, 4}},
+        {"repaint asked after", true, false, true, false, {0, 0, 4, 4}},
+        {"bounds changed", true, false, false, true, {0, 0, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        auto d = std::make_shared<HalfRed>();
+        auto l = Layer::make();
+        l->setBounds({0, 0, 4, 4});
+        l->setDelegate(d);
+        if (c.displayFirst) {
+            l->setNeedsDisplay();
+            l->displayIfNeeded();
+        }
+        d->calls = 0;
+        if (c.dirtyBefore) l->setNeedsDisplayInRect({0, 0, 1, 1});
+        Cover cover;
+        l->setNeedsDisplayOverInRect({2, 2, 2, 2}, cover.with(cg::Color::rgb(0, 0, 1, 1)));
+        if (c.dirtyAfter) l->setNeedsDisplayInRect({0, 0, 1, 1});
+        if (c.resizeAfter) l->setBounds({0, 0, 6, 6});
+        EXPECT_TRUE(l->needsDisplay()) << c.name;
+        l->displayIfNeeded();
+        EXPECT_EQ(cover.calls, 0) << c.name;
+        EXPECT_EQ(d->calls, 1) << c.name;
+        // The repaint covers what both asked for (here their union is the whole layer).
+        EXPECT_EQ(d->clip, c.repainted) << c.name;
+    }
+}
+
 }  // namespace

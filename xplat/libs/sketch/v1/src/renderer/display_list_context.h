@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/renderer/context.h"
@@ -55,6 +56,11 @@ public:
 
     // Replays the recording into target; may be called any number of times.
     void play(Context& target) const;
+
+    // The calls recorded after those of `earlier`, when this recording starts with exactly the
+    // calls earlier holds (equal matrices and alphas, figures sharing their records, images their
+    // providers); nothing when it does not, or when no call follows them.
+    std::optional<DisplayListContext> callsAfter(const DisplayListContext& earlier) const;
 
     const Recording& recording() const { return *recording_; }
     bool empty() const { return recording_->codes.empty(); }

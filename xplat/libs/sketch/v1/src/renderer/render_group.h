@@ -57,6 +57,12 @@ public:
         virtual void setDelegate(const std::shared_ptr<Delegate>& delegate) = 0;
         virtual void setNeedsUpdate() = 0;
         virtual void setNeedsUpdate(const geom::Box<float>& box) = 0;
+        // The content gained `over`'s drawing on top of everything within box (group coordinates),
+        // and the delegate installed already paints it too: a group that keeps its pixels may paint
+        // just `over` onto them. The default repaints box.
+        virtual void setNeedsUpdateOver(const geom::Box<float>& box, const std::shared_ptr<Delegate>& over) {
+            setNeedsUpdate(box);
+        }
         virtual bool needsUpdate() const = 0;
         virtual void setOpaque(bool opaque, const geom::Vector<4, float>& colour) = 0;
         virtual bool opaque() const = 0;
@@ -122,6 +128,9 @@ public:
     void setDelegate(const base::closure<UpdateMsg>& closure);
     void setNeedsUpdate() { impl_->setNeedsUpdate(); }
     void setNeedsUpdate(const geom::Box<float>& box) { impl_->setNeedsUpdate(box); }
+    void setNeedsUpdateOver(const geom::Box<float>& box, const std::shared_ptr<Delegate>& over) {
+        impl_->setNeedsUpdateOver(box, over);
+    }
     bool needsUpdate() const { return impl_->needsUpdate(); }
     // An opaque group gets opaque white as its background.
     void setOpaque(bool opaque);

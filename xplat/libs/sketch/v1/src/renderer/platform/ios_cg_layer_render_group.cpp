@@ -30,12 +30,22 @@ IOSCGLayerRenderGroup::Impl::Impl(bool bounded) {
 
 IOSCGLayerRenderGroup::Impl::~Impl() { group_->setObserver(base::closure<RenderGroup::ObserverMsg>()); }
 
-void IOSCGLayerRenderGroup::Impl::setNeedsUpdate(const geom::Box<float>& box) {
-    if (box.isEmpty()) return;
+cg::Rect IOSCGLayerRenderGroup::Impl::dirtyRectOf(const geom::Box<float>& box) const {
+    if (box.isEmpty()) return cg::Rect();
     cg::Rect r = layer_->bounds().intersection(cg::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0));
-    if (r.isNull()) return;
-    r = r.integral().insetBy(-1, -1);
+    if (r.isNull()) return cg::Rect();
+    return r.integral().insetBy(-1, -1);
+}
+
+void IOSCGLayerRenderGroup::Impl::setNeedsUpdate(const geom::Box<float>& box) {
+    const cg::Rect r = dirtyRectOf(box);
     if (!r.isEmpty()) group_->setNeedsUpdateInRect(r);
+}
+
+void IOSCGLayerRenderGroup::Impl::setNeedsUpdateOver(const geom::Box<float>& box,
+                                                     const std::shared_ptr<RenderGroup::Delegate>& over) {
+    const cg::Rect r = dirtyRectOf(box);
+    if (!r.isEmpty()) group_->setNeedsUpdateOverInRect(r, over);
 }
 
 void IOSCGLayerRenderGroup::Impl::setOpaque(bool opaque, const geom::Vector<4, float>& colour) {

@@ -47,6 +47,8 @@ public:
     // Clipped to the layer's bounds, rounded outwards and grown by one unit, so that antialiased
     // edges are repainted too; only a whole update reaches far into an unbounded group's margins.
     void setNeedsUpdate(const geom::Box<float>& box) override;
+    // The same area as setNeedsUpdate(box), painted with `over` onto the kept pixels.
+    void setNeedsUpdateOver(const geom::Box<float>& box, const std::shared_ptr<RenderGroup::Delegate>& over) override;
     bool needsUpdate() const override { return group_->hasPendingUpdates(); }
     void setOpaque(bool opaque, const geom::Vector<4, float>& colour) override;
     bool opaque() const override { return layer_->isOpaque(); }
@@ -60,6 +62,9 @@ public:
     const ca::LayerPtr& layer() const { return layer_; }
 
 private:
+    // The layer area a damaged box repaints, or an empty rectangle.
+    cg::Rect dirtyRectOf(const geom::Box<float>& box) const;
+
     ca::LayerPtr layer_;
     RenderGroupLayer* group_;
 };

@@ -27,7 +27,11 @@ void RenderGroupLayerDrawer::releaseMark(unsigned mark) {
 }
 
 void RenderGroupLayerDrawer::drawInContextWithMark(cg::Context& ctx, unsigned mark) {
-    std::shared_ptr<renderer::RenderGroup::Delegate> delegate = this->delegate();
+    drawInContextWithDelegate(ctx, mark, delegate());
+}
+
+void RenderGroupLayerDrawer::drawInContextWithDelegate(
+    cg::Context& ctx, unsigned mark, const std::shared_ptr<renderer::RenderGroup::Delegate>& delegate) {
     std::lock_guard<std::mutex> lock(renderLock_);
     const cg::Rect clip = ctx.clipBoundingBox();
     geom::Box<float> box;  // empty when the clips are disjoint

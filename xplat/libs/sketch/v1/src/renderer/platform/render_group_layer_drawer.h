@@ -29,6 +29,10 @@ public:
     // Paints the clip bounding box of ctx, whose coordinates are the group's, through the delegate
     // taken when the paint starts: a delegate replaced meanwhile finishes this paint.
     void drawInContextWithMark(cg::Context& ctx, unsigned mark);
+    // The same through another painter than the installed delegate: drawing added on top of what
+    // the delegate paints (Layer::setNeedsDisplayOverInRect).
+    void drawInContextWithDelegate(cg::Context& ctx, unsigned mark,
+                                   const std::shared_ptr<renderer::RenderGroup::Delegate>& delegate);
 
 private:
     mutable std::mutex objectLock_;

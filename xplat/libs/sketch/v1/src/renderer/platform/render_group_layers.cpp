@@ -37,6 +37,21 @@ void SimpleRenderGroupLayer::setDrawingDelegate(const std::shared_ptr<renderer::
 
 void SimpleRenderGroupLayer::drawInContext(cg::Context& ctx) { drawer_->drawInContextWithMark(ctx, mark_); }
 
+namespace {
+
+// Paints `over` through the group's drawer, as the layer with that mark.
+ca::Layer::Overdraw overdrawOf(const RenderGroupLayerDrawerPtr& drawer, unsigned mark,
+                               const std::shared_ptr<renderer::RenderGroup::Delegate>& over) {
+    return [drawer, mark, over](cg::Context& ctx) { drawer->drawInContextWithDelegate(ctx, mark, over); };
+}
+
+}  // namespace
+
+void SimpleRenderGroupLayer::setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                                      const std::shared_ptr<renderer::RenderGroup::Delegate>& over) {
+    setNeedsDisplayOverInRect(rect, overdrawOf(drawer_, mark_, over));
+}
+
 // ---- tiled
 
 std::shared_ptr<TiledRenderGroupLayer> TiledRenderGroupLayer::make(const RenderGroupLayerDrawerPtr& drawer) {
@@ -67,6 +82,11 @@ void TiledRenderGroupLayer::setOpaqueColor(bool opaque, const cg::Color& colour)
 }
 
 void TiledRenderGroupLayer::drawInContext(cg::Context& ctx) { drawer_->drawInContextWithMark(ctx, mark_); }
+
+void TiledRenderGroupLayer::setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                                     const std::shared_ptr<renderer::RenderGroup::Delegate>& over) {
+    setNeedsDisplayOverInRect(rect, overdrawOf(drawer_, mark_, over));
+}
 
 // ---- bounded
 
@@ -132,13 +152,25 @@ void updateAll(const std::vector<ca::LayerPtr>& layers) {
         if (RenderGroupLayer* r = asRenderGroupLayer(l.get())) r->setNeedsUpdate();
 }
 
-void updateWithin(const ca::Layer& parent, const cg::Rect& rect) {
+// Calls update(sublayer, rect in its coordinates) for each render-group sublayer that rect meets.
+template <class Update>
+void updateWithin(const ca::Layer& parent, const cg::Rect& rect, Update&& update) {
     for (const ca::LayerPtr& l : parent.sublayers()) {
         RenderGroupLayer* r = asRenderGroupLayer(l.get());
         if (!r) continue;
         const cg::Rect local = parent.convertRectToLayer(rect, l.get());
-        if (local.intersects(l->bounds())) r->setNeedsUpdateInRect(local);
+        if (local.intersects(l->bounds())) update(*r, local);
     }
+}
+
+void updateWithin(const ca::Layer& parent, const cg::Rect& rect) {
+    updateWithin(parent, rect, [](RenderGroupLayer& r, const cg::Rect& local) { r.setNeedsUpdateInRect(local); });
+}
+
+void updateOverWithin(const ca::Layer& parent, const cg::Rect& rect,
+                      const std::shared_ptr<renderer::RenderGroup::Delegate>& over) {
+    updateWithin(parent, rect,
+                 [&](RenderGroupLayer& r, const cg::Rect& local) { r.setNeedsUpdateOverInRect(local, over); });
 }
 
 }  // namespace
@@ -146,6 +178,10 @@ void updateWithin(const ca::Layer& parent, const cg::Rect& rect) {
 bool BoundedRenderGroupLayer::hasPendingUpdates() const { return anyPending(sublayers()); }
 void BoundedRenderGroupLayer::setNeedsUpdate() { updateAll(sublayers()); }
 void BoundedRenderGroupLayer::setNeedsUpdateInRect(const cg::Rect& rect) { updateWithin(*this, rect); }
+void BoundedRenderGroupLayer::setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                                       const std::shared_ptr<renderer::RenderGroup::Delegate>& over) {
+    updateOverWithin(*this, rect, over);
+}
 
 void BoundedRenderGroupLayer::setOpaqueColor(bool opaque, const cg::Color&) {
     setOpaque(opaque);
@@ -211,6 +247,10 @@ void UnboundedRenderGroupLayer::setDrawingDelegate(const std::shared_ptr<rendere
 bool UnboundedRenderGroupLayer::hasPendingUpdates() const { return anyPending(sublayers()); }
 void UnboundedRenderGroupLayer::setNeedsUpdate() { updateAll(sublayers()); }
 void UnboundedRenderGroupLayer::setNeedsUpdateInRect(const cg::Rect& rect) { updateWithin(*this, rect); }
+void UnboundedRenderGroupLayer::setNeedsUpdateOverInRect(
+    const cg::Rect& rect, const std::shared_ptr<renderer::RenderGroup::Delegate>& over) {
+    updateOverWithin(*this, rect, over);
+}
 
 void UnboundedRenderGroupLayer::setOpaqueColor(bool opaque, const cg::Color& colour) {
     setOpaque(opaque);

@@ -31,6 +31,9 @@ public:
     virtual bool hasPendingUpdates() const = 0;
     virtual void setNeedsUpdate() = 0;
     virtual void setNeedsUpdateInRect(const cg::Rect& rect) = 0;
+    // The group's content gained `over`'s drawing on top within rect: paint it over what is kept.
+    virtual void setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                          const std::shared_ptr<renderer::RenderGroup::Delegate>& over) = 0;
     virtual void setOpaqueColor(bool opaque, const cg::Color& colour) = 0;
 };
 
@@ -48,6 +51,8 @@ public:
     bool hasPendingUpdates() const override { return needsDisplay(); }
     void setNeedsUpdate() override { setNeedsDisplay(); }
     void setNeedsUpdateInRect(const cg::Rect& rect) override { setNeedsDisplayInRect(rect); }
+    void setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                  const std::shared_ptr<renderer::RenderGroup::Delegate>& over) override;
     // The colour is not used: the layer has no background of its own.
     void setOpaqueColor(bool opaque, const cg::Color&) override { setOpaque(opaque); }
 
@@ -76,6 +81,8 @@ public:
     // Drops every tile first, so that no stale level of detail stands in while it is repainted.
     void setNeedsUpdate() override;
     void setNeedsUpdateInRect(const cg::Rect& rect) override { setNeedsDisplayInRect(rect); }
+    void setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                  const std::shared_ptr<renderer::RenderGroup::Delegate>& over) override;
     // Shows the colour as background only while opaque.
     void setOpaqueColor(bool opaque, const cg::Color& colour) override;
 
@@ -104,6 +111,8 @@ public:
     bool hasPendingUpdates() const override;
     void setNeedsUpdate() override;
     void setNeedsUpdateInRect(const cg::Rect& rect) override;
+    void setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                  const std::shared_ptr<renderer::RenderGroup::Delegate>& over) override;
     void setOpaqueColor(bool opaque, const cg::Color& colour) override;
 
     ca::AnimationPtr actionForKey(const std::string&) override { return nullptr; }
@@ -136,6 +145,8 @@ public:
     bool hasPendingUpdates() const override;
     void setNeedsUpdate() override;
     void setNeedsUpdateInRect(const cg::Rect& rect) override;
+    void setNeedsUpdateOverInRect(const cg::Rect& rect,
+                                  const std::shared_ptr<renderer::RenderGroup::Delegate>& over) override;
     void setOpaqueColor(bool opaque, const cg::Color& colour) override;
 
     ca::AnimationPtr actionForKey(const std::string& key) override;

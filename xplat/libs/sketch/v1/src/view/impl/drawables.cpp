@@ -29,6 +29,14 @@ void DrawableGraphic::Snap::draw(renderer::Context& context, bool, const geom::A
     context.popMatrix();
 }
 
+std::unique_ptr<Snapshot> DrawableGraphic::Snap::over(const Snapshot& earlier) const {
+    const auto* before = dynamic_cast<const Snap*>(&earlier);
+    if (!before) return nullptr;
+    std::optional<renderer::DisplayListContext> added = list_.callsAfter(before->list_);
+    if (!added) return nullptr;
+    return std::make_unique<Snap>(std::move(*added));
+}
+
 DrawableGraphic::DrawableGraphic(const graphics::Graphic& graphic, graphics::FilterTopFigure filter)
     : handle_(graphic), address_(&graphic), filter_(filter) {}
 

@@ -29,6 +29,9 @@ public:
     virtual void draw(renderer::Context& context, bool single, const geom::Affinity<float>& T,
                       const geom::Affinity<float>& inverseT, const geom::Box<float>& box,
                       const geom::Box<float>& deviceBox) const = 0;
+    // A snapshot that paints just what this one adds on top of `earlier` (a snapshot of the same
+    // drawable taken before), or null when this one is not earlier with drawing added on top.
+    virtual std::unique_ptr<Snapshot> over(const Snapshot& earlier) const { return nullptr; }
 };
 
 class Drawable {
@@ -87,10 +90,13 @@ public:
     class Snap : public Snapshot {
     public:
         Snap() = default;
+        explicit Snap(renderer::DisplayListContext list) : list_(std::move(list)) {}
         renderer::DisplayListContext& recording() { return list_; }
         void draw(renderer::Context& context, bool single, const geom::Affinity<float>& T,
                   const geom::Affinity<float>& inverseT, const geom::Box<float>& box,
                   const geom::Box<float>& deviceBox) const override;
+        // The calls recorded after all of earlier's.
+        std::unique_ptr<Snapshot> over(const Snapshot& earlier) const override;
 
     private:
         renderer::DisplayListContext list_;

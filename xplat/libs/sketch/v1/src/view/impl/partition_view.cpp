@@ -21,6 +21,21 @@ PartitionView::PartSnapshot::PartSnapshot(const Partition::Part& part, const geo
     for (auto it = part.begin(); it != part.end(); ++it) snapshots_.emplace_back((*it)->snap(single));
 }
 
+PartitionView::PartSnapshot::PartSnapshot(std::unique_ptr<Snapshot> snapshot, const geom::Affinity<float>& T,
+                                          bool single)
+    : T_(T), single_(single) {
+    snapshots_.push_back(std::move(snapshot));
+}
+
+std::shared_ptr<PartitionView::PartSnapshot> PartitionView::PartSnapshot::over(const PartSnapshot& earlier) const {
+    if (!single_ || !earlier.single_ || snapshots_.size() != 1 || earlier.snapshots_.size() != 1 ||
+        T_ != earlier.T_)
+        return nullptr;
+    std::unique_ptr<Snapshot> added = snapshots_.front()->over(*earlier.snapshots_.front());
+    if (!added) return nullptr;
+    return std::shared_ptr<PartSnapshot>(new PartSnapshot(std::move(added), T_, single_));
+}
+
 void PartitionView::PartSnapshot::handleUpdateGroup(const renderer::RenderGroup::UpdateMsg& msg) {
     const geom::Box<float> bounds = msg.bounds();
     const geom::Affinity<float> inverseT = T_.inverse();
@@ -106,11 +121,21 @@ void PartitionView::PartView::update(const Partition::Part& part, graphics::Dama
     group_.setVisible(visible);
     group_.setTransform(groupTransform);
     if (!damage.isEmpty()) {
-        group_.setDelegate(std::make_shared<PartSnapshot>(part, painted, part.size() == 1));
-        if (isInfinite(damage))
+        auto snapshot = std::make_shared<PartSnapshot>(part, painted, part.size() == 1);
+        group_.setDelegate(snapshot);
+        if (isInfinite(damage)) {
             group_.setNeedsUpdate();
-        else
-            group_.setNeedsUpdate((painted * local.inverse()).transform(damage));
+        } else {
+            const geom::Box<float> area = (painted * local.inverse()).transform(damage);
+            // A stroke added on top of the layer is painted over the kept pixels, not the whole
+            // area again from every figure under it.
+            std::shared_ptr<PartSnapshot> over = snapshot_ ? snapshot->over(*snapshot_) : nullptr;
+            if (over)
+                group_.setNeedsUpdateOver(area, over);
+            else
+                group_.setNeedsUpdate(area);
+        }
+        snapshot_ = std::move(snapshot);
     }
     group_.unlock();
 

@@ -20,8 +20,14 @@ public:
     public:
         PartSnapshot(const Partition::Part& part, const geom::Affinity<float>& T, bool single);
         void handleUpdateGroup(const renderer::RenderGroup::UpdateMsg& msg) override;
+        // What this snapshot paints on top of `earlier`, when both are of one drawable alone,
+        // painted with the same transform, and this one is earlier with drawing added on top;
+        // null otherwise.
+        std::shared_ptr<PartSnapshot> over(const PartSnapshot& earlier) const;
 
     private:
+        PartSnapshot(std::unique_ptr<Snapshot> snapshot, const geom::Affinity<float>& T, bool single);
+
         std::vector<std::unique_ptr<Snapshot>> snapshots_;
         geom::Affinity<float> T_;
         bool single_;
@@ -49,6 +55,8 @@ public:
         std::vector<AnyDrawable> part_;
         geom::Affinity<float> transform_ = geom::Affinity<float>::identity();
         bool lastApply_ = true;
+        // The delegate last installed on the group: what its kept pixels show.
+        std::shared_ptr<PartSnapshot> snapshot_;
     };
 
     PartitionView(const renderer::RenderGroup::Sequence& sequence,

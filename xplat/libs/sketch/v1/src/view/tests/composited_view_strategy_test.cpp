@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
+#include "xplat/libs/sketch/v1/src/renderer/tests/recording_context.h"
 #include "xplat/libs/sketch/v1/src/view/tests/fake_render_groups.h"
 
 namespace view {
@@ -135,6 +137,58 @@ TEST(CompositedViewStrategy, UpdatesWaitForAnimationsToEnd) {
     s.impl().handleAnimation(RenderGroup::ObserverMsg(1));
     EXPECT_EQ(s.impl().currentPartition(), shown);  // no update was asked for
     EXPECT_EQ(s.seq->made.size(), before);
+}
+
+// Which repaint an edit of the active layer asks of the layer's group: figures added on top are
+// painted alone over the kept pixels; any other change repaints the area from every figure.
+TEST(CompositedViewStrategy, OnlyFiguresAddedOnTopPaintOverTheKeptPixels) {
+    using Edit = std::function<void(graphics::Group&)>;
+    const auto add = [](float x) { return figureGraphic(rectangle(x, 50, x + 4, 54)); };
+    struct Case {
+        const char* edit;
+        Edit apply;
+        const char* expected;  // over, area, whole or none
+        int figuresOver;
+    };
+    const Case cases[] = {
+        {"add on top", [&](graphics::Group& l) { l.addChild(*add(60)); }, "over", 1},
+        {"two adds", [&](graphics::Group& l) { l.addChild(*add(60)); l.addChild(*add(70)); }, "over", 2},
+        {"insert below", [&](graphics::Group& l) { l.insertChild(l.begin(), *add(60)); }, "area", 0},
+        {"undo of an add", [](graphics::Group& l) { l.removeLastChild(); }, "area", 0},
+        {"add and remove below",
+         [&](graphics::Group& l) { l.addChild(*add(60)); l.removeChild(l.begin()); }, "area", 0},
+        {"change a figure",
+         [](graphics::Group& l) { static_cast<graphics::FigureGraphic&>(*l.begin()).setFigure(rectangle(1, 1, 2, 2)); },
+         "area", 0},
+        {"hide a figure", [](graphics::Group& l) { (*l.begin()).setVisible(false); }, "area", 0},
+        {"layer opacity", [](graphics::Group& l) { l.setOpacity(0.5f); }, "none", 0},
+        {"layer hidden", [](graphics::Group& l) { l.setVisible(false); }, "none", 0},
+        {"layer moved", [](graphics::Group& l) { l.setTransform(geom::Affinity<float>::translation(3, 0)); },
+         "whole", 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.strategy.setPartitionStrategy(CompositedViewStrategy::partitionActiveAndBase);
+        s.strategy.setActiveChild(s.layers[2].get());
+        s.cut();
+        s.seq->clearAll();
+        c.apply(*s.layers[2]);
+        s.cut();
+        const testing::FakeGroup& g = *s.seq->at(3);  // background, L0, L1, L2, L3
+        const std::string got = !g.overs.empty() ? "over" : !g.boxes.empty() ? "area" : g.whole ? "whole" : "none";
+        EXPECT_EQ(got, c.expected) << c.edit;
+        for (int i = 0; i < 5; ++i)
+            if (i != 3) EXPECT_FALSE(s.seq->at(i)->needsUpdate()) << c.edit << ": group " << i;
+        if (!g.over) continue;
+        // The painter over the kept pixels draws the added figures and nothing else; the group's
+        // own delegate still paints the whole layer.
+        renderer::testing::RecordingContext over, whole;
+        g.over->handleUpdateGroup(RenderGroup::UpdateMsg(over, Box(-1000, 1000, -1000, 1000)));
+        g.delegate->handleUpdateGroup(RenderGroup::UpdateMsg(whole, Box(-1000, 1000, -1000, 1000)));
+        EXPECT_EQ(int(over.figures.size()), c.figuresOver) << c.edit;
+        EXPECT_EQ(whole.figures.size(), s.layers[2]->numChildren()) << c.edit;
+        if (!over.figures.empty()) EXPECT_EQ(over.figures.front().tightBounds().x0, 60) << c.edit;
+    }
 }
 
 TEST(CompositedViewStrategy, TargetThatIsNotAGroupShowsOnlyTheBackground) {

@@ -19,7 +19,11 @@ public:
     void setDelegate(const std::shared_ptr<RenderGroup::Delegate>& d) override { delegate = d; }
     void setNeedsUpdate() override { ++whole; }
     void setNeedsUpdate(const Box& b) override { boxes.push_back(b); }
-    bool needsUpdate() const override { return whole > 0 || !boxes.empty(); }
+    void setNeedsUpdateOver(const Box& b, const std::shared_ptr<RenderGroup::Delegate>& o) override {
+        overs.push_back(b);
+        over = o;
+    }
+    bool needsUpdate() const override { return whole > 0 || !boxes.empty() || !overs.empty(); }
     void setOpaque(bool o, const geom::Vector<4, float>&) override { isOpaque = o; }
     bool opaque() const override { return isOpaque; }
     void setVisible(bool v) override { shown = v; }
@@ -31,10 +35,15 @@ public:
     void clear() {
         whole = 0;
         boxes.clear();
+        overs.clear();
+        over.reset();
     }
     std::shared_ptr<RenderGroup::Delegate> delegate;
     int whole = 0;
     std::vector<Box> boxes;
+    // Areas to paint with `over` onto the kept pixels, and the last such painter.
+    std::vector<Box> overs;
+    std::shared_ptr<RenderGroup::Delegate> over;
     bool isOpaque = false, shown = true;
     float a_ = 1;
     geom::Affinity<float> m_;
