@@ -102,12 +102,13 @@ TEST(OffsetAccuracy, ShrinksStayInsideTheShape) {
     };
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto in = oracle::sampleOutlines(shapes[i]);
+        const oracle::Boundary boundary(in);
         for (float d : {-0.1f, -0.5f, -1.0f, -2.0f, -5.0f, -20.0f}) {
             SCOPED_TRACE(::testing::Message() << "shape " << i << " by " << d);
             const auto out = oracle::sampleOutlines(Offset(shapes[i], d));
             double worst = 0;
             for (const oracle::Ring& r : out)
-                for (const oracle::Pt& p : r) worst = std::max(worst, oracle::offsetExcess(in, p, 0));
+                for (const oracle::Pt& p : r) worst = std::max(worst, boundary.offsetExcess(p, 0));
             EXPECT_LE(worst, 1e-3);
             EXPECT_LE(oracle::ringsArea(out), oracle::ringsArea(in) + 1e-3);
         }
