@@ -57,8 +57,8 @@ int FiguresToRun(int share) {
 
 // A few strokes to a figure, started close together so that they cross each other and themselves, or far
 // apart; far from the origin too. With `boundary`, every point of the result's boundary is checked as well.
-void OffsetRandomStrokes(int figures, bool boundary) {
-    for (int i = 0; i < figures; ++i) {
+void OffsetRandomStrokes(int first, int figures, bool boundary) {
+    for (int i = first; i < first + figures; ++i) {
         const bool apart = i % 3 == 2;
         const geom::Vector<2, float> origin(i % 4 == 3 ? 9000.0f : 0.0f, i % 4 == 3 ? -7000.0f : 0.0f);
         const Figure input = fillOf(testing::freehandOutlines(100 + i, 2 + i % 3, apart ? 3000 : 60, origin));
@@ -75,10 +75,16 @@ void OffsetRandomStrokes(int figures, bool boundary) {
     }
 }
 
-TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) { OffsetRandomStrokes(FiguresToRun(16), false); }
+// The two checks share the suite's figures between them, so that together they offset a few hundred distinct
+// ones; FREEHAND_OFFSET_FIGURES gives each that many.
+constexpr int kSuiteShare = 24;
 
-// The same strokes' boundaries.
-TEST(FigureOffsetFreehand, RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(FiguresToRun(16), true); }
+TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) {
+    OffsetRandomStrokes(FiguresToRun(kSuiteShare), FiguresToRun(kSuiteShare), false);
+}
+
+// Other strokes' boundaries as well.
+TEST(FigureOffsetFreehand, RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(0, FiguresToRun(kSuiteShare), true); }
 
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
 TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
