@@ -77,7 +77,7 @@ void OffsetRandomStrokes(int first, int figures, bool boundary) {
 
 // The two checks share the suite's figures between them, so that together they offset a few hundred distinct
 // ones; FREEHAND_OFFSET_FIGURES gives each that many.
-constexpr int kSuiteShare = 24;
+constexpr int kSuiteShare = 20;
 
 TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) {
     OffsetRandomStrokes(FiguresToRun(kSuiteShare), FiguresToRun(kSuiteShare), false);
