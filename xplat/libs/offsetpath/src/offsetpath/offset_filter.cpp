@@ -425,8 +425,12 @@ void TOffsetFilter::EmitOffsetCurve(const BezCurve& F, bool reversed, bool isLin
 
     if (emitted_ && PointDistance(S, lastEnd_) > tolerance_) {
         bool turned = FilletFromLast(S, Tin, reversed);
+        // The side goes with the tangent, as after a bridge across a fragment too small to offset: when F
+        // turns out too small to send, the next bridge starts from these, and a side left over from before
+        // this bridge would turn that bridge over into a loop the size of the distance.
         lastEnd_ = S;
-        lastTangent_ = turned ? -Tin : Tin;
+        lastSide_ = turned;
+        lastTangent_ = reversed != turned ? -Tin : Tin;
     }
     double threshold = emitted_ ? tolerance_ : smallTolerance_;
     double gap = PointDistance(E, S);

@@ -59,6 +59,37 @@ void ExpectTrueOffset(const std::vector<Outline>& input, const std::vector<Outli
     EXPECT_EQ(m.extra, 0) << "offset " << d;
 }
 
+// The oracle's filed sides answer as a walk over every side does: distance and even-odd inside, for points in,
+// near and far round random rings, long thin sides and a tiny spur among them.
+TEST(OffsetOracle, FiledSidesAnswerAsAWalkOverAllSides) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::vector<oracle::Ring> rings(1 + trial % 3);
+        for (oracle::Ring& ring : rings) {
+            const double cx = 100 * unit(rng), cy = 100 * unit(rng), size = 0.5 + 60 * unit(rng);
+            const int sides = 3 + int(80 * unit(rng));
+            for (int k = 0; k < sides; ++k) ring.push_back({cx + size * (unit(rng) - 0.5), cy + size * (unit(rng) - 0.5)});
+            ring.push_back({ring.back().x + 1e-3, ring.back().y});
+        }
+        const oracle::Boundary filed(rings);
+        for (int q = 0; q < 300; ++q) {
+            const oracle::Pt p{-80 + 260 * unit(rng), -80 + 260 * unit(rng)};
+            double nearest = 1e300;
+            bool inside = false;
+            for (const oracle::Ring& r : rings) {
+                for (size_t i = 0; i < r.size(); ++i) {
+                    const oracle::Pt a = r[i], b = r[(i + 1) % r.size()];
+                    nearest = std::min(nearest, oracle::segmentDistance(p, a, b));
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+                }
+            }
+            EXPECT_NEAR(filed.distance(p), nearest, 1e-9) << "trial " << trial << " at " << p.x << "," << p.y;
+            EXPECT_EQ(filed.insideEvenOdd(p), inside) << "trial " << trial << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 Outline Square(float x, float y, float side) { return {1, {x, y, x + side, y, x + side, y + side, x, y + side}}; }
 
 // A fill grown by a hundredth must overlap the ink around it: the growth is there along every side and around
@@ -102,12 +133,13 @@ TEST(OffsetAccuracy, ShrinksStayInsideTheShape) {
     };
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto in = oracle::sampleOutlines(shapes[i]);
+        const oracle::Boundary boundary(in);
         for (float d : {-0.1f, -0.5f, -1.0f, -2.0f, -5.0f, -20.0f}) {
             SCOPED_TRACE(::testing::Message() << "shape " << i << " by " << d);
             const auto out = oracle::sampleOutlines(Offset(shapes[i], d));
             double worst = 0;
             for (const oracle::Ring& r : out)
-                for (const oracle::Pt& p : r) worst = std::max(worst, oracle::offsetExcess(in, p, 0));
+                for (const oracle::Pt& p : r) worst = std::max(worst, boundary.offsetExcess(p, 0));
             EXPECT_LE(worst, 1e-3);
             EXPECT_LE(oracle::ringsArea(out), oracle::ringsArea(in) + 1e-3);
         }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_failure.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
+#include "xplat/libs/offsetpath/src/offsetpath/tests/offset_oracle.h"
 #include "xplat/libs/offsetpath/src/offsetpath/tests/recording_stream.h"
 
 namespace offsetpath {
@@ -261,6 +264,99 @@ TEST(OffsetFilter, RandomCubicsStayWithinTolerance) {
         }
     }
     EXPECT_GE(within, points * 99 / 100) << within << " of " << points;
+}
+
+// The farthest that any point of the filter's output (pieces and joins alike) lies from the source path.
+// Offset pieces lie at the radius, round joins turn about a source vertex at the radius, and inner joins cut
+// across nearer: nothing lies farther than the radius and the tolerance.
+double FarthestFromSource(const RecordingStream& out, const std::vector<BezCurve>& source) {
+    oracle::Outline outline{3, {float(source.front().Point(0).x), float(source.front().Point(0).y)}};
+    for (const BezCurve& c : source)
+        for (int i = 1; i <= 3; ++i) outline.xy.insert(outline.xy.end(), {float(c.Point(i).x), float(c.Point(i).y)});
+    const oracle::Boundary boundary(oracle::flattenOutlines({outline}, 1e-3));
+    double farthest = 0;
+    for (const BezCurve& seg : out.segments()) {
+        for (int i = 0; i <= 16; ++i) {
+            const LongRealPoint p = testing::PointAt(seg, i / 16.0);
+            farthest = std::max(farthest, boundary.distance({p.x, p.y}));
+        }
+    }
+    return farthest;
+}
+
+// Offsets a closed path of cubics; the last one must end where the first starts.
+double FarthestOutputFromClosedPath(const std::vector<BezCurve>& path, double radius, double tolerance) {
+    RecordingStream out;
+    auto filter = MakeFilter(out, radius, tolerance);
+    filter.BeginPath(path.front().Point(0).x, path.front().Point(0).y);
+    for (const BezCurve& c : path) {
+        const LongRealPoint p1 = c.Point(1), p2 = c.Point(2), p3 = c.Point(3);
+        filter.Curveto(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, 0);
+    }
+    filter.EndPath(1, 0);
+    return FarthestFromSource(out, path);
+}
+
+// Freehand outlines carry tiny back-and-forth spurs, far below the tolerance, where the stroke builder's fit
+// hesitates. Offsetting one piece after such a spur bridged the gap to it and then found it too small to send:
+// the side of the bridge was left behind, and the next bridge turned over into a loop as wide as the distance,
+// which stood out of the true offset by up to 0.7 (a growth by 5 of a drawn stroke).
+TEST(OffsetFilter, TinySpursBridgeWithinTheDistance) {
+    auto straight = [](LongRealPoint a, LongRealPoint b) {
+        return BezCurve::FromPoints(a, a + (1.0 / 3) * (b - a), a + (2.0 / 3) * (b - a), b);
+    };
+    // The spurs as the stroke builder fitted them, closed by the stroke's far side.
+    {
+        const std::vector<BezCurve> stroke{
+            BezCurve::FromPoints({-73.38378, 72.28677}, {-73.39577, 72.28722}, {-73.40777, 72.28761}, {-73.41975, 72.28824}),
+            BezCurve::FromPoints({-73.41975, 72.28824}, {-73.39152, 72.28764}, {-73.36320, 72.28683}, {-73.33496, 72.28614}),
+            BezCurve::FromPoints({-73.33496, 72.28614}, {-73.28899, 72.28551}, {-73.24306, 72.28511}, {-73.19710, 72.28433}),
+            BezCurve::FromPoints({-73.19710, 72.28433}, {-73.22130, 72.28433}, {-73.24549, 72.28439}, {-73.26968, 72.28452}),
+            BezCurve::FromPoints({-73.26968, 72.28452}, {-71.34853, 72.23318}, {-69.42994, 71.98160}, {-67.60184, 71.37012}),
+            straight({-67.60184, 71.37012}, {-69.66194, 73.40543}),
+            straight({-69.66194, 73.40543}, {-73.38378, 72.28677})};
+        for (double r : {5.0, 10.0, 1.0, -0.5})
+            EXPECT_LE(FarthestOutputFromClosedPath(stroke, r, 0.1), std::fabs(r) + 0.1) << "radius " << r;
+    }
+    // Random strokes: gentle cubics with runs of spurs between them, out along one side and back along the other.
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 60; ++trial) {
+        std::vector<BezCurve> path;
+        LongRealPoint at{100 * unit(random), 100 * unit(random)};
+        const LongRealPoint start = at;
+        double heading = 6.2831853 * unit(random);
+        auto go = [&](double length, double bend) {
+            const LongRealPoint d{std::cos(heading), std::sin(heading)};
+            const LongRealPoint n{-d.y, d.x};
+            const LongRealPoint end = at + length * d;
+            path.push_back(BezCurve::FromPoints(at, at + (length / 3) * d + bend * n,
+                                                at + (2 * length / 3) * d + bend * n, end));
+            at = end;
+        };
+        for (int leg = 0; leg < 2; ++leg) {
+            for (int k = 0; k < 5; ++k) {
+                go(5 + 25 * unit(random), 4 * (unit(random) - 0.5));
+                const int spurs = int(4 * unit(random));
+                for (int s = 0; s < spurs; ++s) {
+                    const double saved = heading;
+                    heading += (s % 2 ? 3.14159265 : 0) + 0.1 * (unit(random) - 0.5);
+                    go(0.005 + 0.15 * unit(random), 0.001 * (unit(random) - 0.5));
+                    heading = saved;
+                }
+                heading += 0.6 * (unit(random) - 0.5);
+            }
+            // Across the stroke's end and back.
+            heading += 1.5707963;
+            go(1 + 8 * unit(random), 0);
+            heading += 1.5707963;
+        }
+        path.push_back(straight(at, start));
+        for (double r : {5.0, 1.0, -2.0}) {
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << " radius " << r);
+            EXPECT_LE(FarthestOutputFromClosedPath(path, r, 0.1), std::fabs(r) + 0.1);
+        }
+    }
 }
 
 }  // namespace

@@ -22,8 +22,18 @@ struct Pt {
 };
 using Ring = std::vector<Pt>;
 
-// One closed ring per outline: lines as they are, cubics sampled at `steps` points per segment.
-inline std::vector<Ring> sampleOutlines(const std::vector<Outline>& outlines, int steps = 64) {
+// Appends the points of a cubic after its start, at `steps` even parameter steps.
+inline void appendCubic(Ring& ring, const float* v, int steps) {
+    for (int s = 1; s <= steps; ++s) {
+        const double t = double(s) / steps, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        ring.push_back({a * v[0] + b * v[2] + c * v[4] + d * v[6], a * v[1] + b * v[3] + c * v[5] + d * v[7]});
+    }
+}
+
+// One closed ring per outline: lines as they are, each cubic in as many even steps as `stepsOf` gives it.
+template <typename StepsOf>
+std::vector<Ring> ringsOf(const std::vector<Outline>& outlines, StepsOf stepsOf) {
     std::vector<Ring> rings;
     for (const Outline& o : outlines) {
         const std::vector<float>& v = o.xy;
@@ -32,18 +42,26 @@ inline std::vector<Ring> sampleOutlines(const std::vector<Outline>& outlines, in
         if (o.degree == 1) {
             for (size_t i = 2; i + 1 < v.size(); i += 2) ring.push_back({v[i], v[i + 1]});
         } else {
-            for (size_t i = 0; i + 7 < v.size(); i += 6) {
-                for (int s = 1; s <= steps; ++s) {
-                    const double t = double(s) / steps, u = 1 - t;
-                    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                    ring.push_back({a * v[i] + b * v[i + 2] + c * v[i + 4] + d * v[i + 6],
-                                    a * v[i + 1] + b * v[i + 3] + c * v[i + 5] + d * v[i + 7]});
-                }
-            }
+            for (size_t i = 0; i + 7 < v.size(); i += 6) appendCubic(ring, &v[i], stepsOf(&v[i]));
         }
         rings.push_back(std::move(ring));
     }
     return rings;
+}
+
+// Cubics sampled at `steps` points per segment.
+inline std::vector<Ring> sampleOutlines(const std::vector<Outline>& outlines, int steps = 64) {
+    return ringsOf(outlines, [steps](const float*) { return steps; });
+}
+
+// Cubics cut into chords that stray at most `chordError` from them: n even steps stray at most 3/4 of the
+// larger second difference of the control points over n^2. Long bends get many points, tiny spurs one chord.
+inline std::vector<Ring> flattenOutlines(const std::vector<Outline>& outlines, double chordError) {
+    return ringsOf(outlines, [chordError](const float* v) {
+        const double m = std::max(std::hypot(double(v[0]) - 2.0 * v[2] + v[4], double(v[1]) - 2.0 * v[3] + v[5]),
+                                  std::hypot(double(v[2]) - 2.0 * v[4] + v[6], double(v[3]) - 2.0 * v[5] + v[7]));
+        return std::clamp(int(std::ceil(std::sqrt(0.75 * m / chordError))), 1, 4096);
+    });
 }
 
 // The area inside rings that neither cross nor nest.
@@ -67,38 +85,103 @@ inline double segmentDistance(Pt p, Pt a, Pt b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-// Distance from p to the boundary of the rings (each closed by its last-to-first side).
-inline double boundaryDistance(const std::vector<Ring>& rings, Pt p) {
-    double best = std::numeric_limits<double>::infinity();
-    for (const Ring& r : rings)
-        for (size_t i = 0; i < r.size(); ++i) best = std::min(best, segmentDistance(p, r[i], r[(i + 1) % r.size()]));
-    return best;
-}
-
-inline bool insideEvenOdd(const std::vector<Ring>& rings, Pt p) {
-    bool inside = false;
-    for (const Ring& r : rings) {
-        for (size_t i = 0; i < r.size(); ++i) {
-            const Pt a = r[i], b = r[(i + 1) % r.size()];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+// The sides of closed rings (each closed by its last-to-first side), filed in a grid of square cells so that
+// the distance to them and the even-odd inside test look only at sides nearby.
+class Boundary {
+public:
+    explicit Boundary(const std::vector<Ring>& rings) {
+        for (const Ring& r : rings)
+            for (size_t i = 0; i < r.size(); ++i) sides_.push_back({r[i], r[(i + 1) % r.size()]});
+        if (sides_.empty()) return;
+        x0_ = y0_ = std::numeric_limits<double>::infinity();
+        double x1 = -x0_, y1 = -y0_;
+        for (const Side& s : sides_) {
+            x0_ = std::min({x0_, s.a.x, s.b.x}), x1 = std::max({x1, s.a.x, s.b.x});
+            y0_ = std::min({y0_, s.a.y, s.b.y}), y1 = std::max({y1, s.a.y, s.b.y});
+        }
+        const int across = std::clamp(int(std::sqrt(double(sides_.size()))), 1, 512);
+        cell_ = std::max({x1 - x0_, y1 - y0_, 1e-9}) / across;
+        columns_ = int((x1 - x0_) / cell_) + 1;
+        rows_ = int((y1 - y0_) / cell_) + 1;
+        cells_.resize(size_t(columns_) * size_t(rows_));
+        bands_.resize(size_t(rows_));
+        for (int k = 0; k < int(sides_.size()); ++k) {
+            const Side& s = sides_[size_t(k)];
+            const int i0 = column(std::min(s.a.x, s.b.x)), i1 = column(std::max(s.a.x, s.b.x));
+            const int j0 = row(std::min(s.a.y, s.b.y)), j1 = row(std::max(s.a.y, s.b.y));
+            for (int j = j0; j <= j1; ++j) {
+                bands_[size_t(j)].push_back(k);
+                for (int i = i0; i <= i1; ++i) cells_[size_t(j) * size_t(columns_) + size_t(i)].push_back(k);
+            }
         }
     }
-    return inside;
-}
 
-// Signed distance of p from the true offset boundary: 0 on it, > 0 outside the true result, < 0 inside it.
-inline double offsetExcess(const std::vector<Ring>& input, Pt p, double d) {
-    const double dist = boundaryDistance(input, p);
-    const double signedDist = insideEvenOdd(input, p) ? -dist : dist;
-    return signedDist - d;
-}
+    // Distance from p to the nearest side: the cells are searched ring by ring outwards from p's cell until
+    // every cell not yet searched lies farther than the nearest side found.
+    double distance(Pt p) const {
+        double best = std::numeric_limits<double>::infinity();
+        if (sides_.empty()) return best;
+        const int ci = column(p.x), cj = row(p.y);
+        for (int k = 0;; ++k) {
+            const int i0 = ci - k, i1 = ci + k, j0 = cj - k, j1 = cj + k;
+            auto visit = [&](int i, int j) {
+                for (int s : cells_[size_t(j) * size_t(columns_) + size_t(i)])
+                    best = std::min(best, segmentDistance(p, sides_[size_t(s)].a, sides_[size_t(s)].b));
+            };
+            for (int j = std::max(j0, 0); j <= std::min(j1, rows_ - 1); ++j) {
+                if (j == j0 || j == j1) {
+                    for (int i = std::max(i0, 0); i <= std::min(i1, columns_ - 1); ++i) visit(i, j);
+                } else {
+                    if (i0 >= 0) visit(i0, j);
+                    if (i1 < columns_) visit(i1, j);
+                }
+            }
+            if (i0 <= 0 && j0 <= 0 && i1 >= columns_ - 1 && j1 >= rows_ - 1) return best;
+            // What lies outside the searched square of cells is at least this far from p.
+            const double left = p.x - (x0_ + i0 * cell_), right = x0_ + (i1 + 1) * cell_ - p.x;
+            const double below = p.y - (y0_ + j0 * cell_), above = y0_ + (j1 + 1) * cell_ - p.y;
+            if (best <= std::max(0.0, std::min({left, right, below, above}))) return best;
+        }
+    }
+
+    bool insideEvenOdd(Pt p) const {
+        if (sides_.empty() || p.y < y0_ || row(p.y) != int((p.y - y0_) / cell_)) return false;
+        bool inside = false;
+        for (int k : bands_[size_t(row(p.y))]) {
+            const Pt a = sides_[size_t(k)].a, b = sides_[size_t(k)].b;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+        }
+        return inside;
+    }
+
+    // Signed distance of p from the true offset boundary by d: 0 on it, > 0 outside the true result, < 0
+    // inside it.
+    double offsetExcess(Pt p, double d) const {
+        const double dist = distance(p);
+        return (insideEvenOdd(p) ? -dist : dist) - d;
+    }
+
+private:
+    struct Side {
+        Pt a, b;
+    };
+    int column(double x) const { return std::clamp(int((x - x0_) / cell_), 0, columns_ - 1); }
+    int row(double y) const { return std::clamp(int((y - y0_) / cell_), 0, rows_ - 1); }
+
+    std::vector<Side> sides_;
+    double x0_ = 0, y0_ = 0, cell_ = 1;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::vector<int>> cells_;  // sides crossing each cell, row by row
+    std::vector<std::vector<int>> bands_;  // sides crossing each row of cells
+};
 
 // The worst distance between the result's boundary and the true offset's boundary, measured from the
 // result's sampled boundary points.
 inline double worstBoundaryError(const std::vector<Ring>& input, const std::vector<Ring>& result, double d) {
+    const Boundary boundary(input);
     double worst = 0;
     for (const Ring& r : result)
-        for (const Pt& p : r) worst = std::max(worst, std::fabs(offsetExcess(input, p, d)));
+        for (const Pt& p : r) worst = std::max(worst, std::fabs(boundary.offsetExcess(p, d)));
     return worst;
 }
 
@@ -118,15 +201,16 @@ inline GridMismatch compareOnGrid(const std::vector<Ring>& input, const std::vec
         }
     const double grow = std::max(d, 0.0) + 1;
     x0 -= grow, x1 += grow, y0 -= grow, y1 += grow;
+    const Boundary truth(input), got(result);
     GridMismatch m;
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) {
             const Pt p{x0 + (x1 - x0) * (i + 0.37) / n, y0 + (y1 - y0) * (j + 0.61) / n};
-            const double excess = offsetExcess(input, p, d);
+            const double excess = truth.offsetExcess(p, d);
             if (std::fabs(excess) <= margin) continue;
-            const bool truth = excess < 0, got = insideEvenOdd(result, p);
-            if (truth && !got) ++m.missing;
-            if (!truth && got) ++m.extra;
+            const bool inTruth = excess < 0, inResult = got.insideEvenOdd(p);
+            if (inTruth && !inResult) ++m.missing;
+            if (!inTruth && inResult) ++m.extra;
         }
     }
     return m;

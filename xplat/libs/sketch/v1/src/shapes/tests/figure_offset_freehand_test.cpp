@@ -31,19 +31,21 @@ Figure fillOf(const std::vector<Curve>& curves) {
 using testing::oracleOutlinesOf;
 
 // What the offset may stray from the true offset at (x, y): its tolerance, what single-precision coordinates
-// there can hold, and what sampling the input's cubics costs the oracle.
+// there can hold, and what flattening the input's cubics costs the oracle.
 double Tolerance(float d, double x, double y) {
     return std::min(0.1, 0.05 * std::fabs(d)) + 4e-7 * (std::fabs(x) + std::fabs(y)) + 5e-3;
 }
+
+// The oracle's chords stray from the input's cubics by a tenth of what the offset may.
+constexpr double kChordShareOfTolerance = 0.1;
 
 struct Mismatch {
     double worst = 0;
     oracle::GridMismatch grid;
 };
 
-Mismatch Check(const Figure& input, float d, const Figure& result, double tolerance, int grid, int steps,
-               bool boundary) {
-    const auto in = oracle::sampleOutlines(oracleOutlinesOf(input), steps);
+Mismatch Check(const Figure& input, float d, const Figure& result, double tolerance, int grid, bool boundary) {
+    const auto in = oracle::flattenOutlines(oracleOutlinesOf(input), kChordShareOfTolerance * tolerance);
     const auto out = oracle::sampleOutlines(oracleOutlinesOf(result), 8);
     return {boundary ? oracle::worstBoundaryError(in, out, d) : 0, oracle::compareOnGrid(in, out, d, tolerance, grid)};
 }
@@ -55,8 +57,8 @@ int FiguresToRun(int share) {
 
 // A few strokes to a figure, started close together so that they cross each other and themselves, or far
 // apart; far from the origin too. With `boundary`, every point of the result's boundary is checked as well.
-void OffsetRandomStrokes(int figures, bool boundary) {
-    for (int i = 0; i < figures; ++i) {
+void OffsetRandomStrokes(int first, int figures, bool boundary) {
+    for (int i = first; i < first + figures; ++i) {
         const bool apart = i % 3 == 2;
         const geom::Vector<2, float> origin(i % 4 == 3 ? 9000.0f : 0.0f, i % 4 == 3 ? -7000.0f : 0.0f);
         const Figure input = fillOf(testing::freehandOutlines(100 + i, 2 + i % 3, apart ? 3000 : 60, origin));
@@ -65,7 +67,7 @@ void OffsetRandomStrokes(int figures, bool boundary) {
             Figure result = input;
             ASSERT_NO_THROW(result.offset(d));
             const double tolerance = Tolerance(d, origin[0], origin[1]);
-            const Mismatch m = Check(input, d, result, tolerance, 30, 24, boundary);
+            const Mismatch m = Check(input, d, result, tolerance, 30, boundary);
             EXPECT_LE(m.worst, tolerance);
             EXPECT_EQ(m.grid.missing, 0);
             EXPECT_EQ(m.grid.extra, 0);
@@ -73,13 +75,16 @@ void OffsetRandomStrokes(int figures, bool boundary) {
     }
 }
 
-TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) { OffsetRandomStrokes(FiguresToRun(16), false); }
+// The two checks share the suite's figures between them, so that together they offset a few hundred distinct
+// ones; FREEHAND_OFFSET_FIGURES gives each that many.
+constexpr int kSuiteShare = 20;
 
-// The same strokes' boundaries. Disabled until mended: 4 of the 96 offsets still fail. Figure 0 grown by 5 and by
-// 10 strays 0.71 and 0.13 beyond the true boundary on one piece, where the input has tiny back-and-forth
-// spurs and zero-area outlines; figures 8 and 14 grown by 0.01 stray 0.007 and 0.009, which is the sampling
-// of the input here (24 points a cubic): at 200 points a cubic both are within 0.0006.
-TEST(FigureOffsetFreehand, DISABLED_RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(FiguresToRun(16), true); }
+TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) {
+    OffsetRandomStrokes(FiguresToRun(kSuiteShare), FiguresToRun(kSuiteShare), false);
+}
+
+// Other strokes' boundaries as well.
+TEST(FigureOffsetFreehand, RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(0, FiguresToRun(kSuiteShare), true); }
 
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
 TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
@@ -107,7 +112,7 @@ TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
             const Figure one = fillOf({input.path()[k]});
             Figure grown = one;
             grown.offset(d);
-            const Mismatch m = Check(one, d, grown, Tolerance(d, 5400, 5400), 60, 512, true);
+            const Mismatch m = Check(one, d, grown, Tolerance(d, 5400, 5400), 60, true);
             EXPECT_LE(m.worst, Tolerance(d, 5400, 5400)) << "contour " << k;
             EXPECT_EQ(m.grid.missing, 0) << "contour " << k;
             EXPECT_EQ(m.grid.extra, 0) << "contour " << k;
