@@ -121,7 +121,8 @@ public:
                                float scale, geom::Box<float>& box);
 
 private:
-    // The composited colour region under the point, from the figures meeting `searchBox`.
+    // The composited colour region under the point, from the figures meeting `searchBox`: all the
+    // ink of the point's composited colour connected to it.
     void extractRegion(const geom::Vector<2, float>& point, const geom::Box<float>& searchBox, Progress& progress);
 
     shapes::Figure region_;
