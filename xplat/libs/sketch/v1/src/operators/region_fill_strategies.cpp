@@ -81,6 +81,7 @@ RegionFill::Impl::Impl(graphics::Group& group)
 
 void RegionFill::Impl::discardResults() {
     fill_ = shapes::Figure();
+    fillOfRegionAlone_ = false;
     pieces_.clear();
     edits_.clear();
     generated_ = false;
@@ -95,26 +96,28 @@ bool RegionFill::Impl::beginGenerate() {
 
 void RegionFill::Impl::unionFillRegionByColor(const Vec2& point, const Vec4& colour, const shapes::Figure& region,
                                               const Box& searchBox, Progress& progress) {
+    shapes::CompositingPlanarWorld world(box_);
+    shapes::CompositingPlanarMap map(world);
+    const shapes::CompositingPlanarMap::VisitEquiv equiv(map, colour, kColourTolerance);
+    // Most drawings are opaque strokes in other colours than the fill's: then no region can
+    // match, and the opacity map, the costliest part of the pass, need not be built.
+    MayMatchColour colours{equiv};
+    processGraphicsInBox(group_, colours, searchBox, progress);
+    // Without a colour to join, the fill is the region's own whatever the box: a pass over a larger
+    // box would only repeat the previous one.
+    if (!colours.may && fillOfRegionAlone_) return;
     shapes::PlanarWorld unionWorld(box_);
     shapes::PlanarMap unionMap(unionWorld);
-    {
-        shapes::CompositingPlanarWorld world(box_);
-        shapes::CompositingPlanarMap map(world);
-        const shapes::CompositingPlanarMap::VisitEquiv equiv(map, colour, kColourTolerance);
-        // Most drawings are opaque strokes in other colours than the fill's: then no region can
-        // match, and the opacity map, the costliest part of the pass, need not be built.
-        MayMatchColour colours{equiv};
-        processGraphicsInBox(group_, colours, searchBox, progress);
-        if (colours.may) {
-            Composite composite{map};
-            processGraphicsInBox(group_, composite, searchBox, progress);
-            shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
-            map.visit(equiv, copy, false);
-            checkMap(map);
-        }
+    if (colours.may) {
+        Composite composite{map};
+        processGraphicsInBox(group_, composite, searchBox, progress);
+        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
+        map.visit(equiv, copy, false);
+        checkMap(map);
     }
     unionMap.addPath(region.path(), 1ul);
     fill_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), point, colour);
+    fillOfRegionAlone_ = !colours.may;
 }
 
 void RegionFill::Impl::erasePrepare(Progress& progress) {
@@ -263,7 +266,6 @@ void RegionFill::Impl::Exact::extractRegion(const Vec2& point, const Box& search
     map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, region_.paint().color, kColourTolerance), copy, false);
     checkMap(map);
     region_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), point, Vec4(0.0, 0.0, 0.0, 1.0));
-    if (!region_.path().empty()) region_.offset(kRegionGrowth);
 }
 
 void RegionFill::Impl::Exact::prepare(const Vec2& point, const Vec4& colour, float, float window, float scale,
@@ -274,15 +276,17 @@ void RegionFill::Impl::Exact::prepare(const Vec2& point, const Vec4& colour, flo
             point[1] + kFirstSearchHalfSide);
     if (window > 0) estimateBounds(group_, point, window, scale, box);
 
-    // A pass sees only the figures meeting its box, and a figure left out can only make an area
-    // look larger; an area that stays inside its box was computed from every figure that can
-    // bound it.
+    // A pass sees only the figures meeting its box, and a figure left out changes colours only where
+    // it lies; an area that stays inside its box lies clear of every figure left out. The growth,
+    // the costliest step, is made once, on the last pass's area; its bounds are those of the area
+    // grown by the growth, with as much again for the curves' fitting.
     for (int i = 0; i < kMaxIterations; ++i) {
         extractRegion(point, box, progress);
-        const Box b = grown(region_.tightBounds(), kRegionMargin);
+        const Box b = grown(region_.tightBounds(), kRegionMargin + 2 * kRegionGrowth);
         if (holds(box, b)) break;
         box = b;
     }
+    if (!region_.path().empty()) region_.offset(kRegionGrowth);
     for (int i = 0; i < kMaxIterations; ++i) {
         unionFillRegionByColor(point, colour, region_, box, progress);
         const Box b = grown(fill_.tightBounds(), kFillMargin);
