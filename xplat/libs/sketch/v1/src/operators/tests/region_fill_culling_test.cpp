@@ -87,22 +87,24 @@ Result plainCut(const graphics::Group& group, const shapes::Figure& fill) {
     return result;
 }
 
+// Enters into `target`, as inside, every area of the layer whose composited colour lies within
+// `tolerance` of `rgba`.
+void addAreasOfColour(const graphics::Group& group, const Vec4& rgba, float tolerance, shapes::PlanarMap& target) {
+    shapes::CompositingPlanarWorld world(worldBox(group));
+    shapes::CompositingPlanarMap map(world);
+    for (const shapes::Figure* f : visibleFigures(group))
+        map.addPath(f->path(), geom::Affinity<float>::identity(), f->paint().color);
+    shapes::AnyPlanarMap::CopyOutputVisitor copy(target, target.convertColor(1));
+    map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, rgba, tolerance), copy, false);
+}
+
 // The region grown, united with every area of the fill's colour, and cut out of the layer.
 Result plainFillOfRegion(const graphics::Group& group, shapes::Figure region, Vec2 point, const Vec4& colour) {
     if (region.path().empty()) return Result();
     region.offset(RegionFill::Impl::kRegionGrowth);
-    const Box box = worldBox(group);
-    shapes::PlanarWorld unionWorld(box);
+    shapes::PlanarWorld unionWorld(worldBox(group));
     shapes::PlanarMap unionMap(unionWorld);
-    {
-        shapes::CompositingPlanarWorld world(box);
-        shapes::CompositingPlanarMap map(world);
-        for (const shapes::Figure* f : visibleFigures(group))
-            map.addPath(f->path(), geom::Affinity<float>::identity(), f->paint().color);
-        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
-        map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, colour, RegionFill::Impl::kColourTolerance), copy,
-                  false);
-    }
+    addAreasOfColour(group, colour, RegionFill::Impl::kColourTolerance, unionMap);
     unionMap.addPath(region.path(), 1ul);
     return plainCut(group, containing(unionMap, shapes::AnyPlanarMap::VisitAll(), point, colour));
 }
@@ -130,17 +132,9 @@ Result plainFillOverInk(const graphics::Group& group, Vec2 point, const Vec4& co
         for (int i = 0; i < 3; ++i) under[i] = (top[i] * top[3] + under[i] * under[3] * (1 - top[3])) / alpha;
         under[3] = alpha;
     }
-    const Box box = worldBox(group);
-    shapes::PlanarWorld inkWorld(box);
+    shapes::PlanarWorld inkWorld(worldBox(group));
     shapes::PlanarMap ink(inkWorld);
-    {
-        shapes::CompositingPlanarWorld world(box);
-        shapes::CompositingPlanarMap map(world);
-        for (const shapes::Figure* f : visibleFigures(group))
-            map.addPath(f->path(), geom::Affinity<float>::identity(), f->paint().color);
-        shapes::AnyPlanarMap::CopyOutputVisitor copy(ink, ink.convertColor(1));
-        map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, under, 2.5f / 255), copy, false);
-    }
+    addAreasOfColour(group, under, 2.5f / 255, ink);
     return plainFillOfRegion(group, containing(ink, shapes::AnyPlanarMap::VisitAll(), point, kBlack), point, colour);
 }
 
