@@ -77,6 +77,8 @@ protected:
     geom::Box<float> box_;
     graphics::Group& group_;
     shapes::Figure fill_;
+    // The fill came from the region alone, no area of the fill's colour in the pass's box.
+    bool fillOfRegionAlone_ = false;
     std::vector<shapes::Figure> pieces_;
     std::vector<int> edits_;
     bool generated_ = false;
@@ -109,7 +111,8 @@ public:
     int generate(const geom::Vector<2, float>& point, const geom::Vector<4, float>& colour) override;
     void discardResults() override;
 
-    // The single composited colour region under the point, grown; empty when there is none.
+    // The single composited colour region under the point, grown once prepare has found it; empty
+    // when there is none.
     const shapes::Figure& regionFigure() const { return region_; }
 
     // A cheap first guess of the area under `point`: the group is rendered without antialiasing into
@@ -121,7 +124,8 @@ public:
                                float scale, geom::Box<float>& box);
 
 private:
-    // The composited colour region under the point, from the figures meeting `searchBox`.
+    // The composited colour region under the point, from the figures meeting `searchBox`: all the
+    // ink of the point's composited colour connected to it.
     void extractRegion(const geom::Vector<2, float>& point, const geom::Box<float>& searchBox, Progress& progress);
 
     shapes::Figure region_;

@@ -39,16 +39,31 @@ void checkMap(const shapes::AnyPlanarMap& map) {
     if (map.failed()) throw std::runtime_error("The area under the point could not be computed.");
 }
 
-// The atomic region of `map` under the point as a figure painted `colour`; empty when none.
+// The atomic region of `map` under the point as a figure painted by `paint`; empty when none.
 shapes::Figure regionContaining(shapes::AnyPlanarMap& map, const shapes::AnyPlanarMap::Predicate& predicate,
-                                bool withClear, const Vec2& point, const Vec4& colour) {
+                                const Vec2& point, shapes::Figure::MapOutputVisitor::PaintGenerator& paint) {
     FigureContainingPointCollector collector(point);
-    shapes::Figure::MapOutputVisitor::ConstantPaint paint(colour);
     shapes::Figure::MapOutputVisitor visitor(collector, paint);
-    map.visit(predicate, visitor, withClear);
+    map.visit(predicate, visitor, false);
     checkMap(map);
     return collector.found();
 }
+
+shapes::Figure regionContaining(shapes::AnyPlanarMap& map, const shapes::AnyPlanarMap::Predicate& predicate,
+                                const Vec2& point, const Vec4& colour) {
+    shapes::Figure::MapOutputVisitor::ConstantPaint paint(colour);
+    return regionContaining(map, predicate, point, paint);
+}
+
+// Paints each region of an opacity map in its composited colour.
+class CompositedPaint : public shapes::Figure::MapOutputVisitor::PaintGenerator {
+public:
+    explicit CompositedPaint(const shapes::CompositingPlanarMap& map) : map_(map) {}
+    void operator()(shapes::Paint& paint, void* colour) override { paint.makeFill(map_.convertColor(colour)); }
+
+private:
+    const shapes::CompositingPlanarMap& map_;
+};
 
 }  // namespace
 
@@ -66,6 +81,7 @@ RegionFill::Impl::Impl(graphics::Group& group)
 
 void RegionFill::Impl::discardResults() {
     fill_ = shapes::Figure();
+    fillOfRegionAlone_ = false;
     pieces_.clear();
     edits_.clear();
     generated_ = false;
@@ -80,26 +96,28 @@ bool RegionFill::Impl::beginGenerate() {
 
 void RegionFill::Impl::unionFillRegionByColor(const Vec2& point, const Vec4& colour, const shapes::Figure& region,
                                               const Box& searchBox, Progress& progress) {
+    shapes::CompositingPlanarWorld world(box_);
+    shapes::CompositingPlanarMap map(world);
+    const shapes::CompositingPlanarMap::VisitEquiv equiv(map, colour, kColourTolerance);
+    // Most drawings are opaque strokes in other colours than the fill's: then no region can
+    // match, and the opacity map, the costliest part of the pass, need not be built.
+    MayMatchColour colours{equiv};
+    processGraphicsInBox(group_, colours, searchBox, progress);
+    // Without a colour to join, the fill is the region's own whatever the box: a pass over a larger
+    // box would only repeat the previous one.
+    if (!colours.may && fillOfRegionAlone_) return;
     shapes::PlanarWorld unionWorld(box_);
     shapes::PlanarMap unionMap(unionWorld);
-    {
-        shapes::CompositingPlanarWorld world(box_);
-        shapes::CompositingPlanarMap map(world);
-        const shapes::CompositingPlanarMap::VisitEquiv equiv(map, colour, kColourTolerance);
-        // Most drawings are opaque strokes in other colours than the fill's: then no region can
-        // match, and the opacity map, the costliest part of the pass, need not be built.
-        MayMatchColour colours{equiv};
-        processGraphicsInBox(group_, colours, searchBox, progress);
-        if (colours.may) {
-            Composite composite{map};
-            processGraphicsInBox(group_, composite, searchBox, progress);
-            shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
-            map.visit(equiv, copy, false);
-            checkMap(map);
-        }
+    if (colours.may) {
+        Composite composite{map};
+        processGraphicsInBox(group_, composite, searchBox, progress);
+        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
+        map.visit(equiv, copy, false);
+        checkMap(map);
     }
     unionMap.addPath(region.path(), 1ul);
-    fill_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), false, point, colour);
+    fill_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), point, colour);
+    fillOfRegionAlone_ = !colours.may;
 }
 
 void RegionFill::Impl::erasePrepare(Progress& progress) {
@@ -182,7 +200,7 @@ shapes::Figure RegionFill::Impl::Empty::uncoveredRegion(const Vec2& point, const
         processGraphicsInBox(group_, figures, *searchBox, progress);
     else
         processVisibleGraphics(group_, figures, progress);
-    return regionContaining(map, shapes::PlanarMap::VisitEqual(kBoxColour), false, point, colour);
+    return regionContaining(map, shapes::PlanarMap::VisitEqual(kBoxColour), point, colour);
 }
 
 void RegionFill::Impl::Empty::prepare(const Vec2& point, const Vec4& colour, float, float window, float scale,
@@ -235,8 +253,19 @@ void RegionFill::Impl::Exact::extractRegion(const Vec2& point, const Box& search
     shapes::CompositingPlanarMap map(world);
     Composite composite{map};
     processGraphicsInBox(group_, composite, searchBox, progress);
-    region_ = regionContaining(map, shapes::AnyPlanarMap::VisitAll(), false, point, Vec4(0.0, 0.0, 0.0, 1.0));
-    if (!region_.path().empty()) region_.offset(kRegionGrowth);
+    CompositedPaint composited(map);
+    region_ = regionContaining(map, shapes::AnyPlanarMap::VisitAll(), point, composited);
+    if (region_.path().empty()) return;
+    // Where outlines run, the map splits one composited colour into several regions, and whether it
+    // joins them again depends on how it ordered all its regions, far ones included: the region
+    // under the point alone would change with the figures the search box lets in. The area is every
+    // region of the point's colour connected to it, which only the figures near it decide.
+    shapes::PlanarWorld unionWorld(box_);
+    shapes::PlanarMap unionMap(unionWorld);
+    shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
+    map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, region_.paint().color, kColourTolerance), copy, false);
+    checkMap(map);
+    region_ = regionContaining(unionMap, shapes::AnyPlanarMap::VisitAll(), point, Vec4(0.0, 0.0, 0.0, 1.0));
 }
 
 void RegionFill::Impl::Exact::prepare(const Vec2& point, const Vec4& colour, float, float window, float scale,
@@ -247,15 +276,17 @@ void RegionFill::Impl::Exact::prepare(const Vec2& point, const Vec4& colour, flo
             point[1] + kFirstSearchHalfSide);
     if (window > 0) estimateBounds(group_, point, window, scale, box);
 
-    // A pass sees only the figures meeting its box, and a figure left out can only make an area
-    // look larger; an area that stays inside its box was computed from every figure that can
-    // bound it.
+    // A pass sees only the figures meeting its box, and a figure left out changes colours only where
+    // it lies; an area that stays inside its box lies clear of every figure left out. The growth,
+    // the costliest step, is made once, on the last pass's area; its bounds are those of the area
+    // grown by the growth, with as much again for the curves' fitting.
     for (int i = 0; i < kMaxIterations; ++i) {
         extractRegion(point, box, progress);
-        const Box b = grown(region_.tightBounds(), kRegionMargin);
+        const Box b = grown(region_.tightBounds(), kRegionMargin + 2 * kRegionGrowth);
         if (holds(box, b)) break;
         box = b;
     }
+    if (!region_.path().empty()) region_.offset(kRegionGrowth);
     for (int i = 0; i < kMaxIterations; ++i) {
         unionFillRegionByColor(point, colour, region_, box, progress);
         const Box b = grown(fill_.tightBounds(), kFillMargin);

@@ -59,13 +59,18 @@ shapes::Figure containing(shapes::AnyPlanarMap& map, const shapes::AnyPlanarMap:
     return collector.found();
 }
 
-// What cutting with the whole of `fill` leaves of the layer's figures.
-Result plainCut(const graphics::Group& group, const shapes::Figure& fill) {
+// The world every planar map of the operator spans.
+Box worldBox(const graphics::Group& group) {
     const Box b = graphics::AllGraphicsTightBounds::calculate(group);
     const float m = RegionFill::Impl::kWorldMargin;
+    return Box(b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m);
+}
+
+// What cutting with the whole of `fill` leaves of the layer's figures.
+Result plainCut(const graphics::Group& group, const shapes::Figure& fill) {
     Result result;
     result.fill = fill;
-    const shapes::FigureEraser eraser(fill, Box(b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m));
+    const shapes::FigureEraser eraser(fill, worldBox(group));
     int gap = 0;
     for (const shapes::Figure* f : visibleFigures(group)) {
         shapes::Figure::VectorOutputVisitor output(result.pieces, result.pieces.end(), 0,
@@ -82,36 +87,55 @@ Result plainCut(const graphics::Group& group, const shapes::Figure& fill) {
     return result;
 }
 
+// Enters into `target`, as inside, every area of the layer whose composited colour lies within
+// `tolerance` of `rgba`.
+void addAreasOfColour(const graphics::Group& group, const Vec4& rgba, float tolerance, shapes::PlanarMap& target) {
+    shapes::CompositingPlanarWorld world(worldBox(group));
+    shapes::CompositingPlanarMap map(world);
+    for (const shapes::Figure* f : visibleFigures(group))
+        map.addPath(f->path(), geom::Affinity<float>::identity(), f->paint().color);
+    shapes::AnyPlanarMap::CopyOutputVisitor copy(target, target.convertColor(1));
+    map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, rgba, tolerance), copy, false);
+}
+
+// The region grown, united with every area of the fill's colour, and cut out of the layer.
+Result plainFillOfRegion(const graphics::Group& group, shapes::Figure region, Vec2 point, const Vec4& colour) {
+    if (region.path().empty()) return Result();
+    region.offset(RegionFill::Impl::kRegionGrowth);
+    shapes::PlanarWorld unionWorld(worldBox(group));
+    shapes::PlanarMap unionMap(unionWorld);
+    addAreasOfColour(group, colour, RegionFill::Impl::kColourTolerance, unionMap);
+    unionMap.addPath(region.path(), 1ul);
+    return plainCut(group, containing(unionMap, shapes::AnyPlanarMap::VisitAll(), point, colour));
+}
+
 // The fill of uncovered canvas with every figure entered at once: the box of the whole layer holds
 // any area, so one pass of each kind gives the answer.
 Result plainFillOfCanvas(const graphics::Group& group, Vec2 point, const Vec4& colour) {
-    const Box b = graphics::AllGraphicsTightBounds::calculate(group);
-    const float m = RegionFill::Impl::kWorldMargin;
-    const Box box(b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m);
-    const std::vector<const shapes::Figure*> figures = visibleFigures(group);
-    shapes::Figure region;
-    {
-        shapes::PlanarWorld world(box);
-        shapes::PlanarMap map(world);
-        map.addRectPath(box, map.convertColor(2));
-        for (const shapes::Figure* f : figures) map.addPath(f->path(), 1ul);
-        region = containing(map, shapes::PlanarMap::VisitEqual(2), point, colour);
+    const Box box = worldBox(group);
+    shapes::PlanarWorld world(box);
+    shapes::PlanarMap map(world);
+    map.addRectPath(box, map.convertColor(2));
+    for (const shapes::Figure* f : visibleFigures(group)) map.addPath(f->path(), 1ul);
+    return plainFillOfRegion(group, containing(map, shapes::PlanarMap::VisitEqual(2), point, colour), point, colour);
+}
+
+// The fill over ink with every figure entered at once: the area under the point is all the ink of
+// the point's composited colour connected to it. The colour is read off by compositing, in stacking
+// order, the figures that cover the point; the map's own 8-bit compositing may round it by a step.
+Result plainFillOverInk(const graphics::Group& group, Vec2 point, const Vec4& colour) {
+    Vec4 under(0.0, 0.0, 0.0, 0.0);
+    for (const shapes::Figure* f : visibleFigures(group)) {
+        if (f->path().windingNumber(point) == 0) continue;
+        const Vec4& top = f->paint().color;
+        const float alpha = top[3] + under[3] * (1 - top[3]);
+        for (int i = 0; i < 3; ++i) under[i] = (top[i] * top[3] + under[i] * under[3] * (1 - top[3])) / alpha;
+        under[3] = alpha;
     }
-    if (region.path().empty()) return Result();
-    region.offset(RegionFill::Impl::kRegionGrowth);
-    shapes::PlanarWorld unionWorld(box);
-    shapes::PlanarMap unionMap(unionWorld);
-    {
-        shapes::CompositingPlanarWorld world(box);
-        shapes::CompositingPlanarMap map(world);
-        for (const shapes::Figure* f : figures)
-            map.addPath(f->path(), geom::Affinity<float>::identity(), f->paint().color);
-        shapes::AnyPlanarMap::CopyOutputVisitor copy(unionMap, unionMap.convertColor(1));
-        map.visit(shapes::CompositingPlanarMap::VisitEquiv(map, colour, RegionFill::Impl::kColourTolerance), copy,
-                  false);
-    }
-    unionMap.addPath(region.path(), 1ul);
-    return plainCut(group, containing(unionMap, shapes::AnyPlanarMap::VisitAll(), point, colour));
+    shapes::PlanarWorld inkWorld(worldBox(group));
+    shapes::PlanarMap ink(inkWorld);
+    addAreasOfColour(group, under, 2.5f / 255, ink);
+    return plainFillOfRegion(group, containing(ink, shapes::AnyPlanarMap::VisitAll(), point, kBlack), point, colour);
 }
 
 float area(const shapes::Figure& f) { return std::abs(f.signedArea()); }
@@ -179,8 +203,6 @@ struct Zoom {
     float window, scale;
 };
 constexpr Zoom kZooms[] = {{1024, 4}, {256, 4}, {0, 1}};
-// Without a raster the canvas strategy enters every figure at once, as the plain form does.
-constexpr Zoom kCanvasZooms[] = {{1024, 4}, {256, 4}};
 
 TEST(RegionFillCullingTest, FillOnCanvasMatchesEnteringEveryFigure) {
     int areasFound = 0;
@@ -190,7 +212,7 @@ TEST(RegionFillCullingTest, FillOnCanvasMatchesEnteringEveryFigure) {
         const Vec2 point = scene.point(rng, false);
         const Result plain = plainFillOfCanvas(*scene.group, point, kBlue);
         areasFound += plain.fill.path().empty() ? 0 : 1;
-        for (const Zoom& zoom : kCanvasZooms) {
+        for (const Zoom& zoom : kZooms) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " window " << zoom.window);
             RegionFill bucket;
             bucket.setup(*scene.group, point);
@@ -203,16 +225,22 @@ TEST(RegionFillCullingTest, FillOnCanvasMatchesEnteringEveryFigure) {
     EXPECT_GE(areasFound, 2);
 }
 
-// Over ink the area found depends on the search boxes the passes grow through, which are left as they
-// were; what changed is the cut and the pass that joins areas of the fill's colour.
-TEST(RegionFillCullingTest, FillOverInkCutsAsTheWholeFillDoes) {
-    for (unsigned seed = 11; seed <= 13; ++seed) {
+// Over ink the area under the point is all the ink of its colour connected to it; the passes that grow
+// their search boxes must find the one every figure bounds, whatever box the raster estimate starts
+// from. The planar map rounds crossings differently as the figures entered change, which can open or
+// close a pinch between two pieces of ink, so the fill entering every figure is matched within 1 %;
+// the windows, whose last passes see the same figures, agree closely.
+TEST(RegionFillCullingTest, FillOverInkMatchesEnteringEveryFigure) {
+    for (unsigned seed = 11; seed <= 16; ++seed) {
         Scene scene(seed);
         std::mt19937 rng(seed);
         const Vec2 point = scene.point(rng, true);
         // In the colour of some strokes (which then join the fill), and in one none has: then the fill
         // is the area under the point alone.
         for (const Vec4& colour : {kRed, kBlue}) {
+            const float plain = area(plainFillOverInk(*scene.group, point, colour).fill);
+            EXPECT_GT(plain, 0);
+            std::vector<float> areas;
             for (const Zoom& zoom : kZooms) {
                 SCOPED_TRACE(testing::Message() << "seed " << seed << " window " << zoom.window);
                 RegionFill bucket;
@@ -221,7 +249,9 @@ TEST(RegionFillCullingTest, FillOverInkCutsAsTheWholeFillDoes) {
                 ASSERT_NE(exact, nullptr);
                 RegionFill::Progress progress;
                 bucket.prepare(point, colour, 0, zoom.window, zoom.scale, progress);
-                EXPECT_FALSE(exact->fillFigure().path().empty());
+                areas.push_back(area(exact->fillFigure()));
+                EXPECT_NEAR(areas.back(), plain, 0.01f * plain);
+                expectSameArea(areas.back(), areas.front(), "fill, against the first window");
                 expectSame(*exact, plainCut(*scene.group, exact->fillFigure()));
                 if (colour == kBlue) expectSameArea(area(exact->fillFigure()), area(exact->regionFigure()), "region");
             }
@@ -260,3 +290,4 @@ TEST(RegionFillCullingTest, RefillOverAnEarlierFillCutsAsTheWholeFillDoes) {
 
 }  // namespace
 }  // namespace operators
+
