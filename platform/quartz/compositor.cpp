@@ -264,7 +264,7 @@ struct Compositor::Impl {
         const Record* shownBefore = old == last.end() ? nullptr : &old->second;
         if (TransitionPtr transition = layer.hasAnimations() ? runningTransition(layer, time) : nullptr) {
             keepSnapshot(layer, transition, shownBefore, rec);
-        } else if (snapshots.count(&layer)) {
+        } else if (!snapshots.empty() && snapshots.count(&layer)) {
             // A transition over by now, though not yet removed: its last picture must not linger.
             addDamage(rec.box);
             if (shownBefore) addDamage(shownBefore->box);
