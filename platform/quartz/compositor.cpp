@@ -342,6 +342,7 @@ struct Compositor::Impl {
     // transition has them now, inside the layer's bounds.
     void paintTransition(QPainter& painter, Layer& layer, const Record& rec, const Snapshot& snapshot,
                          const Transition& transition, double base, QPoint shift) {
+        if (rec.box.isNull() || rec.box.isEmpty()) return;  // clipped away by its ancestors
         QRect area = QRectF(qt(rec.box)).toAlignedRect();
         if (area.isEmpty()) return;
         auto content = transitionContent.find(&layer);

@@ -240,6 +240,16 @@ TEST_F(TransitionTest, ANewTransitionStartsFromWhatTheLastOneShowed) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], (halfway[c] + last[c]) / 2, 3);
 }
 
+TEST_F(TransitionTest, ALayerClippedAwayByItsParentRunsItsTransitionUnseen) {
+    root->setMasksToBounds(true);
+    card->setPosition({-100, -100});
+    auto t = startTransition(ca::kTransitionPush, ca::kTransitionFromBottom);
+    comp.render(t->startTime() + 0.5);
+    EXPECT_EQ(pixel(5, 5), (Rgb{255, 255, 255}));
+    ns::RunLoop::main().advance(1);
+    EXPECT_FALSE(card->hasAnimations());
+}
+
 TEST_F(TransitionTest, EaseInHoldsTheOldPictureLongerThanLinear) {
     auto t = startTransition(ca::kTransitionFade, "");
     t->timingFunction = ca::MediaTimingFunction::easeIn();
