@@ -11,6 +11,7 @@
 #include "platform/quartz/backing_store.h"
 #include "platform/quartz/shape_layer.h"
 #include "platform/quartz/tiled_layer.h"
+#include "platform/quartz/transition.h"
 
 namespace ca {
 
@@ -200,6 +201,18 @@ struct Compositor::Impl {
     std::size_t drawn = 0;
     bool animating = false;
     std::vector<std::weak_ptr<ns::Object>> animated;
+    // What a layer under a transition showed when the transition began: frame pixels, where they lay and
+    // the layer's placement then.
+    struct Snapshot {
+        std::weak_ptr<const Animation> transition;
+        QImage pixels;
+        QPoint origin;
+        cg::AffineTransform world;
+    };
+    std::unordered_map<const Layer*, Snapshot> snapshots;
+    std::unordered_map<const Layer*, Snapshot> nextSnapshots;
+    // This frame's live content of each layer under a transition, composed once for every band.
+    std::unordered_map<const Layer*, QImage> transitionContent;
     QRegion damage;
     double time = 0;
 
@@ -259,6 +272,14 @@ struct Compositor::Impl {
             childClip = rec.maskBox.isNull() ? cg::Rect(0, 0, 0, 0) : rec.maskBox;
         }
         auto old = last.find(&layer);
+        const Record* shownBefore = old == last.end() ? nullptr : &old->second;
+        if (TransitionPtr transition = layer.hasAnimations() ? runningTransition(layer, time) : nullptr) {
+            keepSnapshot(layer, transition, shownBefore, rec);
+        } else if (!snapshots.empty() && snapshots.count(&layer)) {
+            // A transition over by now, though not yet removed: its last picture must not linger.
+            addDamage(rec.box);
+            if (shownBefore) addDamage(shownBefore->box);
+        }
         if (old == last.end()) {
             addDamage(rec.box);
             addDamage(rec.maskBox);
@@ -300,6 +321,92 @@ struct Compositor::Impl {
         return pixels.isNull() ? cg::Rect(0, 0, 0, 0) : pixels;
     }
 
+    // The first frame of a transition takes what the previous frame showed of the layer, before anything is
+    // painted over it; every frame of it repaints the layer's area, old and new, as the pictures move.
+    void keepSnapshot(const Layer& layer, const TransitionPtr& transition, const Record* old, const Record& rec) {
+        Snapshot snapshot;
+        auto kept = snapshots.find(&layer);
+        if (kept != snapshots.end() && kept->second.transition.lock() == transition) {
+            snapshot = std::move(kept->second);
+        } else {
+            snapshot.transition = transition;
+            if (old && !old->box.isNull()) {
+                QRect area = QRectF(qt(old->box)).toAlignedRect() & frame.rect();
+                snapshot.pixels = frame.copy(area);
+                snapshot.origin = area.topLeft();
+                snapshot.world = old->world;
+            }
+        }
+        nextSnapshots[&layer] = std::move(snapshot);
+        addDamage(rec.box);
+        if (old) addDamage(old->box);
+    }
+
+    // The layer and its sublayers at full strength on a surface covering `area` (frame pixels), cut by the
+    // layer's mask.
+    QImage composeGroup(Layer& layer, const Record& rec, const QRect& area) {
+        QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
+        group.fill(Qt::transparent);
+        {
+            QPainter inner(&group);
+            paintLayer(inner, layer, rec, area, rec.opacity, -area.topLeft());
+        }
+        if (rec.masked) {
+            QImage alpha(area.size(), QImage::Format_ARGB32_Premultiplied);
+            alpha.fill(Qt::transparent);
+            {
+                QPainter maskPainter(&alpha);
+                paintMaskTree(maskPainter, *layer.mask(),
+                              qt(rec.maskWorld) * QTransform::fromTranslate(-area.left(), -area.top()), 1.0, time);
+            }
+            QPainter cut(&group);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cut.drawImage(0, 0, alpha);
+        }
+        return group;
+    }
+
+    // A layer under a transition: the old picture and the live content, each moved and faded as the
+    // transition has them now, inside the layer's bounds.
+    void paintTransition(QPainter& painter, Layer& layer, const Record& rec, const Snapshot& snapshot,
+                         const Transition& transition, double base, QPoint shift) {
+        if (rec.box.isNull() || rec.box.isEmpty()) return;  // clipped away by its ancestors
+        QRect area = QRectF(qt(rec.box)).toAlignedRect();
+        if (area.isEmpty()) return;
+        auto content = transitionContent.find(&layer);
+        if (content == transitionContent.end())
+            content = transitionContent.emplace(&layer, composeGroup(layer, rec, area)).first;
+        const TransitionFrame f = transition.frameAt(time, rec.bounds.size);
+        // Frame pixels placed by `from` go back to the layer's points, move by the offset, and come out where
+        // the layer lies now.
+        auto moved = [&](const cg::AffineTransform& from, cg::Point offset) {
+            cg::AffineTransform t = cg::concat(cg::invert(from), cg::AffineTransform::makeTranslation(offset.x, offset.y));
+            return qt(cg::concat(t, rec.world)) * QTransform::fromTranslate(shift.x(), shift.y());
+        };
+        auto drawOld = [&] {
+            if (snapshot.pixels.isNull() || f.oldOpacity <= 0) return;
+            painter.setTransform(moved(snapshot.world, f.oldOffset));
+            painter.setOpacity(f.oldOpacity);
+            painter.drawImage(snapshot.origin, snapshot.pixels);
+        };
+        auto drawNew = [&] {
+            painter.setTransform(moved(rec.world, f.newOffset));
+            painter.setOpacity(base > 0 ? std::min(1.0, rec.opacity / base) : 0);
+            painter.drawImage(area.topLeft(), content->second);
+        };
+        painter.save();
+        painter.setTransform(qt(rec.world) * QTransform::fromTranslate(shift.x(), shift.y()));
+        painter.setClipRect(qt(rec.bounds), Qt::IntersectClip);
+        if (f.oldOnTop) {
+            drawNew();
+            drawOld();
+        } else {
+            drawOld();
+            drawNew();
+        }
+        painter.restore();
+    }
+
     // `base` is the opacity already applied by a group this layer is painted into (1 on the frame itself).
     void paint(QPainter& painter, Layer& layer, const QRect& damageBox, double base = 1, QPoint shift = {}) {
         auto it = last.find(&layer);  // this frame's records (swapped in before painting)
@@ -307,6 +414,12 @@ struct Compositor::Impl {
         const Record& rec = it->second;
         double own = layer.presentationAt(time).opacity;
         if (rec.masked && (rec.maskBox.isNull() || base <= 0)) return;  // nothing of it can show
+        if (auto snapshot = snapshots.find(&layer); snapshot != snapshots.end()) {
+            if (auto transition = std::static_pointer_cast<const Transition>(snapshot->second.transition.lock())) {
+                paintTransition(painter, layer, rec, snapshot->second, *transition, base, shift);
+                return;
+            }
+        }
         if (rec.masked || (own < 1 && !layer.sublayers().empty() && base > 0 && !rec.box.isNull())) {
             // Group opacity: the layer and its sublayers are composed at full strength first, then laid down
             // together, so overlapping sublayers do not show through each other. A mask cuts the group.
@@ -319,25 +432,7 @@ struct Compositor::Impl {
                 if (layer.masksToBounds() ? area.isEmpty() : damageBox.isEmpty()) return;
                 if (!layer.masksToBounds()) area = damageBox;  // sublayers may reach outside the layer
             }
-            QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
-            group.fill(Qt::transparent);
-            {
-                QPainter inner(&group);
-                paintLayer(inner, layer, rec, area, rec.opacity, -area.topLeft());
-            }
-            if (rec.masked) {
-                QImage alpha(area.size(), QImage::Format_ARGB32_Premultiplied);
-                alpha.fill(Qt::transparent);
-                {
-                    QPainter maskPainter(&alpha);
-                    paintMaskTree(maskPainter, *layer.mask(),
-                                  qt(rec.maskWorld) * QTransform::fromTranslate(-area.left(), -area.top()), 1.0,
-                                  time);
-                }
-                QPainter cut(&group);
-                cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                cut.drawImage(0, 0, alpha);
-            }
+            QImage group = composeGroup(layer, rec, area);
             painter.save();
             painter.resetTransform();
             painter.setOpacity(rec.opacity / base);
@@ -442,6 +537,8 @@ cg::Rect Compositor::render(double time) {
     d.animated.clear();
     d.damage = QRegion();
     d.now.clear();
+    d.nextSnapshots.clear();
+    d.transitionContent.clear();
     if (d.frame.isNull()) return cg::Rect::null();
     cg::Rect frameRect(0, 0, d.frame.width(), d.frame.height());
     if (d.root) {
@@ -450,6 +547,7 @@ cg::Rect Compositor::render(double time) {
     }
     for (auto& [layer, rec] : d.last) d.addDamage(rec.box);  // layers gone or hidden since the last frame
     d.last.swap(d.now);
+    d.snapshots.swap(d.nextSnapshots);
     if (d.fullRepaint) {
         d.damage = QRegion(0, 0, d.frame.width(), d.frame.height());
         d.fullRepaint = false;
@@ -474,6 +572,7 @@ cg::Rect Compositor::render(double time) {
         }
         result = cg::Rect(box.x(), box.y(), box.width(), box.height());
     }
+    d.transitionContent.clear();
     for (auto& w : d.animated)
         if (auto l = std::static_pointer_cast<Layer>(w.lock())) l->finishAnimationsDueAt(time);
     return result;

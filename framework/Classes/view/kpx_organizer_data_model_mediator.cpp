@@ -22,7 +22,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/paths.h"
-#include "platform/quartz/animation.h"
+#include "platform/quartz/transition.h"
 #include "platform/uikit/application.h"
 
 namespace {
@@ -36,7 +36,6 @@ const char* const kFileSystemFull = "instance.organizerData.fileSystem.fileSyste
 const char* const kAuthenticationExpired = "instance.accountData.authenticationExpired";
 const char* const kOrganizerVisible = "organizer.visible";
 
-constexpr double kFolderTransitionDuration = 0.25;
 constexpr float kPadAlertBottomOffset = 60;
 
 std::shared_ptr<KPXOrganizerModel> organizerData() {
@@ -356,15 +355,11 @@ void KPXOrganizerDataModelMediator::popFolderAction() {
 void KPXOrganizerDataModelMediator::animateFolderTransition(bool push, const std::shared_ptr<KPXFile>& folder) {
     if (!folder) return;
     auto keep = self();
-    auto transition = ca::Animation::animationWithKeyPath("transform");
+    auto transition = ca::Transition::make();
+    transition->type = ca::kTransitionReveal;
     transition->timingFunction = ca::MediaTimingFunction::easeIn();
-    transition->duration = kFolderTransitionDuration;
     KPXOrganizerCommand::setCurrentFolder(folder);
-    auto o = organizer();
-    if (!o) return;
-    // The new folder's items come in from the right when entering, from the left when leaving.
-    const cg::Float width = o->isViewLoaded() ? o->view()->bounds().width() : 0;
-    transition->fromValue = cg::AffineTransform::makeTranslation(push ? width : -width, 0);
-    transition->toValue = cg::AffineTransform();
-    o->animateFolderTransitionForKey(transition, "reveal");
+    // The old folder's items slide away to the left when entering, to the right when leaving.
+    transition->subtype = push ? ca::kTransitionFromRight : ca::kTransitionFromLeft;
+    if (auto o = organizer()) o->animateFolderTransitionForKey(transition, ca::kTransitionReveal);
 }

@@ -13,6 +13,7 @@
 #include "framework/Classes/view/kpx_organizer_document_tile.h"
 #include "framework/Classes/view/kpx_organizer_sample_tile.h"
 #include "framework/Classes/view/kpx_organizer_view_controller.h"
+#include "platform/quartz/transition.h"
 
 namespace kpx::testing {
 namespace {
@@ -151,24 +152,30 @@ TEST_F(OrganizerMediator, FoldersAreEnteredAndLeftButNeverSelectedAndTheRootHasN
     EXPECT_EQ(current()->folder()->path(), rootPath);
 }
 
-TEST_F(OrganizerMediator, EnteringSlidesInFromTheRightAndLeavingFromTheLeft) {
+TEST_F(OrganizerMediator, EnteringRevealsFromTheRightAndLeavingFromTheLeft) {
     makeFolder("/Sketches");
     drain();
     organizerScreen->view()->layoutIfNeeded();
-    const auto width = organizerScreen->view()->bounds().width();
-    ASSERT_GT(width, 0);
     const struct {
         bool push;
-        double fromX;
-    } cases[] = {{true, width}, {false, -width}};
+        const char* subtype;
+    } cases[] = {{true, ca::kTransitionFromRight}, {false, ca::kTransitionFromLeft}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.subtype);
         auto folder = c.push ? fileSystem()->fileAtPath("/Sketches") : fileSystem()->rootFile();
         mediator->animateFolderTransition(c.push, folder);
         auto grid = organizerScreen->organizerView()->gridView();
         ASSERT_TRUE(grid);
-        auto animation = grid->layer()->animationForKey("reveal");
-        ASSERT_TRUE(animation);
-        EXPECT_EQ(std::get<cg::AffineTransform>(animation->fromValue).tx, c.fromX);
+        EXPECT_EQ(grid->layer()->animationKeys(), std::vector<std::string>{"reveal"});
+        auto transition = std::dynamic_pointer_cast<ca::Transition>(grid->layer()->animationForKey("reveal"));
+        ASSERT_TRUE(transition);
+        EXPECT_EQ(transition->type, ca::kTransitionReveal);
+        EXPECT_EQ(transition->subtype, c.subtype);
+        EXPECT_EQ(transition->duration, ca::Transition().duration);
+        for (double t : {0.25, 0.5, 0.75})
+            EXPECT_EQ(transition->progressAt(transition->startTime() + t * transition->duration),
+                      ca::MediaTimingFunction::easeIn().evaluate(t));
+        EXPECT_EQ(current()->folder()->path(), folder->path());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/Classes/view/nav/layers/layers_panel_page.h"
 #include "app/Classes/view/nav/layers/layers_panel_row_data.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
+#include "platform/quartz/transition.h"
 
 namespace {
 
@@ -56,7 +57,14 @@ void LayersPanelTableHeader::awakeFromNib() { makeLayerOperationsMenu(); }
 void LayersPanelTableHeader::updateHeaderState(bool animated) {
     auto panel = layersPanel();
     Enabling e = enablingFromPage(panel.get());
-    (void)animated;
+    if (animated) {
+        for (const auto& button : {o_.deleteLayerButton, o_.mergeLayerButton, o_.layerOpsButton}) {
+            if (!button) continue;
+            auto fade = ca::Transition::make();
+            fade->duration = kFadeDuration;
+            button->layer()->addAnimation(fade, "");
+        }
+    }
     const bool deleting = panel && panel->inDeleteMode();
     const bool merging = panel && panel->inMergeMode();
     if (deleting) e = {false, false, true, false, false};

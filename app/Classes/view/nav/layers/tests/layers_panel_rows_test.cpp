@@ -5,6 +5,7 @@
 #include "app/Classes/control/commands/layer_commands.h"
 #include "app/Classes/control/commands/merge_layers_commands.h"
 #include "app/Classes/view/nav/layers/tests/layers_panel_fixture.h"
+#include "platform/quartz/transition.h"
 
 namespace {
 
@@ -128,6 +129,66 @@ TEST_F(LayersPanelRowsTest, HeaderEnablingTable) {
     header().updateHeaderState(false);
     for (const auto& button : {header().outlets().addLayerButton, header().outlets().layerOpsButton})
         EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(LayersPanelRowsTest, HeaderFadesTheModeButtonsOnlyWhenAnimated) {
+    showPanel();
+    const auto& o = header().outlets();
+    auto fadeOf = [](const ui::ButtonPtr& button) {
+        return std::dynamic_pointer_cast<ca::Transition>(button->layer()->animationForKey(ca::Transition::kKey));
+    };
+    const struct {
+        const char* name;
+        ui::ButtonPtr button;
+        bool fades;
+    } buttons[] = {{"add", o.addLayerButton, false},
+                   {"duplicate", o.duplicateLayerButton, false},
+                   {"delete", o.deleteLayerButton, true},
+                   {"merge", o.mergeLayerButton, true},
+                   {"layer operations", o.layerOpsButton, true}};
+    header().updateHeaderState(false);
+    for (const auto& b : buttons) EXPECT_FALSE(b.button->layer()->hasAnimations()) << b.name;
+    header().updateHeaderState(true);
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto fade = fadeOf(b.button);
+        EXPECT_EQ(bool(fade), b.fades);
+        if (!fade) continue;
+        EXPECT_EQ(fade->type, ca::kTransitionFade);
+        EXPECT_EQ(fade->duration, 0.3);
+    }
+    settle();
+    for (const auto& b : buttons) EXPECT_FALSE(b.button->layer()->hasAnimations()) << b.name;
+
+    // Entering delete mode, animated, the layer operations button passes from its enabled look to its
+    // disabled one through their blend.
+    const cg::Rect ops = o.layerOpsButton->convertRectToView(o.layerOpsButton->bounds(), nullptr);
+    auto before = host.snapshot(window);
+    panel->setInDeleteModeAnimated(true, true);
+    auto fade = fadeOf(o.layerOpsButton);
+    ASSERT_TRUE(fade);
+    host.step(0.15);
+    const double p = fade->progressAt(ca::mediaTime());
+    auto during = host.snapshot(window);
+    host.step(0.3);
+    EXPECT_FALSE(o.layerOpsButton->layer()->hasAnimations());
+    auto after = host.snapshot(window);
+    int changed = 0;
+    for (int y = int(ops.minY()) + 1; y < int(ops.maxY()) - 1; ++y) {
+        for (int x = int(ops.minX()) + 1; x < int(ops.maxX()) - 1; ++x) {
+            auto b = before->pixel(x, y), d = during->pixel(x, y), a = after->pixel(x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) {
+                differs = differs || std::abs(b[c] - a[c]) > 40;
+                ASSERT_NEAR(d[c], b[c] * (1 - p) + a[c] * p, 3) << x << "," << y;
+            }
+            changed += differs;
+        }
+    }
+    EXPECT_GT(changed, 10);
+    // Leaving it without animation changes the buttons at once.
+    panel->setInDeleteModeAnimated(false, false);
+    for (const auto& b : buttons) EXPECT_FALSE(b.button->layer()->hasAnimations()) << b.name;
 }
 
 TEST_F(LayersPanelRowsTest, DeleteAndMergeModesExcludeEachOther) {
