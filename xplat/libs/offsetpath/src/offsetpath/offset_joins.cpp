@@ -117,8 +117,12 @@ void TOffsetFilter::EmitLineJoins(double cross, double dot, const LongRealPoint*
         roundBridge();
         return;
     }
-    // The loop this makes on the inner side is removed by the later stages.
-    if (nonNegative_ && lastSrcKind_ == 1) next_->Lineto(lastSrc_[0].x, lastSrc_[0].y, segFlags_);
+    // Where the pieces overlap (the next one starts behind the end of the last; the tangents here point
+    // against the travel), the bridge goes round the source vertex, and the loop this makes on the inner side
+    // is removed by the later stages. Where they leave a gap instead, the way out to the vertex and back
+    // would cut a slit the length of the distance into the offset.
+    const bool overlapping = DotProd(*p2 - *p1, *t1) > 0;
+    if (nonNegative_ && lastSrcKind_ == 1 && overlapping) next_->Lineto(lastSrc_[0].x, lastSrc_[0].y, segFlags_);
     next_->Lineto(p2->x, p2->y, segFlags_);
 }
 

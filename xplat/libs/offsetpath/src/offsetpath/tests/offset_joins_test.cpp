@@ -140,21 +140,35 @@ TEST(OffsetJoins, InnerBridgeGoesThroughTheSourceVertex) {
     // Rounded: not inner (the right side of a left turn is its outer side).
     EXPECT_EQ(out.count(StreamCall::kCurve), 1);
 
-    RecordingStream inner;
-    TOffsetFilter innerFilter(&inner, 5, 0.1, false, true, 1, 1, 4, 0, 0, 1.0, true, false);
-    innerFilter.setLastOutputRadius(5);
-    innerFilter.setLastSource({0, 0}, 1);
-    LongRealPoint q1 = {-5, -5}, q2 = {5, -5};
-    inner.BeginPath(q1.x, q1.y);
-    // A right turn offset to the right: the inner side.
-    EXPECT_TRUE(innerFilter.EmitFillet(&q1, {1, 0}, false, &q2, {0, -1}, false, false, false));
-    ASSERT_EQ(inner.calls.size(), 3u);
-    EXPECT_EQ(inner.calls[1].kind, StreamCall::kLine);
-    EXPECT_EQ(inner.calls[1].p[0].x, 0);
-    EXPECT_EQ(inner.calls[1].p[0].y, 0);
-    EXPECT_EQ(inner.calls[2].p[0].x, 5);
-    EXPECT_TRUE(inner.calls[1].tag & kTagReversedSide);
-    EXPECT_TRUE(inner.calls[1].tag & kTagJoin);
+    // A right turn about (0, 0) offset to the right: the inner side. Where the pieces overlap, as they do at a
+    // true corner, the bridge runs to the vertex and on; where the next piece starts ahead of the last one's
+    // end, a way out to the vertex and back would cut a slit into the offset, and the bridge goes straight.
+    struct Case {
+        LongRealPoint q1, q2;
+        bool throughVertex;
+    };
+    const Case cases[] = {{{0, -5}, {-5, 0}, true}, {{-5, -5}, {5, -5}, false}, {{-5, -5}, {-4.9, -5.1}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "from " << c.q1.x << "," << c.q1.y << " to " << c.q2.x << "," << c.q2.y);
+        RecordingStream inner;
+        TOffsetFilter innerFilter(&inner, 5, 0.1, false, true, 1, 1, 4, 0, 0, 1.0, true, false);
+        innerFilter.setLastOutputRadius(5);
+        innerFilter.setLastSource({0, 0}, 1);
+        inner.BeginPath(c.q1.x, c.q1.y);
+        EXPECT_TRUE(innerFilter.EmitFillet(&c.q1, {1, 0}, false, &c.q2, {0, -1}, false, false, false));
+        ASSERT_EQ(inner.calls.size(), c.throughVertex ? 3u : 2u);
+        for (size_t k = 1; k < inner.calls.size(); ++k) {
+            EXPECT_EQ(inner.calls[k].kind, StreamCall::kLine);
+            EXPECT_TRUE(inner.calls[k].tag & kTagReversedSide);
+            EXPECT_TRUE(inner.calls[k].tag & kTagJoin);
+        }
+        if (c.throughVertex) {
+            EXPECT_EQ(inner.calls[1].p[0].x, 0);
+            EXPECT_EQ(inner.calls[1].p[0].y, 0);
+        }
+        EXPECT_EQ(inner.calls.back().p[0].x, c.q2.x);
+        EXPECT_EQ(inner.calls.back().p[0].y, c.q2.y);
+    }
 }
 
 TEST(OffsetJoins, JoinRadiusRoundsTheCornerWithASmallerArc) {
