@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "app/Classes/view/sketch/palm_pan_gesture_recognizer.h"
+#include "app/Classes/view/sketch/sketch_editing_parts.h"
 #include "app/Classes/view/sketch/tests/sketch_view_fixture.h"
 
 namespace {
@@ -51,6 +52,16 @@ public:
 
 class GesturesTest : public SketchViewTest {
 protected:
+    // The eraser's mode is the drawing modes' to install, and an earlier test in this process may have done so.
+    void SetUp() override {
+        savedEraseMode_ = SketchEditingParts::makeEraseMode;
+        SketchEditingParts::makeEraseMode = nullptr;
+        SketchViewTest::SetUp();
+    }
+    void TearDown() override {
+        SketchViewTest::TearDown();
+        SketchEditingParts::makeEraseMode = savedEraseMode_;
+    }
     // Two fingers about the view's centre, 200 points apart, then moved in steps to the given scale and
     // turn (degrees), then lifted.
     void twoFingers(double scale, double degrees, int steps = 10) {
@@ -79,6 +90,9 @@ protected:
         gestures().setCurrentMode(mode);
         return mode;
     }
+
+private:
+    SketchEditingParts::DrawerModeMaker savedEraseMode_;
 };
 
 TEST_F(GesturesTest, EachModeEnablesOnlyItsRecognisers) {
