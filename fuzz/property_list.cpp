@@ -1,43 +1,48 @@
 // XML and binary property lists: a list that reads must write in both forms; the binary form gives the
 // value back whole, and the XML form's text is the same when read back and written again.
 #include <cmath>
+#include <string>
 
 #include "fuzz/harness.h"
 #include "platform/foundation/property_list.h"
 
 namespace {
 
-// Whether the value holds a date whose whole seconds since the reference date need more than 32 bits,
-// which the binary form cannot keep (an XML list may carry one).
-bool holdsDateBeyond32BitSeconds(const ns::Value& value) {
-    if (value.isDate()) {
-        const double whole = std::trunc(value.dateValue().secondsSinceReferenceDate);
-        return !(whole >= -2147483648.0 && whole <= 2147483647.0);
-    }
+// Whether `test` holds for the value or a value inside it, or `keyTest` for a dictionary key inside it.
+template <class Test, class KeyTest>
+bool holdsAnywhere(const ns::Value& value, const Test& test, const KeyTest& keyTest) {
+    if (test(value)) return true;
     if (value.isArray()) {
         for (const auto& item : value.arrayValue())
-            if (holdsDateBeyond32BitSeconds(item)) return true;
+            if (holdsAnywhere(item, test, keyTest)) return true;
     }
     if (value.isDictionary()) {
         for (const auto& [key, item] : value.dictionaryValue())
-            if (holdsDateBeyond32BitSeconds(item)) return true;
+            if (keyTest(key) || holdsAnywhere(item, test, keyTest)) return true;
     }
     return false;
+}
+
+bool hasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// Whether the value holds a date whose whole seconds since the reference date need more than 32 bits,
+// which the binary form cannot keep (an XML list may carry one).
+bool holdsDateBeyond32BitSeconds(const ns::Value& value) {
+    return holdsAnywhere(
+        value,
+        [](const ns::Value& v) {
+            if (!v.isDate()) return false;
+            const double whole = std::trunc(v.dateValue().secondsSinceReferenceDate);
+            return !(whole >= -2147483648.0 && whole <= 2147483647.0);
+        },
+        [](const std::string&) { return false; });
 }
 
 // Whether the value holds a text or key with a NUL character, which the binary writer refuses rather
 // than cut short (an XML list cannot carry one, a binary list can).
 bool holdsNulCharacter(const ns::Value& value) {
-    if (value.isString()) return value.stringValue().find('\0') != std::string::npos;
-    if (value.isArray()) {
-        for (const auto& item : value.arrayValue())
-            if (holdsNulCharacter(item)) return true;
-    }
-    if (value.isDictionary()) {
-        for (const auto& [key, item] : value.dictionaryValue())
-            if (key.find('\0') != std::string::npos || holdsNulCharacter(item)) return true;
-    }
-    return false;
+    return holdsAnywhere(
+        value, [](const ns::Value& v) { return v.isString() && hasNul(v.stringValue()); }, hasNul);
 }
 
 // Value equality in which a NaN equals a NaN (a list may hold one; it is not equal to itself).
@@ -67,8 +72,8 @@ void checkRoundTrip(const ns::Value& value, ns::PropertyListFormat format) {
     ns::ErrorPtr error;
     auto written = ns::dataFromPropertyList(value, format, &error);
     // A list read from bytes has no null, so every one that read writes in binary, except one with a
-    // date the binary form cannot hold or a text with a NUL character, each refused with that reason; the XML form refuses, with an
-    // error, text it cannot hold (control characters from a binary list).
+    // date the binary form cannot hold or a text with a NUL character, each refused with that reason;
+    // the XML form refuses, with an error, text it cannot hold (control characters from a binary list).
     if (!written && format == ns::PropertyListFormat::Xml && error) return;
     if (!written && format == ns::PropertyListFormat::Binary && error &&
         error->localizedFailureReason() == "date out of range") {

@@ -34,18 +34,20 @@ struct Record {
     std::uint64_t maskChange = 0;
 };
 
-bool sameState(const Record& a, const Record& b) {
+// Whether the two records are of one living layer, placed, faded and clipped alike.
+bool samePlace(const Record& a, const Record& b) {
     return a.world == b.world && a.bounds == b.bounds && a.opacity == b.opacity && a.clip == b.clip &&
-           a.change == b.change && a.masked == b.masked && a.maskBox == b.maskBox && a.maskWorld == b.maskWorld &&
-           a.maskChange == b.maskChange && !a.identity.owner_before(b.identity) &&
-           !b.identity.owner_before(a.identity) && !a.identity.expired();
+           !a.identity.owner_before(b.identity) && !b.identity.owner_before(a.identity) && !a.identity.expired();
+}
+
+bool sameState(const Record& a, const Record& b) {
+    return samePlace(a, b) && a.change == b.change && a.masked == b.masked && a.maskBox == b.maskBox &&
+           a.maskWorld == b.maskWorld && a.maskChange == b.maskChange;
 }
 
 // Whether the two records differ at most in the layer's drawn content.
 bool sameButContent(const Record& a, const Record& b) {
-    return a.world == b.world && a.bounds == b.bounds && a.opacity == b.opacity && a.clip == b.clip &&
-           a.look == b.look && !a.masked && !b.masked && !a.identity.owner_before(b.identity) &&
-           !b.identity.owner_before(a.identity) && !a.identity.expired();
+    return samePlace(a, b) && a.look == b.look && !a.masked && !b.masked;
 }
 
 QTransform qt(const cg::AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }

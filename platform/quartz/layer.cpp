@@ -259,7 +259,7 @@ void Layer::setNeedsDisplayInRect(const cg::Rect& rect) {
     // The repaint draws what the pending overdraws would have added, from the current content.
     for (const auto& [area, over] : overdraws_) r = r.unionWith(area);
     overdraws_.clear();
-    dirtyRect_ = dirtyRect_.isNull() ? r : dirtyRect_.unionWith(r);
+    dirtyRect_ = dirtyRect_.unionWith(r);
     requestFrame();
 }
 
@@ -293,7 +293,7 @@ cg::Rect Layer::contentChangedSince(std::uint64_t version) const {
     if (partialContent_.empty() || partialContent_.front().first > version + 1) return cg::Rect::null();
     cg::Rect area = cg::Rect::null();
     for (const auto& [v, rect] : partialContent_)
-        if (v > version) area = area.isNull() ? rect : area.unionWith(rect);
+        if (v > version) area = area.unionWith(rect);
     return area;
 }
 
@@ -334,7 +334,7 @@ void Layer::drawOverdraws(std::vector<std::pair<cg::Rect, Overdraw>> overdraws) 
         ctx->clipToRect(rect);
         over(*ctx);
         ctx->restoreGState();
-        area = area.isNull() ? rect : area.unionWith(rect);
+        area = area.unionWith(rect);
     }
     ctx.reset();
     contentChangedIn(area);
@@ -349,7 +349,7 @@ void Layer::display() {
     }
     cg::Rect dirty = dirtyRect_;
     dirtyRect_ = cg::Rect::null();
-    for (const auto& [area, over] : overdraws) dirty = dirty.isNull() ? area : dirty.unionWith(area);
+    for (const auto& [area, over] : overdraws) dirty = dirty.unionWith(area);
     int w = pixelsAcross(bounds_.size.width, contentsScale_);
     int h = pixelsAcross(bounds_.size.height, contentsScale_);
     if (w <= 0 || h <= 0) {
