@@ -17,6 +17,9 @@ LongRealPoint Normalised(LongRealPoint v) {
     return length > 0 ? (1.0 / length) * v : v;
 }
 
+// The cosine of a turn within ten degrees of a full reversal.
+constexpr double kNearReversalCos = -0.984807753;
+
 }  // namespace
 
 bool TOffsetFilter::EmitFillet(const LongRealPoint* p1, LongRealPoint t1, bool s1, const LongRealPoint* p2,
@@ -28,7 +31,13 @@ bool TOffsetFilter::EmitFillet(const LongRealPoint* p1, LongRealPoint t1, bool s
     double dot = std::clamp(DotProd(t1, t2), -1.0, 1.0);
     double cross = CrossProd(t1, t2);
     bool turned = false;
-    if ((r < 0 ? -cross : cross) < -1e-11) {
+    // Which way the source turns where it all but doubles back (the tip of a zero-width spike, a tiny piece
+    // between two reversals) is down to the rounding of its tangents. A round bridge there only adds the disc
+    // round the source vertex, wound as the offset is, and every point of that disc belongs to the true offset
+    // of an area; a bridge through the vertex on the wrongly judged side leaves out the tip's round cap, and two
+    // of them back to back wind a sliver the wrong way round. So an area offset goes round a near reversal.
+    const bool nearReversal = isArea_ && dot < kNearReversalCos;
+    if ((r < 0 ? -cross : cross) < -1e-11 && !nearReversal) {
         t1 = -t1;
         t2 = -t2;
         r = -r;
@@ -173,7 +182,8 @@ void TOffsetFilter::EmitRoundJoins(double sinTurn, double cosTurn, const LongRea
         m = Normalised(0.5 * (*t1 + *t2));
     }
     LongRealPoint middle = *centre + r * LongRealPoint{m.y, -m.x};
-    double halfCos = h;
+    // Round a near reversal the arc may sweep beyond a half turn; each half then turns beyond a quarter.
+    double halfCos = DotProd(*t1, m) < 0 ? -h : h;
     double halfSin = cosTurn > 0 ? sinTurn / (2 * h) : std::sqrt(std::max(0.0, 1 - h * h));
     if (std::fabs(halfSin) < 0.001) return;
     EmitRoundJoins(halfSin, halfCos, p1, t1, &middle, &m, centre, r);

@@ -171,6 +171,44 @@ TEST(OffsetJoins, InnerBridgeGoesThroughTheSourceVertex) {
     }
 }
 
+// Where the source all but doubles back, the side it turns to is down to rounding: an area offset goes round the
+// vertex whichever way the tangents lean, growing or shrinking, and its cap reaches the point ahead of the vertex.
+// A sharp inner turn farther from a reversal still goes through the vertex.
+TEST(OffsetJoins, NearReversalIsGoneRound) {
+    struct Case {
+        double r, degreesShortOfReversal;
+        bool round;
+    };
+    const Case cases[] = {{5, 0.1, true},  {5, -0.1, true},  {5, 2, true},    {5, -2, true},    {5, -9, true},
+                          {-5, 0.1, true}, {-5, -0.1, true}, {-5, 2, true},   {-5, -2, true},   {10, 1e-6, true},
+                          {5, -12, false}, {-5, 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "radius " << c.r << ", " << c.degreesShortOfReversal << " degrees short");
+        JoinFixture f(1, c.r, 0.01);
+        f.filter.setLastSource({0, 0}, 1);
+        // In along +x to the vertex at the origin, out nearly along -x; a positive angle turns left.
+        const double a = (180 - c.degreesShortOfReversal) * kPi / 180;
+        const LongRealPoint t1 = {1, 0}, t2 = {std::cos(a), std::sin(a)};
+        const LongRealPoint p1 = c.r * LongRealPoint{t1.y, -t1.x}, p2 = c.r * LongRealPoint{t2.y, -t2.x};
+        f.out.BeginPath(p1.x, p1.y);
+        const bool turned = f.filter.EmitFillet(&p1, t1, false, &p2, t2, false, false, false);
+        EXPECT_EQ(turned, !c.round);
+        if (!c.round) {
+            EXPECT_EQ(f.out.count(StreamCall::kCurve), 0);
+            continue;
+        }
+        EXPECT_EQ(f.out.count(StreamCall::kLine), 0);
+        ExpectOnCircle(f.out, {0, 0}, std::fabs(c.r), 0.01);
+        double nearestToTip = 1e300;
+        for (const auto& seg : f.out.segments())
+            for (int i = 0; i <= 64; ++i)
+                nearestToTip = std::min(nearestToTip, PointDistance(testing::PointAt(seg, i / 64.0), {std::fabs(c.r), 0}));
+        EXPECT_LT(nearestToTip, 0.05);
+        EXPECT_EQ(f.out.segments().back().Point(3).x, p2.x);
+        EXPECT_EQ(f.out.segments().back().Point(3).y, p2.y);
+    }
+}
+
 TEST(OffsetJoins, JoinRadiusRoundsTheCornerWithASmallerArc) {
     JoinFixture f(1, 10, 0.01, 4, 0, /*joinRadius=*/2);
     LongRealPoint p1 = {0, -10}, p2 = {10, 0};

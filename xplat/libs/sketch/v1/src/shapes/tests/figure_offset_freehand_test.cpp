@@ -55,22 +55,33 @@ int FiguresToRun(int share) {
     return n ? std::max(1, std::atoi(n)) : share;
 }
 
-// A few strokes to a figure, started close together so that they cross each other and themselves, or far
-// apart; far from the origin too. With `boundary`, every point of the result's boundary is checked as well.
+// The hunt's figure i: a few strokes started close together so that they cross each other and themselves, or
+// far apart; far from the origin too.
+struct RandomFigure {
+    explicit RandomFigure(int i)
+        : origin(i % 4 == 3 ? 9000.0f : 0.0f, i % 4 == 3 ? -7000.0f : 0.0f),
+          input(fillOf(testing::freehandOutlines(100 + i, 2 + i % 3, i % 3 == 2 ? 3000 : 60, origin))) {}
+    geom::Vector<2, float> origin;
+    Figure input;
+};
+
+// With `boundary`, every point of the result's boundary is checked as well.
+void ExpectTrueOffset(const RandomFigure& figure, float d, bool boundary) {
+    Figure result = figure.input;
+    ASSERT_NO_THROW(result.offset(d));
+    const double tolerance = Tolerance(d, figure.origin[0], figure.origin[1]);
+    const Mismatch m = Check(figure.input, d, result, tolerance, 30, boundary);
+    EXPECT_LE(m.worst, tolerance);
+    EXPECT_EQ(m.grid.missing, 0);
+    EXPECT_EQ(m.grid.extra, 0);
+}
+
 void OffsetRandomStrokes(int first, int figures, bool boundary) {
     for (int i = first; i < first + figures; ++i) {
-        const bool apart = i % 3 == 2;
-        const geom::Vector<2, float> origin(i % 4 == 3 ? 9000.0f : 0.0f, i % 4 == 3 ? -7000.0f : 0.0f);
-        const Figure input = fillOf(testing::freehandOutlines(100 + i, 2 + i % 3, apart ? 3000 : 60, origin));
+        const RandomFigure figure(i);
         for (float d : {-5.0f, -1.0f, 0.01f, 1.0f, 5.0f, 10.0f}) {
             SCOPED_TRACE(::testing::Message() << "figure " << i << " by " << d);
-            Figure result = input;
-            ASSERT_NO_THROW(result.offset(d));
-            const double tolerance = Tolerance(d, origin[0], origin[1]);
-            const Mismatch m = Check(input, d, result, tolerance, 30, boundary);
-            EXPECT_LE(m.worst, tolerance);
-            EXPECT_EQ(m.grid.missing, 0);
-            EXPECT_EQ(m.grid.extra, 0);
+            ExpectTrueOffset(figure, d, boundary);
         }
     }
 }
@@ -85,6 +96,21 @@ TEST(FigureOffsetFreehand, RandomStrokesLoseAndGainNothing) {
 
 // Other strokes' boundaries as well.
 TEST(FigureOffsetFreehand, RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrokes(0, FiguresToRun(kSuiteShare), true); }
+
+// Figures of the longer hunt whose offsets once strayed, each by the distance that showed it: a tiny piece of
+// the outline that doubles back between two reversals (figure 180: two bridges back to back through the source
+// vertex left a slit as long as the distance), and the tip of a zero-width spike (figure 115: the bridge through
+// the tip left out its round cap, a small hole 0.17 too large).
+TEST(FigureOffsetFreehand, ReversalsOfTheOutlineAreGoneRound) {
+    const struct {
+        int figure;
+        float d;
+    } cases[] = {{180, 10}, {115, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "figure " << c.figure << " by " << c.d);
+        ExpectTrueOffset(RandomFigure(c.figure), c.d, true);
+    }
+}
 
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
 TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
