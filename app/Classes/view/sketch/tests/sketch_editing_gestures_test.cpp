@@ -17,7 +17,7 @@ using State = ui::GestureRecognizerState;
 // A mode that enables what it is told and records every gesture it is handed.
 class RecordingMode : public SketchEditingMode {
 public:
-    bool pan = false, pinch = false, rotate = false, stroke = false;
+    bool pan = false, pinch = false, rotate = false, stroke = false, press = false;
     std::size_t panTouches = 1;
     struct Call {
         std::string kind;
@@ -32,6 +32,11 @@ public:
         g.pinchGesture()->setEnabled(pinch);
         g.rotateGesture()->setEnabled(rotate);
         g.strokeGesture()->setEnabled(stroke);
+        g.pressGesture()->setMinimumPressDuration(0.75);
+        g.pressGesture()->setEnabled(press);
+    }
+    void handlePressGesture(ui::GestureRecognizer& r, SketchEditingGestures&) override {
+        calls.push_back({"press", r.state(), 0});
     }
     void handlePanGesture(ui::GestureRecognizer& r, SketchEditingGestures&) override { calls.push_back({"pan", r.state(), 0}); }
     void handleStrokeGesture(ui::GestureRecognizer& r, SketchEditingGestures&) override {
@@ -202,6 +207,37 @@ TEST_F(GesturesTest, PanPinchAndRotationRunTogetherButNeverWithTheStroke) {
         const bool panned = mode->count("pan", State::Began) > 0;
         EXPECT_TRUE(stroked || panned);
         EXPECT_FALSE(stroked && panned) << "the stroke ran with the pan";
+    }
+}
+
+// A stroke that lasts longer than the press duration is still a stroke: the press that its first touch
+// armed must not begin under the moving finger (it would fill the area the stroke started in). Slow
+// strokes and strokes that pause before moving are among them; a finger held still is a press.
+TEST_F(GesturesTest, AMovingStrokeIsNeverTakenForAPress) {
+    struct Case {
+        const char* name;
+        double pauseBeforeMoving;  // seconds the finger rests where it went down
+        int steps;                 // frames of movement, 4 points each
+        bool pressExpected;
+    };
+    for (const Case& c : {Case{"quick", 0, 20, false}, Case{"slow", 0, 120, false}, Case{"short rest", 0.3, 120, false},
+                          Case{"held still", 1.0, 10, true}}) {
+        SCOPED_TRACE(c.name);
+        auto mode = install(false, false, false, true);
+        mode->press = true;
+        gestures().setCurrentMode(mode);
+        const cg::Point start{300, 300};
+        ui::TouchPtr touch = host.touchDown(window, start);
+        host.step(c.pauseBeforeMoving);
+        for (int i = 1; i <= c.steps; ++i) {
+            host.step(HostFrame);
+            host.touchMove(touch, {start.x + 4.0 * i, start.y + 1.0 * i});
+        }
+        host.step(HostFrame);
+        host.touchUp(touch);
+        host.runUntilIdle();
+        EXPECT_EQ(mode->count("press", State::Began), c.pressExpected ? 1 : 0);
+        EXPECT_EQ(mode->count("stroke", State::Began), c.pressExpected ? 0 : 1);
     }
 }
 
