@@ -112,6 +112,30 @@ TEST(FigureOffsetFreehand, ReversalsOfTheOutlineAreGoneRound) {
     }
 }
 
+// A hundred strokes in one figure, crowded (once a growth by 0.01 lost a quarter of their area) and far apart
+// (once a growth by 2 or 5 made the planar map fail), against the true offset on a fine grid.
+TEST(FigureOffsetFreehand, AHundredStrokesInOneFigure) {
+    const struct {
+        const char* name;
+        float spread;
+        std::vector<float> distances;
+        bool boundary;  // apart, the grid is too coarse to see small strokes: their boundaries are checked
+    } scenes[] = {{"crowded", 300, {0.01f, 5.0f}, false}, {"apart", 20000, {2.0f, 5.0f}, true}};
+    for (const auto& scene : scenes) {
+        const Figure input = fillOf(testing::freehandOutlines(7, 100, scene.spread, geom::Vector<2, float>(0, 0)));
+        for (float d : scene.distances) {
+            SCOPED_TRACE(::testing::Message() << scene.name << " by " << d);
+            Figure result = input;
+            ASSERT_NO_THROW(result.offset(d));
+            const double tolerance = Tolerance(d, 0, 0);
+            const Mismatch m = Check(input, d, result, tolerance, 240, scene.boundary);
+            EXPECT_LE(m.worst, tolerance);
+            EXPECT_EQ(m.grid.missing, 0);
+            EXPECT_EQ(m.grid.extra, 0);
+        }
+    }
+}
+
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
 TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
     auto cubic = [](std::initializer_list<P> points) {
