@@ -112,6 +112,20 @@ TEST(FigureOffsetFreehand, ReversalsOfTheOutlineAreGoneRound) {
     }
 }
 
+// Shrinks of the longer hunt whose raw offsets hold a piece that starts and ends on the same grid point at the
+// foot of an edge of the planar map: the sweep took that edge for the left one of the two leaving the point
+// and crashed (figure 627 by -5) or failed (figure 575).
+TEST(FigureOffsetFreehand, PiecesOfNoLengthInTheRawOffsetAreSweptThrough) {
+    const struct {
+        int figure;
+        float d;
+    } cases[] = {{627, -5}, {575, -5}, {575, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "figure " << c.figure << " by " << c.d);
+        ExpectTrueOffset(RandomFigure(c.figure), c.d, true);
+    }
+}
+
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
 TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
     auto cubic = [](std::initializer_list<P> points) {
