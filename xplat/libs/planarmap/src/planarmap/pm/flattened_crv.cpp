@@ -548,6 +548,26 @@ int CompareX(TSweepEvent* event, TFlattenedCrv* left, TFlattenedCrv* right) {
   return -right->CompareX(key.vertex, event);
 }
 
+namespace {
+
+// Where the run first moves away from the cursor's vertex: the first control leg with a length up the run,
+// past curves that do not move at all. (0, 0) when nothing up the run moves.
+IVector FirstHeading(const TFlattenedCrv* cursor) {
+  TYRunFactory* factory = cursor->Globals()->factory;
+  const TYRun* run = cursor->Run();
+  int visit = cursor->Visit();
+  for (PlnrCurveStrg* curve = cursor->CurrentCurve(); curve; curve = factory->NextCurveUp(run, curve, visit)) {
+    CBezCubicCrv piece;
+    factory->GetYRunUpBez(run, curve, piece, visit);
+    for (const IPoint p : {IPoint{piece.x1, piece.y1}, IPoint{piece.x2, piece.y2}, IPoint{piece.x3, piece.y3}}) {
+      if (p.x != piece.x0 || p.y != piece.y0) return IVector{p.x - piece.x0, p.y - piece.y0};
+    }
+  }
+  return IVector{0, 0};
+}
+
+}  // namespace
+
 int InitialSlopeSign(TFlattenedCrv* cursor, TSweepEvent* event) {
   const int state = cursor->State();
   IPoint s;
@@ -563,5 +583,8 @@ int InitialSlopeSign(TFlattenedCrv* cursor, TSweepEvent* event) {
   } else {
     cursor->LineSeg(s, v, event);
   }
+  // Readers other than the planarizer's own path entry keep pieces that start and end on one grid point; such
+  // a piece at the foot of the run says nothing about the side the run leaves to.
+  if (v.x == 0 && v.y == 0) v = FirstHeading(cursor);
   return v.x > 0 ? 1 : -1;
 }

@@ -76,6 +76,19 @@ void ExpectTrueOffset(const RandomFigure& figure, float d, bool boundary) {
     EXPECT_EQ(m.grid.extra, 0);
 }
 
+// Figures of the longer hunt, each by the distance that once showed a fault in it.
+struct HuntCase {
+    int figure;
+    float d;
+};
+
+void ExpectTrueOffsets(std::initializer_list<HuntCase> cases) {
+    for (const HuntCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "figure " << c.figure << " by " << c.d);
+        ExpectTrueOffset(RandomFigure(c.figure), c.d, true);
+    }
+}
+
 void OffsetRandomStrokes(int first, int figures, bool boundary) {
     for (int i = first; i < first + figures; ++i) {
         const RandomFigure figure(i);
@@ -101,16 +114,7 @@ TEST(FigureOffsetFreehand, RandomStrokesHaveTheTrueBoundary) { OffsetRandomStrok
 // the outline that doubles back between two reversals (figure 180: two bridges back to back through the source
 // vertex left a slit as long as the distance), and the tip of a zero-width spike (figure 115: the bridge through
 // the tip left out its round cap, a small hole 0.17 too large).
-TEST(FigureOffsetFreehand, ReversalsOfTheOutlineAreGoneRound) {
-    const struct {
-        int figure;
-        float d;
-    } cases[] = {{180, 10}, {115, 5}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "figure " << c.figure << " by " << c.d);
-        ExpectTrueOffset(RandomFigure(c.figure), c.d, true);
-    }
-}
+TEST(FigureOffsetFreehand, ReversalsOfTheOutlineAreGoneRound) { ExpectTrueOffsets({{180, 10}, {115, 5}}); }
 
 // A hundred strokes in one figure, crowded (once a growth by 0.01 lost a quarter of their area) and far apart
 // (once a growth by 2 or 5 made the planar map fail), against the true offset on a fine grid.
@@ -134,6 +138,13 @@ TEST(FigureOffsetFreehand, AHundredStrokesInOneFigure) {
             EXPECT_EQ(m.grid.extra, 0);
         }
     }
+}
+
+// Shrinks of the longer hunt whose raw offsets hold a piece that starts and ends on the same grid point at the
+// foot of an edge of the planar map: the sweep took that edge for the left one of the two leaving the point
+// and crashed (figure 627 by -5) or failed (figure 575).
+TEST(FigureOffsetFreehand, PiecesOfNoLengthInTheRawOffsetAreSweptThrough) {
+    ExpectTrueOffsets({{627, -5}, {575, -5}, {575, -1}});
 }
 
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
