@@ -1,4 +1,5 @@
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "xplat/libs/sketch/v1/src/operators/fill_outlines.h"
 #include "xplat/libs/sketch/v1/src/operators/graphics_processor.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill_impl.h"
+#include "xplat/libs/sketch/v1/src/shapes/eraser_batch.h"
+#include "xplat/libs/sketch/v1/src/shapes/parallel_jobs.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
 #include "xplat/libs/sketch/v1/src/shapes/map_output_visitor.h"
 #include "xplat/libs/sketch/v1/src/shapes/planar_map.h"
@@ -129,8 +132,14 @@ void RegionFill::Impl::erasePrepare(Progress& progress) {
     const FillOutlines outlines(fill_);
     Box world = box_;
     world.add(fill_.tightBounds());
-    std::map<std::vector<int>, shapes::FigureEraser> erasers;
-    int gap = 0;
+    // The figures to cut, by their place among the children, each with the outlines near it. The
+    // erasers are made and the figures cut on several threads, each eraser and each cut on a
+    // planar map of its own.
+    std::map<std::vector<int>, std::size_t> eraserOf;
+    std::vector<const std::vector<int>*> eraserOutlines;
+    std::vector<std::size_t> places, eraserOfJob;
+    std::vector<const shapes::Figure*> targets;
+    std::size_t place = 0;
     for (const graphics::Graphic& child : std::as_const(group_)) {
         progress.checkProgress();
         // Hidden figures are not cut: the fill does not reach what it did not see.
@@ -138,22 +147,37 @@ void RegionFill::Impl::erasePrepare(Progress& progress) {
         if (figure && figure->visible()) {
             // The planar map moves points by a fraction of a unit onto its grid: outlines that close
             // to the figure are entered too.
-            const std::vector<int> near = outlines.reaching(grown(figure->figure().tightBounds(), kOutlineReach));
+            std::vector<int> near = outlines.reaching(grown(figure->figure().tightBounds(), kOutlineReach));
             if (!near.empty()) {
-                auto eraser = erasers.find(near);
-                if (eraser == erasers.end())
-                    eraser = erasers.emplace(near, shapes::FigureEraser(outlines.part(near), world)).first;
-                shapes::Figure::VectorOutputVisitor output(pieces_, pieces_.end(), 0, kMinPieceArea,
-                                                           kMinPieceFillRatio);
-                if (eraser->second.apply(figure->figure(), output)) {
-                    edits_.push_back(gap);
-                    edits_.push_back(output.outputCount());
-                    gap = 0;
-                    continue;
-                }
+                auto known = eraserOf.try_emplace(std::move(near), eraserOutlines.size()).first;
+                if (known->second == eraserOutlines.size()) eraserOutlines.push_back(&known->first);
+                places.push_back(place);
+                eraserOfJob.push_back(known->second);
+                targets.push_back(&figure->figure());
             }
         }
-        ++gap;
+        ++place;
+    }
+    const auto checkProgress = [&progress] { progress.checkProgress(); };
+    std::vector<std::unique_ptr<shapes::FigureEraser>> erasers(eraserOutlines.size());
+    shapes::runJobs(
+        erasers.size(), shapes::eraserThreads(),
+        [&](std::size_t k) {
+            erasers[k] = std::make_unique<shapes::FigureEraser>(outlines.part(*eraserOutlines[k]), world);
+        },
+        checkProgress);
+    std::vector<shapes::EraseJob> jobs;
+    for (std::size_t k = 0; k < targets.size(); ++k) jobs.push_back({erasers[eraserOfJob[k]].get(), targets[k]});
+    std::vector<shapes::ErasedFigure> cut =
+        shapes::eraseEach(jobs, shapes::eraserThreads(), {kMinPieceArea, kMinPieceFillRatio}, checkProgress);
+    // The edit list: children passed over, then a cut child and the number of its pieces.
+    std::size_t passed = 0;
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        if (!cut[k].hit) continue;
+        edits_.push_back(static_cast<int>(places[k] - passed));
+        edits_.push_back(static_cast<int>(cut[k].remaining.size()));
+        for (shapes::Figure& piece : cut[k].remaining) pieces_.push_back(std::move(piece));
+        passed = places[k] + 1;
     }
 }
 
