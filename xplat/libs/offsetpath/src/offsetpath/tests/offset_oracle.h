@@ -54,14 +54,17 @@ inline std::vector<Ring> sampleOutlines(const std::vector<Outline>& outlines, in
     return ringsOf(outlines, [steps](const float*) { return steps; });
 }
 
-// Cubics cut into chords that stray at most `chordError` from them: n even steps stray at most 3/4 of the
-// larger second difference of the control points over n^2. Long bends get many points, tiny spurs one chord.
+// The even steps that cut the cubic at v into chords straying at most `chordError` from it: n steps stray at
+// most 3/4 of the larger second difference of the control points over n^2. Long bends get many, tiny spurs one.
+inline int chordSteps(const float* v, double chordError) {
+    const double m = std::max(std::hypot(double(v[0]) - 2.0 * v[2] + v[4], double(v[1]) - 2.0 * v[3] + v[5]),
+                              std::hypot(double(v[2]) - 2.0 * v[4] + v[6], double(v[3]) - 2.0 * v[5] + v[7]));
+    return std::clamp(int(std::ceil(std::sqrt(0.75 * m / chordError))), 1, 4096);
+}
+
+// Cubics cut into chords that stray at most `chordError` from them.
 inline std::vector<Ring> flattenOutlines(const std::vector<Outline>& outlines, double chordError) {
-    return ringsOf(outlines, [chordError](const float* v) {
-        const double m = std::max(std::hypot(double(v[0]) - 2.0 * v[2] + v[4], double(v[1]) - 2.0 * v[3] + v[5]),
-                                  std::hypot(double(v[2]) - 2.0 * v[4] + v[6], double(v[3]) - 2.0 * v[5] + v[7]));
-        return std::clamp(int(std::ceil(std::sqrt(0.75 * m / chordError))), 1, 4096);
-    });
+    return ringsOf(outlines, [chordError](const float* v) { return chordSteps(v, chordError); });
 }
 
 // The area inside rings that neither cross nor nest.

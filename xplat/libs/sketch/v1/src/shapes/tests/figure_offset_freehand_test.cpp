@@ -36,8 +36,16 @@ double Tolerance(float d, double x, double y) {
     return std::min(0.1, 0.05 * std::fabs(d)) + 4e-7 * (std::fabs(x) + std::fabs(y)) + 5e-3;
 }
 
-// The oracle's chords stray from the input's cubics by a tenth of what the offset may.
+// The oracle's chords stray from the input's cubics, and from the result's, by a tenth of what the offset may.
 constexpr double kChordShareOfTolerance = 0.1;
+
+// The result's boundary points: a few on every cubic, and more on long bends, whose chords would otherwise cut
+// off grid points the result holds (eight chords along a bend 54 long strayed 0.1 inwards).
+std::vector<oracle::Ring> resultRingsOf(const Figure& result, double tolerance) {
+    const double chordError = kChordShareOfTolerance * tolerance;
+    return oracle::ringsOf(oracleOutlinesOf(result),
+                           [chordError](const float* v) { return std::max(8, oracle::chordSteps(v, chordError)); });
+}
 
 struct Mismatch {
     double worst = 0;
@@ -46,7 +54,7 @@ struct Mismatch {
 
 Mismatch Check(const Figure& input, float d, const Figure& result, double tolerance, int grid, bool boundary) {
     const auto in = oracle::flattenOutlines(oracleOutlinesOf(input), kChordShareOfTolerance * tolerance);
-    const auto out = oracle::sampleOutlines(oracleOutlinesOf(result), 8);
+    const auto out = resultRingsOf(result, tolerance);
     return {boundary ? oracle::worstBoundaryError(in, out, d) : 0, oracle::compareOnGrid(in, out, d, tolerance, grid)};
 }
 
@@ -146,6 +154,10 @@ TEST(FigureOffsetFreehand, AHundredStrokesInOneFigure) {
 TEST(FigureOffsetFreehand, PiecesOfNoLengthInTheRawOffsetAreSweptThrough) {
     ExpectTrueOffsets({{627, -5}, {575, -5}, {575, -1}});
 }
+
+// A shrink of the longer hunt whose boundary holds a cubic bent along 54 units (figure 3442 by -1): the check
+// follows that bend closely enough not to cut off a grid point the shrink holds.
+TEST(FigureOffsetFreehand, LongBendsOfTheResultAreFollowedClosely) { ExpectTrueOffsets({{3442, -1}}); }
 
 // Three small closed cubics far apart, grown by the distances that once made the planar map fail.
 TEST(FigureOffsetFreehand, DisjointSmallContoursAreGrownWithoutFailure) {
