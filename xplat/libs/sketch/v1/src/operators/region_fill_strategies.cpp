@@ -137,8 +137,12 @@ void RegionFill::Impl::erasePrepare(Progress& progress) {
     // planar map of its own.
     std::map<std::vector<int>, std::size_t> eraserOf;
     std::vector<const std::vector<int>*> eraserOutlines;
-    std::vector<std::size_t> places, eraserOfJob;
-    std::vector<const shapes::Figure*> targets;
+    struct Target {
+        std::size_t place;
+        std::size_t eraser;
+        const shapes::Figure* figure;
+    };
+    std::vector<Target> targets;
     std::size_t place = 0;
     for (const graphics::Graphic& child : std::as_const(group_)) {
         progress.checkProgress();
@@ -151,9 +155,7 @@ void RegionFill::Impl::erasePrepare(Progress& progress) {
             if (!near.empty()) {
                 auto known = eraserOf.try_emplace(std::move(near), eraserOutlines.size()).first;
                 if (known->second == eraserOutlines.size()) eraserOutlines.push_back(&known->first);
-                places.push_back(place);
-                eraserOfJob.push_back(known->second);
-                targets.push_back(&figure->figure());
+                targets.push_back({place, known->second, &figure->figure()});
             }
         }
         ++place;
@@ -167,17 +169,17 @@ void RegionFill::Impl::erasePrepare(Progress& progress) {
         },
         checkProgress);
     std::vector<shapes::EraseJob> jobs;
-    for (std::size_t k = 0; k < targets.size(); ++k) jobs.push_back({erasers[eraserOfJob[k]].get(), targets[k]});
+    for (const Target& target : targets) jobs.push_back({erasers[target.eraser].get(), target.figure});
     std::vector<shapes::ErasedFigure> cut =
         shapes::eraseEach(jobs, shapes::eraserThreads(), {kMinPieceArea, kMinPieceFillRatio}, checkProgress);
     // The edit list: children passed over, then a cut child and the number of its pieces.
     std::size_t passed = 0;
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         if (!cut[k].hit) continue;
-        edits_.push_back(static_cast<int>(places[k] - passed));
+        edits_.push_back(static_cast<int>(targets[k].place - passed));
         edits_.push_back(static_cast<int>(cut[k].remaining.size()));
         for (shapes::Figure& piece : cut[k].remaining) pieces_.push_back(std::move(piece));
-        passed = places[k] + 1;
+        passed = targets[k].place + 1;
     }
 }
 
