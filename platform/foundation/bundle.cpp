@@ -8,6 +8,7 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/property_list.h"
+#include "dorvo_build_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,11 +37,7 @@ std::string defaultResourcePath() {
     if (!beside.empty() && fs::is_directory(fs::path(beside) / "resources", ec)) {
         return (fs::path(beside) / "resources").string();
     }
-#ifdef DORVO_BUILD_RESOURCES_DIR
     return DORVO_BUILD_RESOURCES_DIR;
-#else
-    return (fs::path(beside) / "resources").string();
-#endif
 }
 
 std::mutex& globalsMutex() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/property_list.h"
+#include "dorvo_build_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include "resources/images/control_state.h"
 #include "resources/images/image_renderer.h"
 #include "resources/images/image_table.h"
+#include "dorvo_build_paths.h"
 
 namespace {
 

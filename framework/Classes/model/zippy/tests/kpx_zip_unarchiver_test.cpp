@@ -5,6 +5,7 @@
 
 #include "framework/Classes/model/zippy/kpx_zip_unarchiver.h"
 #include "framework/Classes/model/zippy/tests/zip_test_support.h"
+#include "dorvo_build_paths.h"
 
 namespace kpx::zippy::testing {
 namespace {
