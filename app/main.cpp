@@ -1,21 +1,8 @@
-// The process entry: the desktop host starts the application with its delegate in a window (headless
-// when the Qt platform is "offscreen") and the process exits with the host's result once the
-// application has quit and its saves have ended.
+// The process entry: the process exits with the host's result once the application has quit and its
+// saves have ended.
 
 #include <cstdlib>
 
-#include "app/Classes/brelk_app_delegate.h"
-#include "platform/host/desktop_host.h"
-#include "xplat/libs/sketch/v1/src/base/heap_retention.h"
-
-namespace {
-
-int dorvoMain(int argc, char** argv) {
-    base::keepHeapBetweenStrokes();
-    host::DesktopHost host(argc, argv);
-    return host.run(BrelkAppDelegate::make());
-}
-
-}  // namespace
+#include "app/entry/dorvo_entry.h"
 
 int main(int argc, char** argv) { std::exit(dorvoMain(argc, argv)); }

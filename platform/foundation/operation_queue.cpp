@@ -212,13 +212,15 @@ struct OperationQueue::State {
 std::shared_ptr<OperationQueue> OperationQueue::make() { return std::make_shared<OperationQueue>(); }
 
 std::shared_ptr<OperationQueue> OperationQueue::mainQueue() {
-    static const std::shared_ptr<OperationQueue> queue = [] {
+    // Never destroyed: a worker still finishing as the process exits (a background queue's destructor
+    // joins it) may yet hand its result to the main queue.
+    static const auto* queue = new std::shared_ptr<OperationQueue>([] {
         auto made = make();
         made->state_->onMainRunLoop = true;
         made->state_->maxConcurrent = 1;
         return made;
-    }();
-    return queue;
+    }());
+    return *queue;
 }
 
 OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {

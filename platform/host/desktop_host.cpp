@@ -685,6 +685,10 @@ bool DesktopHost::sendTabletForTesting(const std::shared_ptr<ui::Window>& window
 
 void DesktopHost::processEvents() { QCoreApplication::processEvents(); }
 
+void DesktopHost::whenRunningForTesting(std::function<void()> call) {
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(call));
+}
+
 cg::Size DesktopHost::nativeWindowSizeForTesting(const std::shared_ptr<ui::Window>& window) const {
     ScreenWindow* h = impl_->find(window);
     if (!h) return {0, 0};

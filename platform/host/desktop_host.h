@@ -12,6 +12,7 @@
 //   --scale=S                the main screen's scale (default 1)
 //   --external-screen[=WxH]  simulate a second screen (default 1024x768), shown as a second Qt window
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ public:
     // What the Qt window showing the screen paints (null: the main screen); null when it has none.
     cg::ImagePtr screenImageForTesting(const ui::ScreenPtr& screen = nullptr);
     void processEvents();
+    // Calls `call` from the host's event loop once run() has launched the application (at once when it
+    // already runs): how a test drives the running application from the same thread.
+    void whenRunningForTesting(std::function<void()> call);
     // The size of the Qt window showing `window`'s screen (zero when none).
     cg::Size nativeWindowSizeForTesting(const std::shared_ptr<ui::Window>& window) const;
     void resizeNativeWindowForTesting(const std::shared_ptr<ui::Window>& window, cg::Size size);

@@ -1,0 +1,12 @@
+#include "app/entry/dorvo_entry.h"
+
+#include "app/Classes/brelk_app_delegate.h"
+#include "platform/host/desktop_host.h"
+#include "xplat/libs/sketch/v1/src/base/heap_retention.h"
+
+int dorvoMain(int argc, char** argv, const std::function<void(host::DesktopHost&)>& beforeRun) {
+    base::keepHeapBetweenStrokes();
+    host::DesktopHost host(argc, argv);
+    if (beforeRun) beforeRun(host);
+    return host.run(BrelkAppDelegate::make());
+}

@@ -1,0 +1,53 @@
+#include "app/tests/journeys/dorvo_screens.h"
+
+#include "app/tests/journeys/screen_reading.h"
+
+namespace journeys::screens {
+
+cg::Point organizerTile(int index) { return {87.0 + 155 * index, 120}; }
+cg::Rect organizerTileArea(int index) { return {34.0 + 155 * index, 68, 106, 106}; }
+
+void pastTheUpsell(JourneyDriver& d) {
+    d.check(colourAt(d.screen(), {40, 40})[0] > 200, "the upsell page shows first");
+    d.click(kNoThanks, "no thanks");
+    // The settings panel opens by itself once per version; a tap beside it closes it.
+    d.click(kOrganizerEmptyGrid, "close the settings panel");
+    d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "the organizer shows its first page");
+}
+
+std::vector<cg::Point> line(cg::Point from, cg::Point to, int count) {
+    std::vector<cg::Point> points;
+    for (int i = 0; i <= count; ++i)
+        points.push_back({from.x + (to.x - from.x) * i / count, from.y + (to.y - from.y) * i / count});
+    return points;
+}
+
+std::vector<PenSample> penLine(cg::Point from, cg::Point to, double pressure, int count) {
+    std::vector<PenSample> samples;
+    for (const auto& p : line(from, to, count)) samples.push_back({p, pressure});
+    return samples;
+}
+
+std::vector<cg::Point> outline(const cg::Rect& r, int perSide) {
+    const cg::Point corners[] = {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()},
+                                 {r.minX(), r.maxY()}, {r.minX(), r.minY()}};
+    std::vector<cg::Point> points;
+    for (int side = 0; side < 4; ++side) {
+        auto part = line(corners[side], corners[side + 1], perSide);
+        points.insert(points.end(), part.begin() + (side == 0 ? 0 : 1), part.end());
+    }
+    // A little past the start, so the outline closes for certain.
+    points.push_back({r.minX() + 10, r.minY()});
+    return points;
+}
+
+void chooseFromDrawMenu(JourneyDriver& d, cg::Point item) {
+    // A tap on the draw button while it is selected (blue) opens its menu; while another tool is in use
+    // it first brings back the painting tool.
+    const Rgb button = colourAt(d.screen(), {kDrawTool.x - 20, kDrawTool.y});
+    if (!(button[2] > 180 && button[0] < 100)) d.click(kDrawTool, "draw tool");
+    d.click(kDrawTool, "draw menu");
+    d.click(item, "draw menu item");
+}
+
+}  // namespace journeys::screens

@@ -1,0 +1,47 @@
+#pragma once
+// Where things are on Dorvo's screens in a 1024 × 768 window, as a person who knows the application
+// finds them, and the few moves every journey makes (past the upsell, into a page, back out).
+
+#include <vector>
+
+#include "app/tests/journeys/journey_driver.h"
+#include "platform/graphics/geometry.h"
+
+namespace journeys::screens {
+
+// The upsell page and the organizer.
+inline constexpr cg::Point kNoThanks{945, 720};
+inline constexpr cg::Point kOrganizerEmptyGrid{500, 500};
+// The document tiles of the organizer's first row, left to right.
+cg::Point organizerTile(int index);
+cg::Rect organizerTileArea(int index);
+inline constexpr cg::Point kOrganizerDuplicate{678, 16};
+inline constexpr cg::Point kOrganizerDelete{720, 16};
+inline constexpr cg::Point kOrganizerNewPage{60, 572};
+
+// The drawing screen: header and toolbar.
+inline constexpr cg::Point kBack{30, 21};
+inline constexpr cg::Point kTitle{460, 21};
+inline constexpr cg::Point kShare{995, 21};
+inline constexpr cg::Point kDrawTool{35, 100};
+inline constexpr cg::Point kEraser{35, 167};
+inline constexpr cg::Point kLayers{35, 230};
+inline constexpr cg::Point kUndo{35, 295};
+inline constexpr cg::Point kRedo{97, 295};
+// The drawing-tool menu that slides out of the draw button: four brush slots, then the paint bucket.
+inline constexpr cg::Point kMenuPen{115, 100};
+inline constexpr cg::Point kMenuPaintBucket{515, 100};
+// The paper, clear of the toolbar (and the redo button that pops out of it) and the header.
+inline const cg::Rect kPaper{140, 50, 884, 718};
+
+// From the first launch's upsell page to the organizer at rest.
+void pastTheUpsell(JourneyDriver& d);
+// A straight horizontal line of samples, `count` of them.
+std::vector<cg::Point> line(cg::Point from, cg::Point to, int count = 30);
+std::vector<PenSample> penLine(cg::Point from, cg::Point to, double pressure, int count = 30);
+// The outline of a rectangle, drawn in one stroke.
+std::vector<cg::Point> outline(const cg::Rect& r, int perSide = 15);
+// The paint bucket or a brush chosen from the draw button's menu.
+void chooseFromDrawMenu(JourneyDriver& d, cg::Point item);
+
+}  // namespace journeys::screens

@@ -1,0 +1,97 @@
+#pragma once
+// Drives the running application as a person does, only through the desktop host's input: the mouse, a
+// pen tablet (pressure, barrel buttons), the wheel, trackpad gestures, keys and typed text. Time runs
+// on a manual clock that moves one display frame per input event, so a stroke's speed is the same on a
+// loaded machine as on an idle one; after each action the driver lets the application come to rest
+// (its run loop idle, no animation running, no background work) and keeps a picture of the window.
+// Checks read the window's pixels; a failed check is reported and fails the run.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
+
+namespace host {
+class DesktopHost;
+}
+
+namespace journeys {
+
+// One sample of a pen stroke: where the tip is and how hard it presses (0...1).
+struct PenSample {
+    cg::Point at;
+    double pressure = 0.5;
+};
+
+class JourneyDriver {
+public:
+    static constexpr double kFrame = 1.0 / 60;
+
+    JourneyDriver(host::DesktopHost& host, std::filesystem::path picturesDir);
+
+    // --- Input (window coordinates, which are the screen's) ----------------------------------------
+    void click(cg::Point p, const std::string& step = "click");
+    // The left button pressed at the first point, moved through the others one frame apart, released.
+    // Without `settle` the next input follows in the very next frame, as a quick hand's does.
+    void mouseDrag(const std::vector<cg::Point>& path, const std::string& step = "drag", bool settle = true);
+    // Holds the button down at a point for a while without moving (a long press).
+    void mouseHold(cg::Point p, double seconds, const std::string& step = "hold");
+    void penStroke(const std::vector<PenSample>& samples, int barrelButtons = 0, const std::string& step = "pen",
+                   bool settle = true);
+    // Notches of a mouse wheel (120 a notch; positive y is away from the user); `modifiers` are the
+    // keyboard's (kControl, kShift).
+    void wheel(cg::Point p, cg::Point angleDelta, unsigned modifiers = 0, const std::string& step = "wheel");
+    // A trackpad's scroll by pixels, begun and ended as a trackpad does.
+    void trackpadScroll(cg::Point p, cg::Point pixels, int events, const std::string& step = "trackpad scroll");
+    // A trackpad's pinch: magnification steps (each a factor of 1 + value) between its begin and end.
+    void trackpadPinch(cg::Point p, double perStep, int steps, const std::string& step = "pinch");
+    bool key(int qtKey, const std::string& text = "", unsigned modifiers = 0, const std::string& step = "key");
+    // Text as an input method commits it, then the return key.
+    void type(const std::string& text, const std::string& step = "type");
+    void pressReturn() { key(kKeyReturn, "\r", 0, "return"); }
+    void pressBackspace(int times = 1);
+
+    static constexpr unsigned kShift = 0x02000000;
+    static constexpr unsigned kControl = 0x04000000;
+    static constexpr int kKeyReturn = 0x01000004;
+    static constexpr int kKeyBackspace = 0x01000003;
+    static constexpr int kKeyZ = 0x5a;
+
+    // --- Time ----------------------------------------------------------------------------------------
+    // Lets the application come to rest: passes of its run loop, background work awaited, frames while
+    // an animation runs or a timer is about to fire; at most `maxSeconds` of the application's time.
+    void waitForIdle(double maxSeconds = 8);
+    // Lets `seconds` of the application's time pass, frame by frame.
+    void wait(double seconds);
+
+    // --- What a person sees ------------------------------------------------------------------------
+    cg::ImagePtr screen();
+    cg::Size screenSize();
+    // Keeps the window's picture as the next step's.
+    void picture(const std::string& step);
+
+    // --- Checks --------------------------------------------------------------------------------------
+    bool check(bool ok, const std::string& what);
+    bool failed() const { return failures_ > 0; }
+
+    // Closes the application as the desktop does at log-out: it saves, then the host returns.
+    void quit();
+
+private:
+    void frame();
+    void sendFrame();
+    void settleAfter(const std::string& step, bool settle);
+
+    host::DesktopHost& host_;
+    std::shared_ptr<ns::ManualClock> clock_;
+    std::filesystem::path picturesDir_;
+    int pictureNumber_ = 0;
+    int failures_ = 0;
+    std::string lastStep_;
+};
+
+}  // namespace journeys

@@ -1,0 +1,42 @@
+#pragma once
+// Runs the application as the `dorvo` program runs: a fresh process of this executable starts it
+// through the program's own entry, on a data root the test chooses, at a window size, and plays one
+// named script on it. Scripts register themselves by name; the child process finds its script in the
+// environment. A failed run keeps the window's picture of every step in the test's output folder.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/graphics/geometry.h"
+
+namespace journeys {
+
+class JourneyDriver;
+
+using JourneyScript = std::function<void(JourneyDriver&)>;
+
+// Registers a script under a name (at static initialisation).
+struct RegisteredScript {
+    RegisteredScript(const std::string& name, JourneyScript script);
+};
+
+// How a run of the application ended.
+struct AppRun {
+    bool exited = false;      // ended by itself rather than by a signal
+    int exitCode = -1;
+    int signal = 0;
+    std::filesystem::path pictures;  // one picture of the window per step
+};
+
+// Starts the application on `home` with the script and waits for it to end. A run whose exit is not 0
+// has its pictures copied to <output>/<test name>/<script name>.
+AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::Size windowSize = {1024, 768});
+
+// The data root every run of the current test shares: DORVO_HOME of the test.
+std::filesystem::path testHome();
+
+// Child side: the script named in the environment, or none when this process is the test runner.
+int runScriptedAppIfAsked(int argc, char** argv);
+
+}  // namespace journeys
