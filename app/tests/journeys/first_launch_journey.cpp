@@ -50,9 +50,13 @@ RegisteredScript firstLaunch("first-launch", [](JourneyDriver& d) {
     // Where nothing can be filled (empty paper) a splat of the bucket's colour flashes and fades; the
     // paper stays white.
     d.click({900, 300}, "bucket on the empty paper");
-    d.check(near(colourAt(d.screen(), {900, 300}), fill, 60), "a splat of the bucket's colour flashes");
+    const cg::Rect aroundTheTap{870, 270, 60, 60};
+    const auto splat = d.screen();
+    const Rgb splatColour = colourAt(splat, {900, 300});
+    d.check(markedIn(splat, aroundTheTap) > 100 && splatColour[0] > splatColour[1] + 40,
+            "a splat of the bucket's colour flashes");
     d.wait(2);
-    d.check(isPaper(colourAt(d.screen(), {900, 300})), "the splat fades and the paper stays white");
+    d.check(markedIn(d.screen(), aroundTheTap) == 0, "the splat fades and the paper stays white");
 
     // The eraser through the mouse stroke: gone where it passed, kept elsewhere.
     d.click(kEraser, "eraser");
