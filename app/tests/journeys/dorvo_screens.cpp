@@ -4,8 +4,11 @@
 
 namespace journeys::screens {
 
-cg::Point organizerTile(int index) { return {87.0 + 155 * index, 120}; }
-cg::Rect organizerTileArea(int index) { return {34.0 + 155 * index, 68, 106, 106}; }
+// The first row's tiles are kTileStep apart.
+constexpr double kTileStep = 170;
+cg::Point organizerTile(int index) { return {115.0 + kTileStep * index, 158}; }
+cg::Rect organizerTileArea(int index) { return {48.0 + kTileStep * index, 92, 134, 134}; }
+cg::Point organizerTileTitle(int index) { return {70.0 + kTileStep * index, 247}; }
 
 void pastTheUpsell(JourneyDriver& d) {
     d.check(colourAt(d.screen(), {40, 40})[0] > 200, "the upsell page shows first");

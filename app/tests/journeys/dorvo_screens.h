@@ -15,9 +15,13 @@ inline constexpr cg::Point kOrganizerEmptyGrid{500, 500};
 // The document tiles of the organizer's first row, left to right.
 cg::Point organizerTile(int index);
 cg::Rect organizerTileArea(int index);
-inline constexpr cg::Point kOrganizerDuplicate{678, 16};
-inline constexpr cg::Point kOrganizerDelete{720, 16};
-inline constexpr cg::Point kOrganizerNewPage{60, 572};
+cg::Point organizerTileTitle(int index);
+inline constexpr cg::Point kOrganizerDuplicate{887, 21};
+inline constexpr cg::Point kOrganizerDelete{941, 21};
+inline constexpr cg::Point kOrganizerNewPage{80, 748};
+// The panel of the organizer's duplicate and delete modes: cancel, and the button that does it.
+inline constexpr cg::Point kPanelCancel{415, 677};
+inline constexpr cg::Point kPanelConfirm{606, 677};
 
 // The drawing screen: header and toolbar.
 inline constexpr cg::Point kBack{30, 21};

@@ -95,14 +95,16 @@ RegisteredScript risingPressure("rising-pressure", [](JourneyDriver& d) {
     d.check(widths[1] > widths[0] && widths[2] > widths[1], "harder pressure draws a wider line");
 });
 
-TEST(FirstLaunchJourney, DrawEraseFillUndoRedoAndBackToTheTile) {
-    auto run = runApp("first-launch", testHome());
+class FirstLaunchJourney : public JourneyTest {};
+
+TEST_F(FirstLaunchJourney, DrawEraseFillUndoRedoAndBackToTheTile) {
+    auto run = runApp("first-launch", home());
     EXPECT_EQ(run.exitCode, 0);
 }
 
 // Waits for the tablet pressure mend ([I1]): every pressure draws the same width.
-TEST(FirstLaunchJourney, DISABLED_PenPressureWidensTheLine) {
-    auto run = runApp("rising-pressure", testHome());
+TEST_F(FirstLaunchJourney, DISABLED_PenPressureWidensTheLine) {
+    auto run = runApp("rising-pressure", home());
     EXPECT_EQ(run.exitCode, 0);
 }
 

@@ -33,17 +33,28 @@ bool backgroundWorkUnderWay() {
     return KPXModelTaskQueue::mainQueue()->unfinishedCount() > 0 || KPXModelTask::operations()->operationCount() > 0;
 }
 
+void writePng(const cg::ImagePtr& image, const std::filesystem::path& path) {
+    if (!image) return;
+    if (auto png = image->pngData()) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+}
+
 // How long (real time) the application may stay busy before the journey calls it locked up.
-constexpr double kLockUpSeconds = 240;
+constexpr double kLockUpSeconds = 120;
 
 }  // namespace
 
-JourneyDriver::JourneyDriver(host::DesktopHost& host, std::filesystem::path picturesDir)
+JourneyDriver::JourneyDriver(host::DesktopHost& host, std::filesystem::path picturesDir,
+                             std::filesystem::path keepsakesDir)
     : host_(host),
       clock_(ns::RunLoop::main().useManualClock(ns::SystemClock::shared()->now())),
-      picturesDir_(std::move(picturesDir)) {
+      picturesDir_(std::move(picturesDir)),
+      keepsakesDir_(std::move(keepsakesDir)) {
     std::error_code ignored;
     std::filesystem::create_directories(picturesDir_, ignored);
+    std::filesystem::create_directories(keepsakesDir_, ignored);
 }
 
 void JourneyDriver::frame() {
@@ -234,10 +245,13 @@ void JourneyDriver::picture(const std::string& step) {
     std::snprintf(name, sizeof name, "%03d-", ++pictureNumber_);
     std::string file = name;
     for (char c : step) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    if (auto png = image->pngData()) {
-        std::ofstream out(picturesDir_ / (file + ".png"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    writePng(image, picturesDir_ / (file + ".png"));
+}
+
+void JourneyDriver::keepPicture(const std::string& name) { writePng(screen(), keepsakesDir_ / (name + ".png")); }
+
+cg::ImagePtr JourneyDriver::keptPicture(const std::string& name) const {
+    return cg::Image::fromFile((keepsakesDir_ / (name + ".png")).string());
 }
 
 bool JourneyDriver::check(bool ok, const std::string& what) {

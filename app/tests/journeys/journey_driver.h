@@ -31,7 +31,7 @@ class JourneyDriver {
 public:
     static constexpr double kFrame = 1.0 / 60;
 
-    JourneyDriver(host::DesktopHost& host, std::filesystem::path picturesDir);
+    JourneyDriver(host::DesktopHost& host, std::filesystem::path picturesDir, std::filesystem::path keepsakesDir);
 
     // --- Input (window coordinates, which are the screen's) ----------------------------------------
     void click(cg::Point p, const std::string& step = "click");
@@ -73,6 +73,10 @@ public:
     cg::Size screenSize();
     // Keeps the window's picture as the next step's.
     void picture(const std::string& step);
+    // A picture kept under a name for a later run of the application on the same data root (the same
+    // screen after a relaunch); null when none was kept.
+    void keepPicture(const std::string& name);
+    cg::ImagePtr keptPicture(const std::string& name) const;
 
     // --- Checks --------------------------------------------------------------------------------------
     bool check(bool ok, const std::string& what);
@@ -89,6 +93,7 @@ private:
     host::DesktopHost& host_;
     std::shared_ptr<ns::ManualClock> clock_;
     std::filesystem::path picturesDir_;
+    std::filesystem::path keepsakesDir_;
     int pictureNumber_ = 0;
     int failures_ = 0;
     std::string lastStep_;

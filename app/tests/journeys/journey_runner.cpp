@@ -37,6 +37,13 @@ std::string safeName(std::string s) {
     return s;
 }
 
+constexpr const char* kKeepsakesVariable = "DORVO_JOURNEY_KEEPSAKES";
+
+// Where a test's runs keep their pictures and keepsakes: beside the data root, never in it.
+std::filesystem::path besideHome(const std::filesystem::path& home) {
+    return home.parent_path() / (home.filename().string() + ".journey");
+}
+
 std::filesystem::path outputFolder() {
     if (const char* o = std::getenv("DORVO_JOURNEY_OUTPUT")) return o;
     return std::filesystem::current_path() / "journey-output";
@@ -48,16 +55,20 @@ RegisteredScript::RegisteredScript(const std::string& name, JourneyScript script
     scripts()[name] = std::move(script);
 }
 
-std::filesystem::path testHome() {
+std::filesystem::path JourneyTest::home() const {
     const char* home = std::getenv("DORVO_HOME");
     return home ? std::filesystem::path(home) : std::filesystem::path();
+}
+
+void JourneyTest::TearDown() {
+    std::error_code ignored;
+    std::filesystem::remove_all(besideHome(home()), ignored);
 }
 
 AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::Size windowSize) {
     AppRun run;
     static int runNumber = 0;
-    run.pictures = home.parent_path() / (home.filename().string() + "-pictures") /
-                   (std::to_string(++runNumber) + "-" + safeName(script));
+    run.pictures = besideHome(home) / "pictures" / (std::to_string(++runNumber) + "-" + safeName(script));
     std::filesystem::create_directories(run.pictures);
 
     const std::string exe = selfPath().string();
@@ -67,13 +78,15 @@ AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (entry.rfind("DORVO_HOME=", 0) == 0 || entry.rfind(kScriptVariable, 0) == 0 ||
-            entry.rfind(kPicturesVariable, 0) == 0 || entry.rfind("GTEST_", 0) == 0)
+            entry.rfind(kPicturesVariable, 0) == 0 || entry.rfind(kKeepsakesVariable, 0) == 0 ||
+            entry.rfind("GTEST_", 0) == 0)
             continue;
         env.push_back(entry);
     }
     env.push_back("DORVO_HOME=" + home.string());
     env.push_back(std::string(kScriptVariable) + "=" + script);
     env.push_back(std::string(kPicturesVariable) + "=" + run.pictures.string());
+    env.push_back(std::string(kKeepsakesVariable) + "=" + (besideHome(home) / "keepsakes").string());
     env.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp, argv;
     for (auto& e : env) envp.push_back(e.data());
@@ -102,10 +115,6 @@ AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::
         std::filesystem::create_directories(keep.parent_path(), ignored);
         std::filesystem::copy(run.pictures, keep, std::filesystem::copy_options::recursive, ignored);
         std::cerr << "The window's pictures of " << script << ": " << keep.string() << std::endl;
-    } else {
-        std::error_code ignored;
-        std::filesystem::remove_all(run.pictures, ignored);
-        std::filesystem::remove(run.pictures.parent_path(), ignored);  // once empty
     }
     return run;
 }
@@ -119,9 +128,11 @@ int runScriptedAppIfAsked(int argc, char** argv) {
         return 2;
     }
     const char* pictures = std::getenv(kPicturesVariable);
+    const char* keepsakes = std::getenv(kKeepsakesVariable);
     std::unique_ptr<JourneyDriver> driver;
     const int result = dorvoMain(argc, argv, [&](host::DesktopHost& host) {
-        driver = std::make_unique<JourneyDriver>(host, pictures ? pictures : "journey-pictures");
+        driver = std::make_unique<JourneyDriver>(host, pictures ? pictures : "journey-pictures",
+                                                 keepsakes ? keepsakes : "journey-keepsakes");
         host.whenRunningForTesting([&] {
             driver->waitForIdle();
             driver->picture("launched");

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/graphics/geometry.h"
 
 namespace journeys {
@@ -29,12 +31,17 @@ struct AppRun {
     std::filesystem::path pictures;  // one picture of the window per step
 };
 
+// Every journey test: its runs' pictures and keepsakes live beside its data root and go with it.
+class JourneyTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+    // The data root every run of the test shares: DORVO_HOME of the test.
+    std::filesystem::path home() const;
+};
+
 // Starts the application on `home` with the script and waits for it to end. A run whose exit is not 0
 // has its pictures copied to <output>/<test name>/<script name>.
 AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::Size windowSize = {1024, 768});
-
-// The data root every run of the current test shares: DORVO_HOME of the test.
-std::filesystem::path testHome();
 
 // Child side: the script named in the environment, or none when this process is the test runner.
 int runScriptedAppIfAsked(int argc, char** argv);

@@ -1,0 +1,41 @@
+#include "app/tests/journeys/kept_pages.h"
+
+#include "xplat/libs/sketch/v1/src/artwork/artwork.h"
+
+namespace journeys {
+
+namespace {
+
+std::filesystem::path documentsStore(const std::filesystem::path& home) {
+    return home / "Library" / "Private Documents" / "documents";
+}
+
+}  // namespace
+
+std::set<std::string> keptPageNames(const std::filesystem::path& home) {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(documentsStore(home) / "sync" / "files", ignored))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* unreadable) {
+    std::vector<KeptDrawing> drawings;
+    int bad = 0;
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(documentsStore(home) / "data" / "files", ignored)) {
+        try {
+            artwork::Artwork drawing(artwork::Artwork::undoPolicyPerLayer);
+            drawing.loadFromFXG((e.path() / "artwork.fxg").string());
+            const auto bounds = drawing.tightBounds();
+            drawings.push_back(bounds.isEmpty() ? KeptDrawing{} : KeptDrawing{bounds.width(), bounds.height()});
+        } catch (...) {
+            ++bad;
+        }
+    }
+    if (unreadable) *unreadable = bad;
+    return drawings;
+}
+
+}  // namespace journeys

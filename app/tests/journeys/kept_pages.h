@@ -1,0 +1,25 @@
+#pragma once
+// What the application keeps on disk, read as the drawing core reads it: the pages the organizer
+// lists (by file name) and each page's drawing.
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace journeys {
+
+// The names of the page files the organizer's store holds ("Harbour.dorvo"...).
+std::set<std::string> keptPageNames(const std::filesystem::path& home);
+
+// One page's drawing as the drawing core loads it from its drawing file: the bounds of its ink.
+struct KeptDrawing {
+    double width = 0;
+    double height = 0;
+};
+// Every page's drawing that loads; a page whose drawing file is missing or does not load is left out
+// and counted in `unreadable`.
+std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* unreadable = nullptr);
+
+}  // namespace journeys
