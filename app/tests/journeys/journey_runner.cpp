@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -49,7 +51,37 @@ std::filesystem::path outputFolder() {
     return std::filesystem::current_path() / "journey-output";
 }
 
+void makeDesktopPrograms(const std::filesystem::path& folder, const std::filesystem::path& record) {
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"xdg-open", "xdg-email"}) {
+        const auto program = folder / name;
+        std::ofstream(program) << "#!/bin/sh\n"
+                               << "{ echo \"" << name << "\"; for a in \"$@\"; do echo \"$a\"; done; echo --; } >> '"
+                               << record.string() << "'\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+}
+
 }  // namespace
+
+std::filesystem::path launchedProgramsFile(const std::filesystem::path& home) {
+    return besideHome(home) / "launched-programs.txt";
+}
+
+std::vector<std::vector<std::string>> launchedPrograms(const std::filesystem::path& home) {
+    std::vector<std::vector<std::string>> launched;
+    std::ifstream in(launchedProgramsFile(home));
+    std::vector<std::string> current;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "--") {
+            launched.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(line);
+        }
+    }
+    return launched;
+}
 
 RegisteredScript::RegisteredScript(const std::string& name, JourneyScript script) {
     scripts()[name] = std::move(script);
@@ -88,6 +120,15 @@ AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::
     env.push_back(std::string(kPicturesVariable) + "=" + run.pictures.string());
     env.push_back(std::string(kKeepsakesVariable) + "=" + (besideHome(home) / "keepsakes").string());
     env.push_back("QT_QPA_PLATFORM=offscreen");
+    // The desktop's programs the application hands things to (the viewer, the mail program) are
+    // stand-ins that note how they were called.
+    const auto programs = besideHome(home) / "desktop-programs";
+    makeDesktopPrograms(programs, launchedProgramsFile(home));
+    const char* path = std::getenv("PATH");
+    for (auto& e : env)
+        if (e.rfind("PATH=", 0) == 0) e.clear();
+    env.erase(std::remove(env.begin(), env.end(), std::string()), env.end());
+    env.push_back("PATH=" + programs.string() + ":" + (path ? path : "/usr/bin:/bin"));
     std::vector<char*> envp, argv;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,11 @@ protected:
 // Starts the application on `home` with the script and waits for it to end. A run whose exit is not 0
 // has its pictures copied to <output>/<test name>/<script name>.
 AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::Size windowSize = {1024, 768});
+
+// The desktop programs the application started during the test's runs, in order, each as its
+// arguments (the program's name first). They are stand-ins on the runs' PATH that only note the call.
+std::vector<std::vector<std::string>> launchedPrograms(const std::filesystem::path& home);
+std::filesystem::path launchedProgramsFile(const std::filesystem::path& home);
 
 // Child side: the script named in the environment, or none when this process is the test runner.
 int runScriptedAppIfAsked(int argc, char** argv);
