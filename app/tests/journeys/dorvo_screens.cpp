@@ -12,7 +12,9 @@ cg::Point organizerTileTitle(int index) { return {70.0 + kTileStep * index, 247}
 
 void pastTheUpsell(JourneyDriver& d) {
     d.check(colourAt(d.screen(), {40, 40})[0] > 200, "the upsell page shows first");
-    d.click(kNoThanks, "no thanks");
+    // "No Thanks" sits at the window's bottom right corner.
+    const cg::Size size = d.screenSize();
+    d.click({size.width - (1024 - kNoThanks.x), size.height - (768 - kNoThanks.y)}, "no thanks");
     // The settings panel opens by itself once per version; a tap beside it closes it.
     d.click(kOrganizerEmptyGrid, "close the settings panel");
     d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "the organizer shows its first page");

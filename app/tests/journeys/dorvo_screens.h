@@ -9,7 +9,8 @@
 
 namespace journeys::screens {
 
-// The upsell page and the organizer.
+// The upsell page (its "No Thanks" keeps its distance from the bottom right corner at any size) and
+// the organizer.
 inline constexpr cg::Point kNoThanks{945, 720};
 inline constexpr cg::Point kOrganizerEmptyGrid{500, 500};
 // The document tiles of the organizer's first row, left to right.

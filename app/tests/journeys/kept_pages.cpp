@@ -1,6 +1,7 @@
 #include "app/tests/journeys/kept_pages.h"
 
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
+#include "xplat/libs/sketch/v1/src/graphics/group.h"
 
 namespace journeys {
 
@@ -29,7 +30,11 @@ std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* un
             artwork::Artwork drawing(artwork::Artwork::undoPolicyPerLayer);
             drawing.loadFromFXG((e.path() / "artwork.fxg").string());
             const auto bounds = drawing.tightBounds();
-            drawings.push_back(bounds.isEmpty() ? KeptDrawing{} : KeptDrawing{bounds.width(), bounds.height()});
+            KeptDrawing kept;
+            if (!bounds.isEmpty()) kept = {bounds.width(), bounds.height()};
+            for (const auto& layer : drawing.layers())
+                if (auto* group = dynamic_cast<const graphics::Group*>(&layer)) kept.figures += group->numChildren();
+            drawings.push_back(kept);
         } catch (...) {
             ++bad;
         }

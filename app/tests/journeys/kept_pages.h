@@ -17,6 +17,8 @@ std::set<std::string> keptPageNames(const std::filesystem::path& home);
 struct KeptDrawing {
     double width = 0;
     double height = 0;
+    // Figures on its drawing layers.
+    std::size_t figures = 0;
 };
 // Every page's drawing that loads; a page whose drawing file is missing or does not load is left out
 // and counted in `unreadable`.

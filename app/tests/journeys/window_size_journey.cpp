@@ -1,0 +1,79 @@
+// The drawing screen at the window sizes of a small laptop and a large monitor: the header's buttons and
+// the toolbar's controls down to its last one lie inside the window and answer a click.
+
+#include <gtest/gtest.h>
+
+#include "app/tests/journeys/dorvo_screens.h"
+#include "app/tests/journeys/journey_driver.h"
+#include "app/tests/journeys/journey_runner.h"
+#include "app/tests/journeys/screen_reading.h"
+
+namespace journeys {
+namespace {
+
+using namespace screens;
+
+// The toolbar's dark column along the window's left edge, where no control's white glyph lies: its top
+// and its bottom end; the end is the window's height when it runs off the window.
+struct ToolbarSpan {
+    double top = 0, end = 0;
+};
+ToolbarSpan toolbarSpan(const cg::ImagePtr& screen, double height) {
+    ToolbarSpan span{height, height};
+    double y = 50;
+    while (y < height && isPaper(colourAt(screen, {2, y}))) ++y;
+    span.top = y;
+    while (y < height && !isPaper(colourAt(screen, {2, y}))) ++y;
+    span.end = y;
+    return span;
+}
+
+RegisteredScript everyControl("every-toolbar-control", [](JourneyDriver& d) {
+    const cg::Size size = d.screenSize();
+    pastTheUpsell(d);
+    d.click(organizerTile(0), "open the first page");
+    const auto page = d.screen();
+    d.check(isPaper(colourAt(page, {size.width / 2, size.height / 2})), "the page opens");
+    // The header's share button sits at the right end of the header.
+    const cg::Point share{size.width - (1024 - kShare.x), kShare.y};
+    d.click(share, "share button");
+    d.check(differingPixels(page, d.screen(), {size.width - 330, 44, 330, 230}) > 1000, "the share menu opens");
+    d.click(share, "share button again");
+    // The toolbar ends inside the window, and its last control (folding the toolbar) answers.
+    const auto before = d.screen();
+    const ToolbarSpan toolbar = toolbarSpan(before, size.height);
+    d.check(toolbar.end < size.height - 4, "the toolbar ends inside the window");
+    if (toolbar.end >= size.height - 4) return;
+    const cg::Point last{35, toolbar.end - 41};
+    d.click(last, "the toolbar's last control");
+    d.check(differingPixels(before, d.screen(), {0, toolbar.top, 70, toolbar.end - toolbar.top - 60}) > 2000,
+            "the toolbar folds");
+    // Folded, it leaves a small tab at the window's edge, which unfolds it.
+    const ToolbarSpan tab = toolbarSpan(d.screen(), size.height);
+    d.check(tab.end - tab.top < 80, "a small tab stands for the folded toolbar");
+    d.click({8, (tab.top + tab.end) / 2}, "unfold the toolbar");
+    d.check(toolbarSpan(d.screen(), size.height).top == toolbar.top, "the toolbar is back");
+    // Every control above it answers too: the eraser, the layers, the draw tool (where they lie below
+    // the toolbar's top in a 1024 × 768 window).
+    const double top768 = 66;
+    for (const cg::Point control : {kEraser, kLayers, kDrawTool}) {
+        const auto shown = d.screen();
+        d.click({control.x, toolbar.top + control.y - top768}, "a toolbar control");
+        d.check(differingPixels(shown, d.screen(), {0, 44, size.width, size.height - 44}) > 200,
+                "a toolbar control answers");
+    }
+});
+
+class WindowSizeJourney : public JourneyTest {};
+
+// Waits for the small-window layout mend ([Z2]): the toolbar runs off an 800 × 600 window.
+TEST_F(WindowSizeJourney, DISABLED_EveryToolbarControlAt800x600) {
+    EXPECT_EQ(runApp("every-toolbar-control", home(), {800, 600}).exitCode, 0);
+}
+
+TEST_F(WindowSizeJourney, EveryToolbarControlAt1920x1080) {
+    EXPECT_EQ(runApp("every-toolbar-control", home(), {1920, 1080}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace journeys
