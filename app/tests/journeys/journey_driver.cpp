@@ -1,6 +1,7 @@
 #include "app/tests/journeys/journey_driver.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -76,7 +77,7 @@ void JourneyDriver::settleAfter(const std::string& step, bool settle) {
     }
 }
 
-void JourneyDriver::click(cg::Point p, const std::string& step) {
+void JourneyDriver::click(cg::Point p, const std::string& step, bool settle) {
     auto w = mainWindow();
     check(w != nullptr, "a window to click in");
     if (!w) return;
@@ -84,8 +85,7 @@ void JourneyDriver::click(cg::Point p, const std::string& step) {
     sendFrame();
     sendFrame();
     host_.sendMouseForTesting(w, host::MouseAction::Release, p);
-    waitForIdle();
-    picture(step);
+    settleAfter(step, settle);
 }
 
 void JourneyDriver::mouseDrag(const std::vector<cg::Point>& path, const std::string& step, bool settle) {
@@ -269,6 +269,12 @@ void JourneyDriver::quit() {
     // The saves at quit run on real time, as they do when a person quits.
     ns::RunLoop::main().setClock(ns::SystemClock::shared());
     host_.quit();
+}
+
+void JourneyDriver::killNow() {
+    picture("killed");
+    std::raise(SIGKILL);
+    std::abort();
 }
 
 }  // namespace journeys

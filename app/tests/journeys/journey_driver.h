@@ -34,7 +34,8 @@ public:
     JourneyDriver(host::DesktopHost& host, std::filesystem::path picturesDir, std::filesystem::path keepsakesDir);
 
     // --- Input (window coordinates, which are the screen's) ----------------------------------------
-    void click(cg::Point p, const std::string& step = "click");
+    // Without `settle` the next input follows in the very next frame.
+    void click(cg::Point p, const std::string& step = "click", bool settle = true);
     // The left button pressed at the first point, moved through the others one frame apart, released.
     // Without `settle` the next input follows in the very next frame, as a quick hand's does.
     void mouseDrag(const std::vector<cg::Point>& path, const std::string& step = "drag", bool settle = true);
@@ -84,6 +85,8 @@ public:
 
     // Closes the application as the desktop does at log-out: it saves, then the host returns.
     void quit();
+    // Ends the process at once, as kill -9 does: nothing more is saved.
+    [[noreturn]] void killNow();
 
 private:
     void frame();
