@@ -24,8 +24,8 @@ constexpr cg::Point kShareMenuShare{863, 133};
 constexpr cg::Point kShareMenuEmail{863, 183};
 constexpr cg::Point kSheetOpenIn{867, 81};
 constexpr cg::Point kSheetSaveToPictures{863, 132};
-// The first program of the "Open In" menu, which opens under the sheet's item.
-constexpr cg::Point kOpenInFirstProgram{867, 140};
+// The first program of the "Open In" menu, which opens where the sheet's item was.
+constexpr cg::Point kOpenInFirstProgram{884, 88};
 // The message window.
 constexpr cg::Point kMessageTo{509, 69};
 constexpr cg::Point kMessageSend{991, 21};
@@ -62,7 +62,9 @@ RegisteredScript openIn("open-in", [](JourneyDriver& d) {
     d.click(kShareMenuShare, "share");
     const auto sheet = d.screen();
     d.click(kSheetOpenIn, "open in another program");
-    d.check(differingPixels(sheet, d.screen(), kPaper) > 500, "the menu of programs shows");
+    // The menu comes once the sheet has gone.
+    d.wait(2);
+    d.check(differingPixels(sheet, d.screen(), {760, 70, 250, 36}) > 100, "the menu of programs shows");
     d.click(kOpenInFirstProgram, "the default program");
     d.click(kShare, "share button");
     d.check(!isPaper(colourAt(d.screen(), kShareMenuEmail)), "the share menu opens");
@@ -70,9 +72,7 @@ RegisteredScript openIn("open-in", [](JourneyDriver& d) {
 
 class ShareJourney : public JourneyTest {};
 
-// Found by this journey: "Open In..." closes the sheet and shows no menu of programs, nothing is handed
-// over, and the next click on the share button is swallowed.
-TEST_F(ShareJourney, DISABLED_OpenInHandsThePageToTheDefaultProgram) {
+TEST_F(ShareJourney, OpenInHandsThePageToTheDefaultProgram) {
     EXPECT_EQ(runApp("open-in", home()).exitCode, 0);
     const auto launched = launchedPrograms(home());
     ASSERT_EQ(launched.size(), 1u);
