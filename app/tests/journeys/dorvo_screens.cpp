@@ -20,6 +20,11 @@ void pastTheUpsell(JourneyDriver& d) {
     d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "the organizer shows its first page");
 }
 
+void openTheFirstPage(JourneyDriver& d) {
+    pastTheUpsell(d);
+    d.click(organizerTile(0), "open the first page");
+}
+
 std::vector<cg::Point> line(cg::Point from, cg::Point to, int count) {
     std::vector<cg::Point> points;
     for (int i = 0; i <= count; ++i)

@@ -41,6 +41,8 @@ inline const cg::Rect kPaper{140, 50, 884, 718};
 
 // From the first launch's upsell page to the organizer at rest.
 void pastTheUpsell(JourneyDriver& d);
+// From the first launch into the organizer's first page.
+void openTheFirstPage(JourneyDriver& d);
 // A straight horizontal line of samples, `count` of them.
 std::vector<cg::Point> line(cg::Point from, cg::Point to, int count = 30);
 std::vector<PenSample> penLine(cg::Point from, cg::Point to, double pressure, int count = 30);

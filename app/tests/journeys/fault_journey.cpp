@@ -28,8 +28,7 @@ void drawStrokes(JourneyDriver& d, int count) {
 
 // The page opens after a relaunch and shows every one of `count` strokes.
 void checkStrokesAfterRelaunch(JourneyDriver& d, int count) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the page");
+    openTheFirstPage(d);
     const auto page = d.screen();
     d.check(isPaper(colourAt(page, {600, 700})), "the page opens");
     for (int i = 0; i < count; ++i)
@@ -38,8 +37,7 @@ void checkStrokesAfterRelaunch(JourneyDriver& d, int count) {
 
 // Quit while the page closing is still saving.
 RegisteredScript quitDuringSave("quit-during-save", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the page");
+    openTheFirstPage(d);
     drawStrokes(d, 3);
     d.click(kBack, "back, and at once", false);
 });
@@ -50,31 +48,24 @@ class FaultJourney : public JourneyTest {};
 
 TEST_F(FaultJourney, QuitDuringASaveKeepsThePage) {
     ASSERT_EQ(runApp("quit-during-save", home()).exitCode, 0);
-    int unreadable = 0;
-    const auto drawings = keptDrawings(home(), &unreadable);
-    EXPECT_EQ(unreadable, 0);
-    ASSERT_EQ(drawings.size(), 1u);
-    EXPECT_EQ(drawings.front().figures, 3u);
+    EXPECT_EQ(figuresOfTheOnlyPage(home()), 3);
     EXPECT_EQ(runApp("three-strokes-there", home()).exitCode, 0);
 }
 
 // Killed after the n-th stroke of a session (n from the script's name); the strokes before are kept.
 constexpr int kKillPoints[] = {1, 4, 7};
 RegisteredScript killedAfter1("killed-after-1", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the page");
+    openTheFirstPage(d);
     drawStrokes(d, 1);
     d.killNow();
 });
 RegisteredScript killedAfter4("killed-after-4", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the page");
+    openTheFirstPage(d);
     drawStrokes(d, 4);
     d.killNow();
 });
 RegisteredScript killedAfter7("killed-after-7", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the page");
+    openTheFirstPage(d);
     drawStrokes(d, 7);
     d.killNow();
 });
@@ -98,8 +89,7 @@ TEST_F(FaultJourney, DISABLED_KilledMidSessionKeepsEveryFinishedStroke) {
 // A full disk when the page closes: an alert says so in words, the page stays open, and a later close,
 // with room again, saves it.
 RegisteredScript fullDisk("full-disk-at-close", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the page");
+    openTheFirstPage(d);
     drawStrokes(d, 2);
     const auto page = d.screen();
     ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) {

@@ -16,8 +16,7 @@ using namespace screens;
 const cg::Rect kSquare{640, 480, 200, 160};
 
 RegisteredScript firstLaunch("first-launch", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     const auto blank = d.screen();
     d.check(inkIn(blank, kPaper) == 0, "the new page is blank");
 
@@ -83,8 +82,7 @@ RegisteredScript firstLaunch("first-launch", [](JourneyDriver& d) {
 
 // Pen pressure makes a line wider: three strokes of rising pressure are of rising width.
 RegisteredScript risingPressure("rising-pressure", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     int widths[3];
     for (int i = 0; i < 3; ++i) {
         const double y = 150 + 80 * i;

@@ -43,4 +43,11 @@ std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* un
     return drawings;
 }
 
+int figuresOfTheOnlyPage(const std::filesystem::path& home) {
+    int unreadable = 0;
+    const auto drawings = keptDrawings(home, &unreadable);
+    if (unreadable != 0 || drawings.size() != 1) return -1;
+    return static_cast<int>(drawings.front().figures);
+}
+
 }  // namespace journeys

@@ -24,4 +24,8 @@ struct KeptDrawing {
 // and counted in `unreadable`.
 std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* unreadable = nullptr);
 
+// The figures of the one page the store holds, read back by the drawing core; -1 when there is not
+// exactly one page or its drawing does not load.
+int figuresOfTheOnlyPage(const std::filesystem::path& home);
+
 }  // namespace journeys

@@ -42,8 +42,7 @@ int redOfTheDeleteButton(const cg::ImagePtr& screen) {
 }
 
 RegisteredScript layers("layers", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     d.penStroke(penLine({300, kFirstY}, {650, kFirstY}, 0.5), 0, "stroke on the first layer");
     d.click(kLayers, "layers panel");
     d.click({99, 561}, "add a layer");

@@ -91,8 +91,7 @@ RegisteredScript organizerRelaunched("organizer-relaunched", [](JourneyDriver& d
 });
 
 RegisteredScript duplicate("duplicate", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     d.penStroke(penLine({200, 200}, {650, 200}, 0.5), 0, "pen stroke");
     d.click(kBack, "back to the organizer");
     d.click(kOrganizerDuplicate, "duplicate");

@@ -31,8 +31,7 @@ constexpr cg::Point kMessageTo{509, 69};
 constexpr cg::Point kMessageSend{991, 21};
 
 RegisteredScript share("share", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     d.penStroke(penLine({300, 200}, {650, 200}, 0.5), 0, "pen stroke");
     d.mouseDrag(outline({400, 350, 300, 250}), "a shape");
 
@@ -55,8 +54,7 @@ RegisteredScript share("share", [](JourneyDriver& d) {
 // "Open In" offers the desktop's default program in a menu; choosing it hands the page over, and the
 // share button opens its menu again at the first click.
 RegisteredScript openIn("open-in", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     d.penStroke(penLine({300, 200}, {650, 200}, 0.5), 0, "pen stroke");
     d.click(kShare, "share button");
     d.click(kShareMenuShare, "share");

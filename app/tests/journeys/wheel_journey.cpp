@@ -16,8 +16,7 @@ namespace {
 using namespace screens;
 
 RegisteredScript wheelAndTrackpad("wheel-and-trackpad", [](JourneyDriver& d) {
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     d.penStroke(penLine({300, 400}, {650, 400}, 0.5), 0, "the one stroke");
     // Wheel pans at the edges and beside the toolbar.
     const cg::Point places[] = {{1012, 400}, {500, 760}, {84, 400}, {500, 52}, {84, 740}};
@@ -44,11 +43,7 @@ class WheelJourney : public JourneyTest {};
 // Waits for the wheel-drawing mend ([I1]).
 TEST_F(WheelJourney, DISABLED_PanAndZoomDrawNothing) {
     ASSERT_EQ(runApp("wheel-and-trackpad", home()).exitCode, 0);
-    int unreadable = 0;
-    const auto drawings = keptDrawings(home(), &unreadable);
-    EXPECT_EQ(unreadable, 0);
-    ASSERT_EQ(drawings.size(), 1u);
-    EXPECT_EQ(drawings.front().figures, 1u);
+    EXPECT_EQ(figuresOfTheOnlyPage(home()), 1);
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ ToolbarSpan toolbarSpan(const cg::ImagePtr& screen, double height) {
 
 RegisteredScript everyControl("every-toolbar-control", [](JourneyDriver& d) {
     const cg::Size size = d.screenSize();
-    pastTheUpsell(d);
-    d.click(organizerTile(0), "open the first page");
+    openTheFirstPage(d);
     const auto page = d.screen();
     d.check(isPaper(colourAt(page, {size.width / 2, size.height / 2})), "the page opens");
     // The header's share button sits at the right end of the header.
