@@ -79,7 +79,7 @@ TEST_F(FaultJourney, DISABLED_KilledMidSessionKeepsEveryFinishedStroke) {
         const auto killed = runApp("killed-after-" + std::to_string(n), home());
         ASSERT_EQ(killed.signal, SIGKILL);
         EXPECT_EQ(runApp("strokes-there-" + std::to_string(n), home()).exitCode, 0) << "killed after " << n;
-        // The next session starts from what the relaunch kept.
+        // Each kill point starts on a fresh data root.
         std::error_code ignored;
         std::filesystem::remove_all(home(), ignored);
         std::filesystem::create_directories(home(), ignored);
