@@ -5,6 +5,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/orientation.h"
+#include "platform/uikit/screen.h"
 #include "platform/uikit/text_field.h"
 #include "platform/uikit/window.h"
 
@@ -53,12 +54,20 @@ cg::Rect boundsForOrientation(int orientation, cg::Size size) {
     return {0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height};
 }
 
+float turnAngleForOrientation(int orientation, cg::Size size) {
+    return angleForOrientation(turnNeededFor(orientation, size));
+}
+
 void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size) {
-    view.setTransform(cg::AffineTransform::makeRotation(angleForOrientation(turnNeededFor(orientation, size))));
+    view.setTransform(cg::AffineTransform::makeRotation(turnAngleForOrientation(orientation, size)));
     view.setBounds(boundsForOrientation(orientation, size));
 }
 
-float angleOfViewInWorld(const ui::View*) { return angleForOrientation(currentInterfaceOrientation); }
+float angleOfViewInWorld(const ui::View*) {
+    const auto screen = ui::Screen::mainScreen();
+    return screen ? turnAngleForOrientation(currentInterfaceOrientation, screen->bounds().size)
+                  : angleForOrientation(currentInterfaceOrientation);
+}
 
 std::shared_ptr<KPXAutorotateNavigationController> KPXAutorotateNavigationController::make(
     const ui::ViewControllerPtr& root) {

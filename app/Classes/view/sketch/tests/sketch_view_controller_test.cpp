@@ -371,3 +371,23 @@ TEST_F(SketchViewControllerTest, AHiddenScreenLetsItsViewGoAndBuildsItAgain) {
     EXPECT_EQ(editingView().target(), &drawing().layers());
     EXPECT_EQ(controller->view()->subviews().size(), 5u);
 }
+
+TEST_F(SketchViewControllerTest, AWindowChangingShapeLaysTheScreenOutButNeverTurnsTheDrawing) {
+    host.resizeWindow(window, {1024, 768});
+    showScreen();
+    const auto transform = state().viewTransform();
+    const cg::Size sizes[] = {{768, 1024}, {1024, 768}, {768, 1024}, {1024, 768}, {1920, 1080}, {800, 600}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(ns::format("%gx%g", size.width, size.height));
+        parts.log->calls.clear();
+        host.resizeWindow(window, size);
+        host.step(0.5);
+        EXPECT_TRUE(near(state().viewTransform(), transform)) << "the page keeps its orientation";
+        EXPECT_TRUE(near(editingView().transform(), cg::AffineTransform::identity()));
+        const auto b = controller->view()->bounds();
+        EXPECT_EQ(b.size, size) << "the screen fills the window";
+        EXPECT_EQ(editingView().frame(), b);
+        EXPECT_TRUE(parts.log->contains(ns::format("toolbar.positionNav %gx%g 44", size.width, size.height)))
+            << "the toolbar is laid out for the new size";
+    }
+}
