@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/format.h"
 #include "app/Classes/control/commands/layer_commands.h"
+#include "app/Classes/control/commands/undo_redo_commands.h"
 #include "app/Classes/view/nav/layers/tests/layers_panel_fixture.h"
 #include "platform/foundation/atomic_file.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
@@ -72,12 +74,56 @@ TEST_F(LayersPanelTouchTest, TargetsOfARowMove) {
     EXPECT_EQ(target(0, 3), 2) << "the top row dropped on the photo place lands on the lowest drawing row";
     EXPECT_EQ(target(0, 1), 1);
     EXPECT_EQ(target(1, 0), 0);
-    // The expanded row (row 1) dragged: a proposed 2 becomes 1, a proposed 0 stays 0.
+    // The expanded row (row 1) goes where it is proposed, down as well as up.
     SetActiveLayerCommand::performWithIndex(2);
     settle();
     ASSERT_EQ(expandedRow(), 1);
-    EXPECT_EQ(target(1, 2), 1);
+    EXPECT_EQ(target(1, 2), 2);
     EXPECT_EQ(target(1, 0), 0);
+    EXPECT_EQ(target(1, 3), 2) << "never onto the photo row";
+}
+
+// The selected (expanded) row dragged by its handle until its middle is past the middle of the row it
+// goes to: it moves down as well as up, and each move is one undo step.
+TEST_F(LayersPanelTouchTest, TheSelectedRowMovesDownAndUpEachAsOneUndoStep) {
+    showFourRows();
+    SetActiveLayerCommand::performWithIndex(3);
+    settle();
+    ASSERT_EQ(expandedRow(), 0);
+    const auto start = pageOrder();
+    const auto dragMiddle = [&](int from, int to) {
+        auto cell = cellAt(from);
+        ASSERT_TRUE(cell && cell->isShowingReorderControl());
+        const cg::Point grip = centerOf(*cell->reorderControl());
+        const cg::Rect source = table()->rectForRowAtIndexPath(at(from));
+        const cg::Rect dest = table()->rectForRowAtIndexPath(at(to));
+        const cg::Float dy = dest.midY() - source.midY() + (to > from ? 4 : -4);
+        host.drag(window, grip, {grip.x, grip.y + dy}, 20, 0.6);
+        settle();
+    };
+    const struct {
+        int from, to;
+    } moves[] = {{0, 1}, {0, 2}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(ns::format("%d to %d", m.from, m.to));
+        artwork::Layer* moved = panel->panelRows()[static_cast<std::size_t>(m.from)]->layer();
+        const int undosBefore = state().undoCount();
+        dragMiddle(m.from, m.to);
+        EXPECT_EQ(panel->panelRows()[static_cast<std::size_t>(m.to)]->layer(), moved) << "the row stays where dropped";
+        EXPECT_EQ(rowLayers(), pageOrder());
+        EXPECT_EQ(state().undoCount(), undosBefore + 1);
+        // And back up again.
+        dragMiddle(m.to, m.from);
+        EXPECT_EQ(pageOrder(), start);
+        EXPECT_EQ(state().undoCount(), undosBefore + 2);
+        UndoDrawingCommand::perform();
+        settle();
+        EXPECT_EQ(panel->panelRows()[static_cast<std::size_t>(m.to)]->layer(), moved) << "one undo takes back one move";
+        UndoDrawingCommand::perform();
+        settle();
+        EXPECT_EQ(pageOrder(), start);
+        EXPECT_EQ(rowLayers(), start);
+    }
 }
 
 TEST_F(LayersPanelTouchTest, DraggedRowReordersByChildIndices) {
