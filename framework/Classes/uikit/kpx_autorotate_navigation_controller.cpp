@@ -5,7 +5,6 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/orientation.h"
-#include "platform/uikit/screen.h"
 #include "platform/uikit/text_field.h"
 #include "platform/uikit/window.h"
 
@@ -63,11 +62,7 @@ void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size) {
     view.setBounds(boundsForOrientation(orientation, size));
 }
 
-float angleOfViewInWorld(const ui::View*) {
-    const auto screen = ui::Screen::mainScreen();
-    return screen ? turnAngleForOrientation(currentInterfaceOrientation, screen->bounds().size)
-                  : angleForOrientation(currentInterfaceOrientation);
-}
+float angleOfViewInWorld(const ui::View*) { return angleForOrientation(currentInterfaceOrientation); }
 
 std::shared_ptr<KPXAutorotateNavigationController> KPXAutorotateNavigationController::make(
     const ui::ViewControllerPtr& root) {

@@ -24,8 +24,7 @@ void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size);
 // or none for a sideways orientation of a size already wider than tall (a desktop window's shape, where
 // nothing was turned).
 float turnAngleForOrientation(int orientation, cg::Size size);
-// The turn, as above, of the last valid device orientation any autorotating controller saw on the main
-// screen's shape; the view is not consulted.
+// The angle of the last valid device orientation any autorotating controller saw; the view is not consulted.
 float angleOfViewInWorld(const ui::View* view);
 
 class KPXAutorotateNavigationController : public ui::NavigationController,

@@ -258,6 +258,8 @@ TEST_F(SketchViewControllerTest, CloseSavesThePageAndClearsTheEditingState) {
 }
 
 TEST_F(SketchViewControllerTest, PadRotationTurnsTheViewsAndTheDrawingOnlyForARealTurn) {
+    // A portrait screen whose interface turns sideways: the device itself turned.
+    host.resizeWindow(window, {768, 1024});
     showScreen();
     const auto before = state().viewTransform();
     // A turn to the orientation that is already current changes nothing.
@@ -334,6 +336,7 @@ TEST_F(SketchViewControllerTest, StylusButtons) {
 }
 
 TEST_F(SketchViewControllerTest, BrushDisplayIsMadeOnceAndGetsRootViewPoints) {
+    host.resizeWindow(window, {768, 1024});
     showScreen();
     ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
     controller->updateUiInterface(3);
