@@ -348,8 +348,11 @@ void NavMainView::createSettingsFlyouts() {
         flyout->setFrame(f);
         flyout->setAlpha(0);
     }
-    // The lower buttons stay above a flyout that reaches down beside them in a short window.
-    for (const ui::ViewPtr& button : {ui::ViewPtr(panMoveButton_), ui::ViewPtr(closeNavButton_), ui::ViewPtr(openNavButton_)})
+    // The column's buttons stay above the flyouts: a flyout's top reaches up behind the undo and redo
+    // control, and in a short window its side reaches down beside the lower buttons.
+    for (const ui::ViewPtr& button :
+         {ui::ViewPtr(drawingToolButton_), ui::ViewPtr(eraseButton_), ui::ViewPtr(layersButton_), ui::ViewPtr(undoRedoButton_),
+          ui::ViewPtr(panMoveButton_), ui::ViewPtr(closeNavButton_), ui::ViewPtr(openNavButton_)})
         navContainer_->bringSubviewToFront(button.get());
     auto self = std::static_pointer_cast<NavMainView>(shared_from_this());
     navSettingsBrush_->setColorPickerSliderDelegate(self);
