@@ -9,6 +9,7 @@
 #include "framework/Classes/model/kpx_errors.h"
 #include "framework/Classes/services/kpx_error_presenter.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
+#include "platform/foundation/exception.h"
 
 namespace {
 
