@@ -21,7 +21,7 @@ protected:
         const std::string tool = home + "/xdg-mime";
         std::ofstream(tool) << "#!/bin/sh\n"
                                "echo \"$@\" >> '" << log << "'\n"
-                               "case \"$4\" in\n"
+                               "case \"$3\" in\n"
                                "  x-scheme-handler/https|x-scheme-handler/http) echo browser.desktop ;;\n"
                                "  x-scheme-handler/broken) exit 3 ;;\n"
                                "esac\n";
