@@ -21,7 +21,7 @@
 namespace kpx::testing {
 namespace {
 
-class Organizer : public KPXOrganizerViewController {
+class OrganizerOverOwnMediator : public KPXOrganizerViewController {
 public:
     std::shared_ptr<KPXOrganizerDataMediator> organizerDataMediator() const override { return mediator; }
     std::shared_ptr<KPXOrganizerDataModelMediator> mediator;
@@ -37,7 +37,7 @@ protected:
         drain();
         window = host.makeWindow();
         host.resizeWindow(window, {1024, 768});
-        controller = std::make_shared<Organizer>();
+        controller = std::make_shared<OrganizerOverOwnMediator>();
         controller->mediator = std::make_shared<KPXOrganizerDataModelMediator>();
         controller->mediator->setOrganizer(controller);
         controller->mediator->init();
@@ -101,7 +101,7 @@ protected:
 
     host::HeadlessHost host;
     ui::WindowPtr window;
-    std::shared_ptr<Organizer> controller;
+    std::shared_ptr<OrganizerOverOwnMediator> controller;
     std::shared_ptr<KPXOrganizerView> view;
 };
 
