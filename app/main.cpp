@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Classes/brelk_app_delegate.h"
+#include "platform/foundation/selector_check.h"
 #include "platform/host/desktop_host.h"
 #include "xplat/libs/sketch/v1/src/base/heap_retention.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 int dorvoMain(int argc, char** argv) {
     base::keepHeapBetweenStrokes();
+#ifdef NDEBUG
+    // A user's session logs a selector nobody answers rather than ending; debug builds and tests stop.
+    ns::setSelectorChecksRaise(false);
+#endif
     host::DesktopHost host(argc, argv);
     return host.run(BrelkAppDelegate::make());
 }
