@@ -194,7 +194,11 @@ void NavMainView::fitColumnToHeight(double available) {
     navContainer_->setFrame(container);
     cg::Rect background = menuBackground_->frame();
     background.size.height = d.backgroundHeight - columnShortfall_;
-    menuBackground_->setFrame(background);
+    if (background != menuBackground_->frame()) {
+        menuBackground_->setFrame(background);
+        // Drawn at the size it had: stretched again to the new height.
+        menuBackground_->setNeedsDisplay();
+    }
     moveTo(*panMoveButton_, d.panMoveY - columnShortfall_);
     moveTo(*closeNavButton_, d.closeY - columnShortfall_);
     moveTo(*openNavButton_, d.openY - columnShortfall_);

@@ -111,6 +111,14 @@ TEST_F(ToolbarOnDrawingScreenTest, EveryControlIsReachableInEveryWindowSize) {
                 auto hit = window->hitTest({r.midX(), r.midY()}, nullptr);
                 EXPECT_TRUE(hit && hit->isDescendantOfView(control.get())) << name << " is covered";
             }
+            // The bar's dark background reaches down behind the collapse button.
+            const auto& close = toolbar->closeNavButton();
+            const cg::Rect c = close->convertRectToView(close->bounds(), nullptr);
+            const auto& bg = toolbar->menuBackground();
+            const cg::Rect b = bg->convertRectToView(bg->bounds(), nullptr);
+            auto image = host.snapshot(window);
+            const auto px = image->pixel(static_cast<std::size_t>(b.midX()), static_cast<std::size_t>(c.minY() - 2));
+            EXPECT_LT(int(px[0]) + px[1] + px[2], 3 * 120) << "the background is drawn at its new height";
             // Collapsed, the tab that opens the bar again is inside the window too.
             host.tap(window, centerOf(*toolbar->closeNavButton()));
             host.step(1);
