@@ -1,5 +1,6 @@
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Classes/control/commands/open_url_command.h"
@@ -182,7 +183,9 @@ void PlumoUpsellViewController::updateImageView() {
         imageView_->setFrame({std::floor((view()->bounds().width() - fitted.width) / 2), 0, fitted.width, fitted.height});
         return;
     }
-    imageView_->setFrame({0, 0, size.width, size.height});
+    // A window wider than the screen it was drawn for has the picture in its middle, over the texts.
+    imageView_->setFrame({std::max<cg::Float>(0, std::floor((view()->bounds().width() - size.width) / 2)), 0, size.width,
+                          size.height});
 }
 
 cg::Float PlumoUpsellViewController::textsHeight() const {

@@ -151,6 +151,7 @@ TEST_F(Upsell, InAnyWindowFromEightHundredBySixHundredTheTextsEndAboveTheButtons
         const cg::Rect get = u->getTavexPlumoButton()->frame();
         const cg::Rect exit = u->exitButton()->frame();
         EXPECT_GT(picture.height(), 0);
+        EXPECT_NEAR(picture.midX(), size.width / 2, 1) << "the picture in the middle";
         EXPECT_LE(picture.maxY(), heading.minY());
         EXPECT_LE(heading.maxY(), body.minY());
         EXPECT_LE(body.maxY(), get.minY()) << "the description runs into the buttons";
