@@ -2,9 +2,11 @@
 
 #include "platform/foundation/format.h"
 #include "app/Classes/model/tests/page_test_drawings.h"
+#include "app/Classes/view/nav/drawing_tools/nav_drawing_tool_button.h"
 #include "app/Classes/view/nav/flyouts/nav_settings_brush.h"
 #include "app/Classes/view/nav/nav_main_view.h"
 #include "app/Classes/view/nav/toolbar/nav_container_view.h"
+#include "app/Classes/view/nav/toolbar/nav_pan_move_button.h"
 #include "app/Classes/view/nav/toolbar/pop_out_undo_redo_button.h"
 #include "app/Classes/view/sketch/tests/sketch_screen_fixture.h"
 
@@ -96,11 +98,15 @@ TEST_F(ToolbarOnDrawingScreenTest, EveryControlIsReachableInEveryWindowSize) {
             auto brush = toolbar->navSettingsBrush();
             ASSERT_TRUE(brush);
             const std::pair<const char*, ui::ViewPtr> controls[] = {
-                {"drawing tool", toolbar->drawingToolButton()}, {"eraser", toolbar->eraseButton()},
-                {"layers", toolbar->layersButton()},           {"undo/redo", toolbar->undoRedoButton()},
-                {"pan/move", toolbar->panMoveButton()},        {"collapse", toolbar->closeNavButton()},
-                {"size", brush->sizeTouchSlider()},            {"opacity", brush->opacityTouchSlider()},
-                {"colour", brush->colorTouchSlider()}};
+                {"drawing tool", ui::ViewPtr(toolbar->drawingToolButton())},
+                {"eraser", ui::ViewPtr(toolbar->eraseButton())},
+                {"layers", ui::ViewPtr(toolbar->layersButton())},
+                {"undo/redo", ui::ViewPtr(toolbar->undoRedoButton())},
+                {"pan/move", ui::ViewPtr(toolbar->panMoveButton())},
+                {"collapse", ui::ViewPtr(toolbar->closeNavButton())},
+                {"size", ui::ViewPtr(brush->sizeTouchSlider())},
+                {"opacity", ui::ViewPtr(brush->opacityTouchSlider())},
+                {"colour", ui::ViewPtr(brush->colorTouchSlider())}};
             for (const auto& [name, control] : controls) {
                 ASSERT_TRUE(control) << name;
                 const cg::Rect r = control->convertRectToView(control->bounds(), nullptr);
