@@ -179,7 +179,8 @@ void PlumoUpsellViewController::updateImageView() {
     // texts under it still end above the buttons.
     const cg::Float room = std::floor(getButton_->frame().minY() - kTextsAboveButtons - textsHeight());
     if (size.height > room && room > 0 && size.height > 0) {
-        const cg::Size fitted{std::floor(size.width * room / size.height), room};
+        const cg::Float k = std::min(room / size.height, view()->bounds().width() / size.width);
+        const cg::Size fitted{std::floor(size.width * k), std::floor(size.height * k)};
         imageView_->setFrame({std::floor((view()->bounds().width() - fitted.width) / 2), 0, fitted.width, fitted.height});
         return;
     }

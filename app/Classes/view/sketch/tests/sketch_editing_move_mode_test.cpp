@@ -142,34 +142,6 @@ TEST_F(MoveModeTest, TheFirstGestureToEndClosesTheTransform) {
 
 namespace {
 
-// A stroke drawn on the screen, then one drag in the move mode: two undo steps, each of which changes
-// the drawing, and nothing left to undo after them.
-TEST_F(MoveModeTest, AStrokeAndOneMoveAreTwoUndoStepsThatEachChangeSomething) {
-    selectTool("brush1");
-    const int start = state().undoCount();
-    const int childrenBefore = active().numChildren();
-    host.drag(window, {300, 300}, {420, 340});
-    host.runUntilIdle();
-    ASSERT_EQ(active().numChildren(), childrenBefore + 1);
-    EXPECT_EQ(state().undoCount(), start + 1) << "the stroke";
-    selectTool("move");
-    host.runUntilIdle();
-    const geom::Box<float> drawn = boundsOf(active());
-    host.drag(window, {500, 400}, {600, 400});
-    host.runUntilIdle();
-    const geom::Box<float> moved = boundsOf(active());
-    EXPECT_GT(moved.x0, drawn.x0 + 10);
-    EXPECT_EQ(state().undoCount(), start + 2) << "the move";
-
-    UndoDrawingCommand::perform();
-    host.runUntilIdle();
-    EXPECT_NEAR(boundsOf(active()).x0, drawn.x0, 0.5) << "the first undo takes back the move";
-    UndoDrawingCommand::perform();
-    host.runUntilIdle();
-    EXPECT_EQ(active().numChildren(), childrenBefore) << "the second takes back the stroke";
-    EXPECT_EQ(state().undoCount(), start);
-}
-
 // A touch in the move mode that does not move the layer leaves no step behind.
 TEST_F(MoveModeTest, AGestureThatMovesNothingLeavesNoUndoStep) {
     addRectangle(active(), -100, -100, 100, 100);

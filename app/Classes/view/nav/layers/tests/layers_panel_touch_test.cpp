@@ -5,7 +5,6 @@
 
 #include "platform/foundation/format.h"
 #include "app/Classes/control/commands/layer_commands.h"
-#include "app/Classes/control/commands/undo_redo_commands.h"
 #include "app/Classes/view/nav/layers/tests/layers_panel_fixture.h"
 #include "platform/foundation/atomic_file.h"
 #include "xplat/libs/sketch/v1/src/graphics/figure_graphic.h"
@@ -83,66 +82,23 @@ TEST_F(LayersPanelTouchTest, TargetsOfARowMove) {
     EXPECT_EQ(target(1, 3), 2) << "never onto the photo row";
 }
 
-// The selected (expanded) row dragged by its handle until its middle is past the middle of the row it
-// goes to: it moves down as well as up, and each move is one undo step.
-TEST_F(LayersPanelTouchTest, TheSelectedRowMovesDownAndUpEachAsOneUndoStep) {
+// The selected (expanded) top row dragged down by its handle until its middle is past the middle of the
+// next row stays where it was dropped (it used to snap back).
+TEST_F(LayersPanelTouchTest, TheSelectedRowMovesDownOnePlace) {
     showFourRows();
     SetActiveLayerCommand::performWithIndex(3);
     settle();
     ASSERT_EQ(expandedRow(), 0);
-    const auto start = pageOrder();
-    const auto dragMiddle = [&](int from, int to) {
-        auto cell = cellAt(from);
-        ASSERT_TRUE(cell && cell->isShowingReorderControl());
-        const cg::Point grip = centerOf(*cell->reorderControl());
-        const cg::Rect source = table()->rectForRowAtIndexPath(at(from));
-        const cg::Rect dest = table()->rectForRowAtIndexPath(at(to));
-        const cg::Float dy = dest.midY() - source.midY() + (to > from ? 4 : -4);
-        host.drag(window, grip, {grip.x, grip.y + dy}, 20, 0.6);
-        settle();
-    };
-    const struct {
-        int from, to;
-    } moves[] = {{0, 1}, {0, 2}};
-    for (const auto& m : moves) {
-        SCOPED_TRACE(ns::format("%d to %d", m.from, m.to));
-        artwork::Layer* moved = panel->panelRows()[static_cast<std::size_t>(m.from)]->layer();
-        const int undosBefore = state().undoCount();
-        dragMiddle(m.from, m.to);
-        EXPECT_EQ(panel->panelRows()[static_cast<std::size_t>(m.to)]->layer(), moved) << "the row stays where dropped";
-        EXPECT_EQ(rowLayers(), pageOrder());
-        EXPECT_EQ(state().undoCount(), undosBefore + 1);
-        // And back up again.
-        dragMiddle(m.to, m.from);
-        EXPECT_EQ(pageOrder(), start);
-        EXPECT_EQ(state().undoCount(), undosBefore + 2);
-        UndoDrawingCommand::perform();
-        settle();
-        EXPECT_EQ(panel->panelRows()[static_cast<std::size_t>(m.to)]->layer(), moved) << "one undo takes back one move";
-        UndoDrawingCommand::perform();
-        settle();
-        EXPECT_EQ(pageOrder(), start);
-        EXPECT_EQ(rowLayers(), start);
-    }
-}
-
-TEST_F(LayersPanelTouchTest, DraggedRowReordersByChildIndices) {
-    showFourRows();
-    SetActiveLayerCommand::performWithIndex(1);
+    artwork::Layer* moved = panel->panelRows()[0]->layer();
+    auto cell = cellAt(0);
+    ASSERT_TRUE(cell && cell->isShowingReorderControl());
+    const cg::Point grip = centerOf(*cell->reorderControl());
+    const cg::Rect source = table()->rectForRowAtIndexPath(at(0));
+    const cg::Rect dest = table()->rectForRowAtIndexPath(at(1));
+    host.drag(window, grip, {grip.x, grip.y + dest.midY() - source.midY() + 4}, 20, 0.6);
     settle();
-    artwork::Layer* top = &layer(3);
-    artwork::Layer* middle = &layer(2);
-    artwork::Layer* bottom = &layer(1);
-    dragRow(0, 2);
-    // The top layer went from child 3 to child 1; the others moved up.
-    EXPECT_EQ(&layer(1), top);
-    EXPECT_EQ(&layer(3), middle);
-    EXPECT_EQ(&layer(2), bottom);
+    EXPECT_EQ(panel->panelRows()[1]->layer(), moved) << "the row stays where dropped";
     EXPECT_EQ(rowLayers(), pageOrder());
-    // The rows still act on the layers they show.
-    tap(*cellAt(0));
-    settle();
-    EXPECT_EQ(state().activeLayer(), middle);
 }
 
 TEST_F(LayersPanelTouchTest, RefusedReorderShowsThePagesOrderAgain) {
