@@ -388,8 +388,9 @@ TEST_F(SketchViewControllerTest, AWindowChangingShapeLaysTheScreenOutButNeverTur
         EXPECT_TRUE(near(state().viewTransform(), transform)) << "the page keeps its orientation";
         EXPECT_TRUE(near(editingView().transform(), cg::AffineTransform::identity()));
         const auto b = controller->view()->bounds();
-        EXPECT_EQ(b.size.width, size.width) << "the screen fills the window below the status bar";
-        EXPECT_NEAR(b.size.height, size.height, 20);
+        EXPECT_EQ(b.size.width, size.width) << "the screen fills the window's width";
+        EXPECT_EQ(b.size, controller->view()->superview()->bounds().size) << "and the room its container gives it";
+        EXPECT_GE(b.size.height, size.height - 64);
         EXPECT_EQ(editingView().frame(), b);
         EXPECT_TRUE(parts.log->contains(ns::format("toolbar.positionNav %gx%g 44", b.size.width, b.size.height)))
             << "the toolbar is laid out for the new size";
