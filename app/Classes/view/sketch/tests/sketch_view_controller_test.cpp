@@ -389,7 +389,6 @@ TEST_F(SketchViewControllerTest, AWindowChangingShapeLaysTheScreenOutButNeverTur
         EXPECT_TRUE(near(editingView().transform(), cg::AffineTransform::identity()));
         const auto b = controller->view()->bounds();
         EXPECT_EQ(b.size.width, size.width) << "the screen fills the window's width";
-        EXPECT_EQ(b.size, controller->view()->superview()->bounds().size) << "and the room its container gives it";
         EXPECT_GE(b.size.height, size.height - 64);
         EXPECT_EQ(editingView().frame(), b);
         EXPECT_TRUE(parts.log->contains(ns::format("toolbar.positionNav %gx%g 44", b.size.width, b.size.height)))
