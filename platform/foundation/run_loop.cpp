@@ -1,4 +1,5 @@
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/selector_check.h"
 
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Bloc
 
 std::shared_ptr<Timer> Timer::scheduledTimer(double interval, const ObjectPtr& target, const Selector& selector,
                                              Variant userInfo, bool repeats) {
+    if (target) requireSelector(*target, selector, "scheduledTimer");
     std::weak_ptr<Object> weakTarget = target;
     auto block = [weakTarget, selector](Timer& timer) {
         if (auto receiver = weakTarget.lock())
@@ -109,11 +111,13 @@ void RunLoop::performOnMainThread(std::function<void()> call, bool waitUntilDone
 }
 
 void RunLoop::performAfterDelay(const ObjectPtr& target, const Selector& selector, double delay) {
+    if (target) requireSelector(*target, selector, "performAfterDelay");
     addPerformRequest(target, selector, Variant(), nullptr, delay);
 }
 
 void RunLoop::performAfterDelay(const ObjectPtr& target, const Selector& selector, const Variant& argument,
                                 double delay) {
+    if (target) requireSelector(*target, selector, "performAfterDelay");
     addPerformRequest(target, selector, argument, nullptr, delay);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host/desktop_host.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QInputDevice>
@@ -7,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -35,6 +37,7 @@
 #include "platform/quartz/display_link.h"
 #include "platform/uikit/key_input.h"
 #include "platform/uikit/orientation.h"
+#include "platform/uikit/url_scheme_handlers.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/scroll_view.h"
 
@@ -250,12 +253,29 @@ protected:
 
     // Keys go to the first responder: Backspace deletes backward, Return and Enter are the return key, and
     // printable text is typed. Shortcuts (Ctrl, Meta) are not text.
+    // The editing keys move the caret, delete forward, select all and cancel; the paste shortcut types the
+    // clipboard's text.
     void keyPressEvent(QKeyEvent* e) override {
         bool taken = false;
+        if (e->matches(QKeySequence::Paste)) {
+            const QString pasted = QGuiApplication::clipboard()->text();
+            e->setAccepted(!pasted.isEmpty() && ui::sendPastedTextToFirstResponder(pasted.toStdString()));
+            return;
+        }
+        if (e->matches(QKeySequence::SelectAll)) {
+            e->setAccepted(ui::sendEditingKeyToFirstResponder(ui::EditingKey::SelectAll));
+            return;
+        }
         switch (e->key()) {
             case Qt::Key_Backspace: taken = ui::sendDeleteBackwardToFirstResponder(); break;
             case Qt::Key_Return:
             case Qt::Key_Enter: taken = ui::sendReturnToFirstResponder(); break;
+            case Qt::Key_Left: taken = ui::sendEditingKeyToFirstResponder(ui::EditingKey::Left); break;
+            case Qt::Key_Right: taken = ui::sendEditingKeyToFirstResponder(ui::EditingKey::Right); break;
+            case Qt::Key_Home: taken = ui::sendEditingKeyToFirstResponder(ui::EditingKey::Home); break;
+            case Qt::Key_End: taken = ui::sendEditingKeyToFirstResponder(ui::EditingKey::End); break;
+            case Qt::Key_Delete: taken = ui::sendEditingKeyToFirstResponder(ui::EditingKey::DeleteForward); break;
+            case Qt::Key_Escape: taken = ui::sendEditingKeyToFirstResponder(ui::EditingKey::Escape); break;
             default:
                 if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && isTypedText(e->text()))
                     taken = ui::sendTextToFirstResponder(e->text().toStdString());
@@ -479,6 +499,7 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
     app->setOpenURLHandler([](const std::string& url) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     });
+    ui::setURLSchemeQuery(ui::desktopHandlesURLScheme);
 
     impl_->loopTimer.setSingleShot(true);
     QObject::connect(&impl_->loopTimer, &QTimer::timeout, [this] { impl_->pumpLoop(); });

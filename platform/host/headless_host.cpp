@@ -9,6 +9,7 @@
 #include "platform/uikit/desktop_launcher.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
+#include "platform/uikit/url_scheme_handlers.h"
 #include "platform/uikit/gesture_recognizer.h"
 #include "platform/uikit/key_input.h"
 #include "platform/host/screen_image.h"
@@ -23,6 +24,7 @@ HeadlessHost::HeadlessHost() {
     ui::Screen::resetForTesting();
     ui::Application::resetForTesting();
     ui::resetOrientationsForTesting();
+    ui::setURLSchemeQuery(nullptr);
     launched_ = std::make_shared<std::vector<std::vector<std::string>>>();
     ui::setDesktopLauncher([launched = launched_](const std::vector<std::string>& argv) {
         launched->push_back(argv);
@@ -34,6 +36,7 @@ HeadlessHost::~HeadlessHost() {
     ca::TiledLayer::waitForAllTiles();
     ui::GestureArbiter::shared().reset();
     ui::setDesktopLauncher(nullptr);
+    ui::setURLSchemeQuery(nullptr);
 }
 
 void HeadlessHost::resizeWindow(const std::shared_ptr<ui::Window>& window, cg::Size size) {

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/uikit/url_scheme_handlers.h"
 #include "platform/uikit/window.h"
 
 namespace ui {
@@ -41,7 +42,10 @@ void Application::registerWindow(const std::shared_ptr<Window>& window) {
 bool Application::openURL(const std::string& url) { return openURLHandler_ ? openURLHandler_(url) : false; }
 
 bool Application::canOpenURL(const std::string& url) const {
-    return openURLHandler_ != nullptr && url.find(':') != std::string::npos;
+    // Only a scheme the desktop has a program for: a caller with a fallback page must learn it cannot.
+    if (!openURLHandler_) return false;
+    const auto scheme = urlScheme(url);
+    return scheme && urlSchemeIsHandled(*scheme);
 }
 
 BackgroundTaskIdentifier Application::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {

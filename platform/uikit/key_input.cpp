@@ -35,4 +35,21 @@ bool sendReturnToFirstResponder() {
     return sendToFirstResponder([](KeyInput& input) { input.returnKey(); });
 }
 
+bool sendEditingKeyToFirstResponder(EditingKey key) {
+    bool used = false;
+    const bool taken = sendToFirstResponder([&](KeyInput& input) { used = input.editingKey(key); });
+    return taken && used;
+}
+
+bool sendPastedTextToFirstResponder(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one break, one space
+        line.push_back(c == '\n' || c == '\r' || c == '\t' ? ' ' : c);
+    }
+    return sendTextToFirstResponder(line);
+}
+
 }  // namespace ui

@@ -7,6 +7,9 @@
 
 namespace ui {
 
+// The keys that edit without typing: caret moves, forward delete, select all, and Escape to cancel.
+enum class EditingKey { Left, Right, Home, End, DeleteForward, SelectAll, Escape };
+
 class KeyInput {
 public:
     virtual ~KeyInput() = default;
@@ -14,6 +17,8 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     virtual void returnKey() = 0;
+    // False when the responder has no use for the key.
+    virtual bool editingKey(EditingKey) { return false; }
 };
 
 // The first responder when it takes keys, else null.
@@ -23,5 +28,10 @@ KeyInput* firstResponderKeyInput();
 bool sendTextToFirstResponder(const std::string& text);
 bool sendDeleteBackwardToFirstResponder();
 bool sendReturnToFirstResponder();
+// False also when the first responder has no use for the key.
+bool sendEditingKeyToFirstResponder(EditingKey key);
+// Pasted text, typed over the selection; its line breaks and tabs become spaces (the fields that take
+// keys hold one line).
+bool sendPastedTextToFirstResponder(const std::string& text);
 
 }  // namespace ui

@@ -14,6 +14,7 @@ TextField::TextField(const cg::Rect& frame) : Control(frame) {}
 void TextField::setText(const std::string& text) {
     text_ = text;
     selection_ = {ns::utf16Length(text_), 0};
+    scrollToCaret();
     setNeedsDisplay();
 }
 
@@ -22,6 +23,7 @@ void TextField::setSelectedRange(TextRange range) {
     range.location = std::min(range.location, length);
     range.length = std::min(range.length, length - range.location);
     selection_ = range;
+    scrollToCaret();
     setNeedsDisplay();
 }
 
@@ -36,6 +38,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     units.replace(range.location, range.length, inserted);
     text_ = ns::fromUtf16(units);
     selection_ = {range.location + inserted.size(), 0};
+    scrollToCaret();
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEventEditingChanged);
     ns::NotificationCenter::defaultCenter()->post(TextFieldTextDidChangeNotification, self, {});
@@ -61,6 +64,52 @@ void TextField::deleteBackward() {
         range = {start, range.location - start};
     }
     replace(range, {});
+}
+
+namespace {
+
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+
+// One character before or after a UTF-16 offset: a surrogate pair is one character.
+std::size_t previousCharacter(const std::u16string& units, std::size_t offset) {
+    if (offset == 0) return 0;
+    std::size_t at = offset - 1;
+    if (at > 0 && isLowSurrogate(units[at]) && isHighSurrogate(units[at - 1])) --at;
+    return at;
+}
+
+std::size_t nextCharacter(const std::u16string& units, std::size_t offset) {
+    if (offset >= units.size()) return units.size();
+    std::size_t at = offset + 1;
+    if (at < units.size() && isHighSurrogate(units[offset]) && isLowSurrogate(units[at])) ++at;
+    return at;
+}
+
+}  // namespace
+
+bool TextField::editingKey(EditingKey key) {
+    if (!editing_) return false;
+    const std::u16string units = ns::toUtf16(text_);
+    const std::size_t start = selection_.location, end = selection_.location + selection_.length;
+    switch (key) {
+        case EditingKey::Left: setSelectedRange({selection_.length ? start : previousCharacter(units, start), 0}); break;
+        case EditingKey::Right: setSelectedRange({selection_.length ? end : nextCharacter(units, end), 0}); break;
+        case EditingKey::Home: setSelectedRange({0, 0}); break;
+        case EditingKey::End: setSelectedRange({units.size(), 0}); break;
+        case EditingKey::SelectAll: setSelectedRange({0, units.size()}); break;
+        case EditingKey::DeleteForward:
+            if (selection_.length) replace(selection_, {});
+            else if (start < units.size()) replace({start, nextCharacter(units, start) - start}, {});
+            break;
+        case EditingKey::Escape: {
+            auto self = shared_from_this();
+            if (text_ != textBeforeEditing_) replace({0, units.size()}, textBeforeEditing_);
+            resignFirstResponder();
+            break;
+        }
+    }
+    return true;
 }
 
 void TextField::returnKey() {
@@ -95,7 +144,9 @@ bool TextField::becomeFirstResponder() {
     const bool keyboardWasUp = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder()) != nullptr;
     if (!Control::becomeFirstResponder()) return false;
     editing_ = true;
+    textBeforeEditing_ = text_;
     selection_ = {ns::utf16Length(text_), 0};
+    scrollToCaret();
     if (!keyboardWasUp) postKeyboard(true);
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
@@ -110,6 +161,7 @@ bool TextField::resignFirstResponder() {
     if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
     if (!Control::resignFirstResponder()) return false;
     editing_ = false;
+    scrollX_ = 0;
     postKeyboard(false);
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
@@ -128,18 +180,42 @@ cg::Rect TextField::textLineRect() const {
     return {b.minX() + 6, b.midY() - lh / 2, std::max<cg::Float>(0, b.width() - 12), lh};
 }
 
+bool TextField::scrolls() const {
+    return editing_ && cg::measureText(text_, font_).width > textLineRect().width();
+}
+
 cg::Float TextField::xForOffset(std::size_t offset) const {
     const cg::Rect line = textLineRect();
     const cg::Float full = cg::measureText(text_, font_).width;
     cg::Float start = line.minX();
-    // Text wider than the line is drawn from its left edge (and truncated), whatever the alignment.
+    // Text wider than the line is drawn from its left edge (truncated, or scrolled while editing),
+    // whatever the alignment.
     if (full < line.width()) {
         if (alignment_ == cg::TextAlignment::Center) start = line.midX() - full / 2;
         else if (alignment_ == cg::TextAlignment::Right) start = line.maxX() - full;
     }
     const std::u16string units = ns::toUtf16(text_);
     const std::string prefix = ns::fromUtf16(units.substr(0, std::min(offset, units.size())));
-    return std::min(line.maxX(), start + cg::measureText(prefix, font_).width);
+    const cg::Float x = start + cg::measureText(prefix, font_).width;
+    if (scrolls()) return x - scrollX_;
+    return std::min(line.maxX(), x);
+}
+
+void TextField::scrollToCaret() {
+    if (!scrolls()) {
+        scrollX_ = 0;
+        return;
+    }
+    const cg::Rect line = textLineRect();
+    const cg::Float full = cg::measureText(text_, font_).width;
+    const std::u16string units = ns::toUtf16(text_);
+    const std::size_t caret = std::min(selection_.location + selection_.length, units.size());
+    const cg::Float x = cg::measureText(ns::fromUtf16(units.substr(0, caret)), font_).width;
+    // Room for the caret itself at the right end.
+    const cg::Float visible = line.width() - kCaretWidth;
+    if (x - scrollX_ > visible) scrollX_ = x - visible;
+    if (x - scrollX_ < 0) scrollX_ = x;
+    scrollX_ = std::clamp<cg::Float>(scrollX_, 0, std::max<cg::Float>(0, full + kCaretWidth - line.width()));
 }
 
 cg::Rect TextField::caretRect() const {
@@ -173,7 +249,17 @@ void TextField::drawRect(const cg::Rect&) {
         ctx->fillRect(selected);
     }
     ctx->setFillColor(empty ? cg::Color::gray(0.7) : textColor_);
-    ctx->drawText(empty ? placeholder_ : text_, line, font_, alignment_, cg::LineBreakMode::TruncateTail);
+    if (scrolls()) {
+        // The whole text, shifted so the caret's part shows; the line clips it.
+        ctx->saveGState();
+        ctx->clipToRect(line);
+        const cg::Float full = cg::measureText(text_, font_).width;
+        ctx->drawText(text_, {line.minX() - scrollX_, line.minY(), full + 1, line.height()}, font_,
+                      cg::TextAlignment::Left, cg::LineBreakMode::Clip);
+        ctx->restoreGState();
+    } else {
+        ctx->drawText(empty ? placeholder_ : text_, line, font_, alignment_, cg::LineBreakMode::TruncateTail);
+    }
     if (cg::Rect caret = caretRect(); !caret.isEmpty()) {
         ctx->setFillColor(cg::Color::rgb(0.26, 0.42, 0.95));
         ctx->fillRect(caret);

@@ -79,6 +79,10 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKey() override;
+    // Left and Right move the caret a character (or to the selection's edge), Home and End to the ends,
+    // Delete removes forward, Ctrl+A selects all, and Escape puts back the text editing began with and
+    // ends editing.
+    bool editingKey(EditingKey key) override;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -96,6 +100,9 @@ private:
     // The line the text is drawn in, and the x of a UTF-16 offset on it.
     cg::Rect textLineRect() const;
     cg::Float xForOffset(std::size_t offset) const;
+    // While editing text wider than its line, the line scrolls so that the caret stays on it.
+    void scrollToCaret();
+    bool scrolls() const;
     // Replaces the range after asking the delegate; false when it refuses.
     bool replace(TextRange range, const std::string& replacement);
     void postKeyboard(bool show);
@@ -108,6 +115,8 @@ private:
     std::weak_ptr<TextFieldDelegate> delegate_;
     TextRange selection_;
     bool editing_ = false;
+    std::string textBeforeEditing_;
+    cg::Float scrollX_ = 0;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

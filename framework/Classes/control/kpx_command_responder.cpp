@@ -3,12 +3,17 @@
 #include <utility>
 
 #include "framework/Classes/services/kpx_error_presenter.h"
+#include "platform/foundation/selector_check.h"
 
 // --- Base ------------------------------------------------------------------------------------------
 
 std::shared_ptr<KPXForwardingCommandResponder> KPXCommandResponder::withTarget(const ns::ObjectPtr& target,
                                                                               const ns::Selector& result,
                                                                               const ns::Selector& fault) {
+    if (target) {
+        if (!result.empty()) ns::requireSelector(*target, result, "KPXCommandResponder::withTarget");
+        if (!fault.empty()) ns::requireSelector(*target, fault, "KPXCommandResponder::withTarget");
+    }
     return std::make_shared<KPXForwardingCommandResponder>(target, result, target, fault);
 }
 

@@ -17,7 +17,9 @@ class KPXCommandResponder : public ns::Object {
 public:
     // Forwards results to `result` and faults to `fault` of the target (held weakly; a target that is
     // gone is not called). Either selector may be empty: that outcome is then ignored. The selectors
-    // name methods of the target that take one argument: the result object, or the error.
+    // name methods of the target that take one argument: the result object, or the error. A
+    // selector the target does not answer raises "NSInvalidArgumentException" here, where the
+    // mistake is made, rather than losing the outcome later.
     static std::shared_ptr<KPXForwardingCommandResponder> withTarget(const ns::ObjectPtr& target,
                                                                      const ns::Selector& result,
                                                                      const ns::Selector& fault);

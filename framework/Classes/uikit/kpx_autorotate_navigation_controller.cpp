@@ -53,8 +53,12 @@ cg::Rect boundsForOrientation(int orientation, cg::Size size) {
     return {0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height};
 }
 
+float turnAngleForOrientation(int orientation, cg::Size size) {
+    return angleForOrientation(turnNeededFor(orientation, size));
+}
+
 void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size) {
-    view.setTransform(cg::AffineTransform::makeRotation(angleForOrientation(turnNeededFor(orientation, size))));
+    view.setTransform(cg::AffineTransform::makeRotation(turnAngleForOrientation(orientation, size)));
     view.setBounds(boundsForOrientation(orientation, size));
 }
 

@@ -20,6 +20,10 @@ cg::Rect boundsForOrientation(int orientation, cg::Size size);
 // sideways orientation in a wider-than-tall size needs no turn. Every overlay that turns itself by the
 // status bar comes through here.
 void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size);
+// The quarter turn a full-screen view of the given size needs for the orientation: the orientation's angle,
+// or none for a sideways orientation of a size already wider than tall (a desktop window's shape, where
+// nothing was turned).
+float turnAngleForOrientation(int orientation, cg::Size size);
 // The angle of the last valid device orientation any autorotating controller saw; the view is not consulted.
 float angleOfViewInWorld(const ui::View* view);
 

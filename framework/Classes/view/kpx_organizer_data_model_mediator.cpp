@@ -320,8 +320,14 @@ void KPXOrganizerDataModelMediator::deleteItemsAction(const KPXOrganizerItemSet&
 
 void KPXOrganizerDataModelMediator::duplicateItemsAction(const KPXOrganizerItemSet& items) {
     auto o = organizer();
+    const auto files = filesOf(items);
+    // The command does nothing for no files, and then nothing would tell the organizer it is done.
+    if (files.empty()) {
+        if (o) o->duplicateItemsFinished();
+        return;
+    }
     auto responder = KPXCommandResponder::withTarget(o, "duplicateItemsFinished", "duplicateItemsFinished");
-    KPXDuplicateFileCommand::performWithFilesResponderAsync(filesOf(items), std::move(responder), true);
+    KPXDuplicateFileCommand::performWithFilesResponderAsync(files, std::move(responder), true);
 }
 
 void KPXOrganizerDataModelMediator::saveItemsAction(const KPXOrganizerItemSet&) {

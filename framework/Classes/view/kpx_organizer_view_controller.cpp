@@ -18,6 +18,8 @@ KPXOrganizerViewController::KPXOrganizerViewController() {
     declareProperty("visible", [this] { return ns::Variant(visible_); });
     registerSelector("animateSplashScreen", [this] { animateSplashScreen(); });
     registerSelector("handleDidBecomeActive", [this] { handleDidBecomeActive(); });
+    // The data mediator's duplicate responder sends this for both the result and the fault.
+    registerSelector("duplicateItemsFinished", [this] { duplicateItemsFinished(); });
 }
 
 KPXOrganizerViewController::~KPXOrganizerViewController() {

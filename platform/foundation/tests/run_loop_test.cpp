@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/foundation/exception.h"
 #include "platform/foundation/run_loop.h"
 
 namespace {
@@ -246,6 +247,21 @@ TEST(ManualClock, NeverGoesBackwards) {
     EXPECT_DOUBLE_EQ(clock.now(), 10);
     clock.advance(2.5);
     EXPECT_DOUBLE_EQ(clock.now(), 12.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunLoopTest, ASelectorTheTargetDoesNotAnswerIsRefusedWhenScheduled) {
+    auto target = std::make_shared<Listener>(log, "t");
+    EXPECT_THROW(loop.performAfterDelay(target, "tik", 0), ns::Exception);
+    EXPECT_THROW(loop.performAfterDelay(target, "with", ns::Variant("x"), 1), ns::Exception);
+    EXPECT_THROW(ns::Timer::scheduledTimer(1, target, "tack", ns::Variant(), false), ns::Exception);
+    loop.performAfterDelay(target, "tick", 0);
+    loop.performAfterDelay(target, "with:", ns::Variant("x"), 1);
+    loop.advance(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"t.tick", "t.with:(x)"})) << "nothing of the refused ones is queued";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -301,14 +303,48 @@ TEST_F(DesktopHostTest, KeysGoToTheFocusedField) {
     desktop->sendInputMethodForTesting(window, "é");
     EXPECT_EQ(field->text(), "Pagé");
     EXPECT_TRUE(desktop->sendKeyForTesting(window, Qt::Key_Backspace, "\b"));
-    EXPECT_FALSE(desktop->sendKeyForTesting(window, Qt::Key_A, "\x01", Qt::ControlModifier));  // a shortcut
-    EXPECT_FALSE(desktop->sendKeyForTesting(window, Qt::Key_Escape, "\x1b"));
+    EXPECT_FALSE(desktop->sendKeyForTesting(window, Qt::Key_B, "\x02", Qt::ControlModifier));  // a shortcut
     EXPECT_EQ(field->text(), "Pag");
     int exits = 0;
     field->addAction([&](ui::Control&) { ++exits; }, ui::ControlEventEditingDidEndOnExit);
     EXPECT_TRUE(desktop->sendKeyForTesting(window, Qt::Key_Return, "\r"));
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(DesktopHostTest, EditingKeysMoveTheCaretDeleteSelectPasteAndCancel) {
+    auto field = std::make_shared<ui::TextField>(cg::Rect{10, 10, 200, 30});
+    window->addSubview(field);
+    field->setText("Page");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const auto key = [&](int k, const char* text = "", unsigned modifiers = 0) {
+        return desktop->sendKeyForTesting(window, k, text, modifiers);
+    };
+    EXPECT_TRUE(key(Qt::Key_Left));
+    EXPECT_TRUE(key(Qt::Key_Left));
+    key(Qt::Key_X, "X");
+    EXPECT_EQ(field->text(), "PaXge");
+    key(Qt::Key_Home);
+    key(Qt::Key_Less, "<");
+    key(Qt::Key_End);
+    key(Qt::Key_Greater, ">");
+    EXPECT_EQ(field->text(), "<PaXge>");
+    key(Qt::Key_Home);
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    key(Qt::Key_Right);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "PXge>");
+    EXPECT_TRUE(key(Qt::Key_A, "\x01", Qt::ControlModifier));
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange{0, 5}));
+    key(Qt::Key_N, "n");
+    EXPECT_EQ(field->text(), "n");
+    QGuiApplication::clipboard()->setText("two\nlines");
+    EXPECT_TRUE(key(Qt::Key_V, "\x16", Qt::ControlModifier));
+    EXPECT_EQ(field->text(), "ntwo lines");
+    EXPECT_TRUE(key(Qt::Key_Escape, "\x1b"));
+    EXPECT_EQ(field->text(), "Page") << "Escape puts back the text editing began with";
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(key(Qt::Key_Left)) << "nothing edits any more";
 }
 
 TEST_F(DesktopHostTest, AnAlertDimsThePageInTheSameQtWindowAndTakesItsTouches) {

@@ -88,3 +88,70 @@ TEST(ImageRepresentationTest, PNGAndJPEGRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name longer than its field: the line scrolls so that the caret stays on it, wherever the keys move
+// it, and the last character shows at the end.
+TEST(TextFieldCaretTest, ALongTextScrollsToKeepTheCaretVisible) {
+    using namespace ui;
+    host::HeadlessHost host;
+    auto window = host.makeWindow({0, 0, 400, 300});
+    auto field = std::make_shared<TextField>(cg::Rect{10, 10, 120, 40});
+    window->addSubview(field);
+    field->setText("A very long document title that does not fit");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const cg::Rect inside = field->bounds().insetBy(4, 0);
+    const auto caretInside = [&] {
+        const cg::Rect caret = field->caretRect();
+        return !caret.isEmpty() && caret.minX() >= inside.minX() && caret.maxX() <= inside.maxX();
+    };
+    EXPECT_TRUE(caretInside()) << "at the end when editing begins";
+    const struct {
+        EditingKey key;
+        std::size_t caret;
+    } steps[] = {{EditingKey::Home, 0}, {EditingKey::Right, 1}, {EditingKey::End, 44}, {EditingKey::Left, 43},
+                 {EditingKey::Home, 0}, {EditingKey::DeleteForward, 0}, {EditingKey::End, 43}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.key));
+        EXPECT_TRUE(field->editingKey(step.key));
+        EXPECT_EQ(field->selectedRange(), (TextRange{step.caret, 0}));
+        EXPECT_TRUE(caretInside());
+    }
+    EXPECT_EQ(field->text(), " very long document title that does not fit");
+    // The end of the name is drawn, not an ellipsis: the text's last glyph lies left of the caret.
+    auto image = host.snapshot(window);
+    const cg::Rect caret = field->caretRect();
+    const cg::Point tail = field->convertPointToView({caret.minX() - 3, caret.midY()}, nullptr);
+    bool ink = false;
+    for (int dy = -6; dy <= 6 && !ink; ++dy) {
+        auto px = image->pixel(static_cast<std::size_t>(tail.x), static_cast<std::size_t>(tail.y + dy));
+        ink = px[0] < 128 && px[1] < 128 && px[2] < 128;
+    }
+    EXPECT_TRUE(ink) << "the last letter shows beside the caret";
+    // A selection collapses to its edge; Escape puts the text back and ends editing.
+    EXPECT_TRUE(field->editingKey(EditingKey::SelectAll));
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 43}));
+    EXPECT_TRUE(field->editingKey(EditingKey::Left));
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 0}));
+    EXPECT_TRUE(field->editingKey(EditingKey::Escape));
+    EXPECT_EQ(field->text(), "A very long document title that does not fit");
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(field->editingKey(EditingKey::Left));
+}
+
+TEST(KeyInputTest, PastedTextTakesOneLine) {
+    using namespace ui;
+    host::HeadlessHost host;
+    auto window = host.makeWindow({0, 0, 400, 300});
+    auto field = std::make_shared<TextField>(cg::Rect{10, 10, 300, 40});
+    window->addSubview(field);
+    EXPECT_FALSE(sendPastedTextToFirstResponder("x")) << "nothing takes keys";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(sendPastedTextToFirstResponder("one\r\ntwo\nthree\tfour"));
+    EXPECT_EQ(field->text(), "one two three four");
+    EXPECT_TRUE(sendEditingKeyToFirstResponder(EditingKey::Home));
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 0}));
+}
+
+}  // namespace

@@ -119,6 +119,12 @@ void EndTransformActiveLayerCommand::perform() {
     PageEditState& state = *target->state;
     try {
         const geom::Affinity<float> preview = target->layer->transform();
+        // A gesture that moved nothing leaves no undo step behind.
+        if (preview.m00 == 1 && preview.m01 == 0 && preview.m10 == 0 && preview.m11 == 1 && preview.tx == 0 &&
+            preview.ty == 0) {
+            throwIfFailed(state.abortEditing());
+            return;
+        }
         // Baking on top of a preview that did not go away would apply it twice.
         throwIfFailed(state.revertEditing());
         graphics::AllGraphicsAffineTransformer::transform(*target->layer, preview);

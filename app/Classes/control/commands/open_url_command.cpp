@@ -6,24 +6,12 @@
 #include <string_view>
 
 #include "platform/uikit/application.h"
+#include "platform/uikit/url_scheme_handlers.h"
 
 namespace {
 
 // The web, the successor product and the two social networks' applications.
 constexpr std::array<std::string_view, 5> kAllowedSchemes{"http", "https", "plumo", "fb", "twitter"};
-
-std::string lowercaseScheme(const std::string& url) {
-    const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme = url.substr(0, colon);
-    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
-    for (char& c : scheme) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
-        c = static_cast<char>(std::tolower(u));
-    }
-    return scheme;
-}
 
 }  // namespace
 
@@ -33,7 +21,7 @@ bool OpenURLCommand::isOpenableLink(const std::string& url) {
         return u < 0x20 || u == 0x7F || c == ' ';
     });
     if (hasControl) return false;
-    const std::string scheme = lowercaseScheme(url);
+    const std::string scheme = ui::urlScheme(url).value_or("");
     if (scheme.empty()) return false;
     if (std::find(kAllowedSchemes.begin(), kAllowedSchemes.end(), scheme) == kAllowedSchemes.end()) return false;
     // Web addresses need a host.

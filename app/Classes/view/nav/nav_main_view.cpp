@@ -1,5 +1,6 @@
 #include "app/Classes/view/nav/nav_main_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Classes/base/app_constants.h"
@@ -167,10 +168,44 @@ void NavMainView::awakeFromNib() {
 void NavMainView::positionNavWithVerticalOffset(const cg::Rect& bounds, float verticalOffset) {
     parentBounds_ = bounds;
     setFrame({frame().origin, bounds.size});
+    fitColumnToHeight(bounds.height() - verticalOffset);
     cg::Rect container = navContainer_->frame();
     container.origin.y = verticalOffset + std::round((bounds.height() - verticalOffset - container.height()) * 0.5);
     navContainer_->setFrame(container);
     showMainNavAnimated(mainNavViewState_, false);
+}
+
+void NavMainView::fitColumnToHeight(double available) {
+    if (!designedColumn_)
+        designedColumn_ = DesignedColumn{navContainer_->frame().height(), menuBackground_->frame().height(),
+                                         panMoveButton_->frame().minY(), closeNavButton_->frame().minY(),
+                                         openNavButton_->frame().minY()};
+    const DesignedColumn& d = *designedColumn_;
+    // Never shorter than the top buttons, the flyouts below them and the lower buttons need side by side.
+    const double needed = undoRedoButton_->frame().maxY() + (d.containerHeight - d.panMoveY);
+    columnShortfall_ = std::max(0.0, d.containerHeight - std::max(std::floor(available), needed));
+    const auto moveTo = [](ui::View& v, double y) {
+        cg::Rect f = v.frame();
+        f.origin.y = y;
+        v.setFrame(f);
+    };
+    cg::Rect container = navContainer_->frame();
+    container.size.height = d.containerHeight - columnShortfall_;
+    navContainer_->setFrame(container);
+    cg::Rect background = menuBackground_->frame();
+    background.size.height = d.backgroundHeight - columnShortfall_;
+    if (background != menuBackground_->frame()) {
+        menuBackground_->setFrame(background);
+        // Drawn at the size it had: stretched again to the new height.
+        menuBackground_->setNeedsDisplay();
+    }
+    moveTo(*panMoveButton_, d.panMoveY - columnShortfall_);
+    moveTo(*closeNavButton_, d.closeY - columnShortfall_);
+    moveTo(*openNavButton_, d.openY - columnShortfall_);
+    const ui::ViewPtr shown = flyoutForTool(currentToolSettings_);
+    for (const ui::ViewPtr& flyout : {ui::ViewPtr(navSettingsBrush_), ui::ViewPtr(navSettingsEraser_),
+                                      ui::ViewPtr(navSettingsPaintBucket_)})
+        if (flyout) flyout->setFrame(calculateFrameShow(*flyout, flyout == shown));
 }
 
 void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double delay) {
@@ -280,8 +315,11 @@ ui::ViewPtr NavMainView::flyoutForTool(const std::string& tool) const {
 
 cg::Rect NavMainView::calculateFrameShow(const ui::View& flyout, bool show) const {
     cg::Rect f = flyout.frame();
+    const double w = menuBackground_->frame().width();
     f.origin.x = std::round((navContainer_->frame().width() - f.width()) * 0.5);
-    if (!show) f.origin.x += isRight() ? menuBackground_->frame().width() : -menuBackground_->frame().width();
+    // A shortened column has no room between its buttons: the flyout opens beside it, over the drawing.
+    if (columnShortfall_ > 0) f.origin.x += isRight() ? -w : w;
+    if (!show) f.origin.x += isRight() ? w : -w;
     return f;
 }
 
@@ -314,6 +352,12 @@ void NavMainView::createSettingsFlyouts() {
         flyout->setFrame(f);
         flyout->setAlpha(0);
     }
+    // The column's buttons stay above the flyouts: a flyout's top reaches up behind the undo and redo
+    // control, and in a short window its side reaches down beside the lower buttons.
+    for (const ui::ViewPtr& button :
+         {ui::ViewPtr(drawingToolButton_), ui::ViewPtr(eraseButton_), ui::ViewPtr(layersButton_), ui::ViewPtr(undoRedoButton_),
+          ui::ViewPtr(panMoveButton_), ui::ViewPtr(closeNavButton_), ui::ViewPtr(openNavButton_)})
+        navContainer_->bringSubviewToFront(button.get());
     auto self = std::static_pointer_cast<NavMainView>(shared_from_this());
     navSettingsBrush_->setColorPickerSliderDelegate(self);
     navSettingsPaintBucket_->setColorPickerSliderDelegate(self);

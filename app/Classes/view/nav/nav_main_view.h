@@ -191,7 +191,16 @@ private:
     void setColorPickersVisible(bool visible);
     void setColorSlidersVisible(bool visible);
     void hideColorPickers();
+    // A window shorter than the column: the column takes the height there is, its lower buttons move
+    // up by the shortfall, and the flyouts open beside the column instead of between its buttons.
+    void fitColumnToHeight(double available);
 
+    // The column's designed height and the designed places of what moves when it is shortened.
+    struct DesignedColumn {
+        double containerHeight = 0, backgroundHeight = 0, panMoveY = 0, closeY = 0, openY = 0;
+    };
+    std::optional<DesignedColumn> designedColumn_;
+    double columnShortfall_ = 0;
     bool isPad_ = false;
     cg::Rect parentBounds_;
     int mainNavViewState_ = kCollapsed;

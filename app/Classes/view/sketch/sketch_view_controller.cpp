@@ -366,18 +366,19 @@ unsigned SketchViewController::supportedInterfaceOrientations() const {
 void SketchViewController::updateUiInterface(int orientation) {
     if (!kpx::UIDeviceCurrentDeviceIsPad() || !isViewLoaded()) return;
     const auto bounds = view()->bounds();
+    laidOutSize_ = bounds.size;
     if (navMainView_ && navSketchHeaderView_) {
         auto strip = navSketchHeaderView_->headerToolbar();
         navMainView_->positionNavWithVerticalOffset(bounds, strip ? static_cast<float>(strip->bounds().size.height) : 0.0f);
     }
     if (navSketchHeaderView_) navSketchHeaderView_->positionNav(bounds);
-    const auto turn = cg::AffineTransform::makeRotation(-angleForOrientation(orientation));
+    drawingTurn_ = turnAngleForOrientation(orientation, bounds.size);
+    const auto turn = cg::AffineTransform::makeRotation(-drawingTurn_);
     if (drawingView_) {
         drawingView_->setTransform(turn);
         // Its frame becomes the root's bounds: a quarter-turned view has the sides exchanged.
-        const bool sideways = orientation == 3 || orientation == 4;
-        drawingView_->setBounds(cg::Rect(0, 0, sideways ? bounds.size.height : bounds.size.width,
-                                         sideways ? bounds.size.width : bounds.size.height));
+        const cg::Rect upright = boundsForOrientation(orientation, bounds.size);
+        drawingView_->setBounds(cg::Rect(0, 0, upright.size.width, upright.size.height));
         drawingView_->setCenter(cg::Point{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
     }
     if (drawingViewExternal_) drawingViewExternal_->setTransform(turn);
@@ -385,11 +386,18 @@ void SketchViewController::updateUiInterface(int orientation) {
         loupe->rotationDidFinishWithOrientationBounds(orientation, bounds);
 }
 
+void SketchViewController::viewWillLayoutSubviews() {
+    if (!isViewLoaded() || view()->bounds().size == laidOutSize_) return;
+    updateUiInterface(currentInterfaceOrientation());
+    if (drawingViewExternal_) updateExternalView();
+}
+
 void SketchViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) {
     willAnimateRotationToInterfaceOrientation(static_cast<int>(o), duration);
 }
 
 void SketchViewController::willAnimateRotationToInterfaceOrientation(int orientation, double) {
+    drawingTurnBeforeRotation_ = drawingTurn_;
     updateUiInterface(orientation);
     if (drawingViewExternal_) updateExternalView();
     KPXImagePicker::willRotatePickerFor(selfPtr());
@@ -404,8 +412,10 @@ void SketchViewController::willAnimateRotationToInterfaceOrientation(int orienta
 void SketchViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
     KPXImagePicker::didRotatePickerForFromRectPermittedArrowDirection(selfPtr(), fileImportMenuPopUpArrowAnchor(),
                                                                      fileImportMenuPopUpArrowDirection());
-    const float before = angleForOrientation(static_cast<int>(from));
-    const float now = angleForOrientation(currentInterfaceOrientation());
+    // The drawing keeps its place on the screen: it turns only as far as the drawing view was turned.
+    const float before = drawingTurnBeforeRotation_;
+    const float now = drawingTurn_;
+    drawingTurnBeforeRotation_ = drawingTurn_;
     if (auto state = editState(); state && now != before)
         SetDrawingViewTransformCommand::performWithTransform(
             cg::concat(state->viewTransform(), cg::AffineTransform::makeRotation(now - before)));

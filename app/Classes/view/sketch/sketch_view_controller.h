@@ -108,6 +108,8 @@ public:
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
     void didNotRotateFromInterfaceOrientation(int orientation) override;
     void updateUiInterface(int orientation);
+    // A change of the window's size lays the screen out again for it, whatever the orientation.
+    void viewWillLayoutSubviews() override;
 
     void initializePenTipMenu();
 
@@ -170,6 +172,11 @@ private:
     std::weak_ptr<KPXEyedropperView> eyedropperView_;
     std::shared_ptr<KPXColorCaptureView> colorCaptureView_;
     float externalViewScaleModifier_ = 1;
+    // The quarter turn the drawing view has against the screen, and the one it had before a rotation
+    // began: only a real turn of the screen turns the drawing, never a window that changed shape.
+    float drawingTurn_ = 0;
+    float drawingTurnBeforeRotation_ = 0;
+    cg::Size laidOutSize_;
     cg::Rect imageTargetFrame_;
     cg::AffineTransform imageTargetTransform_ = cg::AffineTransform::identity();
     bool observing_ = false;

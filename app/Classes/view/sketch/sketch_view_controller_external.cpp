@@ -13,7 +13,7 @@ std::shared_ptr<IOSCompositedGraphicView> SketchViewController::createDrawingVie
     // The mirror takes the size of the external window, set up now when it is not there yet.
     if (!manager->setUpExternalScreen()) return nullptr;
     drawingViewExternal_ = IOSCompositedGraphicView::make(manager->externalMonitorWindow()->bounds());
-    drawingViewExternal_->setTransform(cg::AffineTransform::makeRotation(-angleForOrientation(currentInterfaceOrientation())));
+    drawingViewExternal_->setTransform(cg::AffineTransform::makeRotation(-drawingTurn_));
     updateExternalView();
     return drawingViewExternal_;
 }

@@ -1,5 +1,6 @@
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Classes/control/commands/open_url_command.h"
@@ -159,9 +160,10 @@ void PlumoUpsellViewController::createDescriptionLabel() {
 }
 
 void PlumoUpsellViewController::updateViews() {
-    updateImageView();
+    // The buttons first: the picture's room depends on where they are.
     updateGetPlumoButton();
     updateExitButton();
+    updateImageView();
     updateHeaderText();
     updateDesciptionText();
 }
@@ -173,7 +175,30 @@ void PlumoUpsellViewController::updateImageView() {
     if (name.empty()) return;
     imageView_->setImage(ui::Image::imageNamed(name));
     const cg::Size size = pictureSize(name);
-    imageView_->setFrame({0, 0, size.width, size.height});
+    // A window lower than the screen the picture was drawn for: the picture shrinks, centred, so that the
+    // texts under it still end above the buttons.
+    const cg::Float room = std::floor(getButton_->frame().minY() - kTextsAboveButtons - textsHeight());
+    if (size.height > room && room > 0 && size.height > 0) {
+        const cg::Float k = std::min(room / size.height, view()->bounds().width() / size.width);
+        const cg::Size fitted{std::floor(size.width * k), std::floor(size.height * k)};
+        imageView_->setFrame({std::floor((view()->bounds().width() - fitted.width) / 2), 0, fitted.width, fitted.height});
+        return;
+    }
+    // A window wider than the screen it was drawn for has the picture in its middle, over the texts.
+    imageView_->setFrame({std::max<cg::Float>(0, std::floor((view()->bounds().width() - size.width) / 2)), 0, size.width,
+                          size.height});
+}
+
+cg::Float PlumoUpsellViewController::textsHeight() const {
+    const auto height = [](const ui::Label& label, cg::Size limit) {
+        return cg::measureText(label.text(), label.font(), limit, cg::LineBreakMode::WordWrap).height;
+    };
+    return headingGap() + height(*headingLabel_, headingLimit()) + descriptionGap() +
+           height(*descriptionLabel_, descriptionLimit());
+}
+
+void PlumoUpsellViewController::viewWillLayoutSubviews() {
+    if (headingLabel_) updateViews();
 }
 
 void PlumoUpsellViewController::updateGetPlumoButton() {
@@ -203,14 +228,11 @@ void placeCentred(ui::Label& label, cg::Size limit, cg::Float top, cg::Float wid
 }  // namespace
 
 void PlumoUpsellViewController::updateHeaderText() {
-    const cg::Float gap = isPad_ ? 58 : (isShortPhone_ ? 12 : 36);
-    placeCentred(*headingLabel_, isPad_ ? cg::Size{580, 40} : cg::Size{290, 40}, imageView_->frame().maxY() + gap,
-                 view()->bounds().width());
+    placeCentred(*headingLabel_, headingLimit(), imageView_->frame().maxY() + headingGap(), view()->bounds().width());
 }
 
 void PlumoUpsellViewController::updateDesciptionText() {
-    const cg::Float gap = isShortPhone_ ? 10 : 24;
-    placeCentred(*descriptionLabel_, isPad_ ? cg::Size{400, 60} : cg::Size{230, 60}, headingLabel_->frame().maxY() + gap,
+    placeCentred(*descriptionLabel_, descriptionLimit(), headingLabel_->frame().maxY() + descriptionGap(),
                  view()->bounds().width());
 }
 

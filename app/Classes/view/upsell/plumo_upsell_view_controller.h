@@ -15,6 +15,8 @@
 class PlumoUpsellViewController : public ui::ViewController {
 public:
     void viewDidLoad() override;
+    // A window's size change lays the screen out again, as a turn of the device does.
+    void viewWillLayoutSubviews() override;
 
     void createViews();
     void updateViews();
@@ -47,6 +49,13 @@ private:
     void createHeadingLabel();
     void createDescriptionLabel();
     void updateImageView();
+    // The height of the heading and the description with the gaps above them.
+    cg::Float textsHeight() const;
+    cg::Float headingGap() const { return isPad_ ? 58 : (isShortPhone_ ? 12 : 36); }
+    cg::Float descriptionGap() const { return isShortPhone_ ? 10 : 24; }
+    cg::Size headingLimit() const { return isPad_ ? cg::Size{580, 40} : cg::Size{290, 40}; }
+    cg::Size descriptionLimit() const { return isPad_ ? cg::Size{400, 60} : cg::Size{230, 60}; }
+    static constexpr cg::Float kTextsAboveButtons = 12;
     void updateGetPlumoButton();
     void updateExitButton();
     void updateHeaderText();

@@ -9,6 +9,7 @@
 #include "framework/Classes/model/kpx_errors.h"
 #include "framework/Classes/services/kpx_error_presenter.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
+#include "platform/foundation/exception.h"
 
 namespace {
 
@@ -126,6 +127,37 @@ TEST_F(CommandResponderTest, ShortCommandsPresentTheirFailures) {
     KPXAnyCommand::presentError(kpx::NSCommandFailed("$$$/BeginStrokeHandler/Failed=Could not draw",
                                                      kpx::NSLogicError("bad stroke")));
     EXPECT_EQ(log, (Log{"presented(Could not draw\nbad stroke)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandResponderSelectors, ASelectorTheTargetDoesNotAnswerIsRefusedWhereTheResponderIsMade) {
+    Log log;
+    auto target = std::make_shared<ResponderTarget>(log, "t");
+    const struct {
+        const char* result;
+        const char* fault;
+        bool accepted;
+    } cases[] = {
+        {"didSucceed:", "didFail:", true},
+        {"didSucceed:", "", true},
+        {"", "", true},
+        {"didSucceed", "didFail:", false},  // a near miss of the registered name
+        {"didSucceed:", "duplicateItemsFinished", false},
+        {"missing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.result) + " / " + c.fault);
+        if (c.accepted)
+            EXPECT_NO_THROW(KPXCommandResponder::withTarget(target, c.result, c.fault));
+        else
+            EXPECT_THROW(KPXCommandResponder::withTarget(target, c.result, c.fault), ns::Exception);
+    }
+    // No target: the outcome has nowhere to go, which is allowed.
+    EXPECT_NO_THROW(KPXCommandResponder::withTarget(nullptr, "missing", "missing"));
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

@@ -493,7 +493,8 @@ ui::IndexPath LayersPanel::tableViewTargetIndexPathForMoveFromRowAtIndexPathToPr
     const int s = from.row;
     int p = proposed.row;
     if (s < 0 || s >= count || p < 0 || p >= count) return proposed;
-    if (panelRows_[static_cast<std::size_t>(s)]->expanded() && p > 0) --p;
+    // The table proposes by the dragged row's middle, whatever its height, so the expanded (taller) row
+    // needs no correction: taking one off would leave it unable to move down a single place.
     // Step toward the source past rows that cannot take the place (the photo row); the source itself can.
     while (p != s && !panelRows_[static_cast<std::size_t>(p)]->canReorder()) p += s < p ? -1 : 1;
     return p == proposed.row ? proposed : ui::IndexPath::forRowInSection(p, proposed.section);

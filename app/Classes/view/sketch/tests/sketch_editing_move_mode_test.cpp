@@ -139,3 +139,18 @@ TEST_F(MoveModeTest, TheFirstGestureToEndClosesTheTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+// A touch in the move mode that does not move the layer leaves no step behind.
+TEST_F(MoveModeTest, AGestureThatMovesNothingLeavesNoUndoStep) {
+    addRectangle(active(), -100, -100, 100, 100);
+    const int start = state().undoCount();
+    move().beginPan(*view);
+    move().endPan(*view);
+    host.tap(window, {500, 400});
+    host.runUntilIdle();
+    EXPECT_EQ(state().undoCount(), start);
+}
+
+}  // namespace

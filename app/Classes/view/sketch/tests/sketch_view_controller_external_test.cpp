@@ -96,6 +96,8 @@ TEST_F(SketchExternalScreenTest, AScreenAttachedBeforeAppearanceGetsTheMirrorAnd
 
 TEST_F(SketchExternalScreenTest, PadRotationTurnsTheMirrorLikeTheEditingView) {
     connectExternalScreen({1024, 768});
+    // A portrait screen whose interface turns sideways: the device itself turned.
+    host.resizeWindow(window, {768, 1024});
     showScreen();
     ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
     controller->willAnimateRotationToInterfaceOrientation(4, 0.3);

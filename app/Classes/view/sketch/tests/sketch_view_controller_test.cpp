@@ -258,6 +258,8 @@ TEST_F(SketchViewControllerTest, CloseSavesThePageAndClearsTheEditingState) {
 }
 
 TEST_F(SketchViewControllerTest, PadRotationTurnsTheViewsAndTheDrawingOnlyForARealTurn) {
+    // A portrait screen whose interface turns sideways: the device itself turned.
+    host.resizeWindow(window, {768, 1024});
     showScreen();
     const auto before = state().viewTransform();
     // A turn to the orientation that is already current changes nothing.
@@ -334,6 +336,7 @@ TEST_F(SketchViewControllerTest, StylusButtons) {
 }
 
 TEST_F(SketchViewControllerTest, BrushDisplayIsMadeOnceAndGetsRootViewPoints) {
+    host.resizeWindow(window, {768, 1024});
     showScreen();
     ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
     controller->updateUiInterface(3);
@@ -370,4 +373,25 @@ TEST_F(SketchViewControllerTest, AHiddenScreenLetsItsViewGoAndBuildsItAgain) {
     EXPECT_TRUE(controller->observing());
     EXPECT_EQ(editingView().target(), &drawing().layers());
     EXPECT_EQ(controller->view()->subviews().size(), 5u);
+}
+
+TEST_F(SketchViewControllerTest, AWindowChangingShapeLaysTheScreenOutButNeverTurnsTheDrawing) {
+    host.resizeWindow(window, {1024, 768});
+    showScreen();
+    const auto transform = state().viewTransform();
+    const cg::Size sizes[] = {{768, 1024}, {1024, 768}, {768, 1024}, {1024, 768}, {1920, 1080}, {800, 600}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(ns::format("%gx%g", size.width, size.height));
+        parts.log->calls.clear();
+        host.resizeWindow(window, size);
+        host.step(0.5);
+        EXPECT_TRUE(near(state().viewTransform(), transform)) << "the page keeps its orientation";
+        EXPECT_TRUE(near(editingView().transform(), cg::AffineTransform::identity()));
+        const auto b = controller->view()->bounds();
+        EXPECT_EQ(b.size.width, size.width) << "the screen fills the window's width";
+        EXPECT_GE(b.size.height, size.height - 64);
+        EXPECT_EQ(editingView().frame(), b);
+        EXPECT_TRUE(parts.log->contains(ns::format("toolbar.positionNav %gx%g 44", b.size.width, b.size.height)))
+            << "the toolbar is laid out for the new size";
+    }
 }

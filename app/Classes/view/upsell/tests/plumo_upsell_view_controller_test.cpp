@@ -8,7 +8,9 @@
 #include "app/Classes/view/components/view_constants.h"
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
+#include "platform/foundation/format.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/url_scheme_handlers.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
@@ -31,6 +33,8 @@ protected:
             opened.push_back(url);
             return true;
         });
+        ui::setURLSchemeQuery(
+            [this](const std::string& scheme) { return scheme == "https" || successorHandled; });
         window = host.makeWindow({0, 0, size.width, size.height});
         auto upsell = std::make_shared<PlumoUpsellViewController>();
         window->addSubview(upsell->view());
@@ -57,6 +61,7 @@ protected:
 
     ui::WindowPtr window;
     std::vector<std::string> opened;
+    bool successorHandled = true;
 };
 
 TEST_F(Upsell, PadLayoutFollowsTheDeviceOrientation) {
@@ -117,6 +122,11 @@ TEST_F(Upsell, ExitMarksViewedAndGetOpensTheSuccessor) {
     EXPECT_FALSE(appData().hasViewedUpsellPage());
     // The desktop handles the successor's scheme.
     EXPECT_EQ(opened, (std::vector<std::string>{"plumo://"}));
+    opened.clear();
+    successorHandled = false;
+    u->getTavexPlumoButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(opened, (std::vector<std::string>{PlumoUpsellViewController::successorStoreAppURL()}))
+        << "a desktop without the successor opens its store page";
 
     const cg::Rect r = u->exitButton()->convertRectToView(u->exitButton()->bounds(), nullptr);
     host.tap(window, {r.midX(), r.midY()});
@@ -126,6 +136,41 @@ TEST_F(Upsell, ExitMarksViewedAndGetOpensTheSuccessor) {
     auto phone = show(Device::Phone, {320, 568});
     phone->getTavexPlumoButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(opened, (std::vector<std::string>{PlumoUpsellViewController::successorStoreWebURL()}));
+}
+
+TEST_F(Upsell, InAnyWindowFromEightHundredBySixHundredTheTextsEndAboveTheButtons) {
+    const cg::Size sizes[] = {{800, 600}, {1024, 768}, {1280, 700}, {768, 1024}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(ns::format("%gx%g", size.width, size.height));
+        ui::setDeviceOrientation(size.height > size.width ? ui::DeviceOrientation::Portrait
+                                                          : ui::DeviceOrientation::LandscapeLeft);
+        auto u = show(Device::Pad, size);
+        const cg::Rect picture = u->imageView()->frame();
+        const cg::Rect heading = u->headingLabel()->frame();
+        const cg::Rect body = u->descriptionLabel()->frame();
+        const cg::Rect get = u->getTavexPlumoButton()->frame();
+        const cg::Rect exit = u->exitButton()->frame();
+        EXPECT_GT(picture.height(), 0);
+        EXPECT_NEAR(picture.midX(), size.width / 2, 1) << "the picture in the middle";
+        EXPECT_LE(picture.maxY(), heading.minY());
+        EXPECT_LE(heading.maxY(), body.minY());
+        EXPECT_LE(body.maxY(), get.minY()) << "the description runs into the buttons";
+        EXPECT_LE(body.maxY(), exit.minY());
+        EXPECT_LE(get.maxX(), exit.minX());
+        for (const cg::Rect& r : {picture, heading, body, get, exit}) {
+            EXPECT_GE(r.minX(), 0);
+            EXPECT_LE(r.maxX(), size.width);
+            EXPECT_LE(r.maxY(), size.height);
+        }
+        // A window resized afterwards is laid out again without any turn of the device.
+        u->view()->setFrame({0, 0, size.width + 200, size.height + 100});
+        window->layoutIfNeeded();
+        u->view()->layoutIfNeeded();
+        EXPECT_EQ(u->exitButton()->frame().maxX(), size.width + 200);
+        EXPECT_EQ(u->exitButton()->frame().maxY(), size.height + 100 - 16);
+        window.reset();
+    }
+    ui::setDeviceOrientation(ui::DeviceOrientation::Portrait);
 }
 
 }  // namespace

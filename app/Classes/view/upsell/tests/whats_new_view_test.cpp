@@ -8,6 +8,7 @@
 #include "framework/Classes/iosplus/kpx_view_functions.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/url_scheme_handlers.h"
 
 namespace {
 
@@ -94,16 +95,25 @@ TEST_F(WhatsNewPanel, LongBulletsAreCutAt200Points) {
     EXPECT_EQ(panel->whatsNewBulletLabel(1)->frame().minY(), first.maxY() + 6);
 }
 
-TEST_F(WhatsNewPanel, SocialButtonsOpenAppOrWebPage) {
+TEST_F(WhatsNewPanel, SocialButtonsOpenTheAppWhenTheDesktopHandlesItElseTheWebPage) {
     std::vector<std::string> opened;
-    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+    auto app = ui::Application::sharedApplication();
+    app->setOpenURLHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
+    bool appsHandled = true;
+    ui::setURLSchemeQuery([&](const std::string& scheme) { return appsHandled || scheme == "https"; });
     auto panel = WhatsNewView::createWhatsNewView(320);
     panel->twitterButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     panel->facebookButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(opened, (std::vector<std::string>{AppDataConstants::twitterGoAppURL(), AppDataConstants::facebookAppGoURL()}));
+    opened.clear();
+    appsHandled = false;
+    panel->twitterButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    panel->facebookButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(opened, (std::vector<std::string>{AppDataConstants::twitterGoURL(), AppDataConstants::facebookGoURL()}));
+    ui::setURLSchemeQuery(nullptr);
 }
 
 }  // namespace

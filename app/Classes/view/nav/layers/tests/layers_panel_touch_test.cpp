@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/format.h"
 #include "app/Classes/control/commands/layer_commands.h"
 #include "app/Classes/view/nav/layers/tests/layers_panel_fixture.h"
 #include "platform/foundation/atomic_file.h"
@@ -72,31 +73,32 @@ TEST_F(LayersPanelTouchTest, TargetsOfARowMove) {
     EXPECT_EQ(target(0, 3), 2) << "the top row dropped on the photo place lands on the lowest drawing row";
     EXPECT_EQ(target(0, 1), 1);
     EXPECT_EQ(target(1, 0), 0);
-    // The expanded row (row 1) dragged: a proposed 2 becomes 1, a proposed 0 stays 0.
+    // The expanded row (row 1) goes where it is proposed, down as well as up.
     SetActiveLayerCommand::performWithIndex(2);
     settle();
     ASSERT_EQ(expandedRow(), 1);
-    EXPECT_EQ(target(1, 2), 1);
+    EXPECT_EQ(target(1, 2), 2);
     EXPECT_EQ(target(1, 0), 0);
+    EXPECT_EQ(target(1, 3), 2) << "never onto the photo row";
 }
 
-TEST_F(LayersPanelTouchTest, DraggedRowReordersByChildIndices) {
+// The selected (expanded) top row dragged down by its handle until its middle is past the middle of the
+// next row stays where it was dropped (it used to snap back).
+TEST_F(LayersPanelTouchTest, TheSelectedRowMovesDownOnePlace) {
     showFourRows();
-    SetActiveLayerCommand::performWithIndex(1);
+    SetActiveLayerCommand::performWithIndex(3);
     settle();
-    artwork::Layer* top = &layer(3);
-    artwork::Layer* middle = &layer(2);
-    artwork::Layer* bottom = &layer(1);
-    dragRow(0, 2);
-    // The top layer went from child 3 to child 1; the others moved up.
-    EXPECT_EQ(&layer(1), top);
-    EXPECT_EQ(&layer(3), middle);
-    EXPECT_EQ(&layer(2), bottom);
+    ASSERT_EQ(expandedRow(), 0);
+    artwork::Layer* moved = panel->panelRows()[0]->layer();
+    auto cell = cellAt(0);
+    ASSERT_TRUE(cell && cell->isShowingReorderControl());
+    const cg::Point grip = centerOf(*cell->reorderControl());
+    const cg::Rect source = table()->rectForRowAtIndexPath(at(0));
+    const cg::Rect dest = table()->rectForRowAtIndexPath(at(1));
+    host.drag(window, grip, {grip.x, grip.y + dest.midY() - source.midY() + 4}, 20, 0.6);
+    settle();
+    EXPECT_EQ(panel->panelRows()[1]->layer(), moved) << "the row stays where dropped";
     EXPECT_EQ(rowLayers(), pageOrder());
-    // The rows still act on the layers they show.
-    tap(*cellAt(0));
-    settle();
-    EXPECT_EQ(state().activeLayer(), middle);
 }
 
 TEST_F(LayersPanelTouchTest, RefusedReorderShowsThePagesOrderAgain) {

@@ -22,14 +22,16 @@ cg::Point mapPoint(const cg::AffineTransform& t, cg::Point p) {
 
 // ---- base
 
-IOSSketchGraphicView::IOSSketchGraphicView(const cg::Rect& frame) : ui::View(frame) {}
+// Answered from the start: a subclass's strategy may report a change while it is being set up.
+IOSSketchGraphicView::IOSSketchGraphicView(const cg::Rect& frame) : ui::View(frame) {
+    registerSelector(kSchedulePendingUpdate, [this] { schedulePendingUpdate(); });
+}
 
 view::GraphicViewStrategy* IOSSketchGraphicView::strategy() { throw std::logic_error("undefined"); }
 
 void IOSSketchGraphicView::initSketchGraphicView() {
     layoutSize_ = {0, 0};
     schedulePending_ = false;
-    registerSelector(kSchedulePendingUpdate, [this] { schedulePendingUpdate(); });
     const cg::Rect b = bounds();
     setTargetToViewTransform({1, 0, 0, -1, b.size.width / 2, b.size.height / 2});
 }
