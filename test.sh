@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+./scripts/check-test-hooks.sh
 
 build_dir=${DORVO_TEST_BUILD_DIR:-build/sanitize}
 jobs=${DORVO_JOBS:-$(nproc)}

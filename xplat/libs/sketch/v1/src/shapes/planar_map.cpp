@@ -9,16 +9,16 @@
 
 namespace shapes {
 
-// Tests put every new world into a failed state through this; the library itself never defines it, so
-// outside tests it is null and nothing happens.
-void planarWorldMadeForTesting(planarmap::IPlanarWorld& world) __attribute__((weak));
+// The planar map's fault seam: a test puts every new world into a failed state through it. The
+// library never defines it, so outside tests it is null and nothing happens.
+void planarWorldFaultSeam(planarmap::IPlanarWorld& world) __attribute__((weak));
 
 AnyPlanarWorld::AnyPlanarWorld(const geom::Box<float>& box, planarmap::ColorOps* ops)
     : cx_((box.x0 + box.x1) * 0.5f), cy_((box.y0 + box.y1) * 0.5f) {
     const float w = box.x1 - box.x0;
     const float h = box.y1 - box.y0;
     world_ = std::make_unique<planarmap::IPlanarWorld>(ops, std::max(w, h) * 0.5f);
-    if (planarWorldMadeForTesting) planarWorldMadeForTesting(*world_);
+    if (planarWorldFaultSeam) planarWorldFaultSeam(*world_);
 }
 
 AnyPlanarWorld::~AnyPlanarWorld() = default;

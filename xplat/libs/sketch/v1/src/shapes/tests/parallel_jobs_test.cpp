@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -26,18 +25,55 @@ TEST(ParallelJobs, EveryJobRunsOnce) {
     }
 }
 
+// Each job counts its runs: whatever happens, none runs twice.
+struct JobRuns {
+    explicit JobRuns(std::size_t count) : runs(count) {}
+    std::vector<std::atomic<int>> runs;
+    int total() const {
+        int sum = 0;
+        for (const auto& r : runs) sum += r.load();
+        return sum;
+    }
+    bool noneTwice() const {
+        for (const auto& r : runs) {
+            if (r.load() > 1) return false;
+        }
+        return true;
+    }
+};
+
 TEST(ParallelJobs, AFailureStopsTheRestAndReachesTheCaller) {
-    for (unsigned threads : {1u, 4u}) {
-        SCOPED_TRACE(::testing::Message() << threads << " threads");
-        std::atomic<int> started{0};
-        EXPECT_THROW(runJobs(10000, threads,
+    // On one thread the order is fixed: the failing job is the last to start.
+    {
+        JobRuns jobs(10000);
+        EXPECT_THROW(runJobs(10000, 1,
                              [&](std::size_t k) {
-                                 ++started;
+                                 ++jobs.runs[k];
                                  if (k == 10) throw std::runtime_error("job 10");
                              }),
                      std::runtime_error);
-        // Jobs under way when it failed finish; none starts long after.
-        EXPECT_LT(started.load(), 10000);
+        EXPECT_EQ(jobs.total(), 11);
+    }
+    // With helpers, how many jobs the others take before they see the failure is up to the
+    // scheduler; what holds always is that the failure reaches the caller, every job before it ran,
+    // and no job ran twice. Jobs after the failing one wait until it has failed, so none of them can
+    // finish first.
+    for (unsigned threads : {2u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        JobRuns jobs(10000);
+        std::atomic<bool> failed{false};
+        EXPECT_THROW(runJobs(10000, threads,
+                             [&](std::size_t k) {
+                                 ++jobs.runs[k];
+                                 if (k == 10) {
+                                     failed = true;
+                                     throw std::runtime_error("job 10");
+                                 }
+                                 while (k > 10 && !failed.load()) std::this_thread::yield();
+                             }),
+                     std::runtime_error);
+        for (std::size_t k = 0; k <= 10; ++k) EXPECT_EQ(jobs.runs[k].load(), 1) << "job " << k;
+        EXPECT_TRUE(jobs.noneTwice());
     }
 }
 
@@ -52,18 +88,27 @@ TEST(ParallelJobs, TheCallersCheckCanStopThem) {
     EXPECT_EQ(checks, 3);
     EXPECT_EQ(started.load(), 2);
 
-    // With helpers, jobs long enough that the caller takes some of them.
-    started = 0;
-    checks = 0;
+    // With helpers the caller's check still stops the run and reaches the caller. The helpers' jobs
+    // wait until the caller has cancelled, so the caller is sure to take jobs of its own.
+    std::atomic<int> callerChecks{0};
+    std::atomic<bool> cancelled{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    JobRuns jobs(10000);
     EXPECT_THROW(runJobs(
                      10000, 4,
-                     [&](std::size_t) {
-                         ++started;
-                         std::this_thread::sleep_for(std::chrono::microseconds(50));
+                     [&](std::size_t k) {
+                         ++jobs.runs[k];
+                         while (std::this_thread::get_id() != caller && !cancelled.load()) std::this_thread::yield();
                      },
-                     stopAtTheThirdCheck),
+                     [&] {
+                         if (++callerChecks == 3) {
+                             cancelled = true;
+                             throw std::runtime_error("cancelled");
+                         }
+                     }),
                  std::runtime_error);
-    EXPECT_LT(started.load(), 10000);
+    EXPECT_EQ(callerChecks.load(), 3);
+    EXPECT_TRUE(jobs.noneTwice());
 }
 
 }  // namespace

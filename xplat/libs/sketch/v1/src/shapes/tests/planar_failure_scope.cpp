@@ -15,7 +15,7 @@ PlanarFailureScope::PlanarFailureScope() { ++failureScopes; }
 PlanarFailureScope::~PlanarFailureScope() { --failureScopes; }
 
 // The library calls this, when a test executable defines it, for every world it makes.
-void planarWorldMadeForTesting(planarmap::IPlanarWorld& world) {
+void planarWorldFaultSeam(planarmap::IPlanarWorld& world) {
     if (failureScopes == 0) return;
     // The planarizer's own failed state: a compound path begun twice.
     planarmap::IPlanarMap map(world);
