@@ -36,9 +36,10 @@ inline bool Inside(int rule, int winding) {
 // Between two neighbouring heights of the set below, every side crosses the band from bottom to
 // top or not at all, and no two cross inside it, so the inside length is linear in y and its value
 // half-way up times the band's height is the band's exact area.
-inline double WindingArea(const Polygon& poly, int rule) {
+// Only the part between heights lo and hi counts.
+inline double WindingAreaBetween(const Polygon& poly, int rule, double lo, double hi) {
   const size_t n = poly.size();
-  std::vector<double> ys;
+  std::vector<double> ys{lo, hi};
   for (const P& p : poly) ys.push_back(p.y);
   for (size_t i = 0; i < n; ++i) {
     const P a = poly[i], b = poly[(i + 1) % n];
@@ -58,6 +59,7 @@ inline double WindingArea(const Polygon& poly, int rule) {
   std::vector<std::pair<double, int>> crossings;
   for (size_t k = 0; k + 1 < ys.size(); ++k) {
     const double y = (ys[k] + ys[k + 1]) / 2, h = ys[k + 1] - ys[k];
+    if (y < lo || y > hi) continue;
     crossings.clear();
     for (size_t i = 0; i < n; ++i) {
       const P a = poly[i], b = poly[(i + 1) % n];
@@ -74,6 +76,8 @@ inline double WindingArea(const Polygon& poly, int rule) {
   }
   return area;
 }
+
+inline double WindingArea(const Polygon& poly, int rule) { return WindingAreaBetween(poly, rule, -1e300, 1e300); }
 
 // The winding number of the polygon round p (p off every side).
 inline int WindingAt(const Polygon& poly, P p) {

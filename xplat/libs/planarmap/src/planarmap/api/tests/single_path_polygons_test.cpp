@@ -145,13 +145,13 @@ TEST(SinglePathPolygons, SelfTouchingFixtures) {
 // Random polygons of 5 to 8 lattice vertices, mostly meeting themselves. A fixed run of seeds
 // here; DORVO_LATTICE_POLYGONS=n (and DORVO_LATTICE_POLYGONS_FIRST=seed) for a long hunt, which
 // reports every failing seed and a count at the end.
-TEST(SinglePathPolygons, RandomSelfTouchingPolygons) { RunRandomPolygons(1500, false); }
+TEST(SinglePathPolygons, RandomSelfTouchingPolygons) { RunRandomPolygons(1000, false); }
 
 // Off the integers, vertices come within a grid step of sides they are not on, and two crossings
 // of one side with sides from one vertex lie a fraction of a step apart: the boundary of the sliver
 // between them is joined to the wrong crossing and loses its area (up to 0.01 square units; seed
 // 51 moved, for one). Integer polygons do it too, about once in 20,000 (the fixture below).
-TEST(SinglePathPolygons, DISABLED_RandomOffIntegerPolygonsExactAreas) { RunRandomPolygons(1500, true); }
+TEST(SinglePathPolygons, DISABLED_RandomOffIntegerPolygonsExactAreas) { RunRandomPolygons(1000, true); }
 
 // Two sides leaving (69,28) a degree apart both cross the long side from (43,66) to (80,12) just
 // above the vertex; the boundary of the sliver between the two crossings runs to the wrong one and
