@@ -43,15 +43,7 @@ std::string CheckPolygon(const Polygon& poly, unsigned seed, bool exactAreas = t
     for (const auto& p : poly) contour.push_back({p.x, p.y});
     world.Add({contour}, graph_testing::Color(1), rule);
     planar_testing::Recorder recorder;
-    world.map->Flatten(1, 0, 0, 1, nullptr);
-    world.map->StartAREnumeration(0, -1, 0);
-    unsigned skipped = 0;
-    while (world.map->AdvanceAR(skipped)) {
-      void* colour = world.map->GetARColor();
-      recorder.beginAtomicRegion(colour);
-      world.map->GetARPaths(planarmap::callBack, &recorder, 1, world.p->GridScale());
-      recorder.endAtomicRegion(colour);
-    }
+    world.VisitRegions(recorder);
     if (PlnrGetErrorStatus(world.p) != 0) {
       faults << "fill rule " << rule << ": planarizer failed with " << PlnrGetErrorStatus(world.p) << "\n";
       continue;
