@@ -1,5 +1,6 @@
 #include "xplat/libs/planarmap/src/planarmap/pm/flattened_crv.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/map_glob_strg.h"

@@ -362,8 +362,11 @@ int CIntsctCrvPnt::CompareX(IPoint s, IVector v, int32_t tieId, TYRun* run) cons
     GetInfVecs(d);
     const Term lineY{tieId, 1};
     const int y = CompareEpsVecs(d.y, d.ny, d.K, &lineY, 1, 1);
-    SSAssert(y != 0, "point on a horizontal segment cannot be placed");
-    return y * vx;
+    if (y != 0) return y * vx;
+    // Displaced to the line's own height: the point is a crossing of a side that runs along the
+    // line there (a glue leg at the line's run's top, a vertex on the path's own side), and only
+    // its other side tells where it lies.
+    return FineCompareX(s, v, tieId, run);
   }
   // cross(V, P − S) · den, exactly.
   const Wide dy = Wide::From(ExactYNum() - __int128(s.y) * den);

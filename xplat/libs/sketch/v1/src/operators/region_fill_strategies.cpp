@@ -175,6 +175,8 @@ void RegionFill::Impl::erasePrepare(Progress& progress) {
     // The edit list: children passed over, then a cut child and the number of its pieces.
     std::size_t passed = 0;
     for (std::size_t k = 0; k < jobs.size(); ++k) {
+        // A figure under the fill that could not be cut would show through it or lie hidden under it.
+        if (cut[k].failed) throw std::runtime_error("The area under the point could not be computed.");
         if (!cut[k].hit) continue;
         edits_.push_back(static_cast<int>(targets[k].place - passed));
         edits_.push_back(static_cast<int>(cut[k].remaining.size()));

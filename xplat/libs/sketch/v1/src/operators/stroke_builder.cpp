@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -157,6 +157,11 @@ int StrokeBuilder::commitEraser(graphics::Group& group, const shapes::Figure& fi
             targets.push_back(graphic->figure());
     }
     std::vector<shapes::ErasedFigure> erased = shapes::eraseEach(eraser, targets, shapes::eraserThreads());
+    // A figure the eraser reached but could not cut would stay whole while the stroke reads as
+    // having touched nothing: the stroke fails instead, with every figure as it was.
+    for (const shapes::ErasedFigure& result : erased) {
+        if (result.failed) throw std::runtime_error("The eraser could not cut the drawing.");
+    }
     int count = 0;
     std::size_t next = 0;
     graphics::Group::generic_iterator position = group.end();

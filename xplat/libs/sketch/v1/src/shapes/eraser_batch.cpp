@@ -25,7 +25,7 @@ std::vector<ErasedFigure> eraseEach(const std::vector<EraseJob>& jobs, unsigned 
             ErasedFigure& result = results[k];
             Figure::VectorOutputVisitor collected(result.remaining, result.remaining.end(), 0, filter.minArea,
                                                   filter.minFillRatio);
-            result.hit = jobs[k].eraser->apply(*jobs[k].target, collected);
+            result.hit = jobs[k].eraser->apply(*jobs[k].target, &collected, nullptr, &result.failed);
         },
         beforeEachOnCaller);
     return results;

@@ -11,9 +11,11 @@
 
 namespace shapes {
 
-// What an eraser did to one figure: whether it touched it, and then all that remains of it.
+// What an eraser did to one figure: whether it touched it, and then all that remains of it; or
+// that its planar map could not tell (the figure is then untouched, not known to be missed).
 struct ErasedFigure {
     bool hit = false;
+    bool failed = false;
     std::vector<Figure> remaining;
 };
 

@@ -49,7 +49,10 @@ void FigureEraser::init(const Figure& eraser, const geom::Box<float>* box) {
     map.visit(AnyPlanarMap::VisitAll(), collector, false);
     // A map that failed part way would leave a piece of the outline, which would cut the wrong
     // area: an eraser whose outline could not be cleaned erases nothing.
-    if (map.failed()) curves_.clear();
+    if (map.failed()) {
+        curves_.clear();
+        failed_ = true;
+    }
     window_ = OutlineWindow(curves_);
 }
 
@@ -81,10 +84,16 @@ bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor& output) co
     return apply(target, &output, nullptr);
 }
 
-bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
-                         const geom::Vector<4, float>* colour) const {
+bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output, const geom::Vector<4, float>* colour,
+                         bool* failed) const {
     const geom::Box<float> t = target.tightBounds();
     if (!reaches(t)) return false;
+    // A map that gave up finds no overlap, which must not pass for "nothing to cut".
+    const auto fail = [failed] {
+        if (failed) *failed = true;
+        return false;
+    };
+    if (failed_) return fail();
     geom::Box<float> box = worldBox_;
     box.add(t);
     PlanarWorld world(box);
@@ -100,6 +109,7 @@ bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
     }
     map.addPath(nearTarget(world, t), kEraser);
     const bool hit = map.hasMatches(PlanarMap::VisitEqual(kBoth));
+    if (map.failed()) return fail();
     if (!hit || !output) return hit;
     // Kept aside until the map has proved sound: a walk cut short by a failure would hand the
     // caller only part of the target, which it would then put in the target's place.
@@ -110,7 +120,7 @@ bool FigureEraser::apply(const Figure& target, Figure::OutputVisitor* output,
         paint.color = *colour;
         collectRegions(map, kBoth, paint, erased);
     }
-    if (map.failed()) return false;
+    if (map.failed()) return fail();
     sendFigures(remaining, *output);
     if (colour) sendFigures(erased, *output);
     return true;

@@ -42,8 +42,14 @@ public:
     // anything, and then it has received all that remains of the target (nothing when the eraser
     // covers it all). False leaves the target untouched and sends nothing.
     bool apply(const Figure& target, Figure::OutputVisitor& output) const;
-    // With a colour, the erased part follows the remaining pieces, painted in that colour.
-    bool apply(const Figure& target, Figure::OutputVisitor* output, const geom::Vector<4, float>* colour) const;
+    // With a colour, the erased part follows the remaining pieces, painted in that colour. When the
+    // planar map could not cut (or the eraser's own outline could not be cleaned), the result is
+    // false, nothing is sent, and `failed`, when given, is set: the target may well have been cut.
+    bool apply(const Figure& target, Figure::OutputVisitor* output, const geom::Vector<4, float>* colour,
+               bool* failed = nullptr) const;
+
+    // The eraser's outline could not be cleaned: it cuts nothing, and every target it reaches fails.
+    bool failed() const { return failed_; }
 
     // Whether the eraser's bounds meet a target's tight bounds `t` (touching counts): only then can
     // applying it cut the target.
@@ -61,6 +67,7 @@ private:
     geom::Box<float> worldBox_;
     geom::Box<float> tightBounds_;
     std::vector<Curve> curves_;
+    bool failed_ = false;
     // Each target's map gets only the part of the outline near that target.
     OutlineWindow window_;
 };

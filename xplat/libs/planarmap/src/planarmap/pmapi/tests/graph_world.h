@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/api/color_ops.h"
+#include "xplat/libs/planarmap/src/planarmap/api/planar_map.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/pm_output.h"
 #include "xplat/libs/planarmap/src/planarmap/pm/region_methods.h"
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
@@ -71,6 +72,20 @@ struct GraphWorld {
     }
     p->ClosePath(0, 0);
     p->EndCompoundPath(map, 1, colour, ops->fClearColor, ops, 0);
+  }
+
+  // Flattens with paths and hands every region (clear ones dropped) to a facade output consumer,
+  // its boundary in entered units.
+  void VisitRegions(planarmap::IPlanarMap::OutputConsumer& consumer) {
+    map->Flatten(1, 0, 0, 1, nullptr);
+    map->StartAREnumeration(0, -1, 0);
+    unsigned skipped = 0;
+    while (map->AdvanceAR(skipped)) {
+      void* colour = map->GetARColor();
+      consumer.beginAtomicRegion(colour);
+      map->GetARPaths(planarmap::callBack, &consumer, 1, p->GridScale());
+      consumer.endAtomicRegion(colour);
+    }
   }
 
   // The colours of the flattened regions (clear ones dropped), in list order.

@@ -175,15 +175,7 @@ TEST(ZeroLengthPieces, AtTheFootOfARunLeaveTheFillAsWithout) {
       ASSERT_EQ(PlnrGetErrorStatus(w.p), 0);
 
       planar_testing::Recorder recorder;
-      w.map->Flatten(1, 0, 0, 1, nullptr);
-      w.map->StartAREnumeration(0, -1, 0);
-      unsigned skipped = 0;
-      while (w.map->AdvanceAR(skipped)) {
-        void* colour = w.map->GetARColor();
-        recorder.beginAtomicRegion(colour);
-        w.map->GetARPaths(planarmap::callBack, &recorder, 1, w.p->GridScale());
-        recorder.endAtomicRegion(colour);
-      }
+      w.VisitRegions(recorder);
       ASSERT_EQ(PlnrGetErrorStatus(w.p), 0);
       ASSERT_FALSE(recorder.regions.empty());
       std::vector<std::vector<Pt>> filled;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/graphics/collective.h"
@@ -272,14 +273,16 @@ TEST_F(StrokeBuilderTest, EraserWalksPastImagesAndKeepsTheOrder) {
     EXPECT_EQ(&*child, apart.get());
 }
 
-TEST_F(StrokeBuilderTest, EraserLeavesFiguresWhenThePlanarMapFails) {
+// An eraser that cannot cut a figure it reaches fails the stroke, rather than reading as one that
+// touched nothing, and leaves every figure as it was.
+TEST_F(StrokeBuilderTest, EraserFailsAndLeavesFiguresWhenThePlanarMapFails) {
     auto target = graphics::testing::figureGraphic(graphics::testing::rectangle(0, 0, 100, 100), &collective);
     group->addChild(*target);
     const shapes::Figure before = target->figure();
     shapes::PlanarFailureScope failing;
     builder.beginEraser(*group, Vec2(50, -20), 30);
     builder.addSample(*group, Vec2(50, 120), 30);
-    EXPECT_EQ(builder.endStroke(*group, 1), 0);
+    EXPECT_THROW(builder.endStroke(*group, 1), std::runtime_error);
     ASSERT_EQ(group->numChildren(), 1u);
     EXPECT_EQ(group->getLastChild(), target.get());
     EXPECT_TRUE(target->figure().sharesRecordWith(before));

@@ -136,19 +136,37 @@ TEST(FigureEraser, HitWithoutOutputOnlyTells) {
     EXPECT_FALSE(eraser.apply(filled({rect(200, 0, 300, 100)}), nullptr, nullptr));
 }
 
-TEST(FigureEraser, FailedMapsLeaveTargetsUntouched) {
+// A map that gives up leaves the target untouched and says so: the target is not known to be missed.
+TEST(FigureEraser, FailedMapsLeaveTargetsUntouchedAndSaySo) {
     const FigureEraser sound(filled({rect(40, -10, 60, 110)}));
+    EXPECT_FALSE(sound.failed());
     {
         PlanarFailureScope failing;
         FigureLog log;
-        EXPECT_FALSE(sound.apply(filled({rect(0, 0, 100, 100)}), log));
+        bool failed = false;
+        EXPECT_FALSE(sound.apply(filled({rect(0, 0, 100, 100)}), &log, nullptr, &failed));
+        EXPECT_TRUE(failed);
         EXPECT_EQ(log.calls, "");
     }
     {
         PlanarFailureScope failing;
-        const FigureEraser failed(filled({rect(40, -10, 60, 110)}));
-        EXPECT_TRUE(failed.curves().empty());
+        const FigureEraser broken(filled({rect(40, -10, 60, 110)}));
+        EXPECT_TRUE(broken.curves().empty());
+        EXPECT_TRUE(broken.failed());
     }
+    // An eraser whose own outline failed fails on every target it reaches, even once maps work again.
+    const FigureEraser broken = [] {
+        PlanarFailureScope failing;
+        return FigureEraser(filled({rect(40, -10, 60, 110)}));
+    }();
+    FigureLog log;
+    bool failed = false;
+    EXPECT_FALSE(broken.apply(filled({rect(0, 0, 100, 100)}), &log, nullptr, &failed));
+    EXPECT_TRUE(failed);
+    failed = false;
+    EXPECT_FALSE(broken.apply(filled({rect(200, 0, 300, 100)}), &log, nullptr, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(log.calls, "");
 }
 
 }  // namespace
