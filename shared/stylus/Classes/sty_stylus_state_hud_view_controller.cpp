@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/uikit/orientation.h"
-#include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
+#include "shared/stylus/Classes/sty_stylus_state_hud_drawing.h"
 
 STYSylusStateHudViewController::STYSylusStateHudViewController(ui::ViewPtr stylusStateHUDView)
     : stylusStateHUDView_(std::move(stylusStateHUDView)) {}
@@ -19,7 +19,7 @@ bool STYSylusStateHudViewController::shouldAutorotateToInterfaceOrientation(ui::
 
 void STYSylusStateHudViewController::updateOrientation(cg::Size windowSize) {
     const ui::InterfaceOrientation orientation = ui::statusBarOrientation();
-    const float angle = angleForOrientation(static_cast<int>(orientation));
+    const float angle = sty::angleForOrientation(static_cast<int>(orientation));
     if (ui::isLandscape(orientation)) std::swap(windowSize.width, windowSize.height);
     view()->setTransform(cg::AffineTransform::makeRotation(angle));
     view()->setBounds({0, 0, windowSize.width, windowSize.height});

@@ -14,7 +14,6 @@
 #include "platform/uikit/label.h"
 #include "platform/uikit/orientation.h"
 #include "shared/stylus/Classes/sty_stylus_state_hud.h"
-#include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
 #include "shared/stylus/Classes/sty_stylus_state_hud_drawing.h"
 #include "shared/stylus/Classes/tests/stylus_manager_fixture.h"
 
@@ -327,12 +326,12 @@ TEST_F(HUDTest, WithoutACancelTitleThePairingBoxHasNoButton) {
 
 TEST(StylusHUDDrawing, HelperValues) {
     const float pi = std::numbers::pi_v<float>;
-    EXPECT_EQ(angleForOrientation(1), 0.0f);
-    EXPECT_EQ(angleForOrientation(2), pi);
-    EXPECT_EQ(angleForOrientation(3), pi / 2);
-    EXPECT_EQ(angleForOrientation(4), 3 * pi / 2);
-    EXPECT_EQ(angleForOrientation(0), 0.0f);
-    EXPECT_EQ(angleForOrientation(7), 0.0f);
+    EXPECT_EQ(sty::angleForOrientation(1), 0.0f);
+    EXPECT_EQ(sty::angleForOrientation(2), pi);
+    EXPECT_EQ(sty::angleForOrientation(3), pi / 2);
+    EXPECT_EQ(sty::angleForOrientation(4), 3 * pi / 2);
+    EXPECT_EQ(sty::angleForOrientation(0), 0.0f);
+    EXPECT_EQ(sty::angleForOrientation(7), 0.0f);
     EXPECT_EQ(sty::UIColorWithHex(0xFF8000, 0.5f), cg::Color::rgb(1.0, 128 / 255.0, 0.0, 0.5));
     EXPECT_EQ(STYStylusStateHUD::integralCGSize({10.2, 3.0}), (cg::Size{11, 3}));
     EXPECT_EQ(STYStylusStateHUD::integralCGSize({0.0, 0.01}), (cg::Size{0, 1}));
