@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/host/headless_host.h"
@@ -15,6 +16,7 @@
 #include "platform/uikit/orientation.h"
 #include "shared/stylus/Classes/sty_stylus_state_hud.h"
 #include "shared/stylus/Classes/sty_stylus_state_hud_drawing.h"
+#include "shared/stylus/Classes/sty_stylus_state_hud_view_controller.h"
 #include "shared/stylus/Classes/tests/stylus_manager_fixture.h"
 
 namespace stylustest {
@@ -223,37 +225,58 @@ TEST_F(HUDTest, AnOlderBoxStillFadingKeepsTheNewerBoxsWindow) {
     EXPECT_EQ(hud->window(), nullptr);
 }
 
-TEST_F(HUDTest, TheBoxTurnsWithTheStatusBar) {
+TEST_F(HUDTest, TheBoxStandsUprightInPortraitAndLandscapeWindows) {
     struct Case {
+        cg::Size window;
         ui::InterfaceOrientation orientation;
         float angle;
         bool swapped;
     };
     const float pi = std::numbers::pi_v<float>;
-    const Case cases[] = {{ui::InterfaceOrientation::LandscapeRight, pi / 2, true},
-                          {ui::InterfaceOrientation::LandscapeLeft, 3 * pi / 2, true},
-                          {ui::InterfaceOrientation::PortraitUpsideDown, pi, false},
-                          {ui::InterfaceOrientation::Portrait, 0, false}};
-    auto stylus = pairingStylus();
-    const cg::Size window = hud->window()->bounds().size;
+    const cg::Size tall{768, 1024}, wide{1024, 768};
+    const Case cases[] = {
+        // A screen that keeps its portrait shape turns the box for a sideways status bar.
+        {tall, ui::InterfaceOrientation::LandscapeRight, pi / 2, true},
+        {tall, ui::InterfaceOrientation::LandscapeLeft, 3 * pi / 2, true},
+        {tall, ui::InterfaceOrientation::PortraitUpsideDown, pi, false},
+        {tall, ui::InterfaceOrientation::Portrait, 0, false},
+        // A desktop window wider than tall reads landscape although nothing is turned: the box stays upright.
+        {wide, ui::InterfaceOrientation::LandscapeRight, 0, false},
+        {wide, ui::InterfaceOrientation::LandscapeLeft, 0, false},
+        {wide, ui::InterfaceOrientation::PortraitUpsideDown, pi, false},
+        {wide, ui::InterfaceOrientation::Portrait, 0, false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.orientation));
+        SCOPED_TRACE(std::to_string(c.window.width) + " wide, orientation " + std::to_string(static_cast<int>(c.orientation)));
+        auto box = ui::View::make({0, 0, 10, 10});
+        auto controller = std::make_shared<STYSylusStateHudViewController>(box);
+        ASSERT_EQ(controller->view(), box);
         ui::setStatusBarOrientation(c.orientation);
-        auto box = hud->stylusPairingHud();
+        controller->updateOrientation(c.window);
         const cg::AffineTransform t = box->transform();
         EXPECT_NEAR(t.a, std::cos(c.angle), 1e-6);
         EXPECT_NEAR(t.b, std::sin(c.angle), 1e-6);
-        const cg::Size expected = c.swapped ? cg::Size{window.height, window.width} : window;
+        const cg::Size expected = c.swapped ? cg::Size{c.window.height, c.window.width} : c.window;
         EXPECT_EQ(box->bounds(), (cg::Rect{0, 0, expected.width, expected.height}));
-        // Turned, the box covers the window exactly.
+    }
+
+    // The display's own window, the size of the 1024 x 768 window: its boxes follow the status bar upright.
+    auto stylus = pairingStylus();
+    const cg::Size window = hud->window()->bounds().size;
+    ASSERT_GT(window.width, window.height);
+    for (const auto orientation : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::PortraitUpsideDown,
+                                   ui::InterfaceOrientation::LandscapeRight}) {
+        ui::setStatusBarOrientation(orientation);
+        auto box = hud->stylusPairingHud();
+        const float angle = orientation == ui::InterfaceOrientation::PortraitUpsideDown ? pi : 0;
+        EXPECT_NEAR(std::atan2(box->transform().b, box->transform().a), std::atan2(std::sin(angle), std::cos(angle)), 1e-5);
+        // Upright or upside down, the box covers the window exactly.
         const cg::Rect onScreen = box->convertRectToView(box->bounds(), nullptr);
         EXPECT_NEAR(onScreen.size.width, window.width, 1e-3);
         EXPECT_NEAR(onScreen.size.height, window.height, 1e-3);
     }
     stylus->changeStylusState(STYStylusStateDisconnected);
-    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
-    EXPECT_NEAR(std::atan2(hud->stylusDisconnectedHud()->transform().b, hud->stylusDisconnectedHud()->transform().a),
-                -pi / 2, 1e-5);
+    EXPECT_NEAR(hud->stylusDisconnectedHud()->transform().a, 1, 1e-6) << "the next box is upright too";
 }
 
 // --- Building a box -------------------------------------------------------------------------------------
