@@ -87,6 +87,12 @@ TEST_F(DesktopPenTabletTest, TheStateDisplayTellsOfTheConnection) {
     EXPECT_NEAR(box->transform().a, 1, 1e-6);
     EXPECT_NEAR(box->transform().b, 0, 1e-6);
     EXPECT_EQ(box->bounds().size, display->window()->bounds().size);
+    // While it shows, the pen draws on the page beneath it.
+    const std::size_t before = figures().size();
+    penStroke({300, 300}, {650, 300}, 1.0);
+    host.step(0.1);
+    EXPECT_EQ(figures().size(), before + 1);
+    EXPECT_EQ(display->currentHud(), display->stylusConnectedHud());
     settle(3);
     EXPECT_EQ(display->window(), nullptr) << "the box fades and its window goes";
 

@@ -141,6 +141,9 @@ void STYStylusStateHUD::showHud(const ui::ViewPtr& hud) {
         window_->setHidden(false);
     }
     ui::setRootViewController(window_, std::make_shared<STYSylusStateHudViewController>(hud));
+    // The window covers the screen: only the pairing box, with its button, takes touches. The others let
+    // the pen's first strokes reach the page beneath while they show.
+    window_->setUserInteractionEnabled(hud == stylusPairingHud_);
     hud->setAlpha(1);
     currentHud_ = hud;
     updateOrientation();
