@@ -51,7 +51,9 @@ TEST_F(DesktopQuickStrokesTest, EveryStrokeIsKeptInOrderHoweverQuicklyItFollows)
         // Every sample of the second is in it: it reaches from its press to its release.
         const double width = boxes[before + 1].x1 - boxes[before + 1].x0;
         const double drawn = toDrawing({600, next}).x - toDrawing({300, next}).x;
-        if (!c.dot) EXPECT_GT(width, std::abs(drawn) * 0.95);
+        if (!c.dot) {
+            EXPECT_GT(width, std::abs(drawn) * 0.95);
+        }
         row += 90;
     }
 }

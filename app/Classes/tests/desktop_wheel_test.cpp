@@ -55,9 +55,11 @@ TEST_F(DesktopWheelTest, TheWheelPansAndZoomsAnywhereOverThePageAndNeverDraws) {
     const double midX = size.width / 2, midY = size.height / 2;
     // The page's own edges, whatever bars lie over the window's.
     const cg::Point left = firstOverThePage({0, midY}, {1, 0});
+    // The toolbar's controls stand a few points in from the window's left edge.
+    const cg::Point besideToolbar = firstOverThePage({left.x + 30, midY}, {1, 0});
     const cg::Point right = firstOverThePage({size.width - 1, midY}, {-1, 0});
-    const cg::Point top = firstOverThePage({midX, 0}, {0, 1});
-    const cg::Point bottom = firstOverThePage({midX, size.height - 1}, {0, -1});
+    const cg::Point upper = firstOverThePage({midX, 0}, {0, 1});
+    const cg::Point lower = firstOverThePage({midX, size.height - 1}, {0, -1});
     struct Case {
         std::string name;
         cg::Point at;
@@ -65,13 +67,14 @@ TEST_F(DesktopWheelTest, TheWheelPansAndZoomsAnywhereOverThePageAndNeverDraws) {
         double anchor = 0.05;
     } cases[] = {
         {"middle", {midX, midY}},
-        {"left edge, beside the toolbar", {left.x + 2, midY}},
-        {"beside the toolbar", {left.x + 60, midY}},
+        {"left edge, left of the toolbar", {left.x + 1, midY}},
+        {"beside the toolbar", {besideToolbar.x + 2, midY}},
+        {"150 points in, beside the toolbar", {150, midY - 150}},
         {"right edge", {right.x - 2, midY}},
         {"near the right edge", {right.x - 30, midY + 100}},
-        {"top edge", {midX, top.y + 2}},
-        {"bottom edge", {midX, bottom.y - 2}},
-        {"bottom right corner", {right.x - 2, bottom.y - 2}, 40},
+        {"top edge", {midX, upper.y + 2}},
+        {"bottom edge", {midX, lower.y - 2}},
+        {"bottom right corner", {right.x - 2, lower.y - 2}, 40},
     };
     const std::string tool = Model::instance()->appData()->toolSelected();
     const std::size_t figureCount = figures().size();
@@ -81,23 +84,27 @@ TEST_F(DesktopWheelTest, TheWheelPansAndZoomsAnywhereOverThePageAndNeverDraws) {
         ASSERT_TRUE(isOverThePage(c.at));
         const cg::Point under = toDrawing(c.at);
 
-        // One notch towards the user: the page moves up 40 points.
+        // Two notches towards the user (the first begins the page's pan, the second moves it): the page
+        // moves up 80 points.
         const cg::Point before = shownAt(under);
+        wheel(c.at, -1);
         wheel(c.at, -1);
         settle();
         const cg::Point after = shownAt(under);
         EXPECT_NEAR(after.x - before.x, 0, 0.01);
-        EXPECT_NEAR(after.y - before.y, -40, 0.01);
+        EXPECT_NEAR(after.y - before.y, -80, 0.01);
 
-        // Ctrl and a notch away from the user: zoomed in by 1.25 about the pointer.
+        // Ctrl and two notches away from the user: zoomed in by 1.25 twice about the pointer.
         const cg::Point pointed = toDrawing(c.at);
         const double scale = shownScale(pointed);
         wheel(c.at, 1, kControlModifier);
+        wheel(c.at, 1, kControlModifier);
         settle();
-        EXPECT_NEAR(shownScale(pointed) / scale, 1.25, 1e-3);
+        EXPECT_NEAR(shownScale(pointed) / scale, 1.25 * 1.25, 1e-3);
         EXPECT_NEAR(shownAt(pointed).x, c.at.x, c.anchor);
         EXPECT_NEAR(shownAt(pointed).y, c.at.y, c.anchor);
         // And back out, so the next case starts from the same zoom.
+        wheel(c.at, -1, kControlModifier);
         wheel(c.at, -1, kControlModifier);
         settle();
         EXPECT_NEAR(shownScale(pointed) / scale, 1.0, 1e-3);
