@@ -1,6 +1,7 @@
 #include "platform/host/desktop_host.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QInputMethod>
@@ -50,6 +51,12 @@ constexpr double kQuitSaveAllowance = 30;
 std::atomic<bool> quitRequestedBySignal{false};
 
 void requestQuitFromSignal(int) { quitRequestedBySignal.store(true); }
+
+// Told after every paint of a screen's Qt window.
+std::function<void()>& framePaintedHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
 
 std::optional<cg::Size> parseSize(const std::string& s) {
     auto x = s.find('x');
@@ -171,6 +178,8 @@ protected:
         for (auto& w : ui::Window::visibleWindowsOnScreen(screen))
             if (w->compositor().pixelWidth() == 0) w->renderFrame(ns::RunLoop::main().now());
         paintScreen(painter, screen);
+        painter.end();
+        if (auto& painted = framePaintedHandler()) painted();
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -582,11 +591,23 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
     });
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, requestQuitFromSignal);
     app->launch();
+    startDriving();
+    return QGuiApplication::exec();
+}
+
+void DesktopHost::startDriving() {
     impl_->frameTimer.start(static_cast<int>(1000 / ui::Screen::mainScreen()->refreshRate()));
     syncWindows();
     impl_->pumpLoop();
-    return QGuiApplication::exec();
 }
+
+void DesktopHost::runEventsFor(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void DesktopHost::setFramePaintedHandler(std::function<void()> handler) { framePaintedHandler() = std::move(handler); }
 
 void DesktopHost::quit() { QCoreApplication::quit(); }
 

@@ -12,6 +12,7 @@
 //   --scale=S                the main screen's scale (default 1)
 //   --external-screen[=WxH]  simulate a second screen (default 1024x768), shown as a second Qt window
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,14 @@ public:
     // Launches the application with the delegate and runs until the last window closes or quit() is called.
     int run(std::shared_ptr<ui::ApplicationDelegate> delegate);
     void quit();
+    // Drives the main run loop and the frames from Qt's event loop, as run() does after the launch, for
+    // windows made without an application delegate (measurements). Qt's loop then runs in processEvents()
+    // and runEventsFor().
+    void startDriving();
+    // Runs Qt's event loop for `seconds` of real time.
+    void runEventsFor(double seconds);
+    // Called each time a Qt window has painted what changed (its pixels are then what the user sees).
+    void setFramePaintedHandler(std::function<void()> handler);
 
     // Shows a Qt window for every screen with a visible ui::Window, drops the others, and paints what changed.
     void syncWindows();
