@@ -33,6 +33,7 @@ constexpr int kTimedStrokes = 40;
 constexpr int kMovesPerStroke = 20;
 constexpr int kMemoryStrokes = 500;
 constexpr double kStep = 8;
+constexpr int kLeadIn = 3;
 constexpr double kGiveUpMs = 1000;
 
 // The pixels of a window's last frame in a small square about a point.
@@ -120,31 +121,40 @@ int run(const std::string& mode, char* program) {
     if (memory) std::printf("%-34s %6.1f MB\n", "resident, idle on an empty page", bench::residentMegabytes());
     const double emptyPage = bench::residentMegabytes();
 
+    // A pen at a steady pressure, as a tablet gives it.
+    auto pen = [&](host::MouseAction action, cg::Point p) { desktop.sendTabletForTesting(window, action, p, 0.6); };
     std::mt19937 random(5);
-    std::uniform_real_distribution<double> x(150, 700), y(150, 600);
+    std::uniform_real_distribution<double> x(150, 550), y(150, 500);
     std::vector<double> moves, releases;
     int missed = 0;
     const int strokes = memory ? kMemoryStrokes : kTimedStrokes;
     for (int s = 0; s < strokes; ++s) {
         cg::Point p{x(random), y(random)};
         const double dx = s % 2 ? kStep : -kStep * 0.6, dy = kStep * 0.5;
-        desktop.sendMouseForTesting(window, host::MouseAction::Press, p);
+        pen(host::MouseAction::Press, p);
+        // Untimed: the stroke begins once the pen has moved a little, and a pen held still would be a
+        // long press.
+        for (int i = 0; i < kLeadIn; ++i) {
+            desktop.runEventsFor(0.01);
+            p = {p.x + kStep, p.y};
+            pen(host::MouseAction::Move, p);
+        }
         desktop.runEventsFor(0.02);
         const int n = memory ? 8 : kMovesPerStroke;
         for (int i = 0; i < n; ++i) {
             p = {p.x + dx, p.y + dy};
             if (memory) {
-                desktop.sendMouseForTesting(window, host::MouseAction::Move, p);
+                pen(host::MouseAction::Move, p);
                 desktop.processEvents();
                 continue;
             }
             probe.arm(p);
-            desktop.sendMouseForTesting(window, host::MouseAction::Move, p);
+            pen(host::MouseAction::Move, p);
             moves.push_back(probe.wait(desktop, missed));
         }
         p = {p.x + dx, p.y + dy};
         if (!memory) probe.arm(p);
-        desktop.sendMouseForTesting(window, host::MouseAction::Release, p);
+        pen(host::MouseAction::Release, p);
         if (!memory) releases.push_back(probe.wait(desktop, missed));
         desktop.runEventsFor(memory ? 0.03 : 0.2);
     }

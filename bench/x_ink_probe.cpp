@@ -97,12 +97,20 @@ int start(Display* d, char** argv) {
 int ink(Display* d, int x0, int y0, int strokes) {
     std::vector<double> moves, releases;
     int missed = 0;
-    const int step = 8, perStroke = 20;
+    const int step = 8, perStroke = 20, leadIn = 3;
     for (int s = 0; s < strokes; ++s) {
-        int x = x0 + (s % 8) * 60, y = y0 + (s / 8 % 6) * 40;
+        int x = x0 + (s % 3) * 40, y = y0 + (s % 12) * 35;
         XTestFakeMotionEvent(d, -1, x, y, 0);
         XTestFakeButtonEvent(d, 1, True, 0);
         XSync(d, False);
+        // Untimed: the stroke begins once the pen has moved a little, and a pen held still would be a
+        // long press.
+        for (int i = 0; i < leadIn; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            x += step;
+            XTestFakeMotionEvent(d, -1, x, y, 0);
+            XSync(d, False);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         for (int i = 0; i < perStroke; ++i) {
             x += step;
