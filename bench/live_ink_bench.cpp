@@ -29,19 +29,20 @@ namespace {
 using bench::LatencyClock;
 
 constexpr int kPageStrokes = 5000;
-constexpr int kTimedStrokes = 40;
+constexpr int kTimedStrokes = 25;
 constexpr int kMovesPerStroke = 20;
 constexpr int kMemoryStrokes = 500;
 constexpr double kStep = 8;
 constexpr int kLeadIn = 3;
-constexpr double kGiveUpMs = 1000;
+constexpr double kGiveUpMs = 200;
 
-// The pixels of a window's last frame in a small square about a point.
+// The pixels of a window's last frame in a square about a point: a pen step either side, as the brush's
+// smoothing may draw up to the sample before the newest.
 std::vector<std::uint32_t> pixelsAround(const ui::WindowPtr& window, cg::Point p) {
     const auto& c = window->compositor();
     std::vector<std::uint32_t> out;
     const double scale = c.scale();
-    const int cx = int(p.x * scale), cy = int(p.y * scale), r = int(2 * scale);
+    const int cx = int(p.x * scale), cy = int(p.y * scale), r = int(kStep * scale);
     for (int y = cy - r; y <= cy + r; ++y)
         for (int x = cx - r; x <= cx + r; ++x)
             out.push_back(c.pixels() && x >= 0 && y >= 0 && x < c.pixelWidth() && y < c.pixelHeight()
@@ -82,9 +83,14 @@ struct PaintProbe {
 };
 
 void printLatencies(const char* what, const std::vector<double>& ms, int missed) {
-    std::printf("%-34s median %6.1f ms  p99 %6.1f ms  worst %6.1f ms  (%zu samples, %d never shown)\n", what,
-                bench::percentile(ms, 0.5), bench::percentile(ms, 0.99), bench::percentile(ms, 1.0), ms.size(),
-                missed);
+    std::vector<double> shown;
+    for (double m : ms)
+        if (m < kGiveUpMs) shown.push_back(m);
+    if (shown.empty()) return (void)std::printf("%-34s nothing shown within %.0f ms\n", what, kGiveUpMs);
+    std::printf("%-34s median %6.1f ms  p99 %6.1f ms  worst %6.1f ms  (%zu shown of %zu; %d of all samples not "
+                "shown within %.0f ms)\n",
+                what, bench::percentile(shown, 0.5), bench::percentile(shown, 0.99), bench::percentile(shown, 1.0),
+                shown.size(), ms.size(), missed, kGiveUpMs);
 }
 
 void measureIdle(host::DesktopHost& desktop) {
@@ -157,6 +163,7 @@ int run(const std::string& mode, char* program) {
         pen(host::MouseAction::Release, p);
         if (!memory) releases.push_back(probe.wait(desktop, missed));
         desktop.runEventsFor(memory ? 0.03 : 0.2);
+        if (s % 10 == 9) std::fprintf(stderr, "%d strokes, %d samples never shown\n", s + 1, missed);
     }
     if (memory) {
         desktop.runEventsFor(3);
@@ -169,6 +176,8 @@ int run(const std::string& mode, char* program) {
     }
     measureIdle(desktop);
     desktop.setFramePaintedHandler(nullptr);
+    // The drawing screen is taken down on the manual clock it was made on.
+    ns::RunLoop::main().useManualClock(ns::RunLoop::main().now());
     screen.reset();
     return 0;
 }

@@ -29,6 +29,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How far about the pointer a change counts: a pen step either side, as the brush's smoothing may draw up
+// to the sample before the newest.
+constexpr int kAround = 8;
+
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 long statusField(const std::string& file, const std::string& name) {
@@ -54,7 +58,7 @@ std::vector<unsigned long> grab(Display* d, int x, int y, int r) {
 // Polls until the square about (x, y) differs from `before`; the time since t0, or -1 after a second.
 double waitForChange(Display* d, int x, int y, const std::vector<unsigned long>& before, Clock::time_point t0) {
     while (msSince(t0) < 1000)
-        if (grab(d, x, y, 2) != before) return msSince(t0);
+        if (grab(d, x, y, kAround) != before) return msSince(t0);
     return -1;
 }
 
@@ -115,7 +119,7 @@ int ink(Display* d, int x0, int y0, int strokes) {
         for (int i = 0; i < perStroke; ++i) {
             x += step;
             y += (i % 2) ? 3 : 0;
-            auto before = grab(d, x, y, 2);
+            auto before = grab(d, x, y, kAround);
             const auto t0 = Clock::now();
             XTestFakeMotionEvent(d, -1, x, y, 0);
             XFlush(d);
@@ -125,7 +129,7 @@ int ink(Display* d, int x0, int y0, int strokes) {
         }
         // A last motion and the release at once: the release must bring the last segment.
         x += step;
-        auto before = grab(d, x, y, 2);
+        auto before = grab(d, x, y, kAround);
         XTestFakeMotionEvent(d, -1, x, y, 0);
         const auto t0 = Clock::now();
         XTestFakeButtonEvent(d, 1, False, 0);
