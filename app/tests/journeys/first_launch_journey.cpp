@@ -100,8 +100,7 @@ TEST_F(FirstLaunchJourney, DrawEraseFillUndoRedoAndBackToTheTile) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
-// Waits for the tablet pressure mend ([I1]): every pressure draws the same width.
-TEST_F(FirstLaunchJourney, DISABLED_PenPressureWidensTheLine) {
+TEST_F(FirstLaunchJourney, PenPressureWidensTheLine) {
     auto run = runApp("rising-pressure", home());
     EXPECT_EQ(run.exitCode, 0);
 }

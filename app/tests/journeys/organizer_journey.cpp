@@ -130,8 +130,7 @@ TEST_F(OrganizerJourney, RenameAddDeleteQuitAndRelaunch) {
     EXPECT_EQ(runApp("organizer-relaunched", home()).exitCode, 0);
 }
 
-// Waits for the duplicate mend ([Z2]): the organizer stays behind the activity blocker.
-TEST_F(OrganizerJourney, DISABLED_DuplicateBringsTheOrganizerBackAndKeepsBoth) {
+TEST_F(OrganizerJourney, DuplicateBringsTheOrganizerBackAndKeepsBoth) {
     ASSERT_EQ(runApp("duplicate", home()).exitCode, 0);
     EXPECT_EQ(runApp("organizer-relaunched-after-duplicate", home()).exitCode, 0);
 }
