@@ -9,6 +9,7 @@
 #include "framework/Classes/control/kpx_any_command.h"
 #include "framework/Classes/model/kpx_errors.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 
 namespace page_command_testing {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class SavePageTest : public PageCommandTest {
 protected:
     void TearDown() override {
-        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         PageCommandTest::TearDown();
     }
 
@@ -126,10 +127,10 @@ TEST_F(SavePageTest, WriteFailureOnCloseKeepsThePageOpenAndTheDocumentLocked) {
     strokeOpenPage();
     auto page = model->sketchBeingEdited();
     const std::string before = packageBytes("/Sketch.dorvo");
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Write ? ENOSPC : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Write ? ENOSPC : 0; });
     ClosePageCommand::performWithResponderAsync(responder, true);
     runQueue();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
 
     ASSERT_EQ(responder->faults.size(), 1u);
     EXPECT_EQ(describe(responder->faults[0]).rfind("Could not save the page\n", 0), 0u)
@@ -152,13 +153,13 @@ TEST_F(SavePageTest, TaskCancelledAfterWritingStillSavesAndCloses) {
     strokeOpenPage();
     auto task = SavePageTask::taskWithResponderCloseDocument(responder, true);
     // Cancelled while the page is being written, in the background.
-    ns::setAtomicFileFaultHookForTesting([&task](ns::AtomicFileStep) {
+    ns::FileFaults::setHook([&task](ns::fileops::Op) {
         task->cancel();
         return 0;
     });
     KPXModelTaskQueue::mainQueue()->scheduleTask(task);
     runQueue();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
 
     EXPECT_TRUE(task->isCancelled());
     EXPECT_TRUE(task->didSave());
