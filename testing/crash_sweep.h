@@ -32,7 +32,7 @@ inline void crashSweep(const std::function<void()>& prepare, const std::function
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << "fork failed";
         if (child == 0) {
-            ns::FileFaults::set({.at = n, .exitStatus = kCrashed});
+            ns::FileFaults::set(ns::FileFault::exiting(n, kCrashed));
             operation();
             ::_exit(kCompleted);
         }
@@ -54,7 +54,7 @@ inline void failureSweep(int error, bool persistent, const std::function<void()>
                          const std::function<void(std::size_t n, bool succeeded)>& check) {
     for (std::size_t n = 1; n <= kMostCalls; ++n) {
         prepare();
-        ns::FileFaults::set({.at = n, .andLater = persistent, .error = error});
+        ns::FileFaults::set(ns::FileFault::failing(n, error, persistent));
         const bool succeeded = operation();
         const bool reached = ns::FileFaults::matchedCalls() >= n;
         ns::FileFaults::clear();

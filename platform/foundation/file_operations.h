@@ -55,6 +55,34 @@ struct FileFault {
     // crash or a power cut leaves on the disk.
     std::optional<int> exitStatus;
     std::function<bool(const std::string& path)> onPath;
+
+    // The `at`-th call fails with `error` (and every later one too, with `andLater`).
+    static FileFault failing(std::size_t at, int error, bool andLater = false) {
+        FileFault fault;
+        fault.at = at;
+        fault.error = error;
+        fault.andLater = andLater;
+        return fault;
+    }
+    // The process ends at the `at`-th call with `status`.
+    static FileFault exiting(std::size_t at, int status) {
+        FileFault fault;
+        fault.at = at;
+        fault.exitStatus = status;
+        return fault;
+    }
+    // Only calls of that kind count.
+    FileFault of(fileops::Op kind) const {
+        FileFault fault = *this;
+        fault.op = kind;
+        return fault;
+    }
+    // Only calls on paths `accept` takes count.
+    FileFault where(std::function<bool(const std::string& path)> accept) const {
+        FileFault fault = *this;
+        fault.onPath = std::move(accept);
+        return fault;
+    }
 };
 
 class FileFaults {

@@ -53,7 +53,9 @@ TEST_F(FileOperationsTest, TheNthMatchingCallFailsWithTheGivenErrorAndNoOther) {
     for (const auto& c : cases) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        ns::FileFaults::set({.op = c.op, .at = c.at, .andLater = c.andLater, .error = c.error});
+        auto fault = ns::FileFault::failing(c.at, c.error, c.andLater);
+        if (c.op) fault = fault.of(*c.op);
+        ns::FileFaults::set(fault);
         std::vector<int> results;
         for (int i = 0; i < 5; ++i) {
             const int made = ns::fileops::mkdir(path("f" + std::to_string(i)).c_str(), 0700);
@@ -74,8 +76,9 @@ TEST_F(FileOperationsTest, TheNthMatchingCallFailsWithTheGivenErrorAndNoOther) {
 }
 
 TEST_F(FileOperationsTest, FaultsCanBeAimedAtOnePath) {
-    ns::FileFaults::set({.op = ns::fileops::Op::Rename, .andLater = true, .error = EIO,
-                         .onPath = [](const std::string& p) { return ns::hasSuffix(p, "/b"); }});
+    ns::FileFaults::set(ns::FileFault::failing(1, EIO, true).of(ns::fileops::Op::Rename).where([](const std::string& p) {
+        return ns::hasSuffix(p, "/b");
+    }));
     put(path("a"), "new a");
     EXPECT_EQ(text(path("a")), "new a");
     ns::ErrorPtr error;
@@ -131,12 +134,16 @@ TEST_F(FileOperationsTest, ReplacingAnItemLeavesTheOldOrTheNewWholeAtEveryCallOf
         dorvo::testing::crashSweep(prepare, [&] { replace(); }, [&](std::size_t n, bool completed) {
             const std::string now = state();
             EXPECT_TRUE(now == oldState || now == newState) << "crash at " << n << ": " << now;
-            if (completed) EXPECT_EQ(now, newState);
+            if (completed) {
+                EXPECT_EQ(now, newState);
+            }
         });
         for (int error : {ENOSPC, EIO}) {
             dorvo::testing::failureSweep(error, true, prepare, replace, [&](std::size_t n, bool succeeded) {
                 EXPECT_EQ(state(), succeeded ? newState : oldState) << "failure at " << n;
-                if (!succeeded) EXPECT_TRUE(fs::exists(source)) << "the new item was lost at " << n;
+                if (!succeeded) {
+                    EXPECT_TRUE(fs::exists(source)) << "the new item was lost at " << n;
+                }
             });
         }
     }
