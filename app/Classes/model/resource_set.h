@@ -83,10 +83,6 @@ public:
     static void addResource(const std::string& name, Contents& contents);
     static void removeResource(const std::string& name, Contents& contents);
 
-    // Tests make a commit's move of a temporary file fail: a non-zero errno returned for a target
-    // fails its rename as if the system call had.
-    static void setRenameFaultHookForTesting(std::function<int(const std::string& target)> hook);
-
     // Drops the pending replacement whose temporary file this is (one not written whole): the rename is
     // forgotten, the temporary file deleted, and a target marked removed for it is "Unchanged" again
     // ("Added" again for one added since the last commit).
