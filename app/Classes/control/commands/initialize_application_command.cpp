@@ -94,9 +94,7 @@ void InitializeApplicationTask::initializeLibrary() {
         KPXModel::instance()->restore();
         // A data folder that cannot be set up leaves the application running without documents, and
         // the user told which folder and why; nothing in it is touched.
-        if (auto files = std::dynamic_pointer_cast<KPXSyncFileSystem>(KPXModel::instance()->fileSystem())) {
-            if (auto setup = files->setupError()) KPXErrorPresenter::instance()->presentError(setup);
-        }
+        if (auto setup = KPXSyncFileSystem::instance()->setupError()) KPXErrorPresenter::instance()->presentError(setup);
     }
     performStep(&InitializeApplicationTask::createStorage);
 }
