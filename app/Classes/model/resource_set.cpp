@@ -155,6 +155,14 @@ ns::ErrorPtr ResourceSet::commitDeleteResource(const std::string& name) {
     return nullptr;
 }
 
+void ResourceSet::deleteResourceFile(const std::string& name, ns::ErrorPtr& last) {
+    if (auto error = commitDeleteResource(name)) {
+        last = error;
+    } else {
+        contents_.erase(name);
+    }
+}
+
 ns::ErrorPtr ResourceSet::commitRenameResource(const std::string& temporary, const std::string& target) {
     const std::string source = pathForResource(temporary);
     const std::string destination = pathForResource(target);
@@ -225,11 +233,7 @@ ns::ErrorPtr ResourceSet::commit() {
         // left of what the replacement stood for (a legacy drawing, say): it waits for the next commit.
         if (state == kRemoved && replacementFailed) continue;
         if (isRemovedState(state)) {
-            if (auto error = commitDeleteResource(name)) {
-                last = error;
-            } else {
-                contents_.erase(name);
-            }
+            deleteResourceFile(name, last);
         } else {
             contents_[name] = kUnchanged;
         }
@@ -242,11 +246,7 @@ ns::ErrorPtr ResourceSet::abort() {
     std::vector<std::pair<std::string, std::string>> snapshot(contents_.begin(), contents_.end());
     for (const auto& [name, state] : snapshot) {
         if (state == kAdded || state == kAddedAndRemoved) {
-            if (auto error = commitDeleteResource(name)) {
-                last = error;
-            } else {
-                contents_.erase(name);
-            }
+            deleteResourceFile(name, last);
         } else {
             contents_[name] = kUnchanged;
         }
@@ -260,11 +260,7 @@ ns::ErrorPtr ResourceSet::clean() {
     std::vector<std::pair<std::string, std::string>> snapshot(contents_.begin(), contents_.end());
     for (const auto& [name, state] : snapshot) {
         if (state != kAddedAndRemoved) continue;
-        if (auto error = commitDeleteResource(name)) {
-            last = error;
-        } else {
-            contents_.erase(name);
-        }
+        deleteResourceFile(name, last);
     }
     return last;
 }

@@ -80,6 +80,9 @@ public:
     // One rename(2) of the temporary file onto the target, making the target's folder first.
     ns::ErrorPtr commitRenameResource(const std::string& temporary, const std::string& target);
 
+    // commitDeleteResource, and the name leaves the set; a failure is kept in `last` and the name stays.
+    void deleteResourceFile(const std::string& name, ns::ErrorPtr& last);
+
     static void addResource(const std::string& name, Contents& contents);
     static void removeResource(const std::string& name, Contents& contents);
 

@@ -17,17 +17,11 @@ namespace {
 
 class DocumentCrashTest : public DocumentTest {
 protected:
-    // What a fresh start does: a new facade and file system on the same folders, and the clean-up.
+    // What a fresh start does: a new facade, file system and organizer on the same folders, and the
+    // clean-up.
     void restart() {
-        KPXFileSystem::operationQueue()->waitUntilAllOperationsAreFinished();
-        drain();
         edited.reset();
-        system.reset();
-        KPXSyncFileSystem::resetSharedForTesting();
-        tse::TSESyncEngine::resetSharedForTesting();
-        engine = tse::TSESyncEngine::get();
-        system = KPXSyncFileSystem::instance();
-        system->initializeAt(modelRoot, "dorvo", {});
+        restartAt(modelRoot);
         organizerSystem = std::make_shared<HidingFileSystem>(system);
         organizer = KPXOrganizerModel::createWithFileSystemDocumentType(organizerSystem, type);
         KPXDocument::setOrganizerModelSource([model = organizer] { return model; });
@@ -37,19 +31,10 @@ protected:
 
     // The data as it is before each run: documents A (and B, when asked) with their first contents.
     void fresh(bool withB, bool editA) {
-        KPXFileSystem::operationQueue()->waitUntilAllOperationsAreFinished();
-        drain();
         edited.reset();
-        system.reset();
-        KPXSyncFileSystem::resetSharedForTesting();
-        tse::TSESyncEngine::resetSharedForTesting();
+        KPXFileSystem::operationQueue()->waitUntilAllOperationsAreFinished();
         ns::FileManager::defaultManager()->removeItemAtPath(modelRoot);
-        engine = tse::TSESyncEngine::get();
-        system = KPXSyncFileSystem::instance();
-        system->initializeAt(modelRoot, "dorvo", {});
-        organizerSystem = std::make_shared<HidingFileSystem>(system);
-        organizer = KPXOrganizerModel::createWithFileSystemDocumentType(organizerSystem, type);
-        KPXDocument::setOrganizerModelSource([model = organizer] { return model; });
+        restart();
         placeDocument("/A.dorvo", kOldA);
         if (withB) placeDocument("/B.dorvo", kOldB);
         if (editA) openAndEditA();
@@ -80,6 +65,19 @@ protected:
         return kept;
     }
 
+    // After a save or close of the edit: A has its old page or the new one, and the edit is in the
+    // package or kept for packing, never dropped.
+    void checkEditOfA(bool done, const std::string& where) {
+        const std::string a = textOf("/A.dorvo");
+        EXPECT_TRUE(a == kOldA || a == kNewA) << where << ": " << a;
+        if (done) {
+            EXPECT_EQ(a, kNewA) << where;
+        }
+        if (a == kOldA) {
+            EXPECT_EQ(keptChanges().count(kNewA), 1u) << where;
+        }
+    }
+
     std::shared_ptr<KPXDocument> edited;
     static constexpr const char* kOldA = "old A";
     static constexpr const char* kNewA = "new A";
@@ -98,28 +96,9 @@ protected:
     Case operation(const std::string& wanted) {
         const Case cases[] = {
             {"save", false, true, [this] { return edited->save() == nullptr; },
-             [this](bool done, const std::string& where) {
-                 const std::string a = textOf("/A.dorvo");
-                 EXPECT_TRUE(a == kOldA || a == kNewA) << where << ": " << a;
-                 if (done) {
-                     EXPECT_EQ(a, kNewA) << where;
-                 }
-                 // The edit is in the package or kept for packing, never dropped.
-                 if (a == kOldA) {
-                     EXPECT_EQ(keptChanges().count(kNewA), 1u) << where;
-                 }
-             }},
+             [this](bool done, const std::string& where) { checkEditOfA(done, where); }},
             {"close", false, true, [this] { return edited->closeAndSave(true) == nullptr; },
-             [this](bool done, const std::string& where) {
-                 const std::string a = textOf("/A.dorvo");
-                 EXPECT_TRUE(a == kOldA || a == kNewA) << where << ": " << a;
-                 if (done) {
-                     EXPECT_EQ(a, kNewA) << where;
-                 }
-                 if (a == kOldA) {
-                     EXPECT_EQ(keptChanges().count(kNewA), 1u) << where;
-                 }
-             }},
+             [this](bool done, const std::string& where) { checkEditOfA(done, where); }},
             {"rename", false, false,
              [this] {
                  auto a = document("/A.dorvo");

@@ -17,16 +17,6 @@ protected:
         ns::FileFaults::clear();
         SyncFileSystemTest::TearDown();
     }
-
-    // A fresh facade and file system on `root`, as a start of the application makes them.
-    void startAt(const std::string& root) {
-        system.reset();
-        KPXSyncFileSystem::resetSharedForTesting();
-        tse::TSESyncEngine::resetSharedForTesting();
-        engine = tse::TSESyncEngine::get();
-        system = KPXSyncFileSystem::instance();
-        system->initializeAt(root, "dorvo", {});
-    }
 };
 
 TEST_F(SyncFileSystemSetupFailureTest, StartUpTable) {
@@ -65,7 +55,7 @@ TEST_F(SyncFileSystemSetupFailureTest, StartUpTable) {
         if (c.readOnly) {
             ns::FileFaults::setHook([](ns::fileops::Op op) { return op == ns::fileops::Op::Sync ? 0 : EROFS; });
         }
-        startAt(c.root);
+        restartAt(c.root);
         auto error = system->setupError();
         if (c.folder) {
             ASSERT_NE(error, nullptr);

@@ -16,12 +16,6 @@ protected:
         PageCommandTest::TearDown();
     }
 
-    std::shared_ptr<KPXDocument> openDocument(const std::string& path, int figures) {
-        auto sketch = makeDocument(path, figures);
-        EditPageCommand::performWithPage(sketch);
-        EXPECT_EQ(documentBeingEdited(), sketch);
-        return sketch;
-    }
 
     void wait(double seconds) {
         ns::RunLoop::main().advance(seconds);

@@ -23,13 +23,6 @@ protected:
         PageCommandTest::TearDown();
     }
 
-    // Opens the document at the path (made with `figures` figures) and waits until it is open.
-    std::shared_ptr<KPXDocument> openDocument(const std::string& path, int figures) {
-        auto sketch = makeDocument(path, figures);
-        EditPageCommand::performWithPage(sketch);
-        EXPECT_EQ(documentBeingEdited(), sketch);
-        return sketch;
-    }
 
     void save(bool closeDocument) {
         KPXModelTaskQueue::mainQueue()->scheduleTask(SavePageTask::taskWithResponderCloseDocument(
