@@ -59,6 +59,7 @@ bool PrepareSuspendApplicationCommand::saveOpenPageInBackground() {
     }
     auto responder = errorResponder(KPXCommandResponder::withTarget(saveOutcomeTarget(), "result:", "result:"));
     auto task = SavePageTask::taskWithResponderCloseDocument(std::move(responder), false);
+    task->setGivesWayToEdits(true);
     pendingSaveSlot() = task;
     task->setCancelOnSuspend(false);
     KPXModelTaskQueue::mainQueue()->scheduleTask(task);

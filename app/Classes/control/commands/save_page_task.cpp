@@ -37,6 +37,12 @@ void SavePageTask::savePageStep() {
         performStep(&SavePageTask::saveDocumentStep);
         return;
     }
+    if (givesWayToEdits_) {
+        if (auto state = model->sketchEditingState(); state && (state->isStroking() || state->editInProgress())) {
+            performStep(&SavePageTask::finishSaveStep);
+            return;
+        }
+    }
     // A half-made stroke is never saved.
     SketchingOperations::cancelStrokeForPage(page);
     pageSaver_ = PageInstanceSaver::saverFor(page);

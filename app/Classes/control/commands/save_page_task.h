@@ -45,6 +45,10 @@ public:
     void closeDocumentStep();
     void finishSaveStep();
 
+    // A save nobody asked for (the background save) gives way to the user: when a stroke or an edit
+    // is under way as it starts, it saves nothing rather than cancel the stroke.
+    void setGivesWayToEdits(bool value) { givesWayToEdits_ = value; }
+
     bool closeDocument() const { return closeDocument_; }
     bool didSave() const { return didSave_; }
     const std::shared_ptr<KPXCommandResponder>& responder() const { return responder_; }
@@ -65,6 +69,7 @@ private:
     // Writing the page or packing the document failed: the page stays open whatever was asked.
     bool pageWriteFailed_ = false;
     bool packFailed_ = false;
+    bool givesWayToEdits_ = false;
     // The document is packed: the page was written now, or an earlier pack of its changes failed.
     bool packDue_ = false;
 };

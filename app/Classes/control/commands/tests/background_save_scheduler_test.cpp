@@ -65,5 +65,19 @@ TEST_F(BackgroundSaveTest, AStrokeUnderWayPutsTheSaveOffUntilItEnds) {
     EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 2);
 }
 
+// Queued behind other work, the save may start when the user has begun a stroke: it gives way.
+TEST_F(BackgroundSaveTest, ASaveThatStartsDuringAStrokeLeavesTheStrokeAlone) {
+    openDocument("/Sketch.dorvo", 1);
+    auto state = model->sketchEditingState();
+    strokeOpenPage();
+    ASSERT_TRUE(PrepareSuspendApplicationCommand::saveOpenPageInBackground());
+    state->setIsStroking(true);
+    runQueue();
+    EXPECT_TRUE(state->isStroking());
+    EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 1);
+    EXPECT_EQ(PrepareSuspendApplicationCommand::pendingSave(), nullptr);
+    state->setIsStroking(false);
+}
+
 }  // namespace
 }  // namespace page_command_testing
