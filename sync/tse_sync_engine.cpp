@@ -81,6 +81,10 @@ void TSESyncEngine::requireInitialized(const char* name) const {
     if (!isInitialized_) ns::raise(name, kNotInitialized);
 }
 
+void TSESyncEngine::requireRoot() const {
+    if (!isInitialized_ && !(root_ && hasRegistry_)) ns::raise(kIllegalOperationError, kNotInitialized);
+}
+
 void TSESyncEngine::requireNotStarted() const {
     if (isStarted_) ns::raise(kIllegalOperationError, kAlreadyStarted);
 }
@@ -103,7 +107,8 @@ bool TSESyncEngine::ensureFolder(const std::string& path, const char* notAFolder
     if (!fileManager->createDirectoryAtPath(path, true, {}, &creationError)) {
         ns::NSLog(creationLog, path);
         if (error && creationError) {
-            *error = ns::Error::make(creationError->domain(), creationError->code(), creationError->userInfo());
+            *error = ns::Error::make(creationError->domain(), creationError->code(), creationError->userInfo(),
+                                     creationError->underlyingError());
         }
         return false;
     }
@@ -148,6 +153,12 @@ bool TSESyncEngine::initWithRootSyncDirectory(const OptionalString& root, ns::Er
     if (!ensureFolder(tmpDirectory(), "The root sync directory does not contain an expected temporary directory.",
                       "ERROR: Failed to create temp directory: %@", error)) {
         return false;
+    }
+    // Copies staged for a replacement that a crash interrupted: the item they were for is whole.
+    if (auto names = fileManager->contentsOfDirectoryAtPath(tmpDirectory())) {
+        for (const auto& name : *names) {
+            if (name.rfind(".staged-", 0) == 0) fileManager->removeItemAtPath(tmpDirectory() + "/" + name);
+        }
     }
     if (!ensureFolder(filesDirectory(), "The root sync directory does not contain an expected files directory.",
                       "ERROR: Failed to create files directory: %@", error)) {

@@ -167,6 +167,9 @@ public:
 
 private:
     void requireInitialized(const char* name = kIllegalOperationError) const;
+    // Items can be looked up once a root was given, even when its folders could not be made: such items
+    // exist nowhere, and what is done with them fails with the file system's error instead of raising.
+    void requireRoot() const;
     void requireNotStarted() const;
     bool ensureFolder(const std::string& path, const char* notAFolder, const char* creationLog, ns::ErrorPtr* error);
     void observeNotifications();

@@ -12,7 +12,7 @@ constexpr const char* kPathNil = "Path is nil.";
 }  // namespace
 
 TSESyncFilePtr TSESyncEngine::createFileWithPath(const OptionalString& path) {
-    requireInitialized();
+    requireRoot();
     const auto normalised = TSESyncFile::getFileSystemRepresentation(path);
     // A new file reads its activity while registering, so both locks are taken in their order up front.
     std::lock_guard activityLock(*fileActivityLock_);
@@ -28,7 +28,7 @@ TSESyncFilePtr TSESyncEngine::createFileWithPath(const OptionalString& path) {
 
 void TSESyncEngine::registerFile(const TSESyncFilePtr& file) {
     if (!file) ns::raise(kIllegalOperationError, kSyncFileNil);
-    requireInitialized();
+    requireRoot();
     logDebug("Registering SyncFile: %@", file->path());
     std::lock_guard lock(*fileRegistryLock_);
     fileRegistry_.push_back(file);

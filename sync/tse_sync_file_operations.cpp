@@ -2,6 +2,7 @@
 // and within. Each runs under the item's own lock and reports its change to the facade.
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/strings.h"
+#include "platform/foundation/uuid.h"
 #include "sync/tse_constants.h"
 #include "sync/tse_sync_engine.h"
 #include "sync/tse_sync_file.h"
@@ -15,9 +16,9 @@ void reportFileError(ns::ErrorPtr* error, long code, const std::string& descript
     if (error) *error = ns::Error::make(ns::NSCocoaErrorDomain, code, {{ns::NSLocalizedDescriptionKey, description}});
 }
 
-// Errors of the file manager are passed on as new errors with the same domain, code and user info.
+// Errors of the file manager are passed on as new errors with the same domain, code, user info and cause.
 void passOn(ns::ErrorPtr* error, const ns::ErrorPtr& cause) {
-    if (error && cause) *error = ns::Error::make(cause->domain(), cause->code(), cause->userInfo());
+    if (error && cause) *error = ns::Error::make(cause->domain(), cause->code(), cause->userInfo(), cause->underlyingError());
 }
 
 std::string describe(const ns::ErrorPtr& error) { return error ? error->localizedDescription() : std::string(); }
@@ -26,6 +27,19 @@ std::string parentFolder(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Where a copy is made before it replaces `destination`: on the destination's file system, and out of
+// sight of the synchronised tree's listings (an item going into the tree waits in the engine's own
+// temporary folder, beside it).
+std::string stagingPathFor(const std::string& destination) {
+    auto engine = TSESyncEngine::get();
+    std::string folder = parentFolder(destination);
+    if (ns::hasPrefix(destination, engine->filesDirectory() + "/")) {
+        const std::string temporary = engine->tmpDirectory();
+        if (ns::FileManager::defaultManager()->createDirectoryAtPath(temporary, true)) folder = temporary;
+    }
+    return folder + "/.staged-" + ns::uuidString();
 }
 
 }  // namespace
@@ -133,33 +147,39 @@ bool TSESyncFile::transfer(const std::string& other, Transfer transfer, Directio
         return false;
     }
     // A dangling link at the destination is still something in the way.
-    if (fileManager->fileExistsAtPath(destination) || fileManager->attributesOfItemAtPath(destination)) {
-        if (!overwrite) {
-            reportFileError(error, 17, "File exists.");
-            engine->logDebug("WARN: Skipping... destination file exists at %@", destination);
-            return false;
-        }
-        ns::ErrorPtr cause;
-        if (!fileManager->removeItemAtPath(destination, &cause)) {
-            engine->logDebug("ERROR: File could not be overwritten: %@: %@", destination, describe(cause));
-            passOn(error, cause);
-            return false;
-        }
+    const bool occupied = fileManager->fileExistsAtPath(destination) || fileManager->attributesOfItemAtPath(destination);
+    if (occupied && !overwrite) {
+        reportFileError(error, 17, "File exists.");
+        engine->logDebug("WARN: Skipping... destination file exists at %@", destination);
+        return false;
     }
     const std::string parent = parentFolder(destination);
     if (!fileManager->fileExistsAtPath(parent)) fileManager->createDirectoryAtPath(parent, true);
 
+    // The destination is replaced in one step and only by a complete, synced copy: a crash at any moment
+    // leaves the old item or the new one there, never neither and never half of one.
     ns::ErrorPtr cause;
-    if (transfer == Transfer::Copy) {
-        if (!fileManager->copyItemAtPath(source, destination, &cause)) {
+    bool moved = false;
+    if (transfer == Transfer::Move) {
+        moved = fileManager->replaceItemAtPath(destination, source, &cause);
+        if (!moved && ns::posixErrorOf(cause) != EXDEV) {
+            passOn(error, cause);
+            engine->logDebug("ERROR: Failed to move %@ to %@", source, destination);
+            return false;
+        }
+    }
+    if (!moved) {
+        cause = nullptr;
+        const std::string staged = stagingPathFor(destination);
+        if (!fileManager->copyItemAtPath(source, staged, &cause) ||
+            !fileManager->replaceItemAtPath(destination, staged, &cause)) {
+            fileManager->removeItemAtPath(staged);
             passOn(error, cause);
             engine->logDebug("ERROR: Failed to copy %@ to %@: %@", source, destination, describe(cause));
             return false;
         }
-    } else if (!fileManager->moveItemAtPath(source, destination, &cause)) {
-        passOn(error, cause);
-        engine->logDebug("ERROR: Failed to move %@ to %@", source, destination);
-        return false;
+        // A move across file systems lets the source go only once its copy is in place.
+        if (transfer == Transfer::Move) fileManager->removeItemAtPath(source);
     }
 
     if (transfer == Transfer::Copy && direction == Direction::Out) {

@@ -142,6 +142,7 @@ void BrelkAppDelegate::finishInitializeApplication() {
                                                 if (auto s = weak.lock()) s->updateViewControllerVisibility();
                                             });
 
+    backgroundSave_ = BackgroundSaveScheduler::install();
     KPXDragManager::instance()->initializeWithWindow(window());
     if (migrationProgress_) ns::RunLoop::main().performAfterDelay(self(), "showActivityBlocker", 0);
     STYStylusStateHUD::startMonitoringWithDelegate(BrelkKPXStrings::stringsInstance());
@@ -195,6 +196,7 @@ void BrelkAppDelegate::resumeApplication() {
 void BrelkAppDelegate::exitApplication() {
     editingStateObservation_.remove();
     upsellObservation_.remove();
+    backgroundSave_.reset();
     ExitApplicationCommand::perform();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Classes/control/commands/background_save_scheduler.h"
 #include "app/Classes/control/commands/migration_progress.h"
 #include "framework/Classes/view/kpx_navigation_application_delegate.h"
 #include "platform/foundation/observer_token.h"
@@ -56,4 +57,6 @@ private:
     ns::ObserverToken progressCompletedObservation_;
     ns::ObserverToken editingStateObservation_;
     ns::ObserverToken upsellObservation_;
+    // Saves the open page once its edits settle: a desktop is never suspended while the user draws.
+    std::shared_ptr<BackgroundSaveScheduler> backgroundSave_;
 };

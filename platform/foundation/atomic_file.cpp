@@ -1,5 +1,7 @@
 #include "platform/foundation/atomic_file.h"
 
+#include "platform/foundation/file_operations.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,21 +15,6 @@
 namespace ns {
 
 namespace {
-
-std::mutex& hookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<int(AtomicFileStep)>& faultHook() {
-    static std::function<int(AtomicFileStep)> hook;
-    return hook;
-}
-
-int injectedFault(AtomicFileStep step) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    return faultHook() ? faultHook()(step) : 0;
-}
 
 bool fail(ErrorPtr* error, int err, const std::string& path) {
     if (error) *error = Error::posix(err, path);
@@ -53,21 +40,7 @@ mode_t currentUmask() {
     return mask;
 }
 
-void syncFolder(const std::string& folder) {
-    // Makes the rename durable. Some file systems refuse fsync on folders; the rename has happened
-    // by then, so that is no failure of the write.
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
-
-void setAtomicFileFaultHookForTesting(std::function<int(AtomicFileStep)> hook) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    faultHook() = std::move(hook);
-}
 
 AtomicFile::AtomicFile(int fd, std::string temporaryPath, std::string destinationPath)
     : fd_(fd), temporaryPath_(std::move(temporaryPath)), destinationPath_(std::move(destinationPath)) {}
@@ -95,11 +68,7 @@ std::unique_ptr<AtomicFile> AtomicFile::createFile(const std::string& destinatio
     // Hidden, and short enough that the added suffix never exceeds the file system's name limit.
     std::string name = target.filename().string().substr(0, 200);
     std::string pattern = (folder / ("." + name + ".XXXXXX")).string();
-    if (int err = injectedFault(AtomicFileStep::Create)) {
-        fail(error, err, destination);
-        return nullptr;
-    }
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    int fd = fileops::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         fail(error, errno, destination);
         return nullptr;
@@ -116,22 +85,9 @@ std::unique_ptr<AtomicFile> AtomicFile::createFile(const std::string& destinatio
 
 bool AtomicFile::write(const void* bytes, std::size_t count, ErrorPtr* error) {
     if (fd_ < 0 || failed_) return fail(error, EBADF, destinationPath_);
-    const char* cursor = static_cast<const char*>(bytes);
-    while (count > 0) {
-        ssize_t written;
-        if (int err = injectedFault(AtomicFileStep::Write)) {
-            errno = err;
-            written = -1;
-        } else {
-            written = ::write(fd_, cursor, count);
-        }
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            failed_ = true;
-            return fail(error, errno, destinationPath_);
-        }
-        cursor += written;
-        count -= static_cast<std::size_t>(written);
+    if (int err = fileops::writeAll(fd_, bytes, count)) {
+        failed_ = true;
+        return fail(error, err, destinationPath_);
     }
     return true;
 }
@@ -141,27 +97,25 @@ bool AtomicFile::commit(ErrorPtr* error) {
         discard();
         return fail(error, EBADF, destinationPath_);
     }
-    int err = injectedFault(AtomicFileStep::Sync);
-    if (err == 0 && ::fsync(fd_) != 0) err = errno;
-    if (err == 0 && ::close(fd_) != 0) err = errno;  // close reports deferred write errors (NFS, quotas)
-    else if (err != 0) ::close(fd_);
+    int err = fileops::fsync(fd_) == 0 ? 0 : errno;
+    if (err == 0 && fileops::close(fd_) != 0) err = errno;  // close reports deferred write errors (NFS, quotas)
+    else if (err != 0) fileops::close(fd_);
     fd_ = -1;
-    if (err == 0) err = injectedFault(AtomicFileStep::Rename);
-    if (err == 0 && ::rename(temporaryPath_.c_str(), destinationPath_.c_str()) != 0) err = errno;
+    if (err == 0 && fileops::rename(temporaryPath_.c_str(), destinationPath_.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temporaryPath_.c_str());
         temporaryPath_.clear();
         return fail(error, err, destinationPath_);
     }
     temporaryPath_.clear();
-    std::filesystem::path folder = std::filesystem::path(destinationPath_).parent_path();
-    syncFolder(folder.empty() ? "." : folder.string());
+    // The rename is in place; a folder that cannot be synced costs durability, not the write.
+    fileops::syncFolder(fileops::folderOf(destinationPath_));
     return true;
 }
 
 void AtomicFile::discard() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        fileops::close(fd_);
         fd_ = -1;
     }
     if (!temporaryPath_.empty()) {

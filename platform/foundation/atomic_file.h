@@ -3,7 +3,6 @@
 // old file survives any failure (a full disk, a crash, a bad rename).
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,10 +54,5 @@ std::optional<Data> readFile(const std::string& path, ErrorPtr* error = nullptr)
 // folder) once every link is followed; otherwise an EACCES error. The check is made on the open
 // descriptor, so the file read is the file checked.
 std::optional<Data> readFileInFolder(const std::string& folder, const std::string& path, ErrorPtr* error = nullptr);
-
-// Tests simulate failures that a real disk rarely produces on demand: the hook is asked before each step
-// and a non-zero errno it returns makes that step fail as if the system call had.
-enum class AtomicFileStep { Create, Write, Sync, Rename };
-void setAtomicFileFaultHookForTesting(std::function<int(AtomicFileStep)> hook);
 
 }  // namespace ns

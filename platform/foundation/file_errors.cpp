@@ -35,4 +35,11 @@ ErrorPtr fileError(int posixError, const std::string& path, std::string_view act
                        Error::posix(posixError, path));
 }
 
+int posixErrorOf(const ErrorPtr& error) {
+    for (const Error* at = error.get(); at; at = at->underlyingError().get()) {
+        if (at->domain() == NSPOSIXErrorDomain) return static_cast<int>(at->code());
+    }
+    return 0;
+}
+
 }  // namespace ns

@@ -21,4 +21,8 @@ long cocoaFileErrorCode(int posixError);
 // `action` completes "“name” couldn’t be ..." ("copied", "removed").
 ErrorPtr fileError(int posixError, const std::string& path, std::string_view action);
 
+// The POSIX error at the bottom of an error (the error itself, or the first underlying one of
+// NSPOSIXErrorDomain), or 0.
+int posixErrorOf(const ErrorPtr& error);
+
 }  // namespace ns

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_dates.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/file_tree.h"
 #include "platform/foundation/strings.h"
 
@@ -47,7 +48,7 @@ std::optional<Date> dateAttribute(const Dictionary& attributes, const char* key)
 }
 
 int makeFolder(const std::string& path, mode_t mode, bool existingIsFine) {
-    if (::mkdir(path.c_str(), mode) == 0) return 0;
+    if (fileops::mkdir(path.c_str(), mode) == 0) return 0;
     int err = errno;
     struct stat info {};
     if (err == EEXIST && existingIsFine) return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
@@ -218,21 +219,57 @@ bool FileManager::moveItemAtPath(const std::string& source, const std::string& d
     struct stat info {};
     if (::lstat(source.c_str(), &info) != 0) return fail(error, errno, source, "moved");
     int err = 0;
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0) {
+    if (fileops::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0) {
         err = errno;
         // File systems without the no-replace flag: check, then rename.
         if (err == EINVAL || err == ENOSYS) {
             err = ::lstat(destination.c_str(), &info) == 0 ? EEXIST
-                  : ::rename(source.c_str(), destination.c_str()) == 0 ? 0
+                  : fileops::rename(source.c_str(), destination.c_str()) == 0 ? 0
                                                                        : errno;
         }
     }
-    if (err == 0) return true;
+    if (err == 0) {
+        fileops::syncFolder(fileops::folderOf(destination));
+        return true;
+    }
     if (err != EXDEV) return fail(error, err, err == EEXIST || err == ENOENT ? destination : source, "moved");
 
     std::string failedPath;
     if ((err = file_tree::copyTree(source, destination, failedPath)) != 0) return fail(error, err, failedPath, "moved");
     if ((err = file_tree::removeTree(source, failedPath)) != 0) return fail(error, err, failedPath, "moved");
+    return true;
+}
+
+bool FileManager::replaceItemAtPath(const std::string& destination, const std::string& source, ErrorPtr* error) const {
+    struct stat sourceInfo {};
+    struct stat targetInfo {};
+    if (::lstat(source.c_str(), &sourceInfo) != 0) return fail(error, errno, source, "moved");
+    const std::string sourceFolder = fileops::folderOf(source);
+    const std::string targetFolder = fileops::folderOf(destination);
+    auto syncFolders = [&] {
+        fileops::syncFolder(targetFolder);
+        if (sourceFolder != targetFolder) fileops::syncFolder(sourceFolder);
+    };
+    if (::lstat(destination.c_str(), &targetInfo) != 0) {
+        if (errno != ENOENT) return fail(error, errno, destination, "moved");
+        if (fileops::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0) {
+            return fail(error, errno, destination, "moved");
+        }
+        syncFolders();
+        return true;
+    }
+    if (S_ISREG(sourceInfo.st_mode) && !S_ISDIR(targetInfo.st_mode)) {
+        if (fileops::rename(source.c_str(), destination.c_str()) != 0) return fail(error, errno, destination, "moved");
+        syncFolders();
+        return true;
+    }
+    // A folder is involved: exchanged, so the old one stays whole until the new one is in its place.
+    if (fileops::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) != 0) {
+        return fail(error, errno, destination, "moved");
+    }
+    syncFolders();
+    std::string failedPath;
+    file_tree::removeTree(source, failedPath);  // the old item, now under the source's name
     return true;
 }
 

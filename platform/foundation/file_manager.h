@@ -91,6 +91,13 @@ public:
     // source, which stays whole when the copy fails.
     bool moveItemAtPath(const std::string& source, const std::string& destination, ErrorPtr* error = nullptr) const;
 
+    // Puts the item at `source` in place of the one at `destination` in one step, so that a crash at any
+    // moment leaves the old item or the new one, never neither: a file over a file by rename(2), anything
+    // else by exchanging the two (renameat2 with RENAME_EXCHANGE) and removing the old one afterwards.
+    // Both folders are synced before the old item goes. Nothing at the destination is success too (a
+    // plain move). Both paths must be on one file system (EXDEV otherwise); on failure both stay as they were.
+    bool replaceItemAtPath(const std::string& destination, const std::string& source, ErrorPtr* error = nullptr) const;
+
     // NSFileType, NSFileSize, NSFileModificationDate, NSFileCreationDate and NSFilePosixPermissions of the
     // item itself (a symbolic link is not followed).
     std::optional<Dictionary> attributesOfItemAtPath(const std::string& path, ErrorPtr* error = nullptr) const;

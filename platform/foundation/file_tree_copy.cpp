@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/file_dates.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/file_tree.h"
 
 namespace ns::file_tree {
@@ -39,7 +40,7 @@ bool copyBytes(int from, int to, const std::string& source, const std::string& d
         if (got == 0) return true;
         const char* cursor = buffer.data();
         while (got > 0) {
-            ssize_t written = ::write(to, cursor, static_cast<std::size_t>(got));
+            ssize_t written = fileops::write(to, cursor, static_cast<std::size_t>(got));
             if (written < 0) {
                 if (errno == EINTR) continue;
                 return failed(failure, errno, destination);
@@ -101,24 +102,26 @@ bool copyFile(const std::string& source, const std::string& destination, Failure
         ::close(from);
         return failed(failure, err, source);
     }
-    int to = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int to = fileops::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (to < 0) {
         int err = errno;
         ::close(from);
         return failed(failure, err, destination);
     }
+    // A copy is often what replaces the original next: it is on the disk before anyone can rely on it.
     bool ok = copyBytes(from, to, source, destination, failure) &&
               copyMetadata(from, to, info, source, destination, failure);
+    if (ok && fileops::fsync(to) != 0) ok = failed(failure, errno, destination);
     ::close(from);
     // close reports write errors that were deferred (network and quota-limited file systems).
-    if (::close(to) != 0 && ok) return failed(failure, errno, destination);
+    if (fileops::close(to) != 0 && ok) return failed(failure, errno, destination);
     return ok;
 }
 
 bool copyFolder(const std::string& source, const struct stat& info, const std::string& destination,
                 Failure& failure) {
     // Private until its contents are in: the folder's own mode is given last.
-    if (::mkdir(destination.c_str(), 0700) != 0) return failed(failure, errno, destination);
+    if (fileops::mkdir(destination.c_str(), 0700) != 0) return failed(failure, errno, destination);
     DIR* dir = ::opendir(source.c_str());
     if (!dir) return failed(failure, errno, source);
     std::vector<std::string> names;
@@ -140,6 +143,7 @@ bool copyFolder(const std::string& source, const struct stat& info, const std::s
         return failed(failure, err, destination);
     }
     bool ok = copyMetadata(from, to, info, source, destination, failure);
+    if (ok && fileops::fsync(to) != 0 && errno != EINVAL) ok = failed(failure, errno, destination);
     ::close(from);
     ::close(to);
     return ok;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/file_tree.h"
 
 namespace ns::file_tree {
@@ -48,7 +49,7 @@ int removeContents(int folder, const std::string& shownPath, std::string& failed
                 int err = removeContents(child, childPath, failedPath);
                 ::close(child);
                 if (err != 0) return err;
-                if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+                if (fileops::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
                     failedPath = childPath;
                     return errno;
                 }
@@ -60,7 +61,7 @@ int removeContents(int folder, const std::string& shownPath, std::string& failed
             }
             // It became something else meanwhile: remove whatever is there now, as an item.
         }
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+        if (fileops::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
             failedPath = childPath;
             return errno;
         }
@@ -77,7 +78,7 @@ int removeTree(const std::string& path, std::string& failedPath) {
         return errno;
     }
     if (!S_ISDIR(info.st_mode)) {
-        if (::unlink(path.c_str()) == 0) return 0;
+        if (fileops::unlink(path.c_str()) == 0) return 0;
         failedPath = path;
         return errno;
     }
@@ -89,7 +90,7 @@ int removeTree(const std::string& path, std::string& failedPath) {
     int err = removeContents(folder, path, failedPath);
     ::close(folder);
     if (err != 0) return err;
-    if (::rmdir(path.c_str()) != 0) {
+    if (fileops::rmdir(path.c_str()) != 0) {
         failedPath = path;
         return errno;
     }

@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/value_object.h"
 #include "sync/tests/sync_fixture.h"
@@ -88,9 +89,9 @@ TEST_F(SyncEngineSetupTest, CertificateBundleIsWrittenOnFirstReadOnly) {
 
 TEST_F(SyncEngineSetupTest, CertificateBundleThatCannotBeWrittenGivesNoPath) {
     initialise();
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Write ? ENOSPC : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Write ? ENOSPC : 0; });
     EXPECT_FALSE(engine->certFile());
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_FALSE(exists(root + "/cacert.pem"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().rfind("ERROR: ", 0), 0u);

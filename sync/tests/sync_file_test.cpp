@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/foundation/file_operations.h"
 #include "sync/tests/sync_fixture.h"
+#include "testing/crash_sweep.h"
 
 namespace tse::testing {
 namespace {
@@ -238,6 +240,56 @@ TEST_F(SyncFileTest, AnItemIsNeverReplacedByItself) {
     EXPECT_FALSE(item->moveToFile(item, true, &error));
     EXPECT_FALSE(item->copyToFile(item, true, &error));
     EXPECT_EQ(readText(files() + "/a.kpx"), "a");
+}
+
+// Replacing an item, in or out of the tree, by a copy or a move: whether the process ends at any file
+// call or any call fails, the destination holds the old content or the new one, whole, and a failed
+// move never loses its source.
+TEST_F(SyncFileTest, OverwritingLeavesTheOldOrTheNewItemAtEveryCrashAndFailure) {
+    const std::string outside = ns::paths::dataRoot() + "/outside/doc.kpx";
+    const auto item = TSESyncFile::create(std::string("/dir/doc.kpx"));
+    using Op = bool (TSESyncFile::*)(const std::string&, bool, ns::ErrorPtr*);
+    const struct {
+        const char* name;
+        Op op;
+        bool inward;
+        bool keepsSource;
+    } cases[] = {{"copyTo", &TSESyncFile::copyToPath, false, true},
+                 {"moveTo", &TSESyncFile::moveToPath, false, false},
+                 {"copyFrom", &TSESyncFile::copyFromPath, true, true},
+                 {"moveFrom", &TSESyncFile::moveFromPath, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = c.inward ? outside : item->file();
+        const std::string destination = c.inward ? item->file() : outside;
+        // Contents big enough to take several writes.
+        const std::string oldText(200000, 'o');
+        const std::string newText(300000, 'n');
+        auto prepare = [&] {
+            writeText(source, newText);
+            writeText(destination, oldText);
+        };
+        auto run = [&] { return ((*item).*(c.op))(outside, true, nullptr); };
+        dorvo::testing::crashSweep(prepare, [&] { run(); }, [&](std::size_t n, bool completed) {
+            const std::string now = readText(destination);
+            EXPECT_TRUE(now == oldText || now == newText) << "crash at " << n << ": " << now.substr(0, 20);
+            if (now == oldText) {
+                EXPECT_EQ(readText(source), newText) << "crash at " << n;
+            }
+            if (completed) {
+                EXPECT_EQ(now, newText);
+            }
+        });
+        for (int error : {ENOSPC, EIO}) {
+            dorvo::testing::failureSweep(error, true, prepare, run, [&](std::size_t n, bool succeeded) {
+                const std::string now = readText(destination);
+                EXPECT_EQ(now, succeeded ? newText : oldText) << "failure " << error << " at " << n;
+                if (!succeeded || c.keepsSource) {
+                    EXPECT_EQ(readText(source), newText) << "failure at " << n;
+                }
+            });
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/Classes/model/model_storage_models.h"
 #include "app/Classes/model/page_instance.h"
 #include "framework/Classes/iosplus/kpx_file_functions.h"
+#include "framework/Classes/model/kpx_sync_paths.h"
 #include "framework/Classes/model/kpx_errors.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
@@ -153,17 +154,18 @@ std::optional<std::string> MigratePage::nameForPage(const store::ManagedObjectPt
     std::string name = guid.stringValue();
     // The guid becomes a folder name: anything that would leave the data folder or name no folder is
     // a page that cannot be written out.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        return std::nullopt;
+    if (!kpx::isSinglePathComponent(name)) return std::nullopt;
     return name;
 }
+
 
 std::optional<std::string> MigratePage::readArtworkFileName(const store::ManagedObjectPtr& source) {
     auto contents = source->objectForKey("contents");
     if (!contents) return std::nullopt;
     ns::Variant name = contents->valueForKey("resourceName");
     if (!name.value().isString()) return std::nullopt;
+    // A name read from a file names a file of the package, never a path out of it.
+    if (!kpx::isSinglePathComponent(name.stringValue())) return std::nullopt;
     return name.stringValue();
 }
 

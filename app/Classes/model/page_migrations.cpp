@@ -9,6 +9,7 @@
 #include "app/Classes/model/tse_generator.h"
 #include "app/Classes/model/version_info.h"
 #include "framework/Classes/iosplus/kpx_geometry_functions.h"
+#include "framework/Classes/model/kpx_sync_paths.h"
 #include "framework/Classes/model/kpx_xml_document_generator.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_manager.h"
@@ -23,7 +24,9 @@ void PageInstance::migratePageData(const std::string& pageName, const std::strin
     const fs::path package = fs::path(folder) / (pageName + ".sketch");
     files.createDirectoryAtPath(package.string(), true);
 
-    if (artworkFile && fs::path(*artworkFile).extension() == ".xml" && *artworkFile != ARTWORK_XML_FILE()) {
+    // The stored name is read from the legacy store: it names a file of the package, never a path out of it.
+    if (artworkFile && kpx::isSinglePathComponent(*artworkFile) && fs::path(*artworkFile).extension() == ".xml" &&
+        *artworkFile != ARTWORK_XML_FILE()) {
         const fs::path legacy = package / *artworkFile;
         if (files.fileExistsAtPath(legacy.string())) {
             files.moveItemAtPath(legacy.string(), (package / ARTWORK_XML_FILE()).string());

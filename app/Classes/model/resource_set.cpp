@@ -1,5 +1,8 @@
 #include "app/Classes/model/resource_set.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,24 +14,10 @@
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "platform/foundation/file_errors.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/strings.h"
 
 namespace {
-
-std::mutex& hookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<int(const std::string&)>& renameFaultHook() {
-    static std::function<int(const std::string&)> hook;
-    return hook;
-}
-
-int renameFault(const std::string& target) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    return renameFaultHook() ? renameFaultHook()(target) : 0;
-}
 
 bool isRemovedState(const std::string& state) {
     return state == ResourceSet::kRemoved || state == ResourceSet::kAddedAndRemoved;
@@ -36,16 +25,20 @@ bool isRemovedState(const std::string& state) {
 
 const ns::FileManager& files() { return *ns::FileManager::defaultManager(); }
 
+// 0 or the errno of making the file's content durable.
+int syncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno;
+    int err = ns::fileops::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
 }  // namespace
 
 ResourceSet::ResourceSet(std::string path) : base_(std::move(path)) {}
 
 ResourceSet::~ResourceSet() = default;
-
-void ResourceSet::setRenameFaultHookForTesting(std::function<int(const std::string& target)> hook) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    renameFaultHook() = std::move(hook);
-}
 
 ns::ErrorPtr ResourceSet::refresh() {
     contents_.clear();
@@ -162,6 +155,14 @@ ns::ErrorPtr ResourceSet::commitDeleteResource(const std::string& name) {
     return nullptr;
 }
 
+void ResourceSet::deleteResourceFile(const std::string& name, ns::ErrorPtr& last) {
+    if (auto error = commitDeleteResource(name)) {
+        last = error;
+    } else {
+        contents_.erase(name);
+    }
+}
+
 ns::ErrorPtr ResourceSet::commitRenameResource(const std::string& temporary, const std::string& target) {
     const std::string source = pathForResource(temporary);
     const std::string destination = pathForResource(target);
@@ -174,10 +175,10 @@ ns::ErrorPtr ResourceSet::commitRenameResource(const std::string& temporary, con
             return error;
         }
     }
-    // One rename over the target: it holds its old content or the new, never nothing.
-    int fault = renameFault(target);
-    if (fault == 0 && std::rename(source.c_str(), destination.c_str()) != 0) fault = errno;
-    if (fault != 0) return ns::fileError(fault, source, "moved");
+    // The new content is on the disk before its name is, and then one rename over the target: the target
+    // holds its old content or the new, never nothing and never a part.
+    if (int fault = syncFile(source)) return ns::fileError(fault, source, "moved");
+    if (ns::fileops::rename(source.c_str(), destination.c_str()) != 0) return ns::fileError(errno, source, "moved");
     post(kResourceReplacedNotification, destination);
     return nullptr;
 }
@@ -191,29 +192,17 @@ ns::ErrorPtr ResourceSet::commit() {
     }
     for (const auto& temporary : missing) withdrawReplacement(temporary);
 
-    std::set<std::string> replaced;
-    for (const auto& [temporary, target] : rename_) replaced.insert(target);
-
-    std::vector<std::pair<std::string, std::string>> snapshot(contents_.begin(), contents_.end());
-    for (const auto& [name, state] : snapshot) {
-        if (isRemovedState(state)) {
-            // A target about to be replaced stays until the rename puts the new file over it.
-            if (replaced.count(name) != 0) continue;
-            if (auto error = commitDeleteResource(name)) {
-                last = error;
-            } else {
-                contents_.erase(name);
-            }
-        } else {
-            contents_[name] = kUnchanged;
-        }
-    }
-
+    // The replacements go in first and are made durable; only then do the removed files go, so that a
+    // crash in between leaves stale files rather than a page without its drawing (a legacy drawing file
+    // outlives its replacement by one commit at worst, never the other way round).
+    std::set<std::string> syncedFolders;
+    bool replacementFailed = false;
     Renames renames;
     std::swap(renames, rename_);
     for (const auto& [temporary, target] : renames) {
         if (auto error = commitRenameResource(temporary, target)) {
             last = error;
+            replacementFailed = true;
             // The target keeps its old content; the replacement is dropped.
             files().removeItemAtPath(pathForResource(temporary));
             contents_.erase(temporary);
@@ -226,8 +215,27 @@ ns::ErrorPtr ResourceSet::commit() {
                 }
             }
         } else {
+            syncedFolders.insert(ns::fileops::folderOf(pathForResource(target)));
             contents_.erase(temporary);
             contents_[target] = kUnchanged;
+        }
+    }
+    for (const std::string& folder : syncedFolders) {
+        if (ns::fileops::syncFolder(folder) != 0) {
+            last = ns::fileError(errno, folder, "saved");
+            replacementFailed = true;
+        }
+    }
+
+    std::vector<std::pair<std::string, std::string>> snapshot(contents_.begin(), contents_.end());
+    for (const auto& [name, state] : snapshot) {
+        // A file removed for a replacement that did not land, or is not durable yet, may be all that is
+        // left of what the replacement stood for (a legacy drawing, say): it waits for the next commit.
+        if (state == kRemoved && replacementFailed) continue;
+        if (isRemovedState(state)) {
+            deleteResourceFile(name, last);
+        } else {
+            contents_[name] = kUnchanged;
         }
     }
     return last;
@@ -238,11 +246,7 @@ ns::ErrorPtr ResourceSet::abort() {
     std::vector<std::pair<std::string, std::string>> snapshot(contents_.begin(), contents_.end());
     for (const auto& [name, state] : snapshot) {
         if (state == kAdded || state == kAddedAndRemoved) {
-            if (auto error = commitDeleteResource(name)) {
-                last = error;
-            } else {
-                contents_.erase(name);
-            }
+            deleteResourceFile(name, last);
         } else {
             contents_[name] = kUnchanged;
         }
@@ -256,11 +260,7 @@ ns::ErrorPtr ResourceSet::clean() {
     std::vector<std::pair<std::string, std::string>> snapshot(contents_.begin(), contents_.end());
     for (const auto& [name, state] : snapshot) {
         if (state != kAddedAndRemoved) continue;
-        if (auto error = commitDeleteResource(name)) {
-            last = error;
-        } else {
-            contents_.erase(name);
-        }
+        deleteResourceFile(name, last);
     }
     return last;
 }

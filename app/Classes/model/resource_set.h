@@ -80,12 +80,11 @@ public:
     // One rename(2) of the temporary file onto the target, making the target's folder first.
     ns::ErrorPtr commitRenameResource(const std::string& temporary, const std::string& target);
 
+    // commitDeleteResource, and the name leaves the set; a failure is kept in `last` and the name stays.
+    void deleteResourceFile(const std::string& name, ns::ErrorPtr& last);
+
     static void addResource(const std::string& name, Contents& contents);
     static void removeResource(const std::string& name, Contents& contents);
-
-    // Tests make a commit's move of a temporary file fail: a non-zero errno returned for a target
-    // fails its rename as if the system call had.
-    static void setRenameFaultHookForTesting(std::function<int(const std::string& target)> hook);
 
     // Drops the pending replacement whose temporary file this is (one not written whole): the rename is
     // forgotten, the temporary file deleted, and a target marked removed for it is "Unchanged" again

@@ -10,6 +10,7 @@
 #include "framework/Classes/model/kpx_organizer_model.h"
 #include "framework/Classes/model/kpx_sync_paths.h"
 #include "framework/Classes/model/kpx_valid_document_name.h"
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_dates.h"
 #include "platform/foundation/file_errors.h"
 #include "platform/foundation/file_manager.h"
@@ -178,7 +179,12 @@ ns::ErrorPtr KPXDocument::packageCache() {
         const auto error = current->updateData([self, keptDate](const std::string& cachePath, ns::ErrorPtr* packError) {
             return self->tmpFileForCacheCreationDate(cachePath, keptDate, packError);
         });
-        if (!error) return pending;
+        if (!error) {
+            if (auto folder = localPath()) {
+                ns::FileManager::defaultManager()->removeItemAtPath(kpx::joinDevicePath(*folder, kpx::kUnpackedChangesMarker));
+            }
+            return pending;
+        }
         if (!isError(error, kKPXFileSystemErrorDomain, 0)) return error;
         kpx::callBlockOnMainThread(false, [self] { self->swapCacheToNewFile(); });
         if (auto swapError = swapCacheError()) return swapError;
@@ -215,9 +221,26 @@ void KPXDocument::swapCacheToNewFile() {
     }
 }
 
+bool KPXDocument::isSaveFailure(const ns::ErrorPtr& error) { return error && !isError(error, kKPXModelErrorDomain, 0); }
+
+void KPXDocument::markCacheChanged() {
+    auto folder = localPath();
+    if (!folder) return;
+    const std::string marker = kpx::joinDevicePath(*folder, kpx::kUnpackedChangesMarker);
+    if (ns::FileManager::defaultManager()->fileExistsAtPath(marker)) return;
+    const std::string text = path();
+    ns::writeFileAtomically(marker, ns::Data(text.begin(), text.end()));
+}
+
+bool KPXDocument::needsPacking() const {
+    auto folder = localPath();
+    return folder && ns::FileManager::defaultManager()->fileExistsAtPath(kpx::joinDevicePath(*folder, kpx::kUnpackedChangesMarker));
+}
+
 ns::ErrorPtr KPXDocument::closeAndSave(bool save) {
     ns::ErrorPtr result;
     if (save) result = packageCache();
+    if (isSaveFailure(result)) return result;
     if (auto current = file()) current->unlockCache();
     kpx::callBlockOnMainThread(false, [] { ns::NotificationCenter::defaultCenter()->post(kKPXDocumentSavedNotification); });
     return result;

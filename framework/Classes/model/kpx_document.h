@@ -70,9 +70,17 @@ public:
     // Unpacks the package into the cache when needed, without locking.
     ns::ErrorPtr validateCache();
     ns::ErrorPtr save();
-    // With `save`, saves first; then always unlocks the cache and posts the saved notification on the
-    // main thread, waiting for its observers. The save's result, or nil when none was asked for.
+    // With `save`, saves first; then unlocks the cache and posts the saved notification on the main
+    // thread, waiting for its observers. The save's result, or nil when none was asked for. A save that
+    // failed leaves the cache locked and the document open: its changes live only there, and must be
+    // packed again rather than lost to a clean-up.
     ns::ErrorPtr closeAndSave(bool save);
+    // The cache holds changes its package does not have yet (recorded in the cache folder, so that the
+    // next start knows too); a successful pack clears it.
+    void markCacheChanged();
+    bool needsPacking() const;
+    // Whether a save's result is a failure: a save that went to a new conflict file is none.
+    static bool isSaveFailure(const ns::ErrorPtr& error);
     // Renames the package to `title` plus its extension: 514 for an invalid title, 516 when another
     // item has that name in any letter case. The cache lock passes to the new file.
     ns::ErrorPtr rename(const std::string& title);

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "framework/Classes/iosplus/kpx_file_functions.h"
+#include "framework/Classes/model/kpx_sync_paths.h"
 #include "platform/foundation/file_manager.h"
 
 void KPXSyncFileEntry::lockCache() {
@@ -22,7 +24,15 @@ void KPXSyncFileEntry::cacheIsValid() {
 
 void KPXSyncFileEntry::removeCacheData() {
     std::lock_guard lock(mutex);
-    ns::FileManager::defaultManager()->removeItemAtPath(cachePath);
+    const auto& files = ns::FileManager::defaultManager();
+    if (files->fileExistsAtPath(kpx::joinDevicePath(cachePath, kpx::kUnpackedChangesMarker))) {
+        // Changes that never reached the package are the user's work: the folder steps aside, under a
+        // name of its own, rather than going.
+        const std::string parent = cachePath.substr(0, cachePath.find_last_of('/'));
+        files->moveItemAtPath(cachePath, kpx::joinDevicePath(parent, kpx::GuidString()));
+    } else {
+        files->removeItemAtPath(cachePath);
+    }
     doesCacheExist = false;
 }
 

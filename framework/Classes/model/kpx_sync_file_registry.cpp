@@ -57,7 +57,9 @@ void KPXSyncFileRegistry::loadState() {
         if (!kpx::isGuidString(cacheFile->stringValue())) return;
         const auto cachePath = kpx::joinDevicePath(cacheFilesPath_, cacheFile->stringValue());
         if (item.contains(kLockedKey)) {
-            // The document was open when the state was saved: its cache may hold anything.
+            // The document was open when the state was saved: its cache may hold anything, but changes
+            // that never reached the package are the user's work and stay.
+            if (files->fileExistsAtPath(kpx::joinDevicePath(cachePath, kpx::kUnpackedChangesMarker))) continue;
             if (files->fileExistsAtPath(cachePath) && !files->removeItemAtPath(cachePath)) return;
             continue;
         }
@@ -113,7 +115,12 @@ void KPXSyncFileRegistry::cleanUpCache() {
             unclaimed.erase(lastComponent(entry->cachePath));
         });
     }
-    for (const auto& name : unclaimed) files->removeItemAtPath(kpx::joinDevicePath(cacheFilesPath_, name));
+    for (const auto& name : unclaimed) {
+        const std::string cache = kpx::joinDevicePath(cacheFilesPath_, name);
+        // Changes that never reached their package are the only copy of the user's work.
+        if (files->fileExistsAtPath(kpx::joinDevicePath(cache, kpx::kUnpackedChangesMarker))) continue;
+        files->removeItemAtPath(cache);
+    }
 
     std::lock_guard lock(mutex_);
     for (const auto& entry : stale) {

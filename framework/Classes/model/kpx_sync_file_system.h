@@ -90,6 +90,9 @@ public:
 
     std::shared_ptr<KPXSyncFileRegistry> registry() const;
     const std::string& syncRootPath() const { return syncRootPath_; }
+    // Why the folders could not be set up at initialisation, naming the folder and the cause; nil when
+    // they were. The file system then works with no items, and nothing that was there is touched.
+    ns::ErrorPtr setupError() const { return setupError_; }
     std::string cacheRootPath() const;
     const std::shared_ptr<tse::TSESyncEngine>& syncEngine() const { return syncEngine_; }
     const std::optional<std::string>& userId() const { return userId_; }
@@ -105,6 +108,8 @@ private:
     mutable std::mutex registryMutex_;  // terminate replaces the registry while workers use it
     std::shared_ptr<KPXSyncFileRegistry> registry_;
     std::string syncRootPath_;
+    ns::ErrorPtr setupError_;
+    static ns::ErrorPtr setupErrorFor(const std::string& root, const ns::ErrorPtr& cause);
     std::shared_ptr<KPXAccountToken> accountToken_;
     std::optional<std::string> userId_;
     std::optional<std::string> serverEndPoint_;

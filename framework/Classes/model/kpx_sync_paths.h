@@ -5,6 +5,17 @@
 
 namespace kpx {
 
+// In a document's cache folder: the cache holds changes its package lacks (the file holds the document's
+// path). The packager leaves hidden names out of the package; the cache clean-up keeps such a cache.
+inline constexpr const char* kUnpackedChangesMarker = ".unpacked-changes";
+
+// A name read from a file that may name one entry of a folder and nothing else: not empty, not "." nor
+// "..", no separator and no NUL.
+inline bool isSinglePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
 // The folder holding the item of a sync path; "/" for a top-level item and for the root.
 inline std::string syncParentPath(const std::string& path) {
     const auto slash = path.rfind('/');

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/tests/bytes_of.h"
 
@@ -22,7 +23,7 @@ protected:
         target_ = folder_ + "/drawing.bin";
         ASSERT_TRUE(ns::writeFileAtomically(target_, bytesOf("old contents")));
     }
-    void TearDown() override { ns::setAtomicFileFaultHookForTesting(nullptr); }
+    void TearDown() override { ns::FileFaults::clear(); }
 
     // The old file is byte-identical and no temporary file is left beside it.
     void expectUntouched() {
@@ -81,9 +82,9 @@ TEST_F(AtomicFileTest, DiscardAndDestructorLeaveTheOldFile) {
 }
 
 TEST_F(AtomicFileTest, EveryFailingStepLeavesTheOldFile) {
-    for (auto step : {ns::AtomicFileStep::Create, ns::AtomicFileStep::Write, ns::AtomicFileStep::Sync,
-                      ns::AtomicFileStep::Rename}) {
-        ns::setAtomicFileFaultHookForTesting([step](ns::AtomicFileStep at) { return at == step ? ENOSPC : 0; });
+    for (auto step : {ns::fileops::Op::Create, ns::fileops::Op::Write, ns::fileops::Op::Sync,
+                      ns::fileops::Op::Rename}) {
+        ns::FileFaults::setHook([step](ns::fileops::Op at) { return at == step ? ENOSPC : 0; });
         ns::ErrorPtr error;
         EXPECT_FALSE(ns::writeFileAtomically(target_, bytesOf("new contents"), &error));
         ASSERT_TRUE(error) << int(step);
@@ -96,9 +97,9 @@ TEST_F(AtomicFileTest, EveryFailingStepLeavesTheOldFile) {
 TEST_F(AtomicFileTest, AFailedWriteCannotBeCommitted) {
     auto file = ns::AtomicFile::create(target_);
     ASSERT_TRUE(file->write("first ", 6));
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep at) { return at == ns::AtomicFileStep::Write ? EIO : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op at) { return at == ns::fileops::Op::Write ? EIO : 0; });
     EXPECT_FALSE(file->write("second", 6));
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_FALSE(file->write("third", 5));
     EXPECT_FALSE(file->commit());
     expectUntouched();
@@ -106,8 +107,8 @@ TEST_F(AtomicFileTest, AFailedWriteCannotBeCommitted) {
 
 TEST_F(AtomicFileTest, InterruptedWritesAreRetried) {
     int calls = 0;
-    ns::setAtomicFileFaultHookForTesting([&calls](ns::AtomicFileStep at) {
-        return at == ns::AtomicFileStep::Write && calls++ < 2 ? EINTR : 0;
+    ns::FileFaults::setHook([&calls](ns::fileops::Op at) {
+        return at == ns::fileops::Op::Write && calls++ < 2 ? EINTR : 0;
     });
     EXPECT_TRUE(ns::writeFileAtomically(target_, bytesOf("new")));
     EXPECT_EQ(*ns::readFile(target_), bytesOf("new"));

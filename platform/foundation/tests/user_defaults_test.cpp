@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
@@ -19,7 +20,7 @@ protected:
         path = ns::paths::dataRoot() + "/settings.plist";
     }
     void TearDown() override {
-        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         ns::UserDefaults::resetStandardUserDefaults();
         ns::RunLoop::main().resetForTesting();
     }
@@ -136,12 +137,12 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheOldFileAndTheChangesPending) {
     defaults->setInteger(1, "value");
     ASSERT_TRUE(defaults->synchronize());
     defaults->setInteger(2, "value");
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Rename ? EIO : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Rename ? EIO : 0; });
     ns::ErrorPtr error;
     EXPECT_FALSE(defaults->synchronize(&error));
     EXPECT_TRUE(error != nullptr);
     EXPECT_EQ(ns::UserDefaults::make(path)->integerForKey("value"), 1);
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_TRUE(defaults->synchronize());
     EXPECT_EQ(ns::UserDefaults::make(path)->integerForKey("value"), 2);
 }

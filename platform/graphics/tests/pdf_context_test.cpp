@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/graphics/context.h"
 #include "platform/graphics/tests/home_path.h"
 
@@ -165,14 +166,14 @@ TEST(PDFContextTest, TheOldFileStaysUntilTheNewOneIsComplete) {
     pdf->discard();
     EXPECT_EQ(contentsOf(path), "old pdf");
 
-    for (ns::AtomicFileStep failing : {ns::AtomicFileStep::Write, ns::AtomicFileStep::Rename}) {
-        ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) { return step == failing ? ENOSPC : 0; });
+    for (ns::fileops::Op failing : {ns::fileops::Op::Write, ns::fileops::Op::Rename}) {
+        ns::FileFaults::setHook([&](ns::fileops::Op step) { return step == failing ? ENOSPC : 0; });
         pdf = PDFContext::create(path, Rect(0, 0, 100, 100), "c");
         ASSERT_TRUE(pdf);
         draw(*pdf);
         ns::ErrorPtr error;
         EXPECT_FALSE(pdf->close(&error));
-        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         ASSERT_TRUE(error);
         EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
         EXPECT_EQ(contentsOf(path), "old pdf");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/security/keychain_store.h"
 #include "platform/security/sec_item.h"
 
@@ -184,13 +185,13 @@ TEST(SecItemTest, ValuesNeverReachLogsOrErrorTexts) {
     std::vector<OSStatus> statuses;
     // Writes that fail at each step of the atomic replace, then ones that succeed.
     for (int failing = 0; failing < 4; ++failing) {
-        ns::setAtomicFileFaultHookForTesting([failing](ns::AtomicFileStep step) {
+        ns::FileFaults::setHook([failing](ns::fileops::Op step) {
             return static_cast<int>(step) == failing ? ENOSPC : 0;
         });
         statuses.push_back(SecItemUpdate(query("Last Device Token"), {{kSecValueData, bytes(secret)}}));
         statuses.push_back(SecItemAdd(withEntries(query("Profile Email"), {{kSecValueData, bytes(secret)}})));
     }
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_EQ(stored("Last Device Token"), "old-value") << "a failed write changed the item";
     statuses.push_back(SecItemUpdate(query("Last Device Token"), {{kSecValueData, bytes(secret)}}));
     statuses.push_back(SecItemAdd(withEntries(query("Last Device Token"), {{kSecValueData, bytes(secret)}})));

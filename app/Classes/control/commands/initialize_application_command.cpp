@@ -98,6 +98,9 @@ void InitializeApplicationTask::initializeLibrary() {
         options[kKPXModelDldURL] = ns::Value(AppDataConstants::dldUpdateURL());
         KPXModel::setInstance(KPXModel::modelWithDocumentTypeWithOptions(type, options));
         KPXModel::instance()->restore();
+        // A data folder that cannot be set up leaves the application running without documents, and
+        // the user told which folder and why; nothing in it is touched.
+        if (auto setup = KPXSyncFileSystem::instance()->setupError()) KPXErrorPresenter::instance()->presentError(setup);
     }
     performStep(&InitializeApplicationTask::createStorage);
 }

@@ -50,6 +50,22 @@ void PrepareSuspendApplicationCommand::performAsync(bool async) {
     STYStylusManager::instance()->suspend();
 }
 
+bool PrepareSuspendApplicationCommand::saveOpenPageInBackground() {
+    const auto model = Model::instance();
+    const auto state = model ? model->sketchEditingState() : nullptr;
+    if (!state || pendingSaveSlot() || state->isStroking() || state->editInProgress() ||
+        state->viewBeingTransformed()) {
+        return false;
+    }
+    auto responder = errorResponder(KPXCommandResponder::withTarget(saveOutcomeTarget(), "result:", "result:"));
+    auto task = SavePageTask::taskWithResponderCloseDocument(std::move(responder), false);
+    task->setGivesWayToEdits(true);
+    pendingSaveSlot() = task;
+    task->setCancelOnSuspend(false);
+    KPXModelTaskQueue::mainQueue()->scheduleTask(task);
+    return true;
+}
+
 void PrepareSuspendApplicationCommand::result(const ns::Variant&) { pendingSaveSlot() = nullptr; }
 
 std::shared_ptr<SavePageTask> PrepareSuspendApplicationCommand::pendingSave() { return pendingSaveSlot(); }

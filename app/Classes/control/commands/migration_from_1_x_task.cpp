@@ -112,9 +112,11 @@ void MigrationFrom_1_x_Task::packagePage() {
     auto* files = ns::FileManager::defaultManager().get();
     const std::string localPath = document ? document->localPath().value_or(std::string()) : std::string();
     if (!error_) {
-        // The new document's cache is empty; the page folder takes its place.
+        // The new document's cache is empty; a copy of the page folder takes its place. The page folder
+        // itself stays until the document is packed and the record gone: a failure or a crash before
+        // then leaves the page where the next run finds it.
         if (files->fileExistsAtPath(localPath)) files->removeItemAtPath(localPath, &error_);
-        if (!error_) files->moveItemAtPath(curPagePath_, localPath, &error_);
+        if (!error_) files->copyItemAtPath(curPagePath_, localPath, &error_);
     }
     if (!error_ && curPageCreated_) {
         ns::Dictionary attributes;
@@ -123,12 +125,15 @@ void MigrationFrom_1_x_Task::packagePage() {
     }
     if (!error_) {
         error_ = document->closeAndSave(true);
-        opened = false;
+        // A pack that failed keeps the cache locked; its content is a copy of the page folder, which stays.
+        opened = KPXDocument::isSaveFailure(error_);
     }
     // A document left open would stay locked for good.
     if (opened) document->closeAndSave(false);
     ns::NotificationCenter::defaultCenter()->post(kKPXIgnoreDocumentSavedNotification);
     if (!error_) deleteCurrentRecord();
+    // The page lives in its document now; its folder goes only once nothing can bring the record back.
+    if (!error_) files->removeItemAtPath(curPagePath_);
     progress_->setCompleted(progress_->completed() + 1);
     performStep(&MigrationFrom_1_x_Task::continuePageMigration);
 }

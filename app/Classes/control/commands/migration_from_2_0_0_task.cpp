@@ -77,6 +77,8 @@ void MigrationFrom_2_0_0_Task::closePage() {
         return;
     }
     error_ = currentDocument_->closeAndSave(currentMigrated_);
+    // A failed pack keeps the cache locked; the package still holds the drawing as it was, which opens.
+    if (KPXDocument::isSaveFailure(error_)) currentDocument_->closeAndSave(false);
     ns::NotificationCenter::defaultCenter()->post(kKPXIgnoreDocumentSavedNotification);
     progress_->setCompleted(progress_->completed() + 1);
     performStep(&MigrationFrom_2_0_0_Task::continuePageMigration);

@@ -10,11 +10,6 @@ namespace {
 
 constexpr double kPictureQuality = 0.8;
 
-std::function<ns::ErrorPtr(const std::string&)>& writeFaultHook() {
-    static std::function<ns::ErrorPtr(const std::string&)> hook;
-    return hook;
-}
-
 bool isPlainResourceName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
@@ -52,9 +47,8 @@ std::string AutoResourceManager::createResourceFor(const cg::ImagePtr& picture) 
     auto data = picture ? picture->jpegData(kPictureQuality) : std::nullopt;
     if (!data || data->empty()) throw std::bad_alloc();
     const std::string path = resources_->pathForResource(resources_->addResource("jpg"));
-    ns::ErrorPtr error = writeFaultHook() ? writeFaultHook()(path) : nullptr;
-    if (!error) ns::writeFileAtomically(path, *data, &error);
-    if (error) throw base::Fault(error);
+    ns::ErrorPtr error;
+    if (!ns::writeFileAtomically(path, *data, &error)) throw base::Fault(error);
     return path;
 }
 
@@ -62,8 +56,4 @@ void AutoResourceManager::commitGroup() {
     resources_->endGroup(true);
     resources_->clean();
     groupOpen_ = false;
-}
-
-void AutoResourceManager::setWriteFaultHookForTesting(std::function<ns::ErrorPtr(const std::string&)> hook) {
-    writeFaultHook() = std::move(hook);
 }

@@ -42,9 +42,6 @@ public:
     std::string createResourceFor(const cg::ImagePtr& picture);
     void commitGroup();
 
-    // Tests make the picture's write fail: a non-null error returned for a path fails it.
-    static void setWriteFaultHookForTesting(std::function<ns::ErrorPtr(const std::string& path)> hook);
-
 private:
     std::shared_ptr<ResourceSet> resources_;
     bool groupOpen_ = false;

@@ -1,5 +1,7 @@
 #include "app/Classes/control/commands/save_page_task.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -7,6 +9,7 @@
 #include "app/Classes/model/model.h"
 #include "framework/Classes/model/kpx_errors.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
+#include "platform/foundation/file_errors.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/operation_queue.h"
 
@@ -34,9 +37,22 @@ void SavePageTask::savePageStep() {
         performStep(&SavePageTask::saveDocumentStep);
         return;
     }
+    if (givesWayToEdits_) {
+        if (auto state = model->sketchEditingState(); state && (state->isStroking() || state->editInProgress())) {
+            performStep(&SavePageTask::finishSaveStep);
+            return;
+        }
+    }
     // A half-made stroke is never saved.
     SketchingOperations::cancelStrokeForPage(page);
     pageSaver_ = PageInstanceSaver::saverFor(page);
+    // Recorded before anything is written, so that a crash or a failed pack afterwards cannot let the
+    // start's clean-up take changes that are only in the cache.
+    if (pageSaver_->writeThumb() || pageSaver_->writePage() || pageSaver_->writeTSE() || pageSaver_->writeArtwork()) {
+        if (auto document = std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited())) {
+            document->markCacheChanged();
+        }
+    }
     if (isSynchronous()) {
         savePageOperation();
         performStep(&SavePageTask::saveDocumentStep);
@@ -62,7 +78,8 @@ void SavePageTask::saveDocumentStep() {
     if (!error_ && didSave_) pageSaver_->finishSave();
     auto model = Model::instance();
     document_ = model ? std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited()) : nullptr;
-    if (!error_ && !isSynchronous() && didSave_) {
+    packDue_ = didSave_ || (document_ && document_->needsPacking());
+    if (!error_ && !isSynchronous() && packDue_) {
         performStepAfter(&SavePageTask::closeDocumentStep,
                          ns::BlockOperation::make([this] { saveDocumentOperation(); }));
         return;
@@ -74,14 +91,15 @@ void SavePageTask::saveDocumentStep() {
 void SavePageTask::saveDocumentOperation() {
     if (!document_) return;
     if (closeDocument_) {
-        error_ = document_->closeAndSave(didSave_);
-    } else if (didSave_) {
+        error_ = document_->closeAndSave(packDue_);
+    } else if (packDue_) {
         error_ = document_->save();
     }
+    packFailed_ = KPXDocument::isSaveFailure(error_);
 }
 
 void SavePageTask::closeDocumentStep() {
-    if (closeDocument_ && !pageWriteFailed_) {
+    if (closeDocument_ && !pageWriteFailed_ && !packFailed_) {
         if (auto model = Model::instance()) {
             model->setSketchEditingState(nullptr);
             model->setSketchBeingEdited(nullptr);
@@ -102,7 +120,21 @@ void SavePageTask::finishSaveStep() {
                        name);
         responder_->fault(kpx::NSCommandFailed(text, std::string(), nullptr));
     } else {
-        responder_->fault(kpx::NSCommandFailed(kFailedText, error_));
+        responder_->fault(kpx::NSCommandFailed(kFailedText, reasonFor(error_)));
     }
     finish();
+}
+
+ns::ErrorPtr SavePageTask::reasonFor(const ns::ErrorPtr& error) {
+    // A failed system call is told in words: the disk is full, or the system's own text.
+    const int err = ns::posixErrorOf(error);
+    const bool full = err == ENOSPC || err == EDQUOT ||
+                      (error && error->domain() == ns::NSCocoaErrorDomain && error->code() == ns::NSFileWriteOutOfSpaceError);
+    if (full) {
+        return ns::Error::make(ns::NSCocoaErrorDomain, ns::NSFileWriteOutOfSpaceError,
+                               {{ns::NSLocalizedDescriptionKey, kpx::LocalizeZString(kDiskFullText)}}, error);
+    }
+    if (err == 0) return error;
+    return ns::Error::make(error->domain(), error->code(), {{ns::NSLocalizedDescriptionKey, std::string(std::strerror(err)) + "."}},
+                           error);
 }

@@ -4,8 +4,11 @@
 // file only when something was written. With closeDocument it closes the document instead and takes
 // the page out of the application model, which takes the drawing screen away.
 //
-// A page that could not be written stays open with its document and its unsaved drawing, so the user
-// can try again. A save that landed in a conflict copy is reported with the copy's new name.
+// A page that could not be written, or whose document could not be packed, stays open with its document
+// and its edits, so the user can try again once the cause is gone: the document's cache stays locked and
+// remembers that it must be packed, and the next save or close packs it even when the page has no new
+// changes. A save that landed in a conflict copy is reported with the copy's new name; a full disk is
+// said to be one.
 
 #include <memory>
 
@@ -24,6 +27,8 @@ public:
     static constexpr const char* kSuspendSavedToNewFileText =
         "$$$/SuspendApplicationHandler/SavedToNewFile=The document you are editing was modified outside your "
         "session. It has been re-saved with the name \"%@\".";
+    static constexpr const char* kDiskFullText =
+        "$$$/ClosePageHandler/DiskFull=There is not enough space on the disk to save the page.";
 
     // A suspension never cancels the task: it runs to its end before the application is suspended.
     static std::shared_ptr<SavePageTask> taskWithResponderCloseDocument(std::shared_ptr<KPXCommandResponder> responder,
@@ -40,12 +45,19 @@ public:
     void closeDocumentStep();
     void finishSaveStep();
 
+    // A save nobody asked for (the background save) gives way to the user: when a stroke or an edit
+    // is under way as it starts, it saves nothing rather than cancel the stroke.
+    void setGivesWayToEdits(bool value) { givesWayToEdits_ = value; }
+
     bool closeDocument() const { return closeDocument_; }
     bool didSave() const { return didSave_; }
     const std::shared_ptr<KPXCommandResponder>& responder() const { return responder_; }
     const ns::ErrorPtr& error() const { return error_; }
     const std::shared_ptr<PageInstanceSaver>& pageSaver() const { return pageSaver_; }
     const std::shared_ptr<KPXDocument>& document() const { return document_; }
+
+    // The error a failed save shows: one that says why, in words, over the error itself.
+    static ns::ErrorPtr reasonFor(const ns::ErrorPtr& error);
 
 private:
     bool closeDocument_;
@@ -54,6 +66,10 @@ private:
     ns::ErrorPtr error_;
     std::shared_ptr<PageInstanceSaver> pageSaver_;
     std::shared_ptr<KPXDocument> document_;
-    // Writing the page failed: the page stays open whatever was asked.
+    // Writing the page or packing the document failed: the page stays open whatever was asked.
     bool pageWriteFailed_ = false;
+    bool packFailed_ = false;
+    bool givesWayToEdits_ = false;
+    // The document is packed: the page was written now, or an earlier pack of its changes failed.
+    bool packDue_ = false;
 };

@@ -16,6 +16,8 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/model/kpx_xml_document_parser.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
+#include "platform/foundation/strings.h"
 
 using package_testing::freshFolder;
 using package_testing::listFiles;
@@ -60,8 +62,7 @@ class PageSaverTest : public testing::Test {
 protected:
     void SetUp() override { folder_ = freshFolder("page"); }
     void TearDown() override {
-        ns::setAtomicFileFaultHookForTesting(nullptr);
-        ResourceSet::setRenameFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
     }
 
     // A package saved with a drawing of four layers and a figure on the top one, reopened.
@@ -278,13 +279,13 @@ TEST_F(PageSaverTest, WriteFailureAtEachStepReplacesNothing) {
         editEverything(*page);
         const FolderState before = folderState(folder_);
         int writes = 0;
-        ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) {
-            if (step != ns::AtomicFileStep::Write) return 0;
+        ns::FileFaults::setHook([&](ns::fileops::Op step) {
+            if (step != ns::fileops::Op::Write) return 0;
             return ++writes == failing ? ENOSPC : 0;
         });
         ns::ErrorPtr error;
         EXPECT_TRUE(page->save(&error)) << failing;
-        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         EXPECT_NE(error, nullptr) << failing;
         // The replacements written before the failure stay pending under their temporary names.
         FolderState targets = folderState(folder_);
@@ -342,10 +343,11 @@ TEST_F(PageSaverTest, CommitFailureIsReportedAndThePageStaysUnsaved) {
     auto page = savedPage();
     const std::string oldPage = readText(folder_ + "/page.xml");
     editEverything(*page);
-    ResourceSet::setRenameFaultHookForTesting([](const std::string& target) { return target == "page.xml" ? EIO : 0; });
+    ns::FileFaults::set(ns::FileFault::failing(1, EIO, true).of(ns::fileops::Op::Rename).where(
+        [](const std::string& target) { return ns::hasSuffix(target, "/page.xml"); }));
     ns::ErrorPtr error;
     page->save(&error);
-    ResourceSet::setRenameFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(readText(folder_ + "/page.xml"), oldPage);
     expectUnsaved(*page);

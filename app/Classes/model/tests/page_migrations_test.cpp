@@ -133,6 +133,21 @@ TEST(PageMigrationTest, StoreRecordBecomesAPackage) {
     EXPECT_EQ(page->editState()->viewTransform(), (cg::AffineTransform{0, 1, -1, 0, 7, 8}));
 }
 
+// The drawing's name comes from the legacy store: only a plain name of a file in the package is used.
+TEST(PageMigrationTest, AStoredDrawingNameNeverReachesOutOfThePackage) {
+    for (const char* name : {"../outside.xml", "../../outside.xml", "/tmp/outside.xml", "sub/../../outside.xml",
+                             "..", "."}) {
+        SCOPED_TRACE(name);
+        const std::string folder = freshFolder("store");
+        const std::string package = folder + "/Page.sketch";
+        writeText(folder + "/outside.xml", kLegacyDrawing);
+        PageInstance::migratePageData("Page", folder, std::string(name), nullptr, std::nullopt, -1,
+                                      cg::AffineTransform::identity());
+        EXPECT_EQ(readText(folder + "/outside.xml"), kLegacyDrawing) << "a file outside the package moved";
+        EXPECT_EQ(listFiles(package), (std::set<std::string>{"page.xml"}));
+    }
+}
+
 TEST(PageExportTest, PdfIsTurnedLikeTheViewButNeitherScaledNorMoved) {
     const std::string folder = freshFolder("page");
     auto page = PageInstance::fetchPageAtPath(folder, nullptr);

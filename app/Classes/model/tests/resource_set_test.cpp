@@ -12,6 +12,9 @@
 #include "app/Classes/model/tests/package_files.h"
 #include "app/Classes/model/ucffs_container.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
+#include "platform/foundation/strings.h"
+#include "testing/crash_sweep.h"
 
 namespace fs = std::filesystem;
 using package_testing::listFiles;
@@ -27,8 +30,7 @@ protected:
         container_ = UCFFSContainer::make(folder_);
     }
     void TearDown() override {
-        ns::setAtomicFileFaultHookForTesting(nullptr);
-        ResourceSet::setRenameFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
     }
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // Writes the replacement of the target through a temporary name, as the page's writers do.
@@ -166,10 +168,10 @@ TEST_F(ResourceSetTest, RemovalInsideAKeptGroupReachesTheOuterLevel) {
 TEST_F(ResourceSetTest, FailedWriteIsWithdrawnAndCostsTheTargetNothing) {
     writeText(path("page.xml"), "old");
     container_->refresh();
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Write ? EIO : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Write ? EIO : 0; });
     const std::string text = "new";
     EXPECT_NE(container_->putData(ns::Data(text.begin(), text.end()), "page.xml"), nullptr);
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_EQ(container_->stateOfResource("page.xml"), ResourceSet::kUnchanged);
     EXPECT_TRUE(container_->pendingRenames().empty());
     EXPECT_EQ(container_->count(), 1);
@@ -205,7 +207,8 @@ TEST_F(ResourceSetTest, FailedMoveKeepsTheOldTargetAndReportsIt) {
     container_->refresh();
     replace("page.xml", "new");
     replace("colortheme.tse", "new swatches");
-    ResourceSet::setRenameFaultHookForTesting([](const std::string& target) { return target == "page.xml" ? EIO : 0; });
+    ns::FileFaults::set(ns::FileFault::failing(1, EIO, true).of(ns::fileops::Op::Rename).where(
+        [](const std::string& target) { return ns::hasSuffix(target, "/page.xml"); }));
     EXPECT_NE(container_->commit(), nullptr);
     EXPECT_EQ(readText(path("page.xml")), "old");
     EXPECT_EQ(readText(path("colortheme.tse")), "new swatches");
@@ -236,6 +239,61 @@ TEST_F(ResourceSetTest, PathsAndNames) {
     auto root = container_->getXMLFrom("page.xml");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "page");
+}
+
+}  // namespace
+
+namespace {
+
+// A commit that replaces page.xml and the thumbnail and drops the legacy drawing for the new one, ended
+// at every file call or failing at every call: the package always has a whole page.xml (old or new)
+// and a drawing (the legacy one or the new one), and a stale file goes only after its replacements.
+TEST_F(ResourceSetTest, ACommitEndedOrFailingAtAnyCallLeavesAWholePageWithItsDrawing) {
+    auto prepare = [&] {
+        fs::remove_all(folder_);
+        writeText(path("page.xml"), "old page");
+        writeText(path("artwork.xml"), "legacy drawing");
+        writeText(path("thumbs/320.png"), "old thumb");
+        container_ = UCFFSContainer::make(folder_);
+        ASSERT_EQ(container_->refresh(), nullptr);
+        container_->removeResourcesWithPrefix("thumbs");
+        replace("thumbs/768.png", "new thumb");
+        replace("page.xml", "new page");
+        replace("artwork.fxg", "new drawing");
+        container_->removeResource("artwork.xml");
+    };
+    auto check = [&](const std::string& where, bool done) {
+        const std::string page = readText(path("page.xml"));
+        EXPECT_TRUE(page == "old page" || page == "new page") << where << ": " << page;
+        const bool legacy = fs::exists(path("artwork.xml"));
+        const bool fxg = fs::exists(path("artwork.fxg"));
+        EXPECT_TRUE(legacy || fxg) << where << ": the page lost its drawing";
+        if (fxg) {
+            EXPECT_EQ(readText(path("artwork.fxg")), "new drawing") << where;
+        }
+        if (legacy) {
+            EXPECT_EQ(readText(path("artwork.xml")), "legacy drawing") << where;
+        }
+        if (!fs::exists(path("thumbs/320.png"))) {
+            EXPECT_EQ(readText(path("thumbs/768.png")), "new thumb") << where;
+        }
+        if (done) {
+            EXPECT_EQ(page, "new page") << where;
+            EXPECT_FALSE(legacy) << where;
+            EXPECT_EQ(listFiles(folder_), (std::set<std::string>{"artwork.fxg", "page.xml", "thumbs/768.png"}))
+                << where;
+        }
+    };
+    dorvo::testing::crashSweep(prepare, [&] { container_->commit(); }, [&](std::size_t n, bool completed) {
+        check("crash at " + std::to_string(n), completed);
+    });
+    for (const auto& [error, persistent] : {std::pair{ENOSPC, true}, std::pair{EIO, true}, std::pair{EIO, false}}) {
+        dorvo::testing::failureSweep(error, persistent, prepare, [&] { return container_->commit() == nullptr; },
+                                     [&](std::size_t n, bool succeeded) {
+                                         check("errno " + std::to_string(error) + " at " + std::to_string(n),
+                                               succeeded);
+                                     });
+    }
 }
 
 }  // namespace

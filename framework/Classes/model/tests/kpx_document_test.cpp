@@ -179,12 +179,15 @@ TEST_F(DocumentTest, FailingPackLeavesThePackageByteIdenticalAndNoTemporaryFile)
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code(), ns::NSFileWriteOutOfSpaceError);
     EXPECT_EQ(ns::readFile(tree("/Sketch.dorvo")), before);
-    EXPECT_FALSE(sketch->isOpen());  // closed whatever the save's outcome
+    // Still open: the cache holds the only copy of the change, so no clean-up may take it.
+    EXPECT_TRUE(sketch->isOpen());
     EXPECT_EQ(temporaryItems(), temporaryBefore);
 
     ns::ErrorPtr packError;
     EXPECT_FALSE(sketch->tmpFileForCacheCreationDate(*sketch->localPath(), std::nullopt, &packError).has_value());
     EXPECT_NE(packError, nullptr);
+    EXPECT_EQ(sketch->closeAndSave(false), nullptr);
+    EXPECT_FALSE(sketch->isOpen());
 }
 
 TEST_F(DocumentTest, RenameTable) {

@@ -38,6 +38,18 @@ protected:
         SyncTest::TearDown();
     }
 
+    // What a start of the application does: a fresh facade and file system set up at `root`.
+    void restartAt(const std::string& root) {
+        KPXFileSystem::operationQueue()->waitUntilAllOperationsAreFinished();
+        drain();
+        system.reset();
+        KPXSyncFileSystem::resetSharedForTesting();
+        tse::TSESyncEngine::resetSharedForTesting();
+        engine = tse::TSESyncEngine::get();
+        system = KPXSyncFileSystem::instance();
+        system->initializeAt(root, "dorvo", {});
+    }
+
     // Runs the change notices posted to the main thread.
     static void drain() { ns::RunLoop::main().runUntilIdle(); }
 

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "framework/Classes/model/zippy/impl/archiver.h"
+#include "framework/Classes/model/zippy/impl/file_errors.h"
 #include "framework/Classes/model/zippy/impl/path_names.h"
+#include "platform/foundation/file_errors.h"
 
 namespace {
 
@@ -15,10 +18,17 @@ constexpr long kWriteUnknownError = 512;
 
 template <class Work>
 ns::ErrorPtr Guarded(Work&& work) {
+    kpx::zippy::TakeFileFailure();
     try {
         work();
         return nullptr;
     } catch (const std::exception& e) {
+        // Every failure is the archiver's write error, but a failed system call keeps its reason
+        // underneath, and a full disk is said to be one.
+        if (int err = kpx::zippy::TakeFileFailure()) {
+            const long code = err == ENOSPC || err == EDQUOT ? ns::NSFileWriteOutOfSpaceError : kWriteUnknownError;
+            return ns::Error::make(ns::NSCocoaErrorDomain, code, {}, ns::Error::posix(err));
+        }
         return KPXZipArchiver::errorForException(e);
     }
 }

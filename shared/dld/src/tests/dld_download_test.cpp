@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_date.h"
 #include "platform/net/tests/recording_delegate.h"
@@ -163,11 +164,11 @@ TEST_F(DldDownloadTest, FailedWriteKeepsTheStoredPackAndItsDate) {
                                                     {{"Last-Modified", kServerDate}}));
     // The download itself lands (the first rename); every later write, the stored pack's included, fails.
     int renames = 0;
-    ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) {
-        return step == ns::AtomicFileStep::Rename && ++renames >= 2 ? ENOSPC : 0;
+    ns::FileFaults::setHook([&](ns::fileops::Op step) {
+        return step == ns::fileops::Op::Rename && ++renames >= 2 ? ENOSPC : 0;
     });
     check();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
 
     EXPECT_EQ(ns::readFile(packPath), storedBytes);
     EXPECT_EQ(modificationDate(packPath), storedDate);

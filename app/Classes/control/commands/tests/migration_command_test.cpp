@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "app/Classes/control/commands/migration_command.h"
 #include "app/Classes/control/commands/migration_from_1_x_task.h"
 #include "app/Classes/control/commands/migration_from_2_0_0_task.h"
@@ -9,6 +11,7 @@
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/store/fetch_request.h"
+#include "testing/crash_sweep.h"
 
 namespace page_command_testing {
 namespace {
@@ -108,6 +111,48 @@ TEST_F(MigrationTest, From1xTurnsRecordsIntoDocumentsByName) {
     EXPECT_EQ(documentText("/Taken.dorvo"), "someone else's");
     for (const char* name : {"Garden", "Taken", "Bad:name", "..hidden"})
         EXPECT_FALSE(ns::FileManager::defaultManager()->fileExistsAtPath(legacyFolder(name))) << name;
+}
+
+// A 1.x page whose migration fails at any file call, on a full disk or with an I/O error: the page is
+// either in its packed document with its record gone, or still in its folder with its record, never
+// lost between the two.
+TEST_F(MigrationTest, From1xFailingAtAnyCallKeepsThePageInItsFolderOrItsDocument) {
+    for (int error : {ENOSPC, EIO}) {
+        auto prepare = [&] {
+            if (auto made = framework->documentForPath("/Garden.dorvo"); made->exists()) made->file()->deleteFile();
+            const auto records =
+                storage->context()->executeFetchRequest(store::FetchRequest(model_storage_models::kPageEntity), nullptr);
+            for (const auto& record : *records) storage->context()->deleteObject(record);
+            ASSERT_TRUE(storage->context()->save(nullptr));
+            ns::FileManager::defaultManager()->removeItemAtPath(legacyFolder("Garden"));
+            addPage("Garden", 300);
+            responder->faults.clear();
+            responder->results = 0;
+        };
+        auto migrate = [&] {
+            auto progress = MigrationCommand::startMigration();
+            if (!progress) return false;
+            MigrationCommand::performMigrationResponderAsync(progress, responder, false);
+            return responder->faults.empty();
+        };
+        dorvo::testing::failureSweep(error, true, prepare, migrate, [&](std::size_t n, bool succeeded) {
+            SCOPED_TRACE("errno " + std::to_string(error) + " at call " + std::to_string(n));
+            const bool packed = framework->documentForPath("/Garden.dorvo")->exists();
+            if (pageRecords() == 1) {
+                const auto files = package_testing::listFiles(legacyFolder("Garden"));
+                EXPECT_TRUE(files.count("artwork.xml") == 1 || files.count("artwork.fxg") == 1)
+                    << "the page folder lost its drawing";
+            } else {
+                ASSERT_TRUE(packed) << "the record went without its document";
+                EXPECT_EQ(packedFiles("/Garden.dorvo"), (std::set<std::string>{"artwork.fxg", "mimetype"}));
+            }
+            if (succeeded) {
+                EXPECT_EQ(pageRecords(), 0);
+                EXPECT_TRUE(packed);
+            }
+            drain();
+        });
+    }
 }
 
 TEST_F(MigrationTest, From1xCancelledHalfwayContinuesWithTheSameProgress) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Classes/control/commands/edit_page_command.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/page_instance.h"
 #include "app/Classes/model/tests/page_test_drawings.h"
@@ -97,6 +98,14 @@ protected:
         }
         EXPECT_EQ(made->closeAndSave(true), nullptr);
         return framework->documentForPath(path);
+    }
+
+    // Makes the document at the path (made with `figures` figures) and opens its page for editing.
+    std::shared_ptr<KPXDocument> openDocument(const std::string& path, int figures) {
+        auto sketch = makeDocument(path, figures);
+        EditPageCommand::performWithPage(sketch);
+        EXPECT_EQ(documentBeingEdited(), sketch);
+        return sketch;
     }
 
     // A saved document at the path whose folder `fill` writes.

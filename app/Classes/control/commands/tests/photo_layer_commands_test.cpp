@@ -12,6 +12,7 @@
 #include "app/Classes/control/commands/tests/layer_content.h"
 #include "framework/Classes/model/kpx_command_error.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
+#include "platform/foundation/file_operations.h"
 #include "xplat/libs/sketch/v1/src/shapes/platform/ios_ui_image_provider.h"
 #include "xplat/libs/sketch/v1/src/graphics/image_graphic.h"
 
@@ -29,7 +30,7 @@ cg::ImagePtr picture(std::size_t width, std::size_t height, cg::ImageOrientation
 class PhotoLayerCommandsTest : public CommandTest {
 protected:
     void TearDown() override {
-        AutoResourceManager::setWriteFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         CommandTest::TearDown();
     }
     artwork::Layer& photo() { return layer(0); }
@@ -121,9 +122,9 @@ TEST_F(PhotoLayerCommandsTest, AFailedWriteKeepsTheOldPictureAndResources) {
     const std::string old = pictureName();
     ASSERT_FALSE(old.empty());
     const int count = resources().count();
-    AutoResourceManager::setWriteFaultHookForTesting(
-        [](const std::string&) { return ns::Error::make(ns::NSPOSIXErrorDomain, ENOSPC); });
+    ns::FileFaults::set(ns::FileFault::failing(1, ENOSPC, true).of(ns::fileops::Op::Write));
     place(picture(80, 20), {-40, -10, 80, 20});
+    ns::FileFaults::clear();
     ASSERT_EQ(alerts->errors.size(), 1u);
     auto error = std::dynamic_pointer_cast<const KPXCommandError>(alerts->errors[0]);
     ASSERT_NE(error, nullptr);

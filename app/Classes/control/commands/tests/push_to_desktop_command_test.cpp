@@ -8,6 +8,7 @@
 #include "app/Classes/control/commands/tests/page_command_test_support.h"
 #include "testing/app/recording_account_services.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "testing/app/recording_error_presenter.h"
 
 namespace page_command_testing {
@@ -67,10 +68,10 @@ TEST_F(PushToDesktopTest, AFailedSaveReachesTheFaultWithoutAPush) {
     openDocument();
     account->setAuthenticationState(KPXAccountModel::kSignedIn);
     strokeOpenPage();
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Write ? ENOSPC : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Write ? ENOSPC : 0; });
     push();
     runQueue();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_TRUE(desktop->requests.empty());
     ASSERT_EQ(responder->faults.size(), 1u);
     EXPECT_EQ(alerts->errors.size(), 1u);

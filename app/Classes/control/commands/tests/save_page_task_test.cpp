@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/Classes/control/commands/close_page_command.h"
 #include "app/Classes/control/commands/edit_page_command.h"
@@ -9,6 +10,8 @@
 #include "framework/Classes/control/kpx_any_command.h"
 #include "framework/Classes/model/kpx_errors.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
+#include "testing/crash_sweep.h"
 
 namespace page_command_testing {
 namespace {
@@ -16,17 +19,10 @@ namespace {
 class SavePageTest : public PageCommandTest {
 protected:
     void TearDown() override {
-        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         PageCommandTest::TearDown();
     }
 
-    // Opens the document at the path (made with `figures` figures) and waits until it is open.
-    std::shared_ptr<KPXDocument> openDocument(const std::string& path, int figures) {
-        auto sketch = makeDocument(path, figures);
-        EditPageCommand::performWithPage(sketch);
-        EXPECT_EQ(documentBeingEdited(), sketch);
-        return sketch;
-    }
 
     void save(bool closeDocument) {
         KPXModelTaskQueue::mainQueue()->scheduleTask(SavePageTask::taskWithResponderCloseDocument(
@@ -121,15 +117,61 @@ TEST_F(SavePageTest, ConflictReportsTheCloseOrSuspendTextWithTheNewName) {
     }
 }
 
+// A close that fails at any file call, with a full disk or an I/O error, keeps the page open with its
+// stroke and says why; closing again once the disk is fine saves everything.
+TEST_F(SavePageTest, ACloseFailingAtAnyCallKeepsThePageOpenAndTheRetrySavesEverything) {
+    std::shared_ptr<KPXDocument> sketch;
+    for (int error : {ENOSPC, EIO}) {
+        auto prepare = [&] {
+            if (auto open = documentBeingEdited()) open->closeAndSave(false);
+            model->setSketchEditingState(nullptr);
+            model->setSketchBeingEdited(nullptr);
+            model->setDocumentBeingEdited(nullptr);
+            sketch = openDocument("/Sketch.dorvo", 2);
+            strokeOpenPage();
+            responder->faults.clear();
+            responder->results = 0;
+        };
+        auto close = [&] {
+            ClosePageCommand::performWithResponderAsync(responder, false);
+            return responder->faults.empty();
+        };
+        dorvo::testing::failureSweep(error, true, prepare, close, [&](std::size_t n, bool succeeded) {
+            SCOPED_TRACE("errno " + std::to_string(error) + " at call " + std::to_string(n));
+            if (succeeded) {
+                EXPECT_EQ(responder->results, 1);
+                expectPageClosed(sketch);
+                EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 3);
+                return;
+            }
+            ASSERT_EQ(responder->faults.size(), 1u);
+            const std::string text = describe(responder->faults[0]);
+            EXPECT_EQ(text.rfind("Could not save the page\n", 0), 0u) << text;
+            if (error == ENOSPC) {
+                EXPECT_NE(text.find("There is not enough space on the disk to save the page."), std::string::npos) << text;
+            } else {
+                EXPECT_NE(text.find(std::strerror(EIO)), std::string::npos) << text;
+            }
+            expectPageOpen(sketch);
+            EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 2);
+
+            ClosePageCommand::performWithResponderAsync(responder, false);
+            EXPECT_EQ(responder->results, 1);
+            expectPageClosed(sketch);
+            EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 3);
+        });
+    }
+}
+
 TEST_F(SavePageTest, WriteFailureOnCloseKeepsThePageOpenAndTheDocumentLocked) {
     auto sketch = openDocument("/Sketch.dorvo", 1);
     strokeOpenPage();
     auto page = model->sketchBeingEdited();
     const std::string before = packageBytes("/Sketch.dorvo");
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Write ? ENOSPC : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Write ? ENOSPC : 0; });
     ClosePageCommand::performWithResponderAsync(responder, true);
     runQueue();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
 
     ASSERT_EQ(responder->faults.size(), 1u);
     EXPECT_EQ(describe(responder->faults[0]).rfind("Could not save the page\n", 0), 0u)
@@ -152,13 +194,13 @@ TEST_F(SavePageTest, TaskCancelledAfterWritingStillSavesAndCloses) {
     strokeOpenPage();
     auto task = SavePageTask::taskWithResponderCloseDocument(responder, true);
     // Cancelled while the page is being written, in the background.
-    ns::setAtomicFileFaultHookForTesting([&task](ns::AtomicFileStep) {
+    ns::FileFaults::setHook([&task](ns::fileops::Op) {
         task->cancel();
         return 0;
     });
     KPXModelTaskQueue::mainQueue()->scheduleTask(task);
     runQueue();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
 
     EXPECT_TRUE(task->isCancelled());
     EXPECT_TRUE(task->didSave());

@@ -5,6 +5,7 @@
 #include "app/Classes/view/social/open_in_activity.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/paths.h"
 #include "platform/graphics/context.h"
 #include "platform/graphics/image.h"
@@ -128,9 +129,9 @@ TEST_F(OpenInActivityTest, AFailedWriteFinishesUnsuccessfullyWithoutAMenu) {
     activity->prepareWithActivityItems({ui::ActivityItem::image(solidImage(4, 4, 0.5))});
     const std::string path = tmp() + "/Sunny day.jpeg";
     ASSERT_TRUE(ns::writeFileAtomically(path, ns::Data{'o', 'l', 'd'}));
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) { return step == ns::AtomicFileStep::Create ? EROFS : 0; });
+    ns::FileFaults::setHook([](ns::fileops::Op step) { return step == ns::fileops::Op::Create ? EROFS : 0; });
     activity->performActivity();
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_EQ(finished, std::vector<bool>{false});
     host.step(1);
     EXPECT_FALSE(menuVisible());

@@ -1,5 +1,8 @@
 #include "framework/Classes/model/zippy/impl/archiver.h"
 
+#include "framework/Classes/model/zippy/impl/file_errors.h"
+#include "platform/foundation/file_errors.h"
+
 #include <stdexcept>
 
 #include "platform/foundation/atomic_file.h"
@@ -84,7 +87,11 @@ void Archiver::close() {
     stream->Close(atomicFile_ != nullptr);
     if (atomicFile_) {
         std::unique_ptr<ns::AtomicFile> file = std::move(atomicFile_);
-        if (!file->commit()) throw std::runtime_error("I/O Failure");
+        ns::ErrorPtr error;
+        if (!file->commit(&error)) {
+            NoteFileFailure(ns::posixErrorOf(error));
+            throw std::runtime_error("I/O Failure");
+        }
     }
 }
 

@@ -20,4 +20,16 @@ ns::ErrorPtr FileErrorFromErrno(int err, const std::string& path) {
                            ns::Error::posix(err, path));
 }
 
+namespace {
+thread_local int noted = 0;
+}
+
+void NoteFileFailure(int err) { noted = err; }
+
+int TakeFileFailure() {
+    const int err = noted;
+    noted = 0;
+    return err;
+}
+
 }  // namespace kpx::zippy

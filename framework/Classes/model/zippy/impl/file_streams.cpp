@@ -1,5 +1,8 @@
 #include "framework/Classes/model/zippy/impl/file_streams.h"
 
+#include "framework/Classes/model/zippy/impl/file_errors.h"
+#include "platform/foundation/file_operations.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +33,46 @@ std::int32_t TellFile(std::FILE* file) {
     return static_cast<std::int32_t>(position);
 }
 
+// Written through the platform's file calls, so that a failure keeps its errno and tests can break them.
+struct WriteCookie {
+    int fd;
+};
+
+ssize_t CookieWrite(void* cookie, const char* bytes, size_t count) {
+    const int fd = static_cast<WriteCookie*>(cookie)->fd;
+    if (int err = ns::fileops::writeAll(fd, bytes, count)) {
+        NoteFileFailure(err);
+        errno = err;
+        return -1;
+    }
+    return static_cast<ssize_t>(count);
+}
+
+int CookieSeek(void* cookie, off64_t* position, int whence) {
+    const off64_t at = ::lseek64(static_cast<WriteCookie*>(cookie)->fd, *position, whence);
+    if (at < 0) return -1;
+    *position = at;
+    return 0;
+}
+
+int CookieClose(void* cookie) {
+    auto* owned = static_cast<WriteCookie*>(cookie);
+    const int result = ns::fileops::close(owned->fd);
+    delete owned;
+    return result;
+}
+
+std::FILE* OpenWriteFile(int fd) {
+    if (fd < 0) return nullptr;
+    auto* cookie = new WriteCookie{fd};
+    std::FILE* file = ::fopencookie(cookie, "wb", cookie_io_functions_t{nullptr, CookieWrite, CookieSeek, CookieClose});
+    if (!file) {
+        ns::fileops::close(fd);
+        delete cookie;
+    }
+    return file;
+}
+
 }  // namespace
 
 // Larger than the library's 1,024-byte blocks so that many small reads and writes reach the disk in few calls.
@@ -49,7 +92,7 @@ std::uint32_t FileReadStream::ReadBytes(void* buffer, std::uint32_t count) {
 
 bool FileReadStream::Failed() const { return std::ferror(file_) != 0; }
 
-FileWriteStream::FileWriteStream(std::FILE* file) : file_(file) { buffer_.attach(file_); }
+FileWriteStream::FileWriteStream(std::FILE* file, int fd) : file_(file), fd_(fd) { buffer_.attach(file_); }
 
 FileWriteStream::~FileWriteStream() {
     if (file_) std::fclose(file_);
@@ -76,7 +119,10 @@ void FileWriteStream::Close(bool synchronize) {
     std::FILE* file = file_;
     file_ = nullptr;
     bool ok = std::fflush(file) == 0 && !std::ferror(file);
-    if (ok && synchronize) ok = ::fsync(fileno(file)) == 0;
+    if (ok && synchronize && ns::fileops::fsync(fd_) != 0) {
+        NoteFileFailure(errno);
+        ok = false;
+    }
     if (std::fclose(file) != 0) ok = false;
     if (!ok) throw std::runtime_error("I/O Failure");
 }
@@ -98,19 +144,18 @@ SmartPtr<FileReadStream> OpenFileReadStreamNoFollow(const char* path) {
 }
 
 SmartPtr<FileWriteStream> OpenFileWriteStream(const char* path) {
-    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    const int fd = path ? ns::fileops::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    if (fd < 0 && path) NoteFileFailure(errno);
+    std::FILE* file = OpenWriteFile(fd);
     if (!file) throw std::runtime_error("Failed to open file");
-    return SmartPtr<FileWriteStream>(new FileWriteStream(file));
+    return SmartPtr<FileWriteStream>(new FileWriteStream(file, fd));
 }
 
 SmartPtr<FileWriteStream> OpenFileWriteStreamOnDescriptor(int fd) {
     int copy = fd >= 0 ? ::dup(fd) : -1;
-    std::FILE* file = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
-    if (!file) {
-        if (copy >= 0) ::close(copy);
-        throw std::runtime_error("Failed to open file");
-    }
-    return SmartPtr<FileWriteStream>(new FileWriteStream(file));
+    std::FILE* file = OpenWriteFile(copy);
+    if (!file) throw std::runtime_error("Failed to open file");
+    return SmartPtr<FileWriteStream>(new FileWriteStream(file, copy));
 }
 
 bool CopyStreamToStream(ReadStream* from, WriteStream* to) {

@@ -34,11 +34,12 @@ public:
 private:
     FileBuffer buffer_;  // declared first: destroyed after the destructor has closed the file
     std::FILE* file_;
+    int fd_;  // the descriptor under file_, for syncing
 };
 
 class FileWriteStream : public WriteStream {
 public:
-    explicit FileWriteStream(std::FILE* file);
+    FileWriteStream(std::FILE* file, int fd);
     // Closes the file when Close was not called; a failure there cannot be reported any more.
     ~FileWriteStream() override;
     void Seek(std::int32_t offset, Origin origin) override;
@@ -53,6 +54,7 @@ public:
 private:
     FileBuffer buffer_;  // declared first: destroyed after the destructor has closed the file
     std::FILE* file_;
+    int fd_;  // the descriptor under file_, for syncing
 };
 
 // fopen "rb"; std::runtime_error "Failed to open file" on a null path or a failed open.

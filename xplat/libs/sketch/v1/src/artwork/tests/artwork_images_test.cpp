@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/paths.h"
 #include "xplat/libs/sketch/v1/src/base/platform/fault.h"
 
@@ -156,8 +157,8 @@ TEST(ArtworkImagesTest, AFailedPdfExportReportsAndKeepsTheOldFile) {
 
     // Writes that fail part-way: the first piece is written, the next fails.
     int writes = 0;
-    ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) {
-        return step == ns::AtomicFileStep::Write && ++writes > 1 ? ENOSPC : 0;
+    ns::FileFaults::setHook([&](ns::fileops::Op step) {
+        return step == ns::fileops::Op::Write && ++writes > 1 ? ENOSPC : 0;
     });
     try {
         artwork.createPDF(geom::Affinity<float>::identity(), path, "Dorvo");
@@ -167,11 +168,11 @@ TEST(ArtworkImagesTest, AFailedPdfExportReportsAndKeepsTheOldFile) {
         EXPECT_EQ(fault.error()->domain(), ns::NSCocoaErrorDomain);
     }
     // And when the final rename fails.
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) {
-        return step == ns::AtomicFileStep::Rename ? EIO : 0;
+    ns::FileFaults::setHook([](ns::fileops::Op step) {
+        return step == ns::fileops::Op::Rename ? EIO : 0;
     });
     EXPECT_THROW(artwork.createPDF(geom::Affinity<float>::identity(), path, "Dorvo"), base::Fault);
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     EXPECT_GT(writes, 1);
     EXPECT_EQ(readBytes(path), before);
     // Nothing is left beside it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "xplat/libs/sketch/v1/src/base/platform/fault.h"
 #include "xplat/libs/sketch/v1/src/base/platform/file_stream_sink.h"
 
@@ -25,7 +26,7 @@ protected:
         folder_ = fs::path(std::getenv("DORVO_HOME")) / "sink";
         fs::create_directories(folder_);
     }
-    void TearDown() override { ns::setAtomicFileFaultHookForTesting(nullptr); }
+    void TearDown() override { ns::FileFaults::clear(); }
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
@@ -109,19 +110,19 @@ TEST_F(FileStreamSinkTest, SavingReplacesAnExistingFile) {
 TEST_F(FileStreamSinkTest, FailuresKeepTheOldFileAndReportTheError) {
     struct Case {
         const char* name;
-        ns::AtomicFileStep step;
+        ns::fileops::Op step;
         int err;
         bool failsAtWrite;
     } cases[] = {
-        {"rename", ns::AtomicFileStep::Rename, EXDEV, false},
-        {"sync", ns::AtomicFileStep::Sync, EIO, false},
-        {"write", ns::AtomicFileStep::Write, ENOSPC, true},
+        {"rename", ns::fileops::Op::Rename, EXDEV, false},
+        {"sync", ns::fileops::Op::Sync, EIO, false},
+        {"write", ns::fileops::Op::Write, ENOSPC, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string target = path("safe.fxg");
         put(target, "precious");
-        ns::setAtomicFileFaultHookForTesting([&](ns::AtomicFileStep step) { return step == c.step ? c.err : 0; });
+        ns::FileFaults::setHook([&](ns::fileops::Op step) { return step == c.step ? c.err : 0; });
         {
             BufferedFileStreamSink sink;
             sink.open(target);
@@ -138,7 +139,7 @@ TEST_F(FileStreamSinkTest, FailuresKeepTheOldFileAndReportTheError) {
             // A second close reports the same failure; it never half-succeeds.
             EXPECT_THROW(sink.close(), Fault);
         }
-        ns::setAtomicFileFaultHookForTesting(nullptr);
+        ns::FileFaults::clear();
         EXPECT_EQ(read(target), "precious");
         EXPECT_TRUE(others("safe.fxg").empty());
     }

@@ -1,0 +1,67 @@
+#pragma once
+// Sweeps an operation over every file call it makes: once with the process ending at call N (as a crash
+// or a power cut would end it), once with call N failing, for N = 1, 2, ... until the operation runs
+// through without reaching N. After each run the caller checks what the disk holds.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/foundation/file_operations.h"
+
+namespace dorvo::testing {
+
+// The status of a child that ran the whole operation; a child ended by the sweep exits with kCrashed.
+inline constexpr int kCompleted = 0;
+inline constexpr int kCrashed = 86;
+// More calls than any one storage operation makes: a sweep that gets here has found a loop.
+inline constexpr std::size_t kMostCalls = 2000;
+
+// For every N: `prepare()` in this process (the data as it is before the operation), then `operation()`
+// in a child process that ends at file call N, then `check(N, completed)` in this process. Stops after
+// the first run that completed. The operation must not need other threads (a child has only one).
+inline void crashSweep(const std::function<void()>& prepare, const std::function<void()>& operation,
+                       const std::function<void(std::size_t n, bool completed)>& check) {
+    for (std::size_t n = 1; n <= kMostCalls; ++n) {
+        prepare();
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << "fork failed";
+        if (child == 0) {
+            ns::FileFaults::set(ns::FileFault::exiting(n, kCrashed));
+            operation();
+            ::_exit(kCompleted);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        ASSERT_TRUE(WIFEXITED(status)) << "the operation died at call " << n << " (status " << status << ")";
+        const bool completed = WEXITSTATUS(status) == kCompleted;
+        ASSERT_TRUE(completed || WEXITSTATUS(status) == kCrashed) << "exit " << WEXITSTATUS(status) << " at " << n;
+        check(n, completed);
+        if (::testing::Test::HasFatalFailure() || completed) return;
+    }
+    FAIL() << "the operation made more than " << kMostCalls << " file calls";
+}
+
+// The same with call N failing with `error` (and, when `persistent`, every call after it too, as on a
+// full disk), in this process: `operation()` reports whether it succeeded.
+inline void failureSweep(int error, bool persistent, const std::function<void()>& prepare,
+                         const std::function<bool()>& operation,
+                         const std::function<void(std::size_t n, bool succeeded)>& check) {
+    for (std::size_t n = 1; n <= kMostCalls; ++n) {
+        prepare();
+        ns::FileFaults::set(ns::FileFault::failing(n, error, persistent));
+        const bool succeeded = operation();
+        const bool reached = ns::FileFaults::matchedCalls() >= n;
+        ns::FileFaults::clear();
+        check(n, succeeded);
+        if (::testing::Test::HasFatalFailure() || !reached) return;
+    }
+    FAIL() << "the operation made more than " << kMostCalls << " file calls";
+}
+
+}  // namespace dorvo::testing
