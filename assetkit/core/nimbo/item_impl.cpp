@@ -33,7 +33,7 @@ void ItemImpl::UpdateMetadataEntry(const std::string& key, const serialize::Json
 }
 
 CollectionImpl::CollectionImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata)
-    : ItemImpl(identifier, kTypeCollection, kind, metadata) {}
+    : ItemOf<Collection>(identifier, kTypeCollection, kind, metadata) {}
 
 std::shared_ptr<CollectionImpl> CollectionImpl::Create(const std::string& identifier, MetadataKind kind,
                                                        const Metadata& metadata) {
@@ -46,7 +46,7 @@ bool CollectionImpl::GetIsRootCollection() const {
 }
 
 AssetImpl::AssetImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata)
-    : ItemImpl(identifier, kTypeAsset, kind, metadata) {}
+    : ItemOf<Asset>(identifier, kTypeAsset, kind, metadata) {}
 
 std::shared_ptr<AssetImpl> AssetImpl::Create(const std::string& identifier, MetadataKind kind,
                                              const Metadata& metadata) {

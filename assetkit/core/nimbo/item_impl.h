@@ -31,30 +31,32 @@ private:
     MetadataPtr mMetadata;
 };
 
-class CollectionImpl : public Collection, public ItemImpl {
+// An item interface answered by its ItemImpl part.
+template <class Interface>
+class ItemOf : public Interface, public ItemImpl {
+public:
+    ItemOf(const std::string& identifier, Item::Type type, Item::MetadataKind kind, const Metadata& metadata)
+        : ItemImpl(identifier, type, kind, metadata) {}
+
+    const std::string& GetGuid() const override { return ItemImpl::GetGuid(); }
+    Item::Type GetType() const override { return ItemImpl::GetType(); }
+    Item::MetadataKind GetMetadataKind() const override { return ItemImpl::GetMetadataKind(); }
+    MetadataPtr GetMetadata() const override { return ItemImpl::GetMetadata(); }
+};
+
+class CollectionImpl : public ItemOf<Collection> {
 public:
     static std::shared_ptr<CollectionImpl> Create(const std::string& identifier, MetadataKind kind,
                                                   const Metadata& metadata);
-
-    const std::string& GetGuid() const override { return ItemImpl::GetGuid(); }
-    Type GetType() const override { return ItemImpl::GetType(); }
-    MetadataKind GetMetadataKind() const override { return ItemImpl::GetMetadataKind(); }
-    MetadataPtr GetMetadata() const override { return ItemImpl::GetMetadata(); }
-    bool GetIsRootCollection() const override;
-
     CollectionImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata);
+
+    bool GetIsRootCollection() const override;
 };
 
-class AssetImpl : public Asset, public ItemImpl {
+class AssetImpl : public ItemOf<Asset> {
 public:
     static std::shared_ptr<AssetImpl> Create(const std::string& identifier, MetadataKind kind,
                                              const Metadata& metadata);
-
-    const std::string& GetGuid() const override { return ItemImpl::GetGuid(); }
-    Type GetType() const override { return ItemImpl::GetType(); }
-    MetadataKind GetMetadataKind() const override { return ItemImpl::GetMetadataKind(); }
-    MetadataPtr GetMetadata() const override { return ItemImpl::GetMetadata(); }
-
     AssetImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata);
 };
 

@@ -16,6 +16,7 @@ using assetra::serialize::Find;
 using assetra::serialize::JsonDecode;
 using assetra::serialize::JsonParseError;
 using assetra::serialize::JsonValue;
+using json_test::AppendUtf8;
 using json_test::Outcome;
 using json_test::ReferenceParser;
 using json_test::SameValue;
@@ -322,24 +323,6 @@ private:
             }
         }
         out += '"';
-    }
-
-    static void AppendUtf8(std::string& s, unsigned cp) {
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | (cp >> 6));
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | (cp >> 12));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | (cp >> 18));
-            s += char(0x80 | ((cp >> 12) & 0x3F));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
     }
 
     std::mt19937_64 mRandom;
