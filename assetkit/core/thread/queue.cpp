@@ -185,6 +185,7 @@ public:
     // The next task to run, now in the running list; empty when this worker is to end (the queue was
     // terminated, or the worker is surplus to the maximum). Waits while there is nothing to take.
     TaskPtr TakeTask() {
+        TaskList dropped;  // cancelled tasks met on the way, let go after the lock
         boost::unique_lock<boost::mutex> lock(mMutex);
         while (true) {
             if (mTerminated.load()) return nullptr;
@@ -202,6 +203,7 @@ public:
                             mRunning.push_back(task);
                             return task;
                         }
+                        if (task) dropped.push_back(std::move(task));
                     }
                 }
             }
