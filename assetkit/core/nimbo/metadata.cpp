@@ -1,0 +1,97 @@
+#include "assetkit/core/nimbo/metadata.h"
+
+#include <cmath>
+#include <limits>
+
+#include "assetkit/core/nimbo/constants.h"
+
+namespace assetra::nimbo {
+
+namespace {
+
+using serialize::JsonValue;
+
+const JsonValue* Entry(const Metadata& metadata, const char* key) {
+    auto it = metadata.find(key);
+    return it == metadata.end() ? nullptr : &it->second;
+}
+
+// A reply's number may be negative or beyond the output's range; converting such a double straight
+// to an unsigned integer is undefined, so it is held within the range first.
+template <class Unsigned>
+Unsigned WholeNumberWithin(double value) {
+    constexpr double kMaximum = static_cast<double>(std::numeric_limits<Unsigned>::max());
+    if (!(value > 0)) return 0;
+    if (value >= kMaximum) return std::numeric_limits<Unsigned>::max();
+    return static_cast<Unsigned>(std::trunc(value));
+}
+
+bool GetMetadataEntry(const Metadata& metadata, const char* key, std::string& out) {
+    const JsonValue* entry = Entry(metadata, key);
+    if (!entry) return false;
+    if (entry->GetType() == JsonValue::kString) out = entry->GetString();
+    return true;
+}
+
+bool GetMetadataEntry(const Metadata& metadata, const char* key, double& out) {
+    const JsonValue* entry = Entry(metadata, key);
+    if (!entry) return false;
+    if (entry->GetType() == JsonValue::kNumber) out = entry->GetNumber();
+    return true;
+}
+
+template <class Unsigned>
+bool GetMetadataEntry(const Metadata& metadata, const char* key, Unsigned& out) {
+    const JsonValue* entry = Entry(metadata, key);
+    if (!entry) return false;
+    if (entry->GetType() == JsonValue::kNumber) out = WholeNumberWithin<Unsigned>(entry->GetNumber());
+    return true;
+}
+
+bool GetFlag(const Metadata& metadata, const char* key) {
+    const JsonValue* entry = Entry(metadata, key);
+    return entry && entry->GetType() == JsonValue::kBool && entry->GetBool();
+}
+
+}  // namespace
+
+bool GetName(const Metadata& metadata, std::string& name) { return GetMetadataEntry(metadata, metadata::kName, name); }
+
+bool GetMimeType(const Metadata& metadata, std::string& type) {
+    return GetMetadataEntry(metadata, metadata::kType, type);
+}
+
+bool GetMimeType(const MetadataPtr& metadata, std::string& type) { return metadata && GetMimeType(*metadata, type); }
+
+bool GetCreationDate(const Metadata& metadata, std::string& date) {
+    return GetMetadataEntry(metadata, metadata::kCreated, date);
+}
+
+bool GetModificationDate(const Metadata& metadata, std::string& date) {
+    return GetMetadataEntry(metadata, metadata::kModified, date);
+}
+
+bool GetAspectRatio(const Metadata& metadata, double& ratio) {
+    return GetMetadataEntry(metadata, metadata::kAspectRatio, ratio);
+}
+
+bool GetWidth(const Metadata& metadata, std::uint32_t& width) {
+    return GetMetadataEntry(metadata, metadata::kWidth, width);
+}
+
+bool GetHeight(const Metadata& metadata, std::uint32_t& height) {
+    return GetMetadataEntry(metadata, metadata::kHeight, height);
+}
+
+bool GetSize(const Metadata& metadata, std::uint64_t& size) { return GetMetadataEntry(metadata, metadata::kSize, size); }
+
+bool GetIsTrashed(const Metadata& metadata) { return GetFlag(metadata, metadata::kTrashed); }
+
+bool GetIsShared(const Metadata& metadata) { return GetFlag(metadata, metadata::kShared); }
+
+bool GetIsRootCollection(const Metadata& metadata) {
+    const JsonValue* entry = Entry(metadata, metadata::kType);
+    return entry && entry->GetType() == JsonValue::kString && entry->GetString() == sv::kRootCollectionType;
+}
+
+}  // namespace assetra::nimbo
