@@ -17,8 +17,7 @@ class Window;
 class GestureRecognizer;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
-// Direct: a finger on a touch screen; Stylus: a pen; IndirectPointer: a pointing device such as the mouse.
-enum class TouchType { Direct, Stylus, IndirectPointer };
+enum class TouchType { Direct, Stylus };
 
 class Touch : public ns::Object {
 public:

@@ -23,7 +23,6 @@
 #include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
-#include "shared/stylus/Classes/sty_stylus_brand_manager_classes.h"
 #include "shared/stylus/Classes/sty_stylus_manager.h"
 #include "testing/app/recording_analytic_service.h"
 #include "testing/app/recording_tintra_sync_engine.h"
@@ -52,8 +51,6 @@ protected:
         RecordingTintraSyncEngine::uninstall();
         InitializeApplicationCommand::resetForTesting();
         STYStylusManager::resetInstanceForTesting();
-        // The start-up registered the brands; a later test in this process starts without them.
-        STYStylusBrandManagerClasses::removeAllClassesForTesting();
         ModelTest::TearDown();
     }
 

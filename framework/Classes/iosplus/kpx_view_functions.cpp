@@ -4,7 +4,8 @@
 #include <mutex>
 
 #include "framework/Classes/iosplus/kpx_device_functions.h"
-#include "platform/uikit/view_masks.h"
+#include "platform/quartz/shape_layer.h"
+#include "platform/uikit/bezier_path.h"
 
 namespace kpx {
 
@@ -50,12 +51,21 @@ ui::ViewPtr UIViewLoadFromNibNamed(const std::string& name) {
 }
 
 void UIViewApplyRoundedCornerMask(ui::View& view, unsigned corners, float radius) {
-    ui::applyRoundedCornerMask(view, corners, radius);
+    const cg::Rect bounds = view.bounds();
+    auto mask = ca::ShapeLayer::make();
+    mask->setFrame(bounds);
+    mask->setPath(ui::bezierPathWithRoundedRect(bounds, corners, {radius, radius}));
+    view.layer()->setMask(mask);
+    view.setOpaque(false);
 }
 
 void UIViewApplyRoundedCornersMaskWithBorder(ui::View& view, float radius, const cg::Color& borderColor,
                                              float borderWidth) {
-    ui::applyRoundedCornersBorder(view, radius, borderColor, borderWidth);
+    const ca::LayerPtr& layer = view.layer();
+    layer->setCornerRadius(radius);
+    layer->setMasksToBounds(true);
+    layer->setBorderWidth(borderWidth);
+    layer->setBorderColor(borderColor);
 }
 
 }  // namespace kpx
