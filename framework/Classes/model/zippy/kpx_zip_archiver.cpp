@@ -16,9 +16,11 @@ namespace {
 
 constexpr long kWriteUnknownError = 512;
 
+// A failed write may surface only in a later call: an entry's last bytes are flushed when it closes,
+// and the stream's error shows when the archive closes. So a failed call's errno stays noted until a
+// call fails, and only opening a new archive forgets it.
 template <class Work>
 ns::ErrorPtr Guarded(Work&& work) {
-    kpx::zippy::TakeFileFailure();
     try {
         work();
         return nullptr;
@@ -45,10 +47,12 @@ ns::ErrorPtr KPXZipArchiver::errorForException(const std::exception&) {
 }
 
 ns::ErrorPtr KPXZipArchiver::open(const std::string& path) {
+    kpx::zippy::TakeFileFailure();
     return Guarded([&] { impl_->open(path); });
 }
 
 ns::ErrorPtr KPXZipArchiver::openAtomically(const std::string& path) {
+    kpx::zippy::TakeFileFailure();
     return Guarded([&] { impl_->openAtomically(path); });
 }
 

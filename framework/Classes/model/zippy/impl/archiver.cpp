@@ -31,8 +31,12 @@ void Archiver::open(const std::string& path) {
 
 void Archiver::openAtomically(const std::string& path) {
     if (writer_ || archiveStream_) throw std::runtime_error("Archive already open");
-    std::unique_ptr<ns::AtomicFile> file = ns::AtomicFile::create(path);
-    if (!file) throw std::runtime_error("Failed to open file");
+    ns::ErrorPtr error;
+    std::unique_ptr<ns::AtomicFile> file = ns::AtomicFile::create(path, &error);
+    if (!file) {
+        NoteFileFailure(ns::posixErrorOf(error));
+        throw std::runtime_error("Failed to open file");
+    }
     openOn(OpenFileWriteStreamOnDescriptor(file->fileDescriptor()));
     atomicFile_ = std::move(file);
 }
