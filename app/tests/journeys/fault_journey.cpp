@@ -12,7 +12,7 @@
 #include "app/tests/journeys/journey_runner.h"
 #include "app/tests/journeys/kept_pages.h"
 #include "app/tests/journeys/screen_reading.h"
-#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 
 namespace journeys {
 namespace {
@@ -92,16 +92,14 @@ RegisteredScript fullDisk("full-disk-at-close", [](JourneyDriver& d) {
     openTheFirstPage(d);
     drawStrokes(d, 2);
     const auto page = d.screen();
-    ns::setAtomicFileFaultHookForTesting([](ns::AtomicFileStep step) {
-        return step == ns::AtomicFileStep::Write ? ENOSPC : 0;
-    });
+    ns::FileFaults::setHook([](ns::fileops::Op op) { return op == ns::fileops::Op::Write ? ENOSPC : 0; });
     d.click(kBack, "close on a full disk");
     d.wait(1);
     const auto alert = d.screen();
     d.check(differingPixels(page, alert, {0, 0, 1024, 768}) > 20000, "an alert shows over the page");
     d.check(isInk(colourAt(alert, {210, strokeY(0)})) || differingPixels(page, alert, kPaper) > 0,
             "the page stays open beneath it");
-    ns::setAtomicFileFaultHookForTesting(nullptr);
+    ns::FileFaults::clear();
     d.pressReturn();
     d.click(kBack, "close with room again");
     d.wait(1);
@@ -109,7 +107,8 @@ RegisteredScript fullDisk("full-disk-at-close", [](JourneyDriver& d) {
 });
 RegisteredScript twoStrokesThere("two-strokes-there", [](JourneyDriver& d) { checkStrokesAfterRelaunch(d, 2); });
 
-// Waits for the full-disk-at-close mend ([Z1]).
+// Its checks pass; it waits for the error alert shown on a failed close to be let go at exit (a
+// reference cycle keeps its window, and the leak check ends the run).
 TEST_F(FaultJourney, DISABLED_FullDiskAtCloseAlertsAndALaterCloseSaves) {
     ASSERT_EQ(runApp("full-disk-at-close", home()).exitCode, 0);
     EXPECT_EQ(runApp("two-strokes-there", home()).exitCode, 0);
