@@ -22,17 +22,10 @@ if [ ! -x "$app" ]; then
   exit 1
 fi
 
-# A free display number between 90 and 99.
-display=""
-for n in $(seq 90 99); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "No free display between :90 and :99" >&2; exit 1; }
-
+source "$(dirname "$0")/xvfb-display.sh"
 mkdir -p "$out"
 home=$(mktemp -d)
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+start_xvfb
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; fi
