@@ -89,6 +89,14 @@ function(dorvo_library target)
   endif()
 endfunction()
 
+# dorvo_compile_alone(<file>...): files of the current folder (paths relative to it) that keep out of
+# their target's unity batches, because a helper of theirs shares its name with another file's.
+function(dorvo_compile_alone)
+  set(files ${ARGN})
+  list(TRANSFORM files PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # dorvo_tests(<executable> DIRS <dir>... DEPS <target>...)
 #
 # One test executable made of every .cpp in the tests/ folders below the given folders; every case
