@@ -223,7 +223,27 @@ std::shared_ptr<OperationQueue> OperationQueue::mainQueue() {
     return *queue;
 }
 
+namespace {
+
+// Every background queue's state, so that the end of the process can let their work finish first.
+std::mutex& liveQueuesMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::vector<std::weak_ptr<void>>& liveQueues() {
+    static auto* queues = new std::vector<std::weak_ptr<void>>;
+    return *queues;
+}
+
+}  // namespace
+
 OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {
+    {
+        std::lock_guard lock(liveQueuesMutex());
+        auto& queues = liveQueues();
+        std::erase_if(queues, [](const std::weak_ptr<void>& q) { return q.expired(); });
+        queues.push_back(state_);
+    }
     declareProperty("operationCount", [this] { return Variant(static_cast<long long>(operationCount())); });
 }
 
@@ -365,6 +385,22 @@ void OperationQueue::waitUntilAllOperationsAreFinished() {
     }
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [this] { return state_->operations.empty(); });
+}
+
+void OperationQueue::finishEveryQueuesWork() {
+    std::vector<std::shared_ptr<State>> states;
+    {
+        std::lock_guard lock(liveQueuesMutex());
+        for (const auto& weak : liveQueues())
+            if (auto state = std::static_pointer_cast<State>(weak.lock())) states.push_back(state);
+    }
+    for (const auto& state : states) {
+        if (state->onMainRunLoop) continue;
+        RunLoop::main().runUntil([state] {
+            std::lock_guard lock(state->mutex);
+            return state->operations.empty();
+        });
+    }
 }
 
 void OperationQueue::spawnWorkerIfNeeded() {

@@ -130,6 +130,11 @@ public:
 
     void waitUntilAllOperationsAreFinished();
 
+    // On the main thread, as the process ends: lets every background queue's queued work finish
+    // (serving the main run loop meanwhile), so that none of it runs on after the windowing system and
+    // its image codecs are gone, and no save queued late is cut short.
+    static void finishEveryQueuesWork();
+
 private:
     struct State;
     static void work(const std::shared_ptr<State>& state);

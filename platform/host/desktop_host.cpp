@@ -31,6 +31,7 @@
 #include <mutex>
 
 #include "platform/bluetooth/pen_tablet.h"
+#include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/screen_image.h"
 #include "platform/host/two_finger_gesture.h"
@@ -606,7 +607,9 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
     impl_->frameTimer.start(static_cast<int>(1000 / ui::Screen::mainScreen()->refreshRate()));
     syncWindows();
     impl_->pumpLoop();
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    ns::OperationQueue::finishEveryQueuesWork();
+    return status;
 }
 
 void DesktopHost::quit() { QCoreApplication::quit(); }

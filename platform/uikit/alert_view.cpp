@@ -110,6 +110,19 @@ void AlertView::show() {
     selfWhileShown_ = std::static_pointer_cast<AlertView>(shared_from_this());
     if (auto d = delegate_.lock()) d->alertViewWillPresent(*this);
     window_->makeKeyAndVisible();
+    previousFirstResponder_ = Responder::currentFirstResponder();
+    becomeFirstResponder();
+}
+
+void AlertView::returnKey() {
+    const int index = firstOtherButtonIndex() >= 0 ? firstOtherButtonIndex() : cancelIndex_;
+    if (index >= 0 && isVisible()) clicked(index);
+}
+
+bool AlertView::editingKey(EditingKey key) {
+    if (key != EditingKey::Escape || cancelIndex_ < 0 || !isVisible()) return false;
+    clicked(cancelIndex_);
+    return true;
 }
 
 void AlertView::clicked(int index) {
@@ -126,6 +139,10 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     window_->setHidden(true);
     window_.reset();
     if (auto previous = previousKey_.lock()) previous->makeKeyWindow();
+    if (isFirstResponder()) {
+        resignFirstResponder();
+        if (auto previous = previousFirstResponder_.lock()) previous->becomeFirstResponder();
+    }
     selfWhileShown_.reset();
     if (auto d = delegate_.lock()) d->alertViewDidDismissWithButtonIndex(*this, index);
 }

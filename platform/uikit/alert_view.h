@@ -1,12 +1,14 @@
 #pragma once
 // An alert: a title, a message and buttons on a panel in a window of its own at the alert level, over a
-// dimmed screen. Pressing a button tells the delegate and dismisses the alert.
+// dimmed screen. Pressing a button tells the delegate and dismisses the alert. While shown it takes the keys:
+// Return presses the first other button (or the cancel button when there is none), Escape the cancel button.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/uikit/button.h"
+#include "platform/uikit/key_input.h"
 #include "platform/uikit/label.h"
 #include "platform/uikit/window.h"
 
@@ -23,7 +25,7 @@ public:
     virtual void alertViewDidDismissWithButtonIndex(AlertView&, int index) {}
 };
 
-class AlertView : public View {
+class AlertView : public View, public KeyInput {
 public:
     // The cancel button, when given, is button 0 and the others follow in order.
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
@@ -58,6 +60,12 @@ public:
 
     static constexpr cg::Float kPanelWidth = 270;
 
+    bool canBecomeFirstResponder() const override { return isVisible(); }
+    void insertText(const std::string&) override {}
+    void deleteBackward() override {}
+    void returnKey() override;
+    bool editingKey(EditingKey key) override;
+
 private:
     void build();
     void clicked(int index);
@@ -70,6 +78,8 @@ private:
     LabelPtr titleLabel_, messageLabel_;
     WindowPtr window_;
     std::weak_ptr<Window> previousKey_;
+    // Gets the keys back when the alert goes, as the key window does.
+    std::weak_ptr<Responder> previousFirstResponder_;
     // Keeps the alert alive while it is shown, as the platform does.
     std::shared_ptr<AlertView> selfWhileShown_;
 };

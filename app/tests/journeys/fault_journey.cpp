@@ -12,6 +12,7 @@
 #include "app/tests/journeys/journey_runner.h"
 #include "app/tests/journeys/kept_pages.h"
 #include "app/tests/journeys/screen_reading.h"
+#include "app/Classes/control/commands/background_save_scheduler.h"
 #include "platform/foundation/file_operations.h"
 
 namespace journeys {
@@ -52,29 +53,24 @@ TEST_F(FaultJourney, QuitDuringASaveKeepsThePage) {
     EXPECT_EQ(runApp("three-strokes-there", home()).exitCode, 0);
 }
 
-// Killed after the n-th stroke of a session (n from the script's name); the strokes before are kept.
+// Killed a few seconds after the n-th stroke of a session (n from the script's name), while one more
+// stroke has just been drawn: the settled strokes are kept, the last one may be lost.
 constexpr int kKillPoints[] = {1, 4, 7};
-RegisteredScript killedAfter1("killed-after-1", [](JourneyDriver& d) {
+void drawSettleAndKill(JourneyDriver& d, int settled) {
     openTheFirstPage(d);
-    drawStrokes(d, 1);
+    drawStrokes(d, settled);
+    d.wait(BackgroundSaveScheduler::kSettleDelay + 2);
+    d.penStroke(penLine({200, strokeY(settled)}, {260, strokeY(settled)}, 0.5, 10), 0, "unsettled stroke");
     d.killNow();
-});
-RegisteredScript killedAfter4("killed-after-4", [](JourneyDriver& d) {
-    openTheFirstPage(d);
-    drawStrokes(d, 4);
-    d.killNow();
-});
-RegisteredScript killedAfter7("killed-after-7", [](JourneyDriver& d) {
-    openTheFirstPage(d);
-    drawStrokes(d, 7);
-    d.killNow();
-});
+}
+RegisteredScript killedAfter1("killed-after-1", [](JourneyDriver& d) { drawSettleAndKill(d, 1); });
+RegisteredScript killedAfter4("killed-after-4", [](JourneyDriver& d) { drawSettleAndKill(d, 4); });
+RegisteredScript killedAfter7("killed-after-7", [](JourneyDriver& d) { drawSettleAndKill(d, 7); });
 RegisteredScript strokesThere1("strokes-there-1", [](JourneyDriver& d) { checkStrokesAfterRelaunch(d, 1); });
 RegisteredScript strokesThere4("strokes-there-4", [](JourneyDriver& d) { checkStrokesAfterRelaunch(d, 4); });
 RegisteredScript strokesThere7("strokes-there-7", [](JourneyDriver& d) { checkStrokesAfterRelaunch(d, 7); });
 
-// Waits for the kill -9 durability mend ([Z1]).
-TEST_F(FaultJourney, DISABLED_KilledMidSessionKeepsEveryFinishedStroke) {
+TEST_F(FaultJourney, KilledMidSessionKeepsEverySettledStroke) {
     for (int n : kKillPoints) {
         const auto killed = runApp("killed-after-" + std::to_string(n), home());
         ASSERT_EQ(killed.signal, SIGKILL);
@@ -107,9 +103,7 @@ RegisteredScript fullDisk("full-disk-at-close", [](JourneyDriver& d) {
 });
 RegisteredScript twoStrokesThere("two-strokes-there", [](JourneyDriver& d) { checkStrokesAfterRelaunch(d, 2); });
 
-// Its checks pass; it waits for the error alert shown on a failed close to be let go at exit (a
-// reference cycle keeps its window, and the leak check ends the run).
-TEST_F(FaultJourney, DISABLED_FullDiskAtCloseAlertsAndALaterCloseSaves) {
+TEST_F(FaultJourney, FullDiskAtCloseAlertsAndALaterCloseSaves) {
     ASSERT_EQ(runApp("full-disk-at-close", home()).exitCode, 0);
     EXPECT_EQ(runApp("two-strokes-there", home()).exitCode, 0);
 }

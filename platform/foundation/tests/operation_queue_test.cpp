@@ -373,4 +373,27 @@ TEST_F(OperationQueueTest, TheMainQueueServesWorkersAndWaitsForDependencies) {
     EXPECT_FALSE(cancelledRan);
 }
 
+// The end of the process lets every queue's queued work finish, also work that is not yet started and
+// work that waits for a call on the main thread, and it leaves queues that are gone alone.
+TEST_F(OperationQueueTest, FinishingEveryQueuesWorkWaitsForQueuedAndMainThreadBoundWork) {
+    { auto gone = ns::OperationQueue::make(); }
+    auto first = ns::OperationQueue::make();
+    auto second = ns::OperationQueue::make();
+    first->setMaxConcurrentOperationCount(1);
+    std::atomic<bool> answered{false};
+    std::atomic<int> done{0};
+    // Needs the main thread to answer before it can end.
+    first->addOperationWithBlock([&] {
+        ns::RunLoop::main().post([&] { answered = true; });
+        while (!answered) std::this_thread::yield();
+        ++done;
+    });
+    for (int i = 0; i < 5; ++i) first->addOperationWithBlock([&] { ++done; });
+    for (int i = 0; i < 5; ++i) second->addOperationWithBlock([&] { ++done; });
+    ns::OperationQueue::finishEveryQueuesWork();
+    EXPECT_EQ(done.load(), 11);
+    EXPECT_EQ(first->operationCount(), 0u);
+    EXPECT_EQ(second->operationCount(), 0u);
+}
+
 }  // namespace
