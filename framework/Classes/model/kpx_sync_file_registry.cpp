@@ -56,10 +56,10 @@ void KPXSyncFileRegistry::loadState() {
         // Only a GUID folder name of our own: a damaged file must never name a folder outside the caches.
         if (!kpx::isGuidString(cacheFile->stringValue())) return;
         const auto cachePath = kpx::joinDevicePath(cacheFilesPath_, cacheFile->stringValue());
-        if (item.contains(kLockedKey)) {
-            // The document was open when the state was saved: its cache may hold anything, but changes
-            // that never reached the package are the user's work and stay.
-            if (files->fileExistsAtPath(kpx::joinDevicePath(cachePath, kpx::kUnpackedChangesMarker))) continue;
+        // The document was open when the state was saved: its cache may hold anything, unless it holds
+        // changes that never reached the package. Those are the user's work: the cache stays the
+        // document's, so that the next opening shows them and the next save packs them.
+        if (item.contains(kLockedKey) && !files->fileExistsAtPath(kpx::joinDevicePath(cachePath, kpx::kUnpackedChangesMarker))) {
             if (files->fileExistsAtPath(cachePath) && !files->removeItemAtPath(cachePath)) return;
             continue;
         }
@@ -69,6 +69,19 @@ void KPXSyncFileRegistry::loadState() {
     }
     std::lock_guard lock(mutex_);
     fileMap_ = std::move(loaded);
+}
+
+void KPXSyncFileRegistry::claimMarkedCache(const std::string& cachePath, const std::string& markerPath) {
+    if (!kpx::isGuidString(lastComponent(cachePath))) return;
+    const auto bytes = ns::readFile(markerPath);
+    if (!bytes || bytes->empty()) return;
+    const std::string filePath(bytes->begin(), bytes->end());
+    if (filePath.front() != '/' || filePath.find('\0') != std::string::npos) return;
+    std::lock_guard lock(mutex_);
+    if (fileMap_.count(filePath)) return;
+    auto entry = std::make_shared<KPXSyncFileEntry>(filePath, cachePath);
+    entry->doesCacheExist = true;
+    fileMap_[filePath] = entry;
 }
 
 void KPXSyncFileRegistry::saveState() {
@@ -117,8 +130,14 @@ void KPXSyncFileRegistry::cleanUpCache() {
     }
     for (const auto& name : unclaimed) {
         const std::string cache = kpx::joinDevicePath(cacheFilesPath_, name);
-        // Changes that never reached their package are the only copy of the user's work.
-        if (files->fileExistsAtPath(kpx::joinDevicePath(cache, kpx::kUnpackedChangesMarker))) continue;
+        // Changes that never reached their package are the only copy of the user's work. When the
+        // process ended before its state was saved, the marker names the document they belong to: the
+        // cache becomes that document's again, unless it already has one.
+        const std::string marker = kpx::joinDevicePath(cache, kpx::kUnpackedChangesMarker);
+        if (files->fileExistsAtPath(marker)) {
+            claimMarkedCache(cache, marker);
+            continue;
+        }
         files->removeItemAtPath(cache);
     }
 

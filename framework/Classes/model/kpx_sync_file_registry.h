@@ -56,6 +56,8 @@ private:
     // Whether `path` is `changed` itself or lies below it.
     static bool isAtOrBelow(const std::string& path, const std::string& changed);
     std::shared_ptr<KPXSyncFile> liveFile(const std::shared_ptr<KPXSyncFileEntry>& entry);
+    // Gives a cache with unpacked changes back to the document its marker names, if that has none.
+    void claimMarkedCache(const std::string& cachePath, const std::string& markerPath);
 
     std::recursive_mutex mutex_;
     std::string registryPath_;

@@ -42,12 +42,17 @@ TEST_F(SyncFileRegistryTest, LoadTable) {
         ns::Array items;
         std::vector<std::string> paths;       // entries after the load
         std::vector<std::string> goneCaches;  // cache folders deleted by the load
+        std::vector<std::string> marked = {};  // caches holding changes that never reached the package
     };
     const std::vector<Case> cases = {
         {"plain items keep their folders",
          {ns::Dictionary{{"filePath", "/A.dorvo"}, {"cacheFile", kGuidA}},
           ns::Dictionary{{"filePath", "/B.dorvo"}, {"cacheFile", kGuidB}}},
          {"/A.dorvo", "/B.dorvo"}, {}},
+        {"a locked item whose cache holds unpacked changes keeps both",
+         {ns::Dictionary{{"filePath", "/A.dorvo"}, {"cacheFile", kGuidA}, {"locked", true}},
+          ns::Dictionary{{"filePath", "/B.dorvo"}, {"cacheFile", kGuidB}}},
+         {"/A.dorvo", "/B.dorvo"}, {}, {kGuidA}},
         {"a locked item loses its cache and entry",
          {ns::Dictionary{{"filePath", "/A.dorvo"}, {"cacheFile", kGuidA}, {"locked", true}},
           ns::Dictionary{{"filePath", "/B.dorvo"}, {"cacheFile", kGuidB}}},
@@ -63,6 +68,7 @@ TEST_F(SyncFileRegistryTest, LoadTable) {
         SCOPED_TRACE(c.name);
         makeCache(kGuidA);
         makeCache(kGuidB);
+        for (const auto& guid : c.marked) writeText(caches() + "/" + guid + "/" + kUnpackedChangesMarker, "/A.dorvo");
         writeText(modelRoot + "/data/x/keep.txt", "outside the caches");
         writeRegistry(c.items);
         auto fresh = launch();
@@ -79,7 +85,40 @@ TEST_F(SyncFileRegistryTest, LoadTable) {
         }
         EXPECT_TRUE(exists(modelRoot + "/data/x/keep.txt"));
         EXPECT_FALSE(exists(modelRoot + "/data/registry"));
+        for (const auto& guid : {kGuidA, kGuidB}) ns::FileManager::defaultManager()->removeItemAtPath(caches() + "/" + guid);
     }
+}
+
+// Killed before the state was saved: a cache whose changes never reached the package goes back to the
+// document its marker names, and the document opens with those changes; one that names a document
+// with a cache of its own, or nothing usable, stays on disk untouched.
+TEST_F(SyncFileRegistryTest, CleanUpGivesAMarkedCacheBackToItsDocument) {
+    placeDocument("/Kept.dorvo", "packed");
+    placeDocument("/Other.dorvo", "o");
+    {
+        auto other = file("/Other.dorvo");
+        ASSERT_EQ(other->acquireContents(unpacker()), nullptr);
+    }
+    makeCache(kGuidA);
+    writeText(caches() + "/" + kGuidA + "/" + kUnpackedChangesMarker, "/Kept.dorvo");
+    const std::string kGuidC = "0A1B2C3D-0000-4000-8000-00000000000C";
+    makeCache(kGuidB);
+    writeText(caches() + "/" + kGuidB + "/" + kUnpackedChangesMarker, "/Other.dorvo");
+    makeCache(kGuidC);
+    writeText(caches() + "/" + kGuidC + "/" + kUnpackedChangesMarker, "");
+    system->initiate();
+    KPXFileSystem::operationQueue()->waitUntilAllOperationsAreFinished();
+    auto kept = registry()->entryForPath("/Kept.dorvo");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->cachePath, caches() + "/" + kGuidA);
+    {
+        auto opened = file("/Kept.dorvo");
+        ASSERT_EQ(opened->acquireContents(unpacker()), nullptr);
+        EXPECT_EQ(readText(caches() + "/" + kGuidA + "/page.xml"), "cached") << "the unpacked changes are what opens";
+    }
+    EXPECT_NE(registry()->entryForPath("/Other.dorvo")->cachePath, caches() + "/" + kGuidB);
+    EXPECT_TRUE(exists(caches() + "/" + kGuidB));
+    EXPECT_TRUE(exists(caches() + "/" + kGuidC));
 }
 
 TEST_F(SyncFileRegistryTest, MalformedStateLeavesOrphansThatTheCleanUpRemoves) {
