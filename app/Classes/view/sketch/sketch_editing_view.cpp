@@ -113,14 +113,21 @@ void SketchEditingView::playCopyAnimation() {
     addSubview(flash);
     flashView_ = flash;
     std::weak_ptr<SketchEditingView> weak = std::static_pointer_cast<SketchEditingView>(shared_from_this());
+    // The animation lives on the flash's own layer: holding the flash from its blocks would keep both for
+    // good when the animation never ends (the screen torn down mid-flash).
+    const std::weak_ptr<ui::View> weakFlash = flash;
     ui::View::animateWithDuration(
-        kCopyFlashDuration, kCopyFlashDelay, ui::ViewAnimationOptionCurveEaseOut, [flash] { flash->setAlpha(0); },
-        [weak, flash](bool) {
-            flash->removeFromSuperview();
+        kCopyFlashDuration, kCopyFlashDelay, ui::ViewAnimationOptionCurveEaseOut,
+        [weakFlash] {
+            if (auto flash = weakFlash.lock()) flash->setAlpha(0);
+        },
+        [weak, weakFlash](bool) {
+            auto flash = weakFlash.lock();
+            if (flash) flash->removeFromSuperview();
             auto view = weak.lock();
             if (!view) return;
             view->copyAnimationInProgress_ = false;
-            if (view->flashView_ == flash) view->flashView_.reset();
+            if (!flash || view->flashView_ == flash) view->flashView_.reset();
         });
 }
 
