@@ -1,6 +1,6 @@
 // Layers: a layer added and drawn on, hidden (drawing on it refused while the panel shows why),
 // faded; undo on each layer takes back only that layer's strokes; a layer deleted after its
-// confirmation.
+// confirmation; layers reordered by dragging a row and merged.
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,58 @@ RegisteredScript layers("layers", [](JourneyDriver& d) {
     d.check(differingPixels(beforeDelete, afterDelete, {70, 480, 300, 260}) > 300, "the panel lists one layer fewer");
 });
 
+// Two layers, each with a stroke, and the layers panel open on the new (top, selected) one.
+void twoLayersWithThePanelOpen(JourneyDriver& d) {
+    openTheFirstPage(d);
+    d.penStroke(penLine({300, kFirstY}, {650, kFirstY}, 0.5), 0, "stroke on the first layer");
+    d.click(kLayers, "layers panel");
+    d.click({99, 561}, "add a layer");
+    d.click(kLayers, "close the panel");
+    d.penStroke(penLine({300, kSecondY}, {650, kSecondY}, 0.5), 0, "stroke on the new layer");
+    d.click(kLayers, "layers panel");
+}
+
+// The selected row's opacity knob and the merge confirmation are the panel's blue.
+bool isBlue(const Rgb& c) { return c[2] > 180 && c[0] < 120; }
+constexpr cg::Point kKnobOfTheTopRow{314, 610}, kKnobOfTheBottomRow{314, 655};
+constexpr cg::Point kConfirmMerge{260, 656};
+
+// Reordered by dragging the selected row below the other, then merged: one layer holds both strokes,
+// and it stays so after a relaunch.
+RegisteredScript reorderAndMerge("reorder-and-merge", [](JourneyDriver& d) {
+    twoLayersWithThePanelOpen(d);
+    d.check(isBlue(colourAt(d.screen(), kKnobOfTheTopRow)), "the new layer's row is on top, selected");
+    d.mouseDrag(line({346, 593}, {346, 720}, 40), "drag the selected row below the other");
+    auto shown = d.screen();
+    d.check(isBlue(colourAt(shown, kKnobOfTheBottomRow)) && !isBlue(colourAt(shown, kKnobOfTheTopRow)),
+            "the dragged row stays below the other on release");
+    d.check(isInk(colourAt(shown, kOnFirst)) && isInk(colourAt(shown, kOnSecond)), "both strokes stay");
+
+    d.click({212, 561}, "choose the top layer");
+    d.click({275, 516}, "merge it down");
+    d.check(isBlue(colourAt(d.screen(), kConfirmMerge)), "the merge asks for confirmation");
+    d.click(kConfirmMerge, "confirm the merge");
+    d.click(kLayers, "close the panel");
+    d.click(kLayers, "layers panel");
+    shown = d.screen();
+    d.check(isPaper(colourAt(shown, {99, 516})), "the panel lists one layer");
+    d.check(isInk(colourAt(shown, kOnFirst)) && isInk(colourAt(shown, kOnSecond)), "the merged layer holds both strokes");
+});
+
+RegisteredScript mergedLayerThere("merged-layer-there", [](JourneyDriver& d) {
+    openTheFirstPage(d);
+    d.click(kLayers, "layers panel");
+    const auto shown = d.screen();
+    d.check(isPaper(colourAt(shown, {99, 516})), "one layer after the relaunch");
+    d.check(isInk(colourAt(shown, kOnFirst)) && isInk(colourAt(shown, kOnSecond)), "with both strokes");
+});
+
 class LayersJourney : public JourneyTest {};
+
+TEST_F(LayersJourney, ReorderByDragAndMerge) {
+    ASSERT_EQ(runApp("reorder-and-merge", home()).exitCode, 0);
+    EXPECT_EQ(runApp("merged-layer-there", home()).exitCode, 0);
+}
 
 TEST_F(LayersJourney, AddHideFadeUndoPerLayerAndDelete) { EXPECT_EQ(runApp("layers", home()).exitCode, 0); }
 
