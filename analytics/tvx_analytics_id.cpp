@@ -40,9 +40,11 @@ std::optional<std::string> askServer(const net::URLRequest& request) {
     return idFromBody(*body);
 }
 
-// The main thread may not load synchronously (its run loop would stall): the request runs on a thread of its
-// own and the main thread waits for it no longer than the request's own time-out.
-std::optional<std::string> askServerFromMainThread(const net::URLRequest& request) {
+// The load runs on a thread of its own that ends with it, so nothing the network library keeps per thread
+// stays behind on the caller's long-lived queue. The main thread may not load synchronously (its run loop
+// would stall) and waits for that thread no longer than the request's own time-out; any other caller waits
+// for the load to end.
+std::optional<std::string> askServerOnItsOwnThread(const net::URLRequest& request) {
     struct Outcome {
         std::mutex mutex;
         std::condition_variable done;
@@ -50,13 +52,18 @@ std::optional<std::string> askServerFromMainThread(const net::URLRequest& reques
         std::optional<std::string> id;
     };
     auto outcome = std::make_shared<Outcome>();
-    std::thread([outcome, request] {
+    std::thread loader([outcome, request] {
         auto id = askServer(request);
         std::lock_guard lock(outcome->mutex);
         outcome->id = std::move(id);
         outcome->finished = true;
         outcome->done.notify_all();
-    }).detach();
+    });
+    if (!ns::RunLoop::isMainThread()) {
+        loader.join();
+        return outcome->id;
+    }
+    loader.detach();
     std::unique_lock lock(outcome->mutex);
     outcome->done.wait_for(lock, std::chrono::duration<double>(kIdentifierTimeout),
                            [&] { return outcome->finished; });
@@ -71,7 +78,7 @@ std::optional<std::string> idFromTrackingServer() {
     if (!url) return std::nullopt;
     net::URLRequest request(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kIdentifierTimeout);
     request.setMaximumResponseBodySize(4096);
-    return ns::RunLoop::isMainThread() ? askServerFromMainThread(request) : askServer(request);
+    return askServerOnItsOwnThread(request);
 }
 
 char randomDigitFrom(std::string_view digits) { return digits[TVXRandomUInt32() % digits.size()]; }
