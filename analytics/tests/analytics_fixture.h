@@ -117,8 +117,14 @@ protected:
     // Loads the configuration (whose loading turns debug logging off) and turns debug logging on.
     static void enableDebugLogging() { TVXMobileConfig::sharedInstance()->setDebugLogging(true); }
 
-    // Starts the worker of this test (the shared one) on the test's reachability.
+    // Starts the worker of this test (the shared one) on the test's reachability, after the one before has
+    // finished and let go of the reachability.
     std::shared_ptr<TVXAnalyticsWorker> startWorker(TVXAnalyticsWorker::Transport transport = nullptr) {
+        if (worker_) {
+            worker_->waitUntilIdleForTesting();
+            TVXAnalyticsWorker::setSharedInstanceForTesting(nullptr);
+            worker_.reset();
+        }
         TVXAnalyticsWorker::Environment environment;
         environment.reachabilitySource = reachability_;
         environment.transport = std::move(transport);

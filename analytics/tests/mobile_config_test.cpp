@@ -255,3 +255,21 @@ TEST(TVXDecimalTest, DecimalTextAndSums) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application's own file sends nothing until a deployment names a server and report suites, and leaves
+// the user's choice open, so the opt-in prompt asks.
+TEST_F(MobileConfigTest, TheApplicationsConfigurationSendsNothingAndAsksTheUser) {
+    ns::Bundle::setMain(nullptr);
+    ASSERT_FALSE(ns::Bundle::main()->pathForResource("TVXMobileConfig", "json").empty());
+    auto config = TVXMobileConfig::sharedInstance();
+    EXPECT_EQ(config->trackingServer(), "");
+    EXPECT_FALSE(TVXMobileUsingAnalytics());
+    EXPECT_TRUE(config->offlineTrackingEnabled());
+    EXPECT_TRUE(config->ssl());
+    EXPECT_EQ(TVXMobileConfigGetPrivacyStatus(), kTVXPrivacyStatusUnknown);
+    EXPECT_TRUE(logLines().empty());
+}
+
+}  // namespace
