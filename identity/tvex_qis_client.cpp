@@ -397,6 +397,8 @@ void TVEXQISClient::jumpToWebWithAccessToken(const std::string& accessToken, con
 
 // --- Caught redirects ------------------------------------------------------------------------------------
 
+std::shared_ptr<ui::WebView> TVEXQISClient::signInView() const { return webView_ ? webView_ : grant_->webView(); }
+
 bool TVEXQISClient::isRedirect(const net::URL& url) const {
     auto redirect = net::URL::URLWithString(grant_->redirectURI());
     if (!redirect) return false;
@@ -416,7 +418,7 @@ std::optional<ns::Dictionary> TVEXQISClient::takeRedirectParameters(const net::U
         }
     }
     // The sign-in is over: nothing more may arrive at its address.
-    if (webView_) webView_->stopLoading();
+    if (auto view = signInView()) view->stopLoading();
     return parameters;
 }
 
@@ -535,7 +537,7 @@ void TVEXQISClient::webViewDidFailLoadWithError(const std::shared_ptr<ui::WebVie
                               ? net::URL::URLWithString(failing->second.stringValue())
                               : std::nullopt;
         if (failingURL && isRedirect(*failingURL)) {
-            if (webView_) webView_->stopLoading();
+            if (auto view = signInView()) view->stopLoading();
             quiet = true;
         } else if (error->domain() == "NSURLErrorDomain" && error->code() == net::NSURLErrorCancelled) {
             quiet = true;

@@ -116,6 +116,8 @@ private:
 
     void startWebSignIn();
     bool isRedirect(const net::URL& url) const;
+    // The running sign-in's view, else the grant's.
+    std::shared_ptr<ui::WebView> signInView() const;
     // The caught redirect's parameters when its state is the grant's; nothing otherwise.
     std::optional<ns::Dictionary> takeRedirectParameters(const net::URL& url);
     void sendRequest(const std::string& url, const ns::Dictionary* params,

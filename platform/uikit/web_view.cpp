@@ -26,6 +26,11 @@ std::shared_ptr<WebView> WebView::make(const cg::Rect& frame) { return std::make
 
 WebView::WebView(const cg::Rect& frame) : View(frame) {
     setBackgroundColor(cg::Color::rgb(1, 1, 1, 1));
+    registerSelector("openInBrowserAgain:", [this] { openInBrowserAgain(); });
+}
+
+void WebView::makeSubviewsIfNeeded() {
+    if (statusLabel_) return;
     statusLabel_ = std::make_shared<Label>();
     statusLabel_->setText(kContinueInBrowserText);
     statusLabel_->setFont(cg::Font::systemFont(24));
@@ -35,14 +40,26 @@ WebView::WebView(const cg::Rect& frame) : View(frame) {
     openAgainButton_ = Button::buttonWithType(ButtonType::RoundedRect);
     openAgainButton_->setTitle(kOpenAgainTitle, ControlStateNormal);
     openAgainButton_->setHidden(true);
+    std::weak_ptr<ns::Object> target = shared_from_this();
+    openAgainButton_->addTarget(target, "openInBrowserAgain:", ControlEventTouchUpInside);
     addSubview(openAgainButton_);
-    registerSelector("openInBrowserAgain:", [this] { openInBrowserAgain(); });
+}
+
+const std::shared_ptr<Label>& WebView::statusLabel() {
+    makeSubviewsIfNeeded();
+    return statusLabel_;
+}
+
+const std::shared_ptr<Button>& WebView::openAgainButton() {
+    makeSubviewsIfNeeded();
+    return openAgainButton_;
 }
 
 WebView::~WebView() = default;
 
 void WebView::layoutSubviews() {
     View::layoutSubviews();
+    if (!statusLabel_) return;
     const cg::Rect b = bounds();
     const double width = std::min<double>(b.size.width - 40, 480);
     const double x = b.origin.x + (b.size.width - width) / 2;
@@ -135,12 +152,10 @@ bool WebView::openInBrowserAgain() {
 }
 
 void WebView::showWaitingForBrowser(bool waiting) {
+    if (!waiting && !statusLabel_) return;
+    makeSubviewsIfNeeded();
     statusLabel_->setHidden(!waiting);
     openAgainButton_->setHidden(!waiting);
-    if (waiting) {
-        std::weak_ptr<ns::Object> target = shared_from_this();
-        openAgainButton_->addTarget(target, "openInBrowserAgain:", ControlEventTouchUpInside);
-    }
     setNeedsLayout();
 }
 

@@ -69,8 +69,9 @@ public:
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
 
-    const std::shared_ptr<Label>& statusLabel() const { return statusLabel_; }
-    const std::shared_ptr<Button>& openAgainButton() const { return openAgainButton_; }
+    // What the view shows while the page is in the browser; made on first use.
+    const std::shared_ptr<Label>& statusLabel();
+    const std::shared_ptr<Button>& openAgainButton();
 
     static constexpr const char* kContinueInBrowserText = "Continue in your browser";
     static constexpr const char* kOpenAgainTitle = "Open the page again";
@@ -82,6 +83,7 @@ private:
     void report(std::function<void(WebViewDelegate&, const std::shared_ptr<WebView>&)> call);
     void fail(const ns::ErrorPtr& error);
     void showWaitingForBrowser(bool waiting);
+    void makeSubviewsIfNeeded();
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<net::LoopbackListener> listener_;
