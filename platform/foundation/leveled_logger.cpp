@@ -64,6 +64,8 @@ std::string LeveledLogger::scrubSecrets(std::string_view text) {
         while (j < text.size() && text[j] == ' ') ++j;
         const bool quotedValue = j < text.size() && text[j] == '"';
         std::size_t valueStart = quotedValue ? j + 1 : j;
+        // "Authorization: Bearer <token>": the scheme stays readable, the token does not.
+        if (valueStart + 7 <= text.size() && lowered(text.substr(valueStart, 7)) == "bearer ") valueStart += 7;
         std::size_t valueEnd = valueStart;
         if (quotedValue) {
             while (valueEnd < text.size() && text[valueEnd] != '"') valueEnd += text[valueEnd] == '\\' ? 2 : 1;

@@ -96,18 +96,18 @@ net::LoopbackListener::Page WebView::navigationArrived(const net::URL& url) {
     return load ? net::LoopbackListener::Page{404, kNotHerePage} : net::LoopbackListener::Page{200, kCaughtPage};
 }
 
-void WebView::report(std::function<void(WebViewDelegate&, const std::shared_ptr<WebView>&)> call) {
+void WebView::report(bool ends, std::function<void(WebViewDelegate&, const std::shared_ptr<WebView>&)> call) {
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
-    ns::RunLoop::main().post([weak, number = loadNumber_, call = std::move(call)] {
+    ns::RunLoop::main().post([weak, ends, number = loadNumber_, call = std::move(call)] {
         auto self = weak.lock();
         if (!self || self->loadNumber_ != number) return;
+        if (ends) self->loading_ = false;
         if (auto delegate = self->delegate_.lock()) call(*delegate, self);
     });
 }
 
 void WebView::fail(const ns::ErrorPtr& error) {
-    loading_ = false;
-    report([error](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) {
+    report(true, [error](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) {
         delegate.webViewDidFailLoadWithError(view, error);
     });
 }
@@ -118,6 +118,7 @@ void WebView::loadRequest(const net::URLRequest& request) {
         if (!delegate->webViewShouldStartLoadWithRequest(self, request, WebViewNavigationType::Other)) return;
     }
     ++loadNumber_;
+    loading_ = false;
     const net::URL& url = request.url();
     if (!net::isSecureOrLoopbackURL(url) || url.hasUserInfo()) {
         fail(net::makeURLError(net::NSURLErrorUnsupportedURL, &url));
@@ -125,22 +126,23 @@ void WebView::loadRequest(const net::URLRequest& request) {
     }
     request_ = request;
     loading_ = true;
-    report([](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) { delegate.webViewDidStartLoad(view); });
+    report(false, [](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) { delegate.webViewDidStartLoad(view); });
     auto application = Application::sharedApplication();
     if (!application || !application->openURL(url.absoluteString())) {
         fail(net::makeURLError(net::NSURLErrorCannotConnectToHost, &url, "The desktop's browser could not be opened."));
         return;
     }
-    loading_ = false;
     showWaitingForBrowser(true);
-    report([](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) { delegate.webViewDidFinishLoad(view); });
+    report(true, [](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) { delegate.webViewDidFinishLoad(view); });
 }
 
 void WebView::stopLoading() {
     if (listener_) listener_->close();
     showWaitingForBrowser(false);
     if (!loading_) return;
+    // What the load had still to report gives way to its cancellation.
     ++loadNumber_;
+    loading_ = false;
     const net::URL* url = request_ ? &request_->url() : nullptr;
     fail(net::makeURLError(net::NSURLErrorCancelled, url));
 }

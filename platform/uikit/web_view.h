@@ -80,7 +80,7 @@ public:
 
 private:
     net::LoopbackListener::Page navigationArrived(const net::URL& url);
-    void report(std::function<void(WebViewDelegate&, const std::shared_ptr<WebView>&)> call);
+    void report(bool ends, std::function<void(WebViewDelegate&, const std::shared_ptr<WebView>&)> call);
     void fail(const ns::ErrorPtr& error);
     void showWaitingForBrowser(bool waiting);
     void makeSubviewsIfNeeded();
