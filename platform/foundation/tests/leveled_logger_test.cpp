@@ -42,7 +42,7 @@ TEST(LeveledLogger, ScrubsTheValuesOfSecretParameters) {
          "GET /logout/v1?access_token=<masked 7 chars>&client_id=dorvo&client_secret=<masked 3 chars>#frag"},
         {"{\"access_token\": \"tok\\\"en\", \"refresh_token\":\"rt\", \"email\": \"a@b\"}",
          "{\"access_token\": \"<masked 7 chars>\", \"refresh_token\":\"<masked 2 chars>\", \"email\": \"a@b\"}"},
-        {"Authorization: Bearer eyJhbGciOi.x.y", "Authorization: Bearer <masked 16 chars>"},
+        {"Authorization: Bearer eyJhbGciOi.x.y", "Authorization: Bearer <masked 14 chars>"},
         {"code=XYZ state=abc", "code=<masked 3 chars> state=abc"},
         {"device_token=dt, password: hunter2", "device_token=<masked 2 chars>, password: <masked 7 chars>"},
         {"HTTP response code 302 for the code grant", "HTTP response code 302 for the code grant"},
