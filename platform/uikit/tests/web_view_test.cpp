@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/host/headless_host.h"
+#include "platform/net/url_connection.h"
 #include "platform/net/url_error.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/label.h"
@@ -93,6 +94,29 @@ TEST_F(WebViewTest, WhileThePageIsInTheBrowserTheViewSaysSo) {
     delegate->calls.clear();
     load("https://auth.example.com/signin");
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should https://auth.example.com/signin", "start", "fail -1004"}));
+}
+
+// Drawn in a window: the words and the button over white, nothing where the page would be.
+TEST_F(WebViewTest, TheWaitingStateIsDrawn) {
+    auto window = host.makeWindow(cg::Rect(0, 0, 768, 1024));
+    window->addSubview(view);
+    load("https://auth.example.com/signin");
+    host.step(0.1);
+    auto image = host.snapshot(window);
+    ASSERT_TRUE(image);
+    const double scale = double(image->width()) / 768;
+    auto darkPixelsIn = [&](const cg::Rect& rect) {
+        int dark = 0;
+        for (int y = int(rect.origin.y * scale); y < int((rect.origin.y + rect.size.height) * scale); ++y) {
+            for (int x = int(rect.origin.x * scale); x < int((rect.origin.x + rect.size.width) * scale); ++x) {
+                const auto p = image->pixel(x, y);
+                dark += (p[0] + p[1] + p[2]) / 3 < 128;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixelsIn(view->statusLabel()->frame()), 50);
+    EXPECT_EQ(darkPixelsIn(cg::Rect(0, 0, 768, 300)), 0);
 }
 
 TEST_F(WebViewTest, StoppingALoadNotYetReportedEndsItCancelled) {
