@@ -1,5 +1,6 @@
 #include "testing/services/identity_service.h"
 
+#include "platform/net/url.h"
 #include "testing/http_server/key_value_service.h"
 
 namespace test_services {
@@ -7,22 +8,6 @@ namespace test_services {
 namespace {
 
 using test_http::Answer;
-
-// Escapes a value for a query or fragment the way any server would (every byte but the unreserved ones).
-std::string queryEscape(const std::string& text) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string quote(const std::string& text) {
     std::string out = "\"";
@@ -153,15 +138,15 @@ Answer IdentityService::submit(const std::map<std::string, std::string>& form) {
     const std::string state = redirectState_ ? *redirectState_ : field("state");
     const std::string type = field("response_type");
     std::string location = field("redirect_uri");
-    std::string stateParameter = state.empty() ? "" : "&state=" + queryEscape(state);
+    std::string stateParameter = state.empty() ? "" : "&state=" + net::percentEncode(state);
     if (type == "token") {
         ++tokensIssued_;
-        location += "#access_token=" + queryEscape(accessToken(tokensIssued_)) +
+        location += "#access_token=" + net::percentEncode(accessToken(tokensIssued_)) +
                     "&token_type=bearer&expires_in=86400" + stateParameter;
     } else if (type == "device") {
-        location += "?device_token=" + queryEscape(kDeviceToken) + stateParameter;
+        location += "?device_token=" + net::percentEncode(kDeviceToken) + stateParameter;
     } else {
-        location += "?code=" + queryEscape(kCode) + stateParameter;
+        location += "?code=" + net::percentEncode(kCode) + stateParameter;
     }
     return Answer::redirect(302, location);
 }
