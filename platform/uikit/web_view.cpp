@@ -59,6 +59,17 @@ WebView::~WebView() = default;
 
 void WebView::layoutSubviews() {
     View::layoutSubviews();
+    if (htmlLabel_) {
+        const cg::Rect b = bounds();
+        const double linksHeight = 44.0 * linkButtons_.size();
+        htmlLabel_->setFrame(cg::Rect(b.origin.x + 20, b.origin.y + 20, b.size.width - 40,
+                                      std::max(0.0, b.size.height - 40 - linksHeight)));
+        double y = b.origin.y + b.size.height - 20 - linksHeight;
+        for (const auto& button : linkButtons_) {
+            button->setFrame(cg::Rect(b.origin.x + 20, y, b.size.width - 40, 44));
+            y += 44;
+        }
+    }
     if (!statusLabel_) return;
     const cg::Rect b = bounds();
     const double width = std::min<double>(b.size.width - 40, 480);
@@ -145,6 +156,54 @@ void WebView::stopLoading() {
     loading_ = false;
     const net::URL* url = request_ ? &request_->url() : nullptr;
     fail(net::makeURLError(net::NSURLErrorCancelled, url));
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    stopLoading();
+    ++loadNumber_;
+    shownHTML_ = htmlText(html);
+    htmlBaseURL_ = net::URL::URLWithString(baseURL);
+    if (!htmlLabel_) {
+        htmlLabel_ = std::make_shared<Label>();
+        htmlLabel_->setNumberOfLines(0);
+        htmlLabel_->setFont(cg::Font::systemFont(14));
+        addSubview(htmlLabel_);
+    }
+    htmlLabel_->setText(shownHTML_.text);
+    for (const auto& button : linkButtons_) button->removeFromSuperview();
+    linkButtons_.clear();
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    for (std::size_t i = 0; i < shownHTML_.links.size(); ++i) {
+        auto button = Button::buttonWithType(ButtonType::RoundedRect);
+        button->setTitle(shownHTML_.links[i].title.empty() ? shownHTML_.links[i].href : shownHTML_.links[i].title,
+                         ControlStateNormal);
+        const std::string selector = "followLink" + std::to_string(i) + ":";
+        registerSelector(selector, [weak, i] {
+            if (auto self = weak.lock()) self->followLink(i);
+        });
+        button->addTarget(shared_from_this(), selector, ControlEventTouchUpInside);
+        addSubview(button);
+        linkButtons_.push_back(button);
+    }
+    setNeedsLayout();
+    loading_ = true;
+    report(false, [](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) { delegate.webViewDidStartLoad(view); });
+    report(true, [](WebViewDelegate& delegate, const std::shared_ptr<WebView>& view) { delegate.webViewDidFinishLoad(view); });
+}
+
+void WebView::followLink(std::size_t index) {
+    if (index >= shownHTML_.links.size()) return;
+    const std::string& href = shownHTML_.links[index].href;
+    auto url = htmlBaseURL_ ? net::URL::URLWithString(href, *htmlBaseURL_) : net::URL::URLWithString(href);
+    if (!url) return;
+    const net::URLRequest request(*url);
+    auto self = std::static_pointer_cast<WebView>(shared_from_this());
+    if (auto delegate = delegate_.lock()) {
+        if (!delegate->webViewShouldStartLoadWithRequest(self, request, WebViewNavigationType::LinkClicked)) return;
+    }
+    // The view shows no pages itself: an allowed link goes to the browser, https only.
+    if (url->scheme() != "https" || url->hasUserInfo()) return;
+    if (auto application = Application::sharedApplication()) application->openURL(url->absoluteString());
 }
 
 bool WebView::openInBrowserAgain() {

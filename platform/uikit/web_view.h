@@ -12,10 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/error.h"
 #include "platform/net/loopback_listener.h"
 #include "platform/net/url_request.h"
+#include "platform/uikit/html_text.h"
 #include "platform/uikit/view.h"
 
 namespace ui {
@@ -58,6 +60,16 @@ public:
     // Asks the delegate (navigation type Other), then hands the page to the browser: start, then finish once
     // the browser has it, or failure.
     void loadRequest(const net::URLRequest& request);
+    // HTML the application holds (a bundle template), shown in place as text with its links as buttons under
+    // it; scripts never run. A link click is put to the delegate (navigation type LinkClicked, the link
+    // resolved against baseURL); allowed, an https link opens in the browser. Start and finish are reported.
+    void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+    const HTMLText& shownHTML() const { return shownHTML_; }
+    const std::vector<std::shared_ptr<Button>>& linkButtons() const { return linkButtons_; }
+    const std::shared_ptr<Label>& htmlLabel() const { return htmlLabel_; }
+    // What a click on the link at `index` does.
+    void followLink(std::size_t index);
+
     // Closes the listener; a load not yet reported ends as cancelled (-999).
     void stopLoading();
     bool isLoading() const { return loading_; }
@@ -93,6 +105,10 @@ private:
     bool scalesPageToFit_ = false;
     // Reports posted for a load carry its number; a later load or stop makes them stale.
     std::uint64_t loadNumber_ = 0;
+    HTMLText shownHTML_;
+    std::optional<net::URL> htmlBaseURL_;
+    std::shared_ptr<Label> htmlLabel_;
+    std::vector<std::shared_ptr<Button>> linkButtons_;
     std::shared_ptr<Label> statusLabel_;
     std::shared_ptr<Button> openAgainButton_;
 };

@@ -119,6 +119,40 @@ TEST_F(WebViewTest, TheWaitingStateIsDrawn) {
     EXPECT_EQ(darkPixelsIn(cg::Rect(0, 0, 768, 300)), 0);
 }
 
+TEST_F(WebViewTest, HeldHTMLIsShownInPlaceAndItsLinksAskTheDelegate) {
+    view->loadHTMLString("<p>Read the <a href=\"legal/terms.html\">terms</a>, the <a href=\"http://example.com/\">old "
+                         "page</a> and <a href=\"https://example.com/x\">this</a>.</p><script>steal()</script>",
+                         "https://www.example.com/app/");
+    host.runUntilIdle();
+    EXPECT_EQ(view->htmlLabel()->text(), "Read the terms, the old page and this.");
+    ASSERT_EQ(view->linkButtons().size(), 3u);
+    EXPECT_EQ(view->linkButtons()[0]->titleForState(ui::ControlStateNormal), "terms");
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_TRUE(browser.openedURLs().empty());
+
+    struct Case {
+        std::size_t link;
+        bool allow;
+        std::string asked;
+        std::vector<std::string> opened;
+    };
+    const std::vector<Case> cases = {
+        {0, true, "https://www.example.com/app/legal/terms.html", {"https://www.example.com/app/legal/terms.html"}},
+        {0, false, "https://www.example.com/app/legal/terms.html", {}},
+        {1, true, "http://example.com/", {}},
+        {2, true, "https://example.com/x", {"https://example.com/x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        delegate->calls.clear();
+        delegate->answer = c.allow;
+        const std::size_t before = browser.openedURLs().size();
+        view->linkButtons()[c.link]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should " + c.asked}));
+        EXPECT_EQ(std::vector<std::string>(browser.openedURLs().begin() + before, browser.openedURLs().end()), c.opened);
+    }
+}
+
 TEST_F(WebViewTest, StoppingALoadNotYetReportedEndsItCancelled) {
     view->loadRequest(net::URLRequest(*net::URL::URLWithString("https://auth.example.com/signin")));
     view->stopLoading();
