@@ -96,7 +96,7 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
     curl_easy_setopt(h, CURLOPT_URL, url.stringWithoutFragment().c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followsRedirects() ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaximumRedirects);
     // Verification is always on: there is deliberately no way to turn it off.
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);

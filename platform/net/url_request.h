@@ -62,6 +62,11 @@ public:
     std::int64_t maximumResponseBodySize() const { return maximumBodySize_; }
     void setMaximumResponseBodySize(std::int64_t bytes) { maximumBodySize_ = bytes; }
 
+    // Whether a redirect is followed (the default) or handed back as the answer, its status and "Location"
+    // intact (the platform's connection delegate declining the redirect).
+    bool followsRedirects() const { return followsRedirects_; }
+    void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
+
     // The first header field whose name or value may not be sent, if any (its name only, never the value).
     std::optional<std::string> firstUnsafeHeaderField() const;
 
@@ -74,6 +79,7 @@ private:
     URLRequestCachePolicy cachePolicy_;
     double timeoutInterval_;
     std::int64_t maximumBodySize_ = 0;
+    bool followsRedirects_ = true;
 };
 
 // Compares two header field names the way HTTP does (ASCII, without case).
