@@ -45,8 +45,12 @@ public:
     void addTheme(const std::vector<KPXColorValuePtr>& theme) override {
         added.push_back(theme);
         log.push_back("addTheme " + std::to_string(theme.size()));
+        if (storesThemes) themes.insert(themes.begin(), theme);
     }
-    void deleteThemeAtIndex(int index) override { log.push_back("deleteTheme " + std::to_string(index)); }
+    void deleteThemeAtIndex(int index) override {
+        log.push_back("deleteTheme " + std::to_string(index));
+        if (storesThemes && index >= 0 && index < static_cast<int>(themes.size())) themes.erase(themes.begin() + index);
+    }
     void didTapColorCaptureButton() override { log.push_back("capture"); }
 
     bool expanded = true;
@@ -55,6 +59,8 @@ public:
     KPXColorValuePtr current;
     std::vector<std::vector<KPXColorValuePtr>> themes;
     std::weak_ptr<KPXSliderBasedColorPickerTab> echoTab;
+    // Whether added themes join `themes` (newest first) and deleted ones leave it, as the host's commands do.
+    bool storesThemes = false;
 
     std::vector<std::string> log;
     std::vector<KPXColorValuePtr> selected;

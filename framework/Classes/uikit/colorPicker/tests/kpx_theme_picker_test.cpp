@@ -195,7 +195,7 @@ TEST_F(ThemePicker, ThePaletteDroppedOnTheRowIsAddedAsAThemeAndTheRowReturnsToIt
     EXPECT_EQ(manager()->dragDataType(), "ColorTheme");
     moveTo(t, {150, 150});
     EXPECT_FALSE(tab->themePickerGridView()->backgroundHighlightLayer()->isHidden());
-    coordinator->themes.push_back(greys(0.9f));  // what the host's command would store
+    coordinator->storesThemes = true;
     release(t);
     host.step(1);  // the row scrolls back with animation
     EXPECT_TRUE(tab->themePickerGridView()->backgroundHighlightLayer()->isHidden());
@@ -223,8 +223,13 @@ TEST_F(ThemePicker, ATileOverTheDeleteTargetTurnsBlueAndDeletesItsTheme) {
     EXPECT_TRUE(image->deleteBadgeView()->isHidden());
     EXPECT_TRUE(tab->themePickerDeleteView()->deleteThemeHighlightedView()->isHidden());
     moveTo(t, centreOf(*tab->themePickerDeleteView()));
+    coordinator->storesThemes = true;
     release(t);
     EXPECT_EQ(coordinator->log, (std::vector<std::string>{"deleteTheme 2"}));
+    // The row was read again: two themes, then empty tiles.
+    int withTheme = 0;
+    for (const auto& tile : tiles()) withTheme += tile->identifier().isNil() ? 0 : 1;
+    EXPECT_EQ(withTheme, 2);
 }
 
 TEST_F(ThemePicker, TilesDroppedOnTheRowAndChipsDroppedOnTheRowDoNothing) {
