@@ -73,7 +73,11 @@ TEST(ColorPickerPiecesPicture, TheWindowShowsStripsLabelsTilesAndSwatchesInTheir
     const cg::Rect hue = hsb->hueSlider()->convertRectToView(hsb->hueSlider()->bounds(), nullptr);
     EXPECT_TRUE(near(px({hue.minX() + 3, hue.maxY() - 3}), 255, 0, 0));
     const double o = hsb->hueSlider()->halfMarkerHeightOffset();
-    EXPECT_TRUE(near(px({hue.minX() + 3, hue.maxY() - o - (hue.size.height - 2 * o) / 3}), 0, 255, 0));
+    // (the hue changes by several levels a point there, so only the dominant channel is checked)
+    const auto third = px({hue.minX() + 3, hue.maxY() - o - (hue.size.height - 2 * o) / 3});
+    EXPECT_GT(third[1], 240);
+    EXPECT_LT(third[0], 20);
+    EXPECT_LT(third[2], 20);
     // A theme tile's third band and the palette's third swatch in their colours.
     for (const auto& v : themes->themePickerGridView()->gridView()->tileContainerView()->subviews()) {
         auto tile = std::dynamic_pointer_cast<KPXThemePickerTileView>(v);
