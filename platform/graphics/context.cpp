@@ -637,6 +637,34 @@ void Context::drawLinearGradient(const Gradient& gradient, Point start, Point en
     p->fillPath(shape, brush);
 }
 
+void Context::drawShading(const Shading& shading) {
+    Impl& d = *impl_;
+    if (!d.prepare()) return;
+    const QTransform toDevice = d.userToDevice();
+    const QPointF a = toDevice.map(QPointF(shading.start().x, shading.start().y));
+    const QPointF b = toDevice.map(QPointF(shading.end().x, shading.end().y));
+    // One sample at the centre of each device pixel along the axis; the gradient's own colour table
+    // holds no more than about a thousand entries, so finer sampling would gain nothing.
+    const double pixels = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const int samples = static_cast<int>(std::clamp(std::ceil(pixels), 1.0, 1024.0));
+    Gradient ramp;
+    ramp.colors.reserve(static_cast<std::size_t>(samples) + 2);
+    ramp.locations.reserve(static_cast<std::size_t>(samples) + 2);
+    ramp.colors.push_back(shading.colorAt(0));
+    ramp.locations.push_back(0);
+    for (int k = 0; k < samples; ++k) {
+        const double t = (k + 0.5) / samples;
+        ramp.colors.push_back(shading.colorAt(t));
+        ramp.locations.push_back(t);
+    }
+    ramp.colors.push_back(shading.colorAt(1));
+    ramp.locations.push_back(1);
+    unsigned options = 0;
+    if (shading.extendsStart()) options |= kGradientDrawsBeforeStartLocation;
+    if (shading.extendsEnd()) options |= kGradientDrawsAfterEndLocation;
+    drawLinearGradient(ramp, shading.start(), shading.end(), options);
+}
+
 void Context::drawRadialGradient(const Gradient& gradient, Point startCenter, Float startRadius, Point endCenter,
                                  Float endRadius, unsigned options) {
     Impl& d = *impl_;

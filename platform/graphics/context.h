@@ -16,6 +16,7 @@
 #include "platform/graphics/gradient.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/path.h"
+#include "platform/graphics/shading.h"
 #include "platform/graphics/pixel_format.h"
 #include "platform/graphics/text.h"
 
@@ -135,6 +136,9 @@ public:
     void drawLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options);
     void drawRadialGradient(const Gradient& gradient, Point startCenter, Float startRadius, Point endCenter,
                             Float endRadius, unsigned options);
+    // The shading's function sampled at every device pixel along its axis (so that neighbouring pixels
+    // show neighbouring samples), painted like a linear gradient between its points.
+    void drawShading(const Shading& shading);
 
     // What is drawn until the matching end is composed on its own, fully transparent, surface and then laid
     // onto what lies below with the alpha and blend mode current at the begin, inside the clip current at

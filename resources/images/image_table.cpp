@@ -6,6 +6,7 @@
 #include "platform/foundation/format.h"
 #include "resources/images/button_images.h"
 #include "resources/images/cloud_images.h"
+#include "resources/images/color_picker_images.h"
 #include "resources/images/header_images.h"
 #include "resources/images/icon_images.h"
 #include "resources/images/layers_panel_images.h"
@@ -94,6 +95,15 @@ std::vector<ImageEntry> makeTable() {
 
     // Buttons whose state images are found by prefix.
     t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButton);
+
+    // The colour picker: the channel sliders' marker, the theme tab's capture button and delete target, and
+    // the badge of a theme dragged over the target.
+    t.add("kpx_color_picker_slider_marker", 44, 16, drawColorSliderMarker);
+    t.addStates("kpx_btn_capture", 75, 40, kFourStates, drawCaptureButton);
+    t.add("kpx_btn_delete_theme_normal", 75, 40, [](cg::Context& c, cg::Size s) { drawDeleteThemeTarget(c, s, false); });
+    t.add("kpx_btn_delete_theme_highlighted", 75, 40,
+          [](cg::Context& c, cg::Size s) { drawDeleteThemeTarget(c, s, true); });
+    t.add("kpx_badge_delete", 24, 24, drawDeleteBadge);
 
     // Progress bars: 3-point caps (the partial bar has no right cap), and the ten indeterminate frames at the
     // size of a pad tile's bar.

@@ -18,7 +18,7 @@ public:
     virtual ~KPXColorPickerDelegate() = default;
     virtual void didSelectColorInColorPicker(const KPXColorValuePtr& color, KPXColorPickerView& picker) = 0;
     virtual void didTapEyedropperButtonInColorPicker(KPXColorPickerView& picker) = 0;
-    // One swatch of the palette bar (index 0 to 4) took a new colour.
+    // One swatch of the palette bar took a new colour; swatches are counted 1 to 5, as the swatch commands count them.
     virtual void paletteColorChangedIndexInColorPicker(const KPXColorValuePtr& color, int index,
                                                       KPXColorPickerView& picker) = 0;
     // The whole palette bar changed: five colours.

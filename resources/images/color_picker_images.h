@@ -1,0 +1,19 @@
+#pragma once
+// The colour picker's pictures: the channel sliders' marker, the theme tab's capture button, its delete
+// target (plain and lit while a theme hovers over it) and the badge a dragged theme shows over the target.
+
+#include "platform/graphics/context.h"
+#include "resources/images/control_state.h"
+
+namespace resources {
+
+// A white bar across the strip with a dark outline and notches pointing in from both sides.
+void drawColorSliderMarker(cg::Context& ctx, cg::Size size);
+// A frame with a small camera-like viewfinder over five colour bands.
+void drawCaptureButton(cg::Context& ctx, cg::Size size, ControlState state);
+// A bin; lit, it turns red.
+void drawDeleteThemeTarget(cg::Context& ctx, cg::Size size, bool highlighted);
+// A red disc with a white cross.
+void drawDeleteBadge(cg::Context& ctx, cg::Size size);
+
+}  // namespace resources
