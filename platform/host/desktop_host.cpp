@@ -143,7 +143,7 @@ public:
             touchChanged(mouse_, toPoint(pos),
                          action == MouseAction::Move ? ui::TouchPhase::Moved : ui::TouchPhase::Ended);
         }
-        mouse_.touch->setType(stylus ? ui::TouchType::Stylus : ui::TouchType::Direct);
+        mouse_.touch->setType(stylus ? ui::TouchType::Stylus : ui::TouchType::IndirectPointer);
         mouse_.touch->setForce(stylus ? pressure : 0, stylus ? 1 : 0);
         Finger finger = mouse_;
         if (action == MouseAction::Release) mouse_ = {};

@@ -1,9 +1,11 @@
 #pragma once
 // Two fingers made up for a desktop without a touch screen: a trackpad's pinch and rotate and the wheel
 // become two touches on a window, which the pan, pinch and rotation recognisers take like real fingers.
-// The fingers start kSpan points apart on either side of the gesture's centre (the pointer); panning moves
-// both, zooming spreads them about the centre, rotating turns them about it (clockwise positive, y down).
-// Main thread only.
+// The fingers start on either side of the gesture's centre (the pointer), kSpan points apart, or closer
+// (down to 32 points, and up and down rather than across) where that is what keeps both on the view under
+// the pointer; in a corner of that view their centre moves in as little as will do. Over a control no
+// gesture begins. Panning moves both, zooming spreads them about the centre, rotating turns them about it
+// (clockwise positive, y down). Main thread only.
 
 #include <memory>
 
@@ -26,8 +28,9 @@ public:
     TwoFingerGesture(const TwoFingerGesture&) = delete;
     TwoFingerGesture& operator=(const TwoFingerGesture&) = delete;
 
-    // Puts both fingers down around a point of the screen, on the window a touch there would reach; false
-    // when no window takes it. Does nothing while a gesture is under way.
+    // Puts both fingers down around a point of the screen, on the view a touch there would reach; false
+    // when no view takes it, when it is (or is inside) a control, or when two fingers do not fit on it.
+    // Does nothing while a gesture is under way.
     bool begin(const ui::ScreenPtr& screen, cg::Point centre);
     bool isActive() const { return fingers_.size() == 2; }
     // The fingers' centre in screen coordinates.

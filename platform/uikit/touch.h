@@ -17,7 +17,8 @@ class Window;
 class GestureRecognizer;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
-enum class TouchType { Direct, Stylus };
+// Direct: a finger on a touch screen; Stylus: a pen; IndirectPointer: a pointing device such as the mouse.
+enum class TouchType { Direct, Stylus, IndirectPointer };
 
 class Touch : public ns::Object {
 public:

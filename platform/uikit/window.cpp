@@ -154,9 +154,12 @@ std::shared_ptr<Window> Window::windowAtScreenPoint(const ScreenPtr& screen, cg:
 
 cg::Rect Window::renderFrame(double time) {
     if (compositor_.rootLayer() != layer()) compositor_.setRootLayer(layer());
-    // A window above the normal level (an alert's, a status bar's) is laid over the windows beneath it:
-    // what it leaves unpainted must let them show.
-    compositor_.setClearsToTransparent(level_ > WindowLevelNormal);
+    // Only the screen's bottom window stands on black. Every window above it, of a higher level (an alert's)
+    // or of the same level shown later (an overlay's own window), is laid over those beneath: what it leaves
+    // unpainted must let them show.
+    const auto shown = visibleWindowsOnScreen(screen_);
+    const bool bottom = shown.empty() || shown.front().get() == this;
+    compositor_.setClearsToTransparent(!bottom);
     compositor_.setSize(bounds().size, screen_->scale());
     return compositor_.render(time);
 }

@@ -23,6 +23,7 @@
 #include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
+#include "shared/stylus/Classes/sty_stylus_brand_manager_classes.h"
 #include "shared/stylus/Classes/sty_stylus_manager.h"
 #include "testing/app/recording_analytic_service.h"
 #include "testing/app/recording_tintra_sync_engine.h"
@@ -51,6 +52,8 @@ protected:
         RecordingTintraSyncEngine::uninstall();
         InitializeApplicationCommand::resetForTesting();
         STYStylusManager::resetInstanceForTesting();
+        // The start-up registered the brands; a later test in this process starts without them.
+        STYStylusBrandManagerClasses::removeAllClassesForTesting();
         ModelTest::TearDown();
     }
 

@@ -1,6 +1,13 @@
 #include "app/tests/journeys/dorvo_screens.h"
 
+#include <functional>
+#include <memory>
+
+#include "app/Classes/view/nav/header/nav_sketch_header_view.h"
 #include "app/tests/journeys/screen_reading.h"
+#include "platform/uikit/button.h"
+#include "platform/uikit/screen.h"
+#include "platform/uikit/window.h"
 
 namespace journeys::screens {
 
@@ -58,6 +65,29 @@ void chooseFromDrawMenu(JourneyDriver& d, cg::Point item) {
     if (!(button[2] > 180 && button[0] < 100)) d.click(kDrawTool, "draw tool");
     d.click(kDrawTool, "draw menu");
     d.click(item, "draw menu item");
+}
+
+void waitForThePenToConnect(JourneyDriver& d) { d.wait(5); }
+
+cg::Point shareButton(JourneyDriver& d) {
+    std::function<std::shared_ptr<NavSketchHeaderView>(const ui::ViewPtr&)> findHeader =
+        [&](const ui::ViewPtr& view) -> std::shared_ptr<NavSketchHeaderView> {
+        if (!view || view->isHidden()) return nullptr;
+        if (auto header = std::dynamic_pointer_cast<NavSketchHeaderView>(view)) return header;
+        for (const auto& child : view->subviews())
+            if (auto header = findHeader(child)) return header;
+        return nullptr;
+    };
+    for (const auto& window : ui::Window::visibleWindowsOnScreen(ui::Screen::mainScreen())) {
+        auto header = findHeader(window);
+        if (!header || !header->shareButton() || header->shareButton()->isHidden()) continue;
+        const auto& button = header->shareButton();
+        const cg::Rect inWindow = button->convertRectToView(button->bounds(), nullptr);
+        const cg::Rect f = window->frame();
+        return {f.origin.x + inWindow.midX(), f.origin.y + inWindow.midY()};
+    }
+    d.check(false, "the drawing screen's header shows a share button");
+    return kShare;
 }
 
 }  // namespace journeys::screens

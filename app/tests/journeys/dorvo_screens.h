@@ -27,6 +27,7 @@ inline constexpr cg::Point kPanelConfirm{606, 677};
 // The drawing screen: header and toolbar.
 inline constexpr cg::Point kBack{30, 21};
 inline constexpr cg::Point kTitle{460, 21};
+// The share button at the header's right end, where it stands while no stylus button shows beside it.
 inline constexpr cg::Point kShare{995, 21};
 inline constexpr cg::Point kDrawTool{35, 100};
 inline constexpr cg::Point kEraser{35, 167};
@@ -50,5 +51,11 @@ std::vector<PenSample> penLine(cg::Point from, cg::Point to, double pressure, in
 std::vector<cg::Point> outline(const cg::Rect& r, int perSide = 15);
 // The paint bucket or a brush chosen from the draw button's menu.
 void chooseFromDrawMenu(JourneyDriver& d, cg::Point item);
+// After the tablet's pen is first seen: a pen the application has never drawn with connects a few seconds
+// later, and the box that tells so fades. Until then the pen draws as the mouse does, without pressure.
+void waitForThePenToConnect(JourneyDriver& d);
+// The middle of the drawing screen's share button in the window, wherever the header has put it: once a
+// pen tablet's pen has been seen, the stylus button takes the right end and share moves left.
+cg::Point shareButton(JourneyDriver& d);
 
 }  // namespace journeys::screens

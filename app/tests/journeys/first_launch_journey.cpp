@@ -83,10 +83,12 @@ RegisteredScript firstLaunch("first-launch", [](JourneyDriver& d) {
 // Pen pressure makes a line wider: three strokes of rising pressure are of rising width.
 RegisteredScript risingPressure("rising-pressure", [](JourneyDriver& d) {
     openTheFirstPage(d);
+    d.penStroke(penLine({200, 600}, {650, 600}, 0.5), 0, "the pen's first stroke");
+    waitForThePenToConnect(d);
     int widths[3];
     for (int i = 0; i < 3; ++i) {
         const double y = 150 + 80 * i;
-        d.penStroke(penLine({200, y}, {650, y}, 0.15 + 0.4 * i), 0, "pen stroke");
+        d.penStroke(penLine({200, y}, {650, y}, 0.35 + 0.3 * i), 0, "pen stroke");
         widths[i] = inkRunAcross(d.screen(), 425, y - 30, y + 30);
     }
     d.check(widths[0] > 0, "the lightest stroke leaves ink");
@@ -100,8 +102,7 @@ TEST_F(FirstLaunchJourney, DrawEraseFillUndoRedoAndBackToTheTile) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
-// Waits for the pen tablet wiring: every pressure draws the same width.
-TEST_F(FirstLaunchJourney, DISABLED_PenPressureWidensTheLine) {
+TEST_F(FirstLaunchJourney, PenPressureWidensTheLine) {
     auto run = runApp("rising-pressure", home());
     EXPECT_EQ(run.exitCode, 0);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/tests/journeys/dorvo_screens.h"
 #include "app/tests/journeys/journey_driver.h"
@@ -49,7 +50,11 @@ RegisteredScript organizer("organizer", [](JourneyDriver& d) {
     // A new page with a shape of its own, renamed in the organizer.
     d.click(kOrganizerNewPage, "new page");
     d.check(isPaper(colourAt(d.screen(), {600, 400})), "the new page opens");
-    d.mouseDrag(outline({400, 300, 250, 200}), "a shape on the second page");
+    // With the pen: once the tablet's pen is connected, the mouse draws beside it as a finger does beside a
+    // pressure pen, at the pen's resting pressure, too thin to show in a tile.
+    std::vector<PenSample> shape;
+    for (const cg::Point& p : outline({400, 300, 250, 200})) shape.push_back({p, 0.6});
+    d.penStroke(shape, 0, "a shape on the second page");
     d.keepPicture("second");
     d.click(kBack, "back to the organizer");
     d.check(inkIn(d.screen(), organizerTileArea(0)) > 10, "the new page's tile comes first, with its drawing");

@@ -19,13 +19,18 @@ namespace {
 
 using namespace screens;
 
-// The share menu under the header's share button, and the sheet its Share item opens.
-constexpr cg::Point kShareMenuShare{863, 133};
-constexpr cg::Point kShareMenuEmail{863, 183};
-constexpr cg::Point kSheetOpenIn{867, 81};
-constexpr cg::Point kSheetSaveToPictures{863, 132};
+// The share menu hangs under the header's share button, and the sheet its Share item opens takes the
+// menu's place: their items stand at fixed offsets from the button's middle.
+cg::Point belowShare(JourneyDriver& d, cg::Point offset) {
+    const cg::Point share = shareButton(d);
+    return {share.x + offset.x, share.y + offset.y};
+}
+constexpr cg::Point kShareMenuShare{-132, 112};
+constexpr cg::Point kShareMenuEmail{-132, 162};
+constexpr cg::Point kSheetOpenIn{-128, 60};
+constexpr cg::Point kSheetSaveToPictures{-132, 111};
 // The first program of the "Open In" menu, which opens where the sheet's item was.
-constexpr cg::Point kOpenInFirstProgram{884, 88};
+constexpr cg::Point kOpenInFirstProgram{-111, 67};
 // The message window.
 constexpr cg::Point kMessageTo{509, 69};
 constexpr cg::Point kMessageSend{991, 21};
@@ -33,10 +38,11 @@ constexpr cg::Point kMessageSend{991, 21};
 RegisteredScript share("share", [](JourneyDriver& d) {
     openTheFirstPage(d);
     d.penStroke(penLine({300, 200}, {650, 200}, 0.5), 0, "pen stroke");
+    waitForThePenToConnect(d);
     d.mouseDrag(outline({400, 350, 300, 250}), "a shape");
 
-    d.click(kShare, "share button");
-    d.click(kShareMenuEmail, "e-mail");
+    d.click(shareButton(d), "share button");
+    d.click(belowShare(d, kShareMenuEmail), "e-mail");
     d.check(isPaper(colourAt(d.screen(), {500, 400})), "the message window opens");
     d.click(kMessageTo, "the To field");
     d.type("friend@example.com", "type the address");
@@ -44,9 +50,9 @@ RegisteredScript share("share", [](JourneyDriver& d) {
     d.wait(1);
     d.check(isInk(colourAt(d.screen(), {475, 200})), "the message window closes on the drawing");
 
-    d.click(kShare, "share button");
-    d.click(kShareMenuShare, "share");
-    d.click(kSheetSaveToPictures, "save to pictures");
+    d.click(shareButton(d), "share button");
+    d.click(belowShare(d, kShareMenuShare), "share");
+    d.click(belowShare(d, kSheetSaveToPictures), "save to pictures");
     d.wait(1);
     d.click(kBack, "back to the organizer");
 });
@@ -56,16 +62,18 @@ RegisteredScript share("share", [](JourneyDriver& d) {
 RegisteredScript openIn("open-in", [](JourneyDriver& d) {
     openTheFirstPage(d);
     d.penStroke(penLine({300, 200}, {650, 200}, 0.5), 0, "pen stroke");
-    d.click(kShare, "share button");
-    d.click(kShareMenuShare, "share");
+    waitForThePenToConnect(d);
+    d.click(shareButton(d), "share button");
+    d.click(belowShare(d, kShareMenuShare), "share");
     const auto sheet = d.screen();
-    d.click(kSheetOpenIn, "open in another program");
+    d.click(belowShare(d, kSheetOpenIn), "open in another program");
     // The menu comes once the sheet has gone.
     d.wait(2);
-    d.check(differingPixels(sheet, d.screen(), {760, 70, 250, 36}) > 100, "the menu of programs shows");
-    d.click(kOpenInFirstProgram, "the default program");
-    d.click(kShare, "share button");
-    d.check(!isPaper(colourAt(d.screen(), kShareMenuEmail)), "the share menu opens");
+    const cg::Point programs = belowShare(d, {-235, 49});
+    d.check(differingPixels(sheet, d.screen(), {programs.x, programs.y, 250, 36}) > 100, "the menu of programs shows");
+    d.click(belowShare(d, kOpenInFirstProgram), "the default program");
+    d.click(shareButton(d), "share button");
+    d.check(!isPaper(colourAt(d.screen(), belowShare(d, kShareMenuEmail))), "the share menu opens");
 });
 
 class ShareJourney : public JourneyTest {};

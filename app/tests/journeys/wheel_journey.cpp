@@ -40,8 +40,7 @@ RegisteredScript wheelAndTrackpad("wheel-and-trackpad", [](JourneyDriver& d) {
 
 class WheelJourney : public JourneyTest {};
 
-// Waits for the wheel mend: its fingers can fall off the page and draw.
-TEST_F(WheelJourney, DISABLED_PanAndZoomDrawNothing) {
+TEST_F(WheelJourney, PanAndZoomDrawNothing) {
     ASSERT_EQ(runApp("wheel-and-trackpad", home()).exitCode, 0);
     EXPECT_EQ(figuresOfTheOnlyPage(home()), 1);
 }

@@ -34,7 +34,7 @@ RegisteredScript everyControl("every-toolbar-control", [](JourneyDriver& d) {
     const auto page = d.screen();
     d.check(isPaper(colourAt(page, {size.width / 2, size.height / 2})), "the page opens");
     // The header's share button sits at the right end of the header.
-    const cg::Point share{size.width - (1024 - kShare.x), kShare.y};
+    const cg::Point share = shareButton(d);
     d.click(share, "share button");
     d.check(differingPixels(page, d.screen(), {size.width - 330, 44, 330, 230}) > 1000, "the share menu opens");
     d.click(share, "share button again");

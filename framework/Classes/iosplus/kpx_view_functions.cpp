@@ -4,8 +4,7 @@
 #include <mutex>
 
 #include "framework/Classes/iosplus/kpx_device_functions.h"
-#include "platform/quartz/shape_layer.h"
-#include "platform/uikit/bezier_path.h"
+#include "platform/uikit/view_masks.h"
 
 namespace kpx {
 
@@ -51,21 +50,12 @@ ui::ViewPtr UIViewLoadFromNibNamed(const std::string& name) {
 }
 
 void UIViewApplyRoundedCornerMask(ui::View& view, unsigned corners, float radius) {
-    const cg::Rect bounds = view.bounds();
-    auto mask = ca::ShapeLayer::make();
-    mask->setFrame(bounds);
-    mask->setPath(ui::bezierPathWithRoundedRect(bounds, corners, {radius, radius}));
-    view.layer()->setMask(mask);
-    view.setOpaque(false);
+    ui::applyRoundedCornerMask(view, corners, radius);
 }
 
 void UIViewApplyRoundedCornersMaskWithBorder(ui::View& view, float radius, const cg::Color& borderColor,
                                              float borderWidth) {
-    const ca::LayerPtr& layer = view.layer();
-    layer->setCornerRadius(radius);
-    layer->setMasksToBounds(true);
-    layer->setBorderWidth(borderWidth);
-    layer->setBorderColor(borderColor);
+    ui::applyRoundedCornersBorder(view, radius, borderColor, borderWidth);
 }
 
 }  // namespace kpx

@@ -6,6 +6,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/text_field.h"
+#include "platform/uikit/upright_orientation.h"
 #include "platform/uikit/window.h"
 
 namespace {
@@ -26,35 +27,12 @@ int deviceOrientation() { return static_cast<int>(ui::deviceOrientation()); }
 
 }  // namespace
 
-float angleForOrientation(int orientation) {
-    switch (orientation) {
-    case 2: return kPi;
-    case 3: return kPi / 2;
-    case 4: return 3 * kPi / 2;
-    default: return 0;
-    }
-}
+float angleForOrientation(int orientation) { return ui::rotationForOrientation(orientation); }
 
-namespace {
-
-bool isSideways(int orientation) { return orientation == 3 || orientation == 4; }
-
-// A device screen keeps its portrait shape and the status bar says how it is held. On the desktop the
-// screen takes the window's shape, and a wider-than-tall window reports a landscape status bar although
-// nothing is turned: there a sideways orientation needs no quarter turn.
-int turnNeededFor(int orientation, cg::Size size) {
-    return isSideways(orientation) && size.width > size.height ? 1 : orientation;
-}
-
-}  // namespace
-
-cg::Rect boundsForOrientation(int orientation, cg::Size size) {
-    const bool sideways = isSideways(turnNeededFor(orientation, size));
-    return {0, 0, sideways ? size.height : size.width, sideways ? size.width : size.height};
-}
+cg::Rect boundsForOrientation(int orientation, cg::Size size) { return ui::boundsTurnedUpright(orientation, size); }
 
 float turnAngleForOrientation(int orientation, cg::Size size) {
-    return angleForOrientation(turnNeededFor(orientation, size));
+    return ui::rotationForOrientation(ui::orientationToTurnUpright(orientation, size));
 }
 
 void turnUprightForOrientation(ui::View& view, int orientation, cg::Size size) {

@@ -292,6 +292,58 @@ TEST_F(DesktopGestureTest, ThePlainWheelPansTwoFingersWhereNoScrollViewTakesIt) 
     EXPECT_NEAR(pan.values.back(), -30, 1e-9);
 }
 
+TEST_F(DesktopGestureTest, TheMadeUpFingersStayOnTheViewUnderThePointerAndOffControls) {
+    // A control at the left edge, as a toolbar lies over a page.
+    struct Recording : ui::Control {
+        using Control::Control;
+        void touchesBegan(const ui::TouchSet& t, ui::Event* e) override {
+            touched += static_cast<int>(t.size());
+            Control::touchesBegan(t, e);
+        }
+        int touched = 0;
+    };
+    auto control = std::make_shared<Recording>(cg::Rect{0, 0, 60, 200});
+    window->addSubview(control);
+    struct Case {
+        const char* name;
+        cg::Point at;
+        bool begins;
+    } cases[] = {
+        {"middle", {150, 100}, true},
+        {"beside the control", {75, 100}, true},
+        {"at the right edge", {298, 100}, true},
+        {"in the bottom right corner", {298, 198}, true},
+        {"at the top edge, beside the control", {62, 1}, true},
+        {"over the control", {30, 100}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pan.states.clear();
+        pan.values.clear();
+        desktop->sendWheelForTesting(window, c.at, {0, 120});
+        if (!c.begins) {
+            EXPECT_TRUE(window->activeTouches().empty());
+            continue;
+        }
+        ASSERT_EQ(window->activeTouches().size(), 2u);
+        for (const auto& touch : window->activeTouches()) EXPECT_EQ(touch->view(), canvas);
+        headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+        ASSERT_TRUE(pan.begunChangedEnded());
+        EXPECT_NEAR(pan.values.back(), 40, 1e-9) << "the same pan wherever it begins";
+    }
+    EXPECT_EQ(control->touched, 0);
+
+    // Zooming keeps its amount where the fingers start closer together, and zooming out far never lets
+    // them meet.
+    desktop->sendWheelForTesting(window, {298, 100}, {0, 240}, {}, Qt::ControlModifier);
+    EXPECT_NEAR(pinch.values.back(), 1.25 * 1.25, 1e-9);
+    headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+    desktop->sendWheelForTesting(window, {298, 100}, {0, -120 * 30}, {}, Qt::ControlModifier);
+    EXPECT_NEAR(pinch.values.back(), std::pow(1.25, -30), 1e-12);
+    headless.step(host::TwoFingerGesture::kQuietEnd + 0.05);
+    EXPECT_EQ(control->touched, 0);
+}
+
 TEST_F(DesktopHostTest, KeysGoToTheFocusedField) {
     auto field = std::make_shared<ui::TextField>(cg::Rect{10, 10, 200, 30});
     window->addSubview(field);

@@ -44,4 +44,35 @@ TEST(HeadlessHostScreen, TheScreenShowsItsWindowsByLevel) {
     EXPECT_EQ(ui::Window::windowAtScreenPoint(ui::Screen::mainScreen(), {5, 230}), nullptr);
 }
 
+TEST(HeadlessHostScreen, AnOverlaysWindowOfTheNormalLevelLetsThePageShowAroundItsBox) {
+    host::HeadlessHost host;
+    ui::Screen::mainScreen()->setSize({320, 240});
+    auto page = host.makeWindow();
+    page->setBackgroundColor(cg::Color::rgb(0.5, 1, 0));
+    // A screen-sized window of the same level, shown later, painting only a small box.
+    auto overlay = ui::Window::make({0, 0, 320, 240});
+    auto box = ui::View::make({100, 100, 40, 40});
+    box->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+    overlay->addSubview(box);
+    overlay->setHidden(false);
+    ASSERT_EQ(ui::Window::visibleWindowsOnScreen(ui::Screen::mainScreen()), (std::vector<ui::WindowPtr>{page, overlay}));
+
+    auto screen = host.snapshotScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pixel(120, 120), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));  // the box
+    for (cg::Point p : {cg::Point{5, 5}, cg::Point{300, 200}, cg::Point{120, 90}}) {
+        const auto around = screen->pixel(std::size_t(p.x), std::size_t(p.y));
+        EXPECT_NEAR(around[0], 128, 1) << p.x << "," << p.y << ": the page beneath, not black";
+        EXPECT_EQ(around[1], 255) << p.x << "," << p.y;
+    }
+    // The page alone still stands on black where it leaves anything unpainted.
+    page->setBackgroundColor(cg::Color::clear());
+    overlay->setHidden(true);
+    auto alone = host.snapshot(page);
+    EXPECT_EQ(alone->pixel(5, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    overlay->setHidden(false);
+    // The overlay drawn alone leaves the rest of itself clear.
+    EXPECT_EQ(host.snapshot(overlay)->pixel(5, 5)[3], 0);
+}
+
 }  // namespace

@@ -55,10 +55,14 @@ public:
             if (isPen(touch)) pressure_(0.0f);
         }
     }
+    // With rejection on, the one touch taken for the stylus: the pen's, or else the mouse pointer's. A mouse
+    // on a desktop is not a hand resting on the screen, so it is never rejected as a palm.
     ui::TouchSet getTouches() const override {
         if (!rejection_) return tracked_;
         for (const auto& touch : tracked_)
             if (isPen(touch)) return {touch};
+        for (const auto& touch : tracked_)
+            if (touch && touch->type() == ui::TouchType::IndirectPointer) return {touch};
         return {};
     }
 

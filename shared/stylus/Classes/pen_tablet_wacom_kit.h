@@ -5,7 +5,8 @@
 // it connects it, and a pen that goes away is disconnected. While it is connected, its barrel buttons are
 // button events, and the touches the Wacom stylus hands to the kit's tracker become pressure events: each
 // pen touch's force in the device's units, and 0 when the touch ends. With rejection on, the tracker takes
-// the pen's touch for the stylus's and every finger touch for a palm. Main thread only.
+// the pen's touch (or, without one, the mouse pointer's) for the stylus's and every finger
+// touch for a palm. Main thread only.
 
 #include <memory>
 

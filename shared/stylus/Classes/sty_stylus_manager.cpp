@@ -232,7 +232,10 @@ void STYStylusManager::centralManagerDidUpdateState(cb::CentralManager& central)
     const int state = central.state();
     setBluetoothState(state);
     if (state == cb::CentralManagerStatePoweredOn) {
-        if (isInitiated_ && shouldConnectToFirstAvailableStylus_) changeDesiredStylusState(STYStylusStateConnectedActive);
+        if (isInitiated_ && shouldConnectToFirstAvailableStylus_) {
+            joinNewlySupportedBrands();
+            changeDesiredStylusState(STYStylusStateConnectedActive);
+        }
     } else if (state == cb::CentralManagerStatePoweredOff) {
         changeDesiredStylusState(STYStylusStateDisconnected);
     }

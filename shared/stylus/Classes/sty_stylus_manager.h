@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bluetooth/central_manager.h"
 #include "platform/foundation/object.h"
@@ -139,7 +140,9 @@ private:
 
     // Connection policy (sty_stylus_manager_connection.cpp).
     void registerConnectionSelectors();
-    void initiateBrandManagers();
+    // Creates the managers of supported brands not yet created, and returns those it created.
+    std::vector<STYStylusBrandManagerPtr> initiateBrandManagers();
+    void joinNewlySupportedBrands();
     void changeDesiredStylusState(int state);
     void movePressureStylusToDesiredState();
     void startScanningForAvailableStyli();

@@ -28,7 +28,8 @@ void STYStylusManager::registerConnectionSelectors() {
     registerSelector(kCancelConnectingStylus, [this] { cancelConnectingStylus(); });
 }
 
-void STYStylusManager::initiateBrandManagers() {
+std::vector<STYStylusBrandManagerPtr> STYStylusManager::initiateBrandManagers() {
+    std::vector<STYStylusBrandManagerPtr> created;
     for (int brand : {STYStylusBrandPogo, STYStylusBrandWacom, STYStylusBrandJot}) {
         if (stylusBrandManagers_.count(brand)) continue;
         auto brandClass = STYStylusBrandManagerClasses::classForBrand(brand);
@@ -36,7 +37,20 @@ void STYStylusManager::initiateBrandManagers() {
         auto manager = brandClass->make();
         if (!manager) continue;
         manager->setDelegate(sharedSelf());
-        stylusBrandManagers_[brand] = std::move(manager);
+        stylusBrandManagers_[brand] = manager;
+        created.push_back(std::move(manager));
+    }
+    return created;
+}
+
+// A desktop supports a brand only once its pen tablet shows up, which it reports as the radio powering on;
+// the brand's manager is created then, and joins what the others are already doing.
+void STYStylusManager::joinNewlySupportedBrands() {
+    const auto created = initiateBrandManagers();
+    if (desiredStylusState_ != STYStylusStateConnectedActive) return;
+    for (const auto& manager : created) {
+        manager->enableStylusSupport();
+        if (isScanningForAvailableStyli_) manager->startScanningForAvailableStyli();
     }
 }
 

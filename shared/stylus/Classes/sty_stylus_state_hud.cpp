@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/Classes/iosplus/kpx_view_functions.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -35,7 +34,7 @@ std::shared_ptr<STYStylusStateHUD>& sharedReference() {
 ui::ViewPtr createOuterView(const cg::Rect& frame, const ui::ViewPtr& parentView) {
     auto outer = ui::View::make(frame);
     outer->setBackgroundColor(cg::Color::clear());
-    kpx::UIViewApplyRoundedCornersMaskWithBorder(*outer, 5, cg::Color::rgb(1, 1, 1), 2);
+    sty::UIViewApplyRoundedCornersMaskWithBorder(*outer, 5, cg::Color::rgb(1, 1, 1), 2);
     outer->setAutoresizingMask(kFlexibleMargins);
     parentView->addSubview(outer);
     return outer;
@@ -45,7 +44,7 @@ ui::ViewPtr createInnerView(const cg::Rect& frame, const ui::ViewPtr& parentView
     auto inner = ui::View::make(frame);
     inner->setAutoresizingMask(kFlexibleMargins);
     inner->setBackgroundColor(sty::UIColorWithHex(0x000000, 0.8f));
-    kpx::UIViewApplyRoundedCornerMask(*inner, ui::RectCornerAllCorners, 3);
+    sty::UIViewApplyRoundedCornerMask(*inner, ui::RectCornerAllCorners, 3);
     parentView->addSubview(inner);
     return inner;
 }
@@ -142,6 +141,9 @@ void STYStylusStateHUD::showHud(const ui::ViewPtr& hud) {
         window_->setHidden(false);
     }
     ui::setRootViewController(window_, std::make_shared<STYSylusStateHudViewController>(hud));
+    // The window covers the screen: only the pairing box, with its button, takes touches. The others let
+    // the pen's first strokes reach the page beneath while they show.
+    window_->setUserInteractionEnabled(hud == stylusPairingHud_);
     hud->setAlpha(1);
     currentHud_ = hud;
     updateOrientation();

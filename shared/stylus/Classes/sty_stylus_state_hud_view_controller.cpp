@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "platform/uikit/orientation.h"
-#include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
+#include "platform/uikit/upright_orientation.h"
+#include "shared/stylus/Classes/sty_stylus_state_hud_drawing.h"
 
 STYSylusStateHudViewController::STYSylusStateHudViewController(ui::ViewPtr stylusStateHUDView)
     : stylusStateHUDView_(std::move(stylusStateHUDView)) {}
@@ -18,9 +19,9 @@ bool STYSylusStateHudViewController::shouldAutorotateToInterfaceOrientation(ui::
 }
 
 void STYSylusStateHudViewController::updateOrientation(cg::Size windowSize) {
-    const ui::InterfaceOrientation orientation = ui::statusBarOrientation();
-    const float angle = angleForOrientation(static_cast<int>(orientation));
-    if (ui::isLandscape(orientation)) std::swap(windowSize.width, windowSize.height);
+    // A wider-than-tall desktop window reads landscape although nothing is turned: it needs no quarter turn.
+    const int orientation = static_cast<int>(ui::statusBarOrientation());
+    const float angle = sty::angleForOrientation(ui::orientationToTurnUpright(orientation, windowSize));
     view()->setTransform(cg::AffineTransform::makeRotation(angle));
-    view()->setBounds({0, 0, windowSize.width, windowSize.height});
+    view()->setBounds(ui::boundsTurnedUpright(orientation, windowSize));
 }

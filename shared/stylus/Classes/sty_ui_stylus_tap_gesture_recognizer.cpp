@@ -72,8 +72,12 @@ void STYUIStylusTapGestureRecognizer::touchesMoved(const ui::TouchSet& touches, 
 
 void STYUIStylusTapGestureRecognizer::touchesEnded(const ui::TouchSet& touches, ui::Event* event) {
     cancelDelayedFailure();
-    setState(isPalmMode() && !isStylusGesture() ? GestureRecognizerState::Failed : GestureRecognizerState::Ended);
-    if (auto stylus = activeStylus()) stylus->touchesEndedOrCancelledWithEvent(touches, event);
+    // A tap whose touch the stylus's kit names as its own is no palm, even without a tip event: the desktop
+    // pen tablet's kit names the mouse pointer so.
+    const auto stylus = activeStylus();
+    const bool palm = isPalmMode() && !isStylusGesture() && !(stylus && stylus->getPalmRejectionStylusTouch(touches));
+    setState(palm ? GestureRecognizerState::Failed : GestureRecognizerState::Ended);
+    if (stylus) stylus->touchesEndedOrCancelledWithEvent(touches, event);
 }
 
 void STYUIStylusTapGestureRecognizer::touchesCancelled(const ui::TouchSet& touches, ui::Event* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing screen's single-tap recogniser. A tap is one touch, lifted within 0.75 s and without moving
-// more than 10 points; with palm rejection only a tap made with the stylus counts. It keeps the highest
-// stylus pressure seen during the tap.
+// more than 10 points; with palm rejection only a tap made with the stylus (or with a touch the stylus's kit
+// names as its own) counts. It keeps the highest stylus pressure seen during the tap.
 
 #include "platform/foundation/observer_token.h"
 #include "shared/stylus/Classes/sty_ui_stylus_gesture_recognizer.h"

@@ -62,6 +62,8 @@ geom::Vector<4, float> strokeColour(const StrokeSettingsData& settings) {
 
 void BeginStrokeCommand::performWithPointPressureToolAndInputScale(cg::Point point, float pressure,
                                                                    const std::string& tool, float inputScale) {
+    // Quick handwriting begins the next stroke before the last one's commit has had its display refresh.
+    EndStrokeCommand::commitWaitingStroke();
     auto target = activeDrawingLayer();
     if (!target || !target->layer->visible() || target->state->editInProgress()) return;
     PageEditState& state = *target->state;

@@ -49,6 +49,7 @@ void EndStrokeCommand::performWithPointInputScaleAsync(cg::Point, float inputSca
         session.builder().finishSamples(*target->layer, extend);
         session.close();
         const std::uint64_t stroke = session.serial();
+        session.commitInputScale = inputScale;
         // Only the stroke's number crosses the refresh: the commit finds its page and layer afresh.
         if (async && extend)
             DelayedPerform::instance()->scheduleBlock([inputScale, stroke] { commitStrokeNumber(inputScale, stroke); });
@@ -67,3 +68,9 @@ void EndStrokeCommand::performWithPointAndInputScale(cg::Point point, float inpu
 }
 
 void EndStrokeCommand::commitStroke(float inputScale) { commitStrokeNumber(inputScale, StrokeSession::shared().serial()); }
+
+void EndStrokeCommand::commitWaitingStroke() {
+    StrokeSession& session = StrokeSession::shared();
+    if (session.phase() != StrokeSession::Phase::Closing) return;
+    commitStrokeNumber(session.commitInputScale, session.serial());
+}

@@ -1,6 +1,7 @@
 #include "app/Classes/control/commands/initialize_application_command.h"
 
 #include "app/Classes/base/app_data_constants.h"
+#include "app/Classes/control/commands/stylus_brands.h"
 #include "app/Classes/control/services/analytic_service.h"
 #include "app/Classes/control/services/brelk_kpx_strings.h"
 #include "app/Classes/model/page_instance.h"
@@ -60,17 +61,22 @@ void InitializeApplicationCommand::finish() {
         appData->appVersionState().setDldCleared(true);
         appData->saveVersionState();
     }
+    installStylusBrands();
     auto stylus = STYStylusManager::instance();
     if (appData) {
         stylus->setConnectToDistantStyli(appData->connectToDistantStyli());
         stylus->setEnableNonProductionStyli(appData->enableNonProductionStyli());
     }
     stylus->initiate();
+    connectPenTabletWithoutMenu();
     TintraSyncEngine::instance()->initiateForEnvironment(BrelkKPXStrings::stringsInstance()->modelEnvironment());
     AnalyticService::startDataCollection();
 }
 
-void InitializeApplicationCommand::resetForTesting() { startedThisProcess() = false; }
+void InitializeApplicationCommand::resetForTesting() {
+    startedThisProcess() = false;
+    stopWaitingForPenTabletForTesting();
+}
 
 std::shared_ptr<InitializeApplicationTask> InitializeApplicationTask::taskWithResponder(
     std::shared_ptr<KPXCommandResponder> responder) {

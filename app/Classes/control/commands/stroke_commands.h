@@ -13,6 +13,8 @@
 class BeginStrokeCommand : public AnyCommand {
 public:
     // Nothing without an open page, on a hidden or photo layer, or while any edit of the page is open.
+    // A stroke whose commit waits for the display refresh is committed first, so a quick stroke after it
+    // is never lost.
     // The input scale is the number of drawing units per view point.
     static void performWithPointPressureToolAndInputScale(cg::Point point, float pressure, const std::string& tool,
                                                           float inputScale);
@@ -44,6 +46,9 @@ public:
     // Fits the stroke under way and keeps it as one undo step, or drops the edit when it produced
     // nothing; clears the stroking flag.
     static void commitStroke(float inputScale);
+    // Commits at once a stroke whose commit still waits for the display refresh; nothing otherwise. The
+    // waiting commit then finds its stroke gone and leaves the next one alone.
+    static void commitWaitingStroke();
 };
 
 class CancelStrokeCommand : public AnyCommand {

@@ -40,6 +40,8 @@ public:
     std::optional<std::vector<StrokeData>> strokeCache;
     bool toolWasEraser = false;
     float beginningScale = 1.0f;
+    // The input scale of a closing stroke's commit, for a begin that cannot wait for it.
+    float commitInputScale = 1.0f;
 
     // A new stroke on the layer; returns its number.
     std::uint64_t start(artwork::Layer& layer);

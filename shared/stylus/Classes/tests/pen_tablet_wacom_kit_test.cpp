@@ -52,6 +52,41 @@ TEST_F(PenTabletKitTest, OnlyAPenThatComesNearIsFound) {
     EXPECT_EQ(manager->availableStyliCount(), 1);
 }
 
+TEST_F(PenTabletKitTest, WithRejectionOnTheMouseIsNoPalm) {
+    setPressCounts({{"pen-tablet", ns::Value(30)}});
+    wantStylus();
+    cb::reportPenTabletEvent({cb::PenTabletEventKind::EnterProximity});
+    ns::RunLoop::main().runUntilIdle();
+    auto stylus = std::dynamic_pointer_cast<STYWacomStylus>(manager->currentPressureStylus());
+    ASSERT_NE(stylus, nullptr);
+    manager->setIsPalmRejectionOn(true);
+    auto pen = penTouch(0.5);
+    auto finger = std::make_shared<ui::Touch>();
+    auto mouse = std::make_shared<ui::Touch>();
+    mouse->setType(ui::TouchType::IndirectPointer);
+    struct Case {
+        const char* name;
+        ui::TouchSet tracked;
+        ui::TouchPtr stylusTouch;  // what the stylus takes for its own among them
+    } cases[] = {
+        {"a finger alone is a palm", {finger}, nullptr},
+        {"the mouse alone is the stylus's", {mouse}, mouse},
+        {"beside a finger, the mouse", {finger, mouse}, mouse},
+        {"the pen before the mouse", {mouse, pen}, pen},
+        {"the pen before a finger", {finger, pen}, pen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stylus->touchesBeganWithEvent(c.tracked, nullptr);
+        EXPECT_EQ(stylus->getPalmRejectionStylusTouch(c.tracked), c.stylusTouch);
+        stylus->touchesEndedOrCancelledWithEvent(c.tracked, nullptr);
+    }
+    // The mouse gives no pressure: the tip stays up while it draws.
+    stylus->touchesBeganWithEvent({mouse}, nullptr);
+    EXPECT_FALSE(stylus->isApplyingPressure());
+    stylus->touchesEndedOrCancelledWithEvent({mouse}, nullptr);
+}
+
 TEST_F(PenTabletKitTest, TheTabletsPenDrawsWithItsPressure) {
     setPressCounts({{"pen-tablet", ns::Value(30)}});
     wantStylus();

@@ -225,6 +225,43 @@ TEST_F(SettingsTest, ADesktopWithoutAPenTabletHasOnlyTheFinger) {
     EXPECT_EQ(manager->pressureStylusState(), STYStylusStateDisconnected);
 }
 
+TEST_F(SettingsTest, ABrandSupportedOnlyOnceTheRadioPowersOnJoinsTheSearch) {
+    // A desktop whose pen tablet shows up after start-up, with the connection switch left on from before.
+    cb::setHardwareModelForTesting(std::nullopt);
+    radio->value = cb::CentralManagerStateUnsupported;
+    wantStylus();
+    ASSERT_TRUE(manager->stylusBrandManagers().empty());
+    ASSERT_TRUE(manager->isScanningForAvailableStyli());
+
+    cb::setHardwareModelForTesting("iPad3,1");
+    radio->change(cb::CentralManagerStatePoweredOn);
+    ASSERT_EQ(manager->stylusBrandManagers().size(), 3u);
+    for (auto& [brand, fake] : brands) EXPECT_EQ(fake->calls, (std::vector<std::string>{"enable", "startScanning"}));
+    setPressCounts({{"PEN", ns::Value(30)}});
+    auto stylus = brands[STYStylusBrandWacom]->discover("PEN");
+    stylus->changeStylusState(STYStylusStateConnectedStopped);
+    EXPECT_EQ(manager->activeStylus(), stylus);
+
+    // A later report creates nothing twice.
+    radio->change(cb::CentralManagerStatePoweredOn);
+    radio->change(cb::CentralManagerStateResetting);
+    radio->change(cb::CentralManagerStatePoweredOn);
+    EXPECT_EQ(manager->stylusBrandManagers().size(), 3u);
+    EXPECT_EQ(std::count(brands[1]->calls.begin(), brands[1]->calls.end(), "enable"), 1);
+}
+
+TEST_F(SettingsTest, ABrandSupportedWhileTheSwitchIsOffWaitsForIt) {
+    cb::setHardwareModelForTesting(std::nullopt);
+    manager->initiate();
+    cb::setHardwareModelForTesting("iPad3,1");
+    radio->change(cb::CentralManagerStatePoweredOn);
+    EXPECT_TRUE(manager->stylusBrandManagers().empty());
+    manager->setShouldConnectToFirstAvailableStylus(true);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(manager->stylusBrandManagers().size(), 3u);
+    EXPECT_TRUE(manager->isScanningForAvailableStyli());
+}
+
 TEST_F(SettingsTest, ABrandMissingFromTheTableIsSkipped) {
     STYStylusBrandManagerClasses::removeAllClassesForTesting();
     STYStylusBrandManagerClasses::registerClass(STYStylusBrandWacom, {[] { return true; }, [this] {

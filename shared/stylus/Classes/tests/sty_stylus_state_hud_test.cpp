@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/host/headless_host.h"
@@ -14,8 +15,8 @@
 #include "platform/uikit/label.h"
 #include "platform/uikit/orientation.h"
 #include "shared/stylus/Classes/sty_stylus_state_hud.h"
-#include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
 #include "shared/stylus/Classes/sty_stylus_state_hud_drawing.h"
+#include "shared/stylus/Classes/sty_stylus_state_hud_view_controller.h"
 #include "shared/stylus/Classes/tests/stylus_manager_fixture.h"
 
 namespace stylustest {
@@ -224,37 +225,58 @@ TEST_F(HUDTest, AnOlderBoxStillFadingKeepsTheNewerBoxsWindow) {
     EXPECT_EQ(hud->window(), nullptr);
 }
 
-TEST_F(HUDTest, TheBoxTurnsWithTheStatusBar) {
+TEST_F(HUDTest, TheBoxStandsUprightInPortraitAndLandscapeWindows) {
     struct Case {
+        cg::Size window;
         ui::InterfaceOrientation orientation;
         float angle;
         bool swapped;
     };
     const float pi = std::numbers::pi_v<float>;
-    const Case cases[] = {{ui::InterfaceOrientation::LandscapeRight, pi / 2, true},
-                          {ui::InterfaceOrientation::LandscapeLeft, 3 * pi / 2, true},
-                          {ui::InterfaceOrientation::PortraitUpsideDown, pi, false},
-                          {ui::InterfaceOrientation::Portrait, 0, false}};
-    auto stylus = pairingStylus();
-    const cg::Size window = hud->window()->bounds().size;
+    const cg::Size tall{768, 1024}, wide{1024, 768};
+    const Case cases[] = {
+        // A screen that keeps its portrait shape turns the box for a sideways status bar.
+        {tall, ui::InterfaceOrientation::LandscapeRight, pi / 2, true},
+        {tall, ui::InterfaceOrientation::LandscapeLeft, 3 * pi / 2, true},
+        {tall, ui::InterfaceOrientation::PortraitUpsideDown, pi, false},
+        {tall, ui::InterfaceOrientation::Portrait, 0, false},
+        // A desktop window wider than tall reads landscape although nothing is turned: the box stays upright.
+        {wide, ui::InterfaceOrientation::LandscapeRight, 0, false},
+        {wide, ui::InterfaceOrientation::LandscapeLeft, 0, false},
+        {wide, ui::InterfaceOrientation::PortraitUpsideDown, pi, false},
+        {wide, ui::InterfaceOrientation::Portrait, 0, false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.orientation));
+        SCOPED_TRACE(std::to_string(c.window.width) + " wide, orientation " + std::to_string(static_cast<int>(c.orientation)));
+        auto box = ui::View::make({0, 0, 10, 10});
+        auto controller = std::make_shared<STYSylusStateHudViewController>(box);
+        ASSERT_EQ(controller->view(), box);
         ui::setStatusBarOrientation(c.orientation);
-        auto box = hud->stylusPairingHud();
+        controller->updateOrientation(c.window);
         const cg::AffineTransform t = box->transform();
         EXPECT_NEAR(t.a, std::cos(c.angle), 1e-6);
         EXPECT_NEAR(t.b, std::sin(c.angle), 1e-6);
-        const cg::Size expected = c.swapped ? cg::Size{window.height, window.width} : window;
+        const cg::Size expected = c.swapped ? cg::Size{c.window.height, c.window.width} : c.window;
         EXPECT_EQ(box->bounds(), (cg::Rect{0, 0, expected.width, expected.height}));
-        // Turned, the box covers the window exactly.
+    }
+
+    // The display's own window, the size of the 1024 x 768 window: its boxes follow the status bar upright.
+    auto stylus = pairingStylus();
+    const cg::Size window = hud->window()->bounds().size;
+    ASSERT_GT(window.width, window.height);
+    for (const auto orientation : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::PortraitUpsideDown,
+                                   ui::InterfaceOrientation::LandscapeRight}) {
+        ui::setStatusBarOrientation(orientation);
+        auto box = hud->stylusPairingHud();
+        const float angle = orientation == ui::InterfaceOrientation::PortraitUpsideDown ? pi : 0;
+        EXPECT_NEAR(std::atan2(box->transform().b, box->transform().a), std::atan2(std::sin(angle), std::cos(angle)), 1e-5);
+        // Upright or upside down, the box covers the window exactly.
         const cg::Rect onScreen = box->convertRectToView(box->bounds(), nullptr);
         EXPECT_NEAR(onScreen.size.width, window.width, 1e-3);
         EXPECT_NEAR(onScreen.size.height, window.height, 1e-3);
     }
     stylus->changeStylusState(STYStylusStateDisconnected);
-    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
-    EXPECT_NEAR(std::atan2(hud->stylusDisconnectedHud()->transform().b, hud->stylusDisconnectedHud()->transform().a),
-                -pi / 2, 1e-5);
+    EXPECT_NEAR(hud->stylusDisconnectedHud()->transform().a, 1, 1e-6) << "the next box is upright too";
 }
 
 // --- Building a box -------------------------------------------------------------------------------------
@@ -327,12 +349,12 @@ TEST_F(HUDTest, WithoutACancelTitleThePairingBoxHasNoButton) {
 
 TEST(StylusHUDDrawing, HelperValues) {
     const float pi = std::numbers::pi_v<float>;
-    EXPECT_EQ(angleForOrientation(1), 0.0f);
-    EXPECT_EQ(angleForOrientation(2), pi);
-    EXPECT_EQ(angleForOrientation(3), pi / 2);
-    EXPECT_EQ(angleForOrientation(4), 3 * pi / 2);
-    EXPECT_EQ(angleForOrientation(0), 0.0f);
-    EXPECT_EQ(angleForOrientation(7), 0.0f);
+    EXPECT_EQ(sty::angleForOrientation(1), 0.0f);
+    EXPECT_EQ(sty::angleForOrientation(2), pi);
+    EXPECT_EQ(sty::angleForOrientation(3), pi / 2);
+    EXPECT_EQ(sty::angleForOrientation(4), 3 * pi / 2);
+    EXPECT_EQ(sty::angleForOrientation(0), 0.0f);
+    EXPECT_EQ(sty::angleForOrientation(7), 0.0f);
     EXPECT_EQ(sty::UIColorWithHex(0xFF8000, 0.5f), cg::Color::rgb(1.0, 128 / 255.0, 0.0, 0.5));
     EXPECT_EQ(STYStylusStateHUD::integralCGSize({10.2, 3.0}), (cg::Size{11, 3}));
     EXPECT_EQ(STYStylusStateHUD::integralCGSize({0.0, 0.01}), (cg::Size{0, 1}));

@@ -76,7 +76,6 @@ TEST_F(StrokeCommandsTest, BeginRefusals) {
         {"no page", [&] { closePage(); }},
         {"hidden active layer", [&] { active().setVisible(false); }},
         {"photo layer active", [&] { state().makeLayerActive(state().imageLayer()); }},
-        {"a stroke waiting for its commit", [&] { drawStroke(100, true); }},
         {"a pending merge", [&] { state().setEditMode(PageEditState::kEditModeMergePending); }},
     };
     for (const auto& c : cases) {
@@ -291,6 +290,37 @@ TEST_F(StrokeCommandsTest, ADeferredCommitLeavesALaterStrokeAlone) {
     EXPECT_EQ(state().undoCount(), 1);
     EXPECT_EQ(children(active()), 1);
     EXPECT_GT(lastFigure(active())->invalidationBounds().x1, 119);
+}
+
+TEST_F(StrokeCommandsTest, AStrokeBegunBeforeTheLastOnesCommitIsKeptAfterIt) {
+    for (const bool dot : {false, true}) {
+        SCOPED_TRACE(dot ? "a dot" : "a stroke");
+        openPage();
+        drawStroke(100, true);
+        ASSERT_TRUE(state().editInProgress()) << "the first waits for the refresh";
+        if (dot) {
+            BeginStrokeCommand::performWithPointPressureToolAndInputScale({50, 300}, 0.5f, kBrush1, 1);
+            EndStrokeCommand::performWithPointInputScaleAsync({50, 300}, 1, true);
+        } else {
+            drawStroke(50, true);
+        }
+        // The first was committed for the second to begin; the second now waits in its turn.
+        EXPECT_EQ(state().undoCount(), 1);
+        EXPECT_TRUE(state().isStroking());
+        settle();
+        EXPECT_FALSE(state().editInProgress());
+        EXPECT_FALSE(state().isStroking());
+        EXPECT_EQ(state().undoCount(), 2);
+        ASSERT_EQ(children(active()), 2);
+        const auto* first = dynamic_cast<const graphics::FigureGraphic*>(active().getFirstChild());
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(first->invalidationBounds().y0, 100, 10);
+        EXPECT_GT(first->invalidationBounds().x0, 90) << "the first stroke stays first";
+        EXPECT_NEAR(lastFigure(active())->invalidationBounds().y0, dot ? 300 : 100, 10);
+        EXPECT_LT(lastFigure(active())->invalidationBounds().x0, 60);
+        closePage();
+    }
+    EXPECT_TRUE(alerts->errors.empty());
 }
 
 TEST_F(StrokeCommandsTest, ADeferredCommitAfterThePageClosedDoesNothing) {

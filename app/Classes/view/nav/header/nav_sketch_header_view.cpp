@@ -264,7 +264,7 @@ void NavSketchHeaderView::addObservers() {
         {"instance.activeStylus.pressure", &NavSketchHeaderView::updatePressureIndicator},
         {"instance.activeStylus.idlePressure", &NavSketchHeaderView::updateIdlePressureIndicator},
         {"instance.activeStylus.maxPressure", &NavSketchHeaderView::updateMaxPressureIndicator},
-        {"instance.bluetoothState", &NavSketchHeaderView::updateStylusComponents},
+        {"instance.bluetoothState", &NavSketchHeaderView::positionButtons},
     };
     for (const auto& key : stylusKeys) observers_.push_back(ns::observeKeyPath(stylus, key.keyPath, 0, onChange(key.reaction)));
     observers_.push_back(
