@@ -6,8 +6,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/gui_application.h"
@@ -23,6 +27,26 @@ namespace {
 struct Pad : ui::View {
     using View::View;
     void touchesBegan(const ui::TouchSet&, ui::Event*) override { setBackgroundColor(cg::Color::rgb(0, 1, 0)); }
+};
+
+// Records every touch it gets (phase and place in its own coordinates) and shows the last phase in
+// its colour: green on a touch's begin, yellow while it moves, red once it ends.
+struct Trail : ui::View {
+    using View::View;
+    struct Step {
+        char phase;
+        cg::Point at;
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> steps;
+    void touchesBegan(const ui::TouchSet& t, ui::Event*) override { note('b', t, cg::Color::rgb(0, 1, 0)); }
+    void touchesMoved(const ui::TouchSet& t, ui::Event*) override { note('m', t, cg::Color::rgb(1, 1, 0)); }
+    void touchesEnded(const ui::TouchSet& t, ui::Event*) override { note('e', t, cg::Color::rgb(1, 0, 0)); }
+    void touchesCancelled(const ui::TouchSet& t, ui::Event*) override { note('c', t, cg::Color::rgb(0, 0, 0)); }
+    void note(char phase, const ui::TouchSet& touches, cg::Color colour) {
+        for (const auto& touch : touches) steps.push_back({phase, touch->locationInView(this)});
+        setBackgroundColor(colour);
+    }
 };
 
 class DesktopHostIdleTest : public ::testing::Test {
@@ -170,6 +194,48 @@ TEST_F(DesktopHostIdleTest, TheHostWaitsForARunLoopTimerOnlyWhileOneIsScheduled)
     ns::RunLoop::main().post([] {});
     drawDueFrames();
     EXPECT_TRUE(idle());
+}
+
+// The mouse as a real display server delivers it: through Qt's window-system queue to the Qt window
+// (button state, positions and the event itself made by Qt), not handed to the host's window directly.
+// From idle, every step must reach the touched view and be on screen after the frames it asks for.
+TEST_F(DesktopHostIdleTest, MouseInputThroughQtsWindowSystemReachesTheViewFromIdle) {
+    auto trail = std::make_shared<Trail>(cg::Rect{160, 40, 120, 120});
+    trail->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+    window->addSubview(trail);
+    drawDueFrames();
+    ASSERT_TRUE(idle());
+    QWindow* qtWindow = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible()) qtWindow = w;
+    ASSERT_NE(qtWindow, nullptr);
+
+    struct Case {
+        const char* step;
+        std::function<void()> deliver;
+        Trail::Step expected;
+        QRgb shown;
+    };
+    const Case cases[] = {
+        {"press", [&] { QTest::mousePress(qtWindow, Qt::LeftButton, {}, QPoint(170, 50)); }, {'b', {10, 10}},
+         qRgb(0, 255, 0)},
+        {"move", [&] { QTest::mouseMove(qtWindow, QPoint(200, 90)); }, {'m', {40, 50}}, qRgb(255, 255, 0)},
+        {"move again", [&] { QTest::mouseMove(qtWindow, QPoint(230, 120)); }, {'m', {70, 80}}, qRgb(255, 255, 0)},
+        {"release", [&] { QTest::mouseRelease(qtWindow, Qt::LeftButton, {}, QPoint(230, 120)); }, {'e', {70, 80}},
+         qRgb(255, 0, 0)},
+    };
+    std::vector<Trail::Step> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const int paintsBefore = paints;
+        c.deliver();
+        drawDueFrames();
+        expected.push_back(c.expected);
+        EXPECT_EQ(trail->steps, expected);
+        EXPECT_GT(paints, paintsBefore) << "the input was not drawn";
+        EXPECT_EQ(shownPixels().pixel(220, 100), c.shown);
+        EXPECT_TRUE(idle()) << "the host keeps running after the input was drawn";
+    }
 }
 
 }  // namespace
