@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libxml2-dev libsqlite3-dev libssl-dev libexpat1-dev
   libcurl4-openssl-dev ca-certificates libplist-dev rapidjson-dev uuid-dev
   libboost-thread-dev libicu-dev
+  # The in-window latency probe of bench/ (XTest pointer moves).
+  libxtst-dev
   # libqt6gui6 carries the offscreen platform plugin and the JPEG image plugin.
   qt6-base-dev libqt6gui6 libgl-dev fonts-liberation2 fonts-dejavu-core
   libpoppler-qt6-dev poppler-utils unzip zip

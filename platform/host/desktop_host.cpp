@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QSocketNotifier>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QInputMethod>
@@ -19,6 +21,9 @@
 #include <QTouchEvent>
 #include <QUrl>
 #include <QWheelEvent>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -49,11 +54,25 @@ namespace {
 // How long a quit waits for the saves it started (seconds of real time).
 constexpr double kQuitSaveAllowance = 30;
 
-// Set by SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal): the next frame quits in
-// order, as closing the window does.
+// Set by SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal): the host quits in order, as
+// closing the window does. The handler also writes a byte to a pipe whose reading end Qt's event loop
+// watches, so a host that sleeps while idle still hears it.
 std::atomic<bool> quitRequestedBySignal{false};
+int quitSignalPipe[2] = {-1, -1};
 
-void requestQuitFromSignal(int) { quitRequestedBySignal.store(true); }
+void requestQuitFromSignal(int) {
+    quitRequestedBySignal.store(true);
+    if (quitSignalPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] auto written = ::write(quitSignalPipe[1], &byte, 1);
+    }
+}
+
+// Told after every paint of a screen's Qt window.
+std::function<void()>& framePaintedHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
 
 std::optional<cg::Size> parseSize(const std::string& s) {
     auto x = s.find('x');
@@ -110,7 +129,9 @@ bool isTypedText(const QString& text) {
 // The Qt window showing one screen: every visible ui::Window of the screen, composited by level.
 class ScreenWindow : public QRasterWindow {
 public:
-    explicit ScreenWindow(ui::ScreenPtr screen) : screen_(screen) {
+    // `wantsFrame` is told after every input event: the host then draws a frame at once.
+    ScreenWindow(ui::ScreenPtr screen, std::function<void()> wantsFrame)
+        : screen_(screen), wantsFrame_(std::move(wantsFrame)) {
         cg::Size size = screen->bounds().size;
         resize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
         setTitle(screen == ui::Screen::mainScreen() ? QStringLiteral("Dorvo") : QStringLiteral("Dorvo — external screen"));
@@ -118,19 +139,38 @@ public:
 
     ui::ScreenPtr screen() const { return screen_.lock(); }
 
+    // Renders the screen's windows and marks what changed, in the screen's points, for the next paint.
     void present() {
         auto screen = this->screen();
         if (!screen) return;
         auto windows = ui::Window::visibleWindowsOnScreen(screen);
         std::vector<std::pair<const ui::Window*, cg::Rect>> shown;
-        bool changed = false;
+        QRect changed;
         for (auto& w : windows) {
-            shown.emplace_back(w.get(), w->frame());
-            if (!w->renderFrame(ns::RunLoop::main().now()).isNull()) changed = true;
+            const cg::Rect f = w->frame();
+            shown.emplace_back(w.get(), f);
+            const cg::Rect damage = w->renderFrame(ns::RunLoop::main().now());
+            if (damage.isNull()) continue;
+            const double s = w->compositor().scale();
+            changed |= QRectF(f.origin.x + damage.origin.x / s, f.origin.y + damage.origin.y / s,
+                              damage.size.width / s, damage.size.height / s)
+                           .toAlignedRect();
         }
-        if (shown != shown_) changed = true;
+        // A window that came, went or moved uncovers what was under it.
+        if (shown != shown_) changed = QRect(0, 0, width(), height());
         shown_ = std::move(shown);
-        if (changed) update();
+        if (changed.isEmpty()) return;
+        update(changed);
+        paintPending_ = true;
+    }
+
+    // Paints what present() marked now, rather than when Qt's update timer next fires.
+    void paintNow() {
+        if (!paintPending_) return;
+        paintPending_ = false;
+        if (!isExposed()) return;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &request);
     }
 
     // Mouse and tablet: the left button or the pen is one finger.
@@ -165,7 +205,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter painter(this);
         auto screen = this->screen();
         if (!screen) {
@@ -174,7 +214,10 @@ protected:
         }
         for (auto& w : ui::Window::visibleWindowsOnScreen(screen))
             if (w->compositor().pixelWidth() == 0) w->renderFrame(ns::RunLoop::main().now());
-        paintScreen(painter, screen);
+        const QRect area = e->region().boundingRect();
+        paintScreen(painter, screen, cg::Rect(area.x(), area.y(), area.width(), area.height()));
+        painter.end();
+        if (auto& painted = framePaintedHandler()) painted();
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -285,6 +328,37 @@ protected:
     }
 
     bool event(QEvent* e) override {
+        const bool handled = dispatch(e);
+        if (isInput(e->type()) && wantsFrame_) wantsFrame_();
+        return handled;
+    }
+
+private:
+    static bool isInput(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+            case QEvent::Wheel:
+            case QEvent::NativeGesture:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::InputMethod:
+            case QEvent::Resize:
+            case QEvent::Expose: return true;
+            default: return false;
+        }
+    }
+
+    bool dispatch(QEvent* e) {
         switch (e->type()) {
             case QEvent::TouchBegin:
             case QEvent::TouchUpdate:
@@ -307,7 +381,6 @@ protected:
         }
     }
 
-private:
     static constexpr double kZoomPerNotch = 1.25;
 
     struct Finger {
@@ -419,6 +492,8 @@ private:
     }
 
     std::weak_ptr<ui::Screen> screen_;
+    std::function<void()> wantsFrame_;
+    bool paintPending_ = false;
     std::vector<std::pair<const ui::Window*, cg::Rect>> shown_;
     Finger mouse_;
     std::map<int, Finger> fingers_;
@@ -453,8 +528,12 @@ struct DesktopHost::Impl {
     std::unique_ptr<PenProximityFilter> proximityFilter = std::make_unique<PenProximityFilter>();
     std::vector<std::unique_ptr<ScreenWindow>> windows;
     std::vector<std::weak_ptr<ui::Window>> shownWindows;
+    // Frames are drawn on demand: at once after input or run-loop work, then once a refresh period while a
+    // display link runs or an animation moves, and not at all while nothing changes.
     QTimer frameTimer;
+    std::chrono::steady_clock::time_point lastFrame{};
     QTimer loopTimer;
+    std::unique_ptr<QSocketNotifier> quitSignalNotifier;
     ui::ScreenPtr external;
     std::shared_ptr<WakeUpGate> gate = std::make_shared<WakeUpGate>();
     bool keyInput = false;
@@ -468,12 +547,37 @@ struct DesktopHost::Impl {
     ScreenWindow* find(const std::shared_ptr<ui::Window>& w) { return w ? find(w->screen()) : nullptr; }
 
     void pumpLoop() {
+        if (ns::RunLoop::main().runOnce()) requestFrame();
+        armLoopTimer();
+    }
+
+    // Sleeps until the run loop's next timer, or for good when it has none.
+    void armLoopTimer() {
         auto& loop = ns::RunLoop::main();
-        loop.runOnce();
         if (auto next = loop.nextFireDate()) {
             double ms = std::max(0.0, (*next - loop.now()) * 1000);
             loopTimer.start(static_cast<int>(std::min(ms, 1e9)));
+        } else {
+            loopTimer.stop();
         }
+    }
+
+    // A frame as soon as Qt's event loop has handled the events already queued (a burst of pointer
+    // motion is one frame).
+    void requestFrame() {
+        if (!frameTimer.isActive() || frameTimer.remainingTime() > 0) frameTimer.start(0);
+    }
+
+    // After a frame: the next one a refresh period after it began while something moves on its own.
+    void continueFrames() {
+        bool moving = ca::DisplayLink::anyRunning();
+        for (const auto& h : windows)
+            if (auto screen = h->screen())
+                for (auto& w : ui::Window::visibleWindowsOnScreen(screen)) moving = moving || w->compositor().isAnimating();
+        if (!moving) return;
+        const double period = 1000 / ui::Screen::mainScreen()->refreshRate();
+        const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - lastFrame).count();
+        frameTimer.start(static_cast<int>(std::max(0.0, std::floor(period - elapsed))));
     }
 };
 
@@ -513,13 +617,8 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         if (gate->target) QMetaObject::invokeMethod(gate->target, gate->pump, Qt::QueuedConnection);
     });
     impl_->frameTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&impl_->frameTimer, &QTimer::timeout, [this] {
-        if (quitRequestedBySignal.exchange(false)) {
-            quit();
-            return;
-        }
-        frame();
-    });
+    impl_->frameTimer.setSingleShot(true);
+    QObject::connect(&impl_->frameTimer, &QTimer::timeout, [this] { frame(); });
 }
 
 DesktopHost::~DesktopHost() {
@@ -547,7 +646,7 @@ void DesktopHost::syncWindows() {
              hw.end());
     for (auto& screen : screens) {
         if (impl_->find(screen) || ui::Window::visibleWindowsOnScreen(screen).empty()) continue;
-        auto h = std::make_unique<ScreenWindow>(screen);
+        auto h = std::make_unique<ScreenWindow>(screen, [impl = impl_.get()] { impl->requestFrame(); });
         h->show();
         hw.push_back(std::move(h));
     }
@@ -563,6 +662,7 @@ void DesktopHost::syncWindows() {
     }
     shown = std::move(nowShown);
     for (auto& h : hw) h->present();
+    for (auto& h : hw) h->paintNow();
     // The input method is on only while a responder takes keys.
     const bool keyInput = ui::firstResponderKeyInput() != nullptr;
     if (keyInput != impl_->keyInput) {
@@ -572,19 +672,27 @@ void DesktopHost::syncWindows() {
 }
 
 void DesktopHost::frame() {
+    impl_->frameTimer.stop();
+    impl_->lastFrame = std::chrono::steady_clock::now();
     auto& loop = ns::RunLoop::main();
     loop.runOnce();
     double now = loop.now();
     auto main = ui::Screen::mainScreen();
     ca::DisplayLink::tickAll(now, 1.0 / main->refreshRate());
     syncWindows();
+    impl_->armLoopTimer();
+    impl_->continueFrames();
 }
+
+bool DesktopHost::frameScheduledForTesting() const { return impl_->frameTimer.isActive(); }
+bool DesktopHost::runLoopTimerScheduledForTesting() const { return impl_->loopTimer.isActive(); }
 
 int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
     auto app = ui::Application::sharedApplication();
     app->setDelegate(std::move(delegate));
     QGuiApplication::setQuitOnLastWindowClosed(true);
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [impl = impl_.get()](Qt::ApplicationState s) {
+        impl->requestFrame();
         auto a = ui::Application::sharedApplication();
         if (s == Qt::ApplicationActive) {
             if (a->applicationState() == ui::ApplicationState::Background) a->enterForeground();
@@ -602,15 +710,37 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
             },
             kQuitSaveAllowance);
     });
+    if (quitSignalPipe[0] < 0 && ::pipe2(quitSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) quitSignalPipe[0] = -1;
+    if (quitSignalPipe[0] >= 0) {
+        impl_->quitSignalNotifier = std::make_unique<QSocketNotifier>(quitSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(impl_->quitSignalNotifier.get(), &QSocketNotifier::activated, [this] {
+            char bytes[16];
+            while (::read(quitSignalPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            if (quitRequestedBySignal.exchange(false)) quit();
+        });
+    }
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, requestQuitFromSignal);
     app->launch();
-    impl_->frameTimer.start(static_cast<int>(1000 / ui::Screen::mainScreen()->refreshRate()));
-    syncWindows();
-    impl_->pumpLoop();
+    startDriving();
     const int status = QGuiApplication::exec();
     ns::OperationQueue::finishEveryQueuesWork();
     return status;
 }
+
+void DesktopHost::startDriving() {
+    syncWindows();
+    impl_->pumpLoop();
+    impl_->requestFrame();
+}
+
+void DesktopHost::runEventsFor(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void DesktopHost::setFramePaintedHandler(std::function<void()> handler) { framePaintedHandler() = std::move(handler); }
 
 void DesktopHost::quit() { QCoreApplication::quit(); }
 

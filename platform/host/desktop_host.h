@@ -52,11 +52,24 @@ public:
     // Launches the application with the delegate and runs until the last window closes or quit() is called.
     int run(std::shared_ptr<ui::ApplicationDelegate> delegate);
     void quit();
+    // Drives the main run loop and the frames from Qt's event loop, as run() does after the launch, for
+    // windows made without an application delegate (measurements). Qt's loop then runs in processEvents()
+    // and runEventsFor().
+    void startDriving();
+    // Runs Qt's event loop for `seconds` of real time.
+    void runEventsFor(double seconds);
+    // Called each time a Qt window has painted what changed (its pixels are then what the user sees).
+    void setFramePaintedHandler(std::function<void()> handler);
 
     // Shows a Qt window for every screen with a visible ui::Window, drops the others, and paints what changed.
     void syncWindows();
-    // One display frame now: timers due, display links, layout and compositing.
+    // One display frame now: timers due, display links, layout and compositing. The host draws frames only
+    // when something asks: input, work on the run loop, a running display link or a moving animation.
     void frame();
+    // Whether a frame is due, and whether the host waits for a run-loop timer. Both false means idle: the
+    // main thread sleeps until the next input or the next call posted to the run loop.
+    bool frameScheduledForTesting() const;
+    bool runLoopTimerScheduledForTesting() const;
 
     // For tests: synthetic Qt events on the Qt window showing `window`'s screen (points in `window`'s
     // coordinates), and a pass of Qt's event processing.

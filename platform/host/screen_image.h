@@ -10,8 +10,10 @@ class QPainter;
 
 namespace host {
 
-// Paints the screen into a painter whose coordinates are the screen's points.
+// Paints the screen into a painter whose coordinates are the screen's points: all of it, or only `area`
+// (in points), copying no more of the windows' frames than falls inside it.
 void paintScreen(QPainter& painter, const ui::ScreenPtr& screen);
+void paintScreen(QPainter& painter, const ui::ScreenPtr& screen, const cg::Rect& area);
 // The screen's picture at its scale.
 cg::ImagePtr composeScreenImage(const ui::ScreenPtr& screen);
 

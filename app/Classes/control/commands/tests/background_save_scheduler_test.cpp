@@ -4,7 +4,11 @@
 #include "app/Classes/control/commands/edit_page_command.h"
 #include "app/Classes/control/commands/lifecycle_commands.h"
 #include "app/Classes/control/commands/tests/page_command_test_support.h"
+#include "framework/Classes/model/kpx_model_task_queue.h"
+#include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
+
+#include <algorithm>
 
 namespace page_command_testing {
 namespace {
@@ -65,18 +69,39 @@ TEST_F(BackgroundSaveTest, AStrokeUnderWayPutsTheSaveOffUntilItEnds) {
     EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 2);
 }
 
-// Queued behind other work, the save may start when the user has begun a stroke: it gives way.
-TEST_F(BackgroundSaveTest, ASaveThatStartsDuringAStrokeLeavesTheStrokeAlone) {
+// While the task queue holds a task the drawing screen keeps its activity blocker up, and the blocker takes
+// every touch: a pen coming down during a queued save lost its stroke. The save never waits in the queue.
+TEST_F(BackgroundSaveTest, TheSaveNeverHoldsTheTaskQueueSoThePenIsNeverBlockedForIt) {
     openDocument("/Sketch.dorvo", 1);
-    auto state = model->sketchEditingState();
     strokeOpenPage();
-    ASSERT_TRUE(PrepareSuspendApplicationCommand::saveOpenPageInBackground());
-    state->setIsStroking(true);
-    runQueue();
-    EXPECT_TRUE(state->isStroking());
-    EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 1);
+    auto queue = KPXModelTaskQueue::mainQueue();
+    int mostUnfinished = 0;
+    auto observation = ns::observeKeyPath(KPXModelTaskQueue::classObject(), "mainQueue.unfinishedCount", 0,
+                                          [&](const ns::KeyValueChange&) {
+                                              mostUnfinished = std::max(mostUnfinished, queue->unfinishedCount());
+                                          });
+    wait(kSettle + 1);
+    observation.remove();
+    EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 2);
+    EXPECT_EQ(mostUnfinished, 0);
     EXPECT_EQ(PrepareSuspendApplicationCommand::pendingSave(), nullptr);
-    state->setIsStroking(false);
+}
+
+// A task that stays in the queue until the test lets it finish.
+struct HeldTask : KPXModelTask {};
+
+// Work already queued (it may be reading the page) puts the save off until the queue is empty.
+TEST_F(BackgroundSaveTest, QueuedWorkPutsTheSaveOffUntilItIsDone) {
+    openDocument("/Sketch.dorvo", 1);
+    strokeOpenPage();
+    auto held = std::make_shared<HeldTask>();
+    KPXModelTaskQueue::mainQueue()->scheduleTask(held);
+    EXPECT_FALSE(PrepareSuspendApplicationCommand::saveOpenPageInBackground());
+    ns::RunLoop::main().advance(kSettle + 1);  // not wait(): the queue does not empty until the task is let go
+    EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 1) << "saved while other work was under way";
+    held->finish();
+    wait(kSettle + 1);
+    EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 2);
 }
 
 }  // namespace
