@@ -62,6 +62,17 @@ public:
     std::int64_t maximumResponseBodySize() const { return maximumBodySize_; }
     void setMaximumResponseBodySize(std::int64_t bytes) { maximumBodySize_ = bytes; }
 
+    // Transfer-rate caps in bytes per second for the body going out and the answer coming in; 0 means none.
+    std::int64_t maximumSendBytesPerSecond() const { return maxSendRate_; }
+    void setMaximumSendBytesPerSecond(std::int64_t bytes) { maxSendRate_ = bytes < 0 ? 0 : bytes; }
+    std::int64_t maximumReceiveBytesPerSecond() const { return maxReceiveRate_; }
+    void setMaximumReceiveBytesPerSecond(std::int64_t bytes) { maxReceiveRate_ = bytes < 0 ? 0 : bytes; }
+
+    // A manual proxy for this request ("host:port" or "http://user:password@host:port"), used instead of the
+    // desktop's proxy variables. Loopback addresses are reached directly all the same.
+    const std::optional<std::string>& proxy() const { return proxy_; }
+    void setProxy(std::optional<std::string> proxy) { proxy_ = std::move(proxy); }
+
     // The first header field whose name or value may not be sent, if any (its name only, never the value).
     std::optional<std::string> firstUnsafeHeaderField() const;
 
@@ -74,6 +85,9 @@ private:
     URLRequestCachePolicy cachePolicy_;
     double timeoutInterval_;
     std::int64_t maximumBodySize_ = 0;
+    std::int64_t maxSendRate_ = 0;
+    std::int64_t maxReceiveRate_ = 0;
+    std::optional<std::string> proxy_;
 };
 
 // Compares two header field names the way HTTP does (ASCII, without case).
