@@ -282,7 +282,10 @@ private:
             }
             if (stopRequested(error)) return keepRest(tree, handled);
             handled[i] = true;
-            if (!apply(tree[i], error)) return keepRest(tree, handled);
+            if (!apply(tree[i], error)) {
+                handled[i] = false;
+                return keepRest(tree, handled);
+            }
             report();
         }
         for (std::size_t k = tree.size(); k-- > 0;) {
@@ -290,7 +293,10 @@ private:
             if (tree[k].flags & kItemFlagSkipped || (action != kActDeleteLeft && action != kActDeleteRight)) continue;
             if (stopRequested(error)) return keepRest(tree, handled);
             handled[k] = true;
-            if (!apply(tree[k], error)) return keepRest(tree, handled);
+            if (!apply(tree[k], error)) {
+                handled[k] = false;
+                return keepRest(tree, handled);
+            }
             report();
         }
         keepRest(tree, handled);
