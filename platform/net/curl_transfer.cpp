@@ -112,6 +112,10 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
     if (request.maximumReceiveBytesPerSecond() > 0) {
         curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE,
                          static_cast<curl_off_t>(request.maximumReceiveBytesPerSecond()));
+        // curl reads up to a hundred buffers in one pass before it looks at the cap again; small buffers keep
+        // that burst to about a tenth of a second's worth.
+        long buffer = std::clamp<long>(static_cast<long>(request.maximumReceiveBytesPerSecond() / 1000), 1024, 16384);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, buffer);
     }
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, self->errorText_);
     double timeout = request.timeoutInterval() > 0 ? request.timeoutInterval() : URLRequest::kDefaultTimeoutInterval;
