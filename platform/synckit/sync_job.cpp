@@ -9,6 +9,7 @@
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/paths.h"
 #include "platform/synckit/change_watch.h"
 #include "platform/synckit/file_sys_lib.h"
 #include "platform/synckit/kit_log.h"
@@ -91,7 +92,8 @@ std::string stateFileName(const std::string& jobName) {
 
 class JobRun {
 public:
-    JobRun(CSyncJob& job) : job_(job), progress_(job.GetProgress()), copyProgress_(job, job.GetProgress()) {}
+    JobRun(CSyncJob& job)
+        : job_(job), progress_(job.GetProgress()), copyProgress_(job, job.GetProgress()), watchProgress_(job, nullptr) {}
 
     bool run(SibTermErr* error) {
         if (!connectSides(error)) return false;
@@ -133,8 +135,9 @@ private:
             ns::FileManager::defaultManager()->createDirectoryAtPath(folder, true);
             statePath_ = folder + "/" + stateFileName(job_.GetName());
         } else {
-            std::string folder = g_SynJobGlobalSettings.profileFolder.empty() ? FileSysLib::TempFolder()
-                                                                              : g_SynJobGlobalSettings.profileFolder;
+            std::string folder = !g_SynJobGlobalSettings.profileFolder.empty() ? g_SynJobGlobalSettings.profileFolder
+                                 : !FileSysLib::TempFolder().empty()            ? FileSysLib::TempFolder()
+                                                                                : ns::paths::temporaryDirectory();
             statePath_ = folder + "/" + stateFileName(job_.GetName());
         }
         return true;
@@ -148,7 +151,8 @@ private:
             info.url = job_.GetDir(side);
             info.longPoll = true;
             SibTermErr error;
-            if (!watcherFs->ConnectFS(info, &copyProgress_, &error) || !watcherFs->StartMonitoring("", &error)) {
+            // The watching connection gets a progress object of its own: it runs on another thread.
+            if (!watcherFs->ConnectFS(info, &watchProgress_, &error) || !watcherFs->StartMonitoring("", &error)) {
                 g_lf.Log(kLogWarning, "cannot watch side " + std::to_string(side) + ": " + error.text);
                 continue;
             }
@@ -412,7 +416,7 @@ private:
             return target.UploadFile(read, toPath, error);
         }
         // Between two remote sides the file passes through the kit's temporary folder.
-        std::string folder = FileSysLib::TempFolder().empty() ? "/tmp" : FileSysLib::TempFolder();
+        std::string folder = FileSysLib::TempFolder().empty() ? ns::paths::temporaryDirectory() : FileSysLib::TempFolder();
         std::string staged = folder + "/synckit-transfer-XXXXXX";
         int fd = ::mkstemp(staged.data());
         if (fd < 0) {
@@ -501,6 +505,7 @@ private:
     CSyncJob& job_;
     CbJobProgress* progress_;
     JobCopyProgress copyProgress_;
+    JobCopyProgress watchProgress_;
     std::array<std::unique_ptr<GsInetFileSys>, 2> fs_;
     std::array<std::unique_ptr<GsChangeWatch>, 2> watches_;
     GsSyncState state_;
