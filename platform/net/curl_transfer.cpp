@@ -103,6 +103,20 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxyList().c_str());
+    if (const auto& proxy = request.proxy(); proxy && !proxy->empty()) {
+        curl_easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
+    }
+    if (request.maximumSendBytesPerSecond() > 0) {
+        curl_easy_setopt(h, CURLOPT_MAX_SEND_SPEED_LARGE, static_cast<curl_off_t>(request.maximumSendBytesPerSecond()));
+    }
+    if (request.maximumReceiveBytesPerSecond() > 0) {
+        curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE,
+                         static_cast<curl_off_t>(request.maximumReceiveBytesPerSecond()));
+        // curl reads up to a hundred buffers in one pass before it looks at the cap again; small buffers keep
+        // that burst to about a tenth of a second's worth.
+        long buffer = std::clamp<long>(static_cast<long>(request.maximumReceiveBytesPerSecond() / 1000), 1024, 16384);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, buffer);
+    }
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, self->errorText_);
     double timeout = request.timeoutInterval() > 0 ? request.timeoutInterval() : URLRequest::kDefaultTimeoutInterval;
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));

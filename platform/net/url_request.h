@@ -67,6 +67,17 @@ public:
     bool followsRedirects() const { return followsRedirects_; }
     void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
 
+    // Transfer-rate caps in bytes per second for the body going out and the answer coming in; 0 means none.
+    std::int64_t maximumSendBytesPerSecond() const { return maxSendRate_; }
+    void setMaximumSendBytesPerSecond(std::int64_t bytes) { maxSendRate_ = bytes < 0 ? 0 : bytes; }
+    std::int64_t maximumReceiveBytesPerSecond() const { return maxReceiveRate_; }
+    void setMaximumReceiveBytesPerSecond(std::int64_t bytes) { maxReceiveRate_ = bytes < 0 ? 0 : bytes; }
+
+    // A manual proxy for this request ("host:port" or "http://user:password@host:port"), used instead of the
+    // desktop's proxy variables. Loopback addresses are reached directly all the same.
+    const std::optional<std::string>& proxy() const { return proxy_; }
+    void setProxy(std::optional<std::string> proxy) { proxy_ = std::move(proxy); }
+
     // The first header field whose name or value may not be sent, if any (its name only, never the value).
     std::optional<std::string> firstUnsafeHeaderField() const;
 
@@ -80,6 +91,9 @@ private:
     double timeoutInterval_;
     std::int64_t maximumBodySize_ = 0;
     bool followsRedirects_ = true;
+    std::int64_t maxSendRate_ = 0;
+    std::int64_t maxReceiveRate_ = 0;
+    std::optional<std::string> proxy_;
 };
 
 // Compares two header field names the way HTTP does (ASCII, without case).

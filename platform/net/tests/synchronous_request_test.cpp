@@ -238,3 +238,41 @@ TEST(LoopbackServer, AnswersInTurnAndHandsTheRestToItsHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SynchronousRequestProxy, AManualProxyCarriesOtherHostsAndLoopbackStaysDirect) {
+    LoopbackServer proxy;
+    proxy.setHandler([](const test_http::RecordedRequest&) { return Answer::text(200, "via proxy"); });
+    // A host that is never resolved: the proxy is asked for it.
+    auto viaProxy = request("http://files.example.invalid/doc?x=1");
+    viaProxy.setProxy(proxy.url("").substr(std::string("http://").size()));
+    Outcome outcome = sendOnWorker(viaProxy);
+    ASSERT_TRUE(outcome.data) << (outcome.error ? outcome.error->localizedDescription() : "");
+    EXPECT_EQ(std::string(outcome.data->begin(), outcome.data->end()), "via proxy");
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].target, "http://files.example.invalid/doc?x=1");
+
+    LoopbackServer direct;
+    direct.route("/here", Answer::text(200, "direct"));
+    auto loopback = request(direct.url("/here"));
+    loopback.setProxy("127.0.0.1:" + std::to_string(LoopbackServer::unusedPort()));
+    outcome = sendOnWorker(loopback);
+    ASSERT_TRUE(outcome.data);
+    EXPECT_EQ(std::string(outcome.data->begin(), outcome.data->end()), "direct");
+    EXPECT_EQ(proxy.requests().size(), 1u);
+}
+
+TEST(SynchronousRequestProxy, ARateCapSlowsTheAnswer) {
+    LoopbackServer server;
+    server.route("/big", Answer::text(200, std::string(512 * 1024, 'b')));
+    auto capped = request(server.url("/big"));
+    capped.setMaximumReceiveBytesPerSecond(1024 * 1024);
+    Outcome outcome = sendOnWorker(capped);
+    ASSERT_TRUE(outcome.data);
+    EXPECT_EQ(outcome.data->size(), 512u * 1024u);
+    // Half a second at the cap; only the lower bound is safe to check on a busy machine.
+    EXPECT_GE(outcome.seconds, 0.25);
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include "testing/services/cloud_storage/cloud_storage_double.h"
+
+#include <ctime>
+#include <functional>
+
+#include "platform/foundation/json.h"
+#include "platform/foundation/value.h"
+
+namespace test_services {
+
+struct CloudStorageDouble::Node {
+    std::string id;
+    std::string name;
+    bool folder = false;
+    std::string parent;
+    std::vector<std::string> children;
+    std::string content;
+    std::int64_t modified = 1'700'000'000;
+    std::int64_t created = 1'700'000'000;
+};
+
+namespace {
+
+std::string isoTime(std::int64_t unix) {
+    std::time_t when = static_cast<std::time_t>(unix);
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+00:00", &parts);
+    return text;
+}
+
+std::optional<std::int64_t> readIso(const std::string& text) {
+    std::tm parts{};
+    if (text.size() < 19 || !strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &parts)) return std::nullopt;
+    return static_cast<std::int64_t>(timegm(&parts));
+}
+
+std::optional<std::int64_t> readHttpDate(const std::string& text) {
+    std::tm parts{};
+    if (!strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parts)) return std::nullopt;
+    return static_cast<std::int64_t>(timegm(&parts));
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string decoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> queryOf(const std::string& target) {
+    std::map<std::string, std::string> query;
+    auto mark = target.find('?');
+    if (mark == std::string::npos) return query;
+    std::string_view rest = std::string_view(target).substr(mark + 1);
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        auto eq = pair.find('=');
+        query[decoded(pair.substr(0, eq))] = eq == std::string_view::npos ? "" : decoded(pair.substr(eq + 1));
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    return query;
+}
+
+test_http::Answer json(int status, const ns::Value& value, test_http::HeaderFields headers = {}) {
+    headers.emplace_back("Content-Type", "application/json");
+    return test_http::Answer::text(status, ns::dataFromJson(value).value_or("null"), std::move(headers));
+}
+
+test_http::Answer error(int status, const std::string& message) {
+    return json(status, ns::Dictionary{{"error", message}});
+}
+
+}  // namespace
+
+CloudStorageDouble::CloudStorageDouble(std::string token) : token_(std::move(token)) {
+    auto root = std::make_shared<Node>();
+    root->id = rootId_ = makeId();
+    root->folder = true;
+    nodes_[rootId_] = root;
+    auto gsdata = std::make_shared<Node>();
+    gsdata->id = gsdataId_ = makeId();
+    gsdata->name = "gsdata_collection";
+    gsdata->folder = true;
+    nodes_[gsdataId_] = gsdata;
+    server_ = std::make_unique<test_http::LoopbackServer>();
+    server_->setHandler([this](const test_http::RecordedRequest& request) { return handle(request); });
+}
+
+CloudStorageDouble::~CloudStorageDouble() { server_.reset(); }
+
+std::string CloudStorageDouble::url() const { return server_->url(""); }
+
+std::string CloudStorageDouble::makeId() { return "id" + std::to_string(nextId_++); }
+
+void CloudStorageDouble::failNext(int count, int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    failCount_ = count;
+    failStatus_ = status;
+    failBody_ = std::move(body);
+}
+
+void CloudStorageDouble::silenceNext() {
+    std::lock_guard lock(mutex_);
+    silenceNext_ = true;
+}
+
+CloudStorageDouble::Node* CloudStorageDouble::folderAt(const std::string& path, bool create) {
+    Node* folder = nodes_[rootId_].get();
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        rest.remove_prefix(1);
+        auto slash = rest.find('/');
+        std::string name(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        Node* next = nullptr;
+        for (const auto& child : folder->children) {
+            if (nodes_[child]->name == name) next = nodes_[child].get();
+        }
+        if (!next) {
+            if (!create) return nullptr;
+            auto made = std::make_shared<Node>();
+            made->id = makeId();
+            made->name = name;
+            made->folder = true;
+            made->parent = folder->id;
+            folder->children.push_back(made->id);
+            nodes_[made->id] = made;
+            next = made.get();
+        }
+        folder = next;
+    }
+    return folder;
+}
+
+void CloudStorageDouble::putFile(const std::string& path, const std::string& content, std::int64_t modified) {
+    std::lock_guard lock(mutex_);
+    auto slash = path.rfind('/');
+    Node* folder = folderAt(path.substr(0, slash), true);
+    std::string name = path.substr(slash + 1);
+    for (const auto& child : folder->children) {
+        if (nodes_[child]->name == name) {
+            nodes_[child]->content = content;
+            nodes_[child]->modified = modified;
+            return;
+        }
+    }
+    auto file = std::make_shared<Node>();
+    file->id = makeId();
+    file->name = name;
+    file->parent = folder->id;
+    file->content = content;
+    file->modified = file->created = modified;
+    folder->children.push_back(file->id);
+    nodes_[file->id] = file;
+}
+
+std::string CloudStorageDouble::pathOf(const std::string& id) const {
+    std::string path;
+    for (std::string at = id; at != rootId_ && !at.empty();) {
+        const auto& node = *nodes_.at(at);
+        path = "/" + node.name + path;
+        at = node.parent;
+    }
+    return path;
+}
+
+std::optional<std::string> CloudStorageDouble::fileContent(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, node] : nodes_) {
+        if (!node->folder && id != gsdataId_ && !node->parent.empty() && pathOf(id) == path) return node->content;
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, std::string> CloudStorageDouble::tree() const {
+    std::lock_guard lock(mutex_);
+    std::map<std::string, std::string> result;
+    for (const auto& [id, node] : nodes_) {
+        if (id == rootId_ || id == gsdataId_ || node->parent.empty()) continue;
+        std::string path = pathOf(id);
+        bool inState = false;
+        for (std::string at = node->parent; !at.empty(); at = nodes_.at(at)->parent) inState = inState || at == gsdataId_;
+        if (inState) continue;
+        result[node->folder ? path + "/" : path] = node->folder ? "" : node->content;
+    }
+    return result;
+}
+
+std::string CloudStorageDouble::listing(const std::string& id, bool recursive) const {
+    std::function<ns::Value(const Node&, bool)> entry = [&](const Node& node, bool withChildren) {
+        ns::Dictionary item{{"id", std::string(node.folder ? "/api/sync/directories/" : "/api/sync/files/") + node.id},
+                            {"name", node.name},
+                            {"modified", isoTime(node.modified)},
+                            {"created", isoTime(node.created)}};
+        if (node.folder) {
+            item["type"] = "application/vnd.tavex.driftcell.collection";
+            ns::Array children;
+            for (const auto& child : node.children) children.push_back(entry(*nodes_.at(child), recursive));
+            if (withChildren) item["children"] = std::move(children);
+        } else {
+            item["size"] = static_cast<long long>(node.content.size());
+        }
+        return ns::Value(std::move(item));
+    };
+    return ns::dataFromJson(ns::Value(ns::Array{entry(*nodes_.at(id), true)})).value_or("[]");
+}
+
+void CloudStorageDouble::removeTree(const std::string& id) {
+    auto node = nodes_.at(id);
+    for (const auto& child : node->children) removeTree(child);
+    if (!node->parent.empty()) std::erase(nodes_.at(node->parent)->children, id);
+    nodes_.erase(id);
+}
+
+test_http::Answer CloudStorageDouble::handle(const test_http::RecordedRequest& request) {
+    std::lock_guard lock(mutex_);
+    if (silenceNext_) {
+        silenceNext_ = false;
+        test_http::Answer silent;
+        silent.silent = true;
+        return silent;
+    }
+    if (request.header("Authorization") != "Bearer " + token_) return error(401, "invalid token");
+    if (failCount_ > 0 && request.path() != "/api/sync/index") {
+        --failCount_;
+        return test_http::Answer::text(failStatus_, failBody_);
+    }
+    return handleLocked(request);
+}
+
+test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequest& request) {
+    const std::string path = request.path();
+    auto query = queryOf(request.target);
+    test_http::HeaderFields tid{{"x-driftcell-tid", "tid-" + std::to_string(nextTid_++)}};
+    auto idAfter = [&](const std::string& prefix) { return path.substr(prefix.size()); };
+
+    if (path == "/api/sync/index" && request.method == "GET") {
+        std::string rootList = listing(rootId_, true);
+        auto root = ns::jsonFromData(rootList)->arrayValue().at(0);
+        root.mutableDictionary()["gsdata"] = "/api/sync/directories/" + gsdataId_;
+        auto gsdata = ns::jsonFromData(listing(gsdataId_, true))->arrayValue().at(0);
+        return json(200, ns::Array{root, gsdata});
+    }
+    if (path == "/api/profile/quota") {
+        return json(200, ns::Dictionary{{"storage_remaining", "1.5"}, {"storage_quota", 2}});
+    }
+    bool files = path.starts_with("/api/sync/files");
+    bool folders = path.starts_with("/api/sync/directories");
+    if (!files && !folders) return error(404, "no such resource");
+
+    std::string prefix = files ? "/api/sync/files/" : "/api/sync/directories/";
+    if (request.method == "POST" && (path == "/api/sync/files" || path == "/api/sync/directories")) {
+        auto parent = nodes_.find(query["directory"]);
+        if (parent == nodes_.end() || !parent->second->folder) return error(404, "no such directory");
+        for (const auto& child : parent->second->children) {
+            if (nodes_[child]->name == query["name"]) return test_http::Answer::text(403, "name already exists in directory");
+        }
+        if (query["name"].empty() || query["name"].find('/') != std::string::npos) return error(400, "bad name");
+        auto node = std::make_shared<Node>();
+        node->id = makeId();
+        node->name = query["name"];
+        node->folder = folders;
+        node->parent = parent->first;
+        node->content = files ? request.body : std::string();
+        node->modified = readIso(query["modified"]).value_or(1'700'000'000);
+        node->created = readIso(query["created"]).value_or(node->modified);
+        parent->second->children.push_back(node->id);
+        nodes_[node->id] = node;
+        tid.emplace_back("Location", prefix + node->id);
+        return test_http::Answer::text(201, "", tid);
+    }
+    if (!path.starts_with(prefix)) return error(404, "no such resource");
+    auto found = nodes_.find(idAfter(prefix));
+    if (found == nodes_.end() || found->second->folder != folders) return error(404, "not found");
+    Node& node = *found->second;
+
+    if (request.method == "GET") {
+        if (folders) return json(200, *ns::jsonFromData(listing(node.id, query["recursive"] == "true")));
+        return test_http::Answer::text(200, node.content, tid);
+    }
+    if (request.method == "DELETE") {
+        if (node.id == rootId_ || node.id == gsdataId_) return error(403, "cannot delete");
+        removeTree(node.id);
+        return test_http::Answer::text(200, "", tid);
+    }
+    if (request.method == "PUT" && query.count("old_directory")) {
+        if (query["old_directory"] != node.parent) return error(409, "old directory does not match");
+        std::string target = query.count("directory") ? query["directory"] : node.parent;
+        std::string name = query.count("name") ? query["name"] : node.name;
+        auto destination = nodes_.find(target);
+        if (destination == nodes_.end() || !destination->second->folder) return error(404, "no such directory");
+        for (const auto& child : destination->second->children) {
+            if (child != node.id && nodes_[child]->name == name) return test_http::Answer::text(403, "destination exists");
+        }
+        std::erase(nodes_.at(node.parent)->children, node.id);
+        destination->second->children.push_back(node.id);
+        node.parent = target;
+        node.name = name;
+        return test_http::Answer::text(200, "", tid);
+    }
+    if (request.method == "PUT" && files) {
+        if (auto condition = request.header("If-Unmodified-Since")) {
+            auto since = readHttpDate(*condition);
+            if (!since || node.modified > *since) return test_http::Answer::text(412, "precondition failed");
+        }
+        node.content = request.body;
+        node.modified = readIso(query["modified"]).value_or(node.modified);
+        node.created = readIso(query["created"]).value_or(node.created);
+        return test_http::Answer::text(200, "", tid);
+    }
+    return error(405, "method not allowed");
+}
+
+}  // namespace test_services

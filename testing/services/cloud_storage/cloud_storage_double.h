@@ -1,0 +1,75 @@
+#pragma once
+// A loopback double of the cloud storage service's sync API, for every test that needs the service. It
+// keeps a tree of folders and files addressed by id and answers, with a bearer token:
+//   GET    /api/sync/index                          [root element (with "gsdata"), gsdata collection]
+//   GET    /api/sync/directories/<id>[?recursive=true]   [the folder with its children]
+//   POST   /api/sync/directories?name=&directory=   201, Location of the new folder
+//   PUT    /api/sync/directories/<id>?old_directory=[&directory=][&name=]
+//   DELETE /api/sync/directories/<id>
+//   GET    /api/sync/files/<id>                     the content
+//   POST   /api/sync/files?name=&directory=&created=&modified=    body: content; 201, Location
+//   PUT    /api/sync/files/<id>?created=&modified=  body: content; If-Unmodified-Since checked (412)
+//   PUT    /api/sync/files/<id>?old_directory=[&directory=][&name=]   (no body: a move)
+//   DELETE /api/sync/files/<id>
+//   GET    /api/profile/quota                       {"storage_remaining":"<GiB>","storage_quota":<GiB>}
+// Changing answers carry "x-driftcell-tid". Failure modes a test can script: the next requests answered
+// with a status and body, or not answered at all (silent until the double stops). Start it in the test
+// and point the configuration at url().
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/http_server/loopback_http_server.h"
+
+namespace test_services {
+
+class CloudStorageDouble {
+public:
+    explicit CloudStorageDouble(std::string token = "test-token");
+    ~CloudStorageDouble();
+
+    // "http://127.0.0.1:<port>".
+    std::string url() const;
+    test_http::LoopbackServer& server() { return *server_; }
+
+    // Direct access to the tree (paths "/a/b"); folders on the way are made.
+    void putFile(const std::string& path, const std::string& content, std::int64_t modified = 1'700'000'000);
+    std::optional<std::string> fileContent(const std::string& path) const;
+    // Every file ("/a") and folder ("/a/") below the root, the state collection left out.
+    std::map<std::string, std::string> tree() const;
+
+    // The next `count` requests (other than the index) get this answer instead.
+    void failNext(int count, int status, std::string body = {});
+    // The next request is never answered.
+    void silenceNext();
+
+private:
+    struct Node;
+    test_http::Answer handle(const test_http::RecordedRequest& request);
+    test_http::Answer handleLocked(const test_http::RecordedRequest& request);
+    std::string makeId();
+    std::string listing(const std::string& id, bool recursive) const;
+    Node* folderAt(const std::string& path, bool create);
+    std::string pathOf(const std::string& id) const;
+    void removeTree(const std::string& id);
+
+    std::string token_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<Node>> nodes_;
+    std::string rootId_;
+    std::string gsdataId_;
+    int nextId_ = 1;
+    int nextTid_ = 1;
+    int failCount_ = 0;
+    int failStatus_ = 500;
+    std::string failBody_;
+    bool silenceNext_ = false;
+    std::unique_ptr<test_http::LoopbackServer> server_;
+};
+
+}  // namespace test_services
