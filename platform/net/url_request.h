@@ -62,6 +62,13 @@ public:
     std::int64_t maximumResponseBodySize() const { return maximumBodySize_; }
     void setMaximumResponseBodySize(std::int64_t bytes) { maximumBodySize_ = bytes; }
 
+    // Header fields that carry credentials (a token, an API key): they go to the request's own origin (scheme,
+    // host and port) only. A redirect to another origin is followed without them, and while any are named a
+    // redirect from https to plain http is refused (NSURLErrorUnsupportedURL), so no hop sends them, or
+    // anything else of the request, in the clear.
+    const std::vector<std::string>& HTTPHeaderFieldsForOriginOnly() const { return originOnlyFields_; }
+    void setHTTPHeaderFieldsForOriginOnly(std::vector<std::string> names) { originOnlyFields_ = std::move(names); }
+
     // The first header field whose name or value may not be sent, if any (its name only, never the value).
     std::optional<std::string> firstUnsafeHeaderField() const;
 
@@ -74,6 +81,7 @@ private:
     URLRequestCachePolicy cachePolicy_;
     double timeoutInterval_;
     std::int64_t maximumBodySize_ = 0;
+    std::vector<std::string> originOnlyFields_;
 };
 
 // Compares two header field names the way HTTP does (ASCII, without case).
