@@ -45,12 +45,26 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-bool isRedirect(int status) { return status >= 300 && status < 400; }
+// The answers curl follows, and so do we where we follow them ourselves.
+bool isRedirect(int status) { return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+bool sameOrigin(const URL& a, const URL& b) {
+    return a.scheme() == b.scheme() && headerNamesEqual(a.host(), b.host()) && a.effectivePort() == b.effectivePort();
+}
 
 }  // namespace
 
+long redirectRefusal(const URL& current, const URL& target, bool guarded) {
+    if (!target.isHTTP()) return NSURLErrorUnsupportedURL;
+    if (guarded && current.scheme() == "https" && target.scheme() == "http") return NSURLErrorUnsupportedURL;
+    return 0;
+}
+
 CurlTransfer::CurlTransfer(const URLRequest& request, std::shared_ptr<TransferObserver> observer)
-    : request_(request), observer_(std::move(observer)), lastActivity_(std::chrono::steady_clock::now()) {}
+    : request_(request),
+      observer_(std::move(observer)),
+      currentURL_(request.url()),
+      lastActivity_(std::chrono::steady_clock::now()) {}
 
 std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std::shared_ptr<TransferObserver> observer,
                                                  ns::ErrorPtr* error) {
@@ -96,7 +110,9 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
     curl_easy_setopt(h, CURLOPT_URL, url.stringWithoutFragment().c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followsRedirects() ? 1L : 0L);
+    // Credentials bound to the origin need each hop looked at, which curl's own following does not allow.
+    transfer->followsRedirectsItself_ = request.followsRedirects() && !request.HTTPHeaderFieldsForOriginOnly().empty();
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followsRedirects() && !transfer->followsRedirectsItself_ ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaximumRedirects);
     // Verification is always on: there is deliberately no way to turn it off.
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -152,18 +168,42 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
-    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-        // The length sent is always the body's own: a stated one that disagreed would let the rest of the body
-        // pass for a further request on a kept-alive connection.
-        if (headerNamesEqual(name, "Content-Length")) continue;
-        // "Name;" is curl's way of sending a field with an empty value.
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* list = curl_slist_append(self->headerList_, line.c_str());
-        if (!list) return fail(NSURLErrorUnknown);
-        self->headerList_ = list;
-    }
-    if (self->headerList_) curl_easy_setopt(h, CURLOPT_HTTPHEADER, self->headerList_);
+    self->sendsBody_ = hasBody;
+    if (!self->setHeaderList(true)) return fail(NSURLErrorUnknown);
     return transfer;
+}
+
+bool CurlTransfer::setHeaderList(bool withOriginOnlyFields) {
+    curl_slist* built = nullptr;
+    auto append = [&](const std::string& line) {
+        curl_slist* list = curl_slist_append(built, line.c_str());
+        if (!list) {
+            curl_slist_free_all(built);
+            return false;
+        }
+        built = list;
+        return true;
+    };
+    const auto& originOnly = request_.HTTPHeaderFieldsForOriginOnly();
+    for (const auto& [name, value] : request_.allHTTPHeaderFields()) {
+        // The length sent is always the body's own: a stated one that disagreed would let the rest of the body
+        // pass for a further request on a kept-alive connection. Without a body that is 0, which curl would
+        // leave unsaid on a GET.
+        if (headerNamesEqual(name, "Content-Length")) {
+            if (!sendsBody_ && !append("Content-Length: 0")) return false;
+            continue;
+        }
+        if (!withOriginOnlyFields &&
+            std::ranges::any_of(originOnly, [&](const std::string& bound) { return headerNamesEqual(bound, name); })) {
+            continue;
+        }
+        // "Name;" is curl's way of sending a field with an empty value.
+        if (!append(value.empty() ? name + ";" : name + ": " + value)) return false;
+    }
+    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, built);
+    if (headerList_) curl_slist_free_all(headerList_);
+    headerList_ = built;
+    return true;
 }
 
 CurlTransfer::~CurlTransfer() {
@@ -186,6 +226,7 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
 bool CurlTransfer::headerLine(std::string_view line) {
     if (line.starts_with("HTTP/")) {
         // A new answer begins: an earlier redirect or interim answer is forgotten.
+        followingRedirect_ = false;
         status_ = 0;
         headers_.clear();
         headersComplete_ = false;
@@ -204,8 +245,11 @@ bool CurlTransfer::headerLine(std::string_view line) {
         bool redirect = isRedirect(status_) && std::ranges::any_of(headers_, [](const auto& field) {
                             return headerNamesEqual(field.first, "Location");
                         });
-        // curl follows it and the next answer replaces this one; if curl gives up instead, the load fails.
-        if (redirect) return true;
+        // The next answer replaces this one (curl's following or our own); if following stops, the load fails.
+        if (redirect) {
+            followingRedirect_ = followsRedirectsItself_;
+            return true;
+        }
         return deliverPendingResponse();
     }
     if ((line.front() == ' ' || line.front() == '\t') && !headers_.empty()) {
@@ -238,6 +282,8 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     auto* transfer = static_cast<CurlTransfer*>(self);
     std::size_t length = size * count;
     transfer->touch();
+    // The body of a redirect we follow ourselves is nobody's.
+    if (transfer->followingRedirect_) return length;
     if (!transfer->deliverPendingResponse()) return 0;
     transfer->bodyBytes_ += static_cast<std::int64_t>(length);
     std::int64_t cap = transfer->request_.maximumResponseBodySize();
@@ -330,7 +376,61 @@ long CurlTransfer::errorCodeFor(int curlCode) const {
     }
 }
 
-void CurlTransfer::complete(int curlCode) {
+bool CurlTransfer::complete(int curlCode) {
+    if (curlCode == CURLE_OK && followingRedirect_) return followRedirect();
+    finish(curlCode);
+    return false;
+}
+
+bool CurlTransfer::followRedirect() {
+    char* location = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
+    std::optional<URL> target = location ? URL::URLWithString(location) : std::nullopt;
+    if (!target) {
+        end(makeURLError(NSURLErrorBadServerResponse, &request_.url()));
+        return false;
+    }
+    if (++redirects_ > kMaximumRedirects) {
+        end(makeURLError(NSURLErrorHTTPTooManyRedirects, &request_.url()));
+        return false;
+    }
+    if (long refusal = redirectRefusal(currentURL_, *target, true)) {
+        bool downgrade = target->isHTTP();
+        end(makeURLError(refusal, &request_.url(),
+                         downgrade ? "A redirect from a secure address to a plain http one was refused." : ""));
+        return false;
+    }
+    // Once the credentials have been left behind they stay behind, whatever origin comes next.
+    leftOrigin_ = leftOrigin_ || !sameOrigin(request_.url(), *target);
+
+    // 303 asks for the answer with GET; 301 and 302 after a POST are taken the same way, as browsers do.
+    const std::string& method = request_.HTTPMethod();
+    bool toGet = (status_ == 303 && method != "HEAD") || ((status_ == 301 || status_ == 302) && method == "POST");
+    if (toGet && !switchedToGet_) {
+        switchedToGet_ = true;
+        sendsBody_ = false;
+        bodySize_ = 0;
+        curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+    }
+    if (!setHeaderList(!leftOrigin_)) {
+        end(makeURLError(NSURLErrorUnknown, &request_.url()));
+        return false;
+    }
+    currentURL_ = *target;
+    curl_easy_setopt(handle_, CURLOPT_URL, currentURL_.stringWithoutFragment().c_str());
+    // The body goes again from its start.
+    bodyOffset_ = 0;
+    reportedUploaded_ = 0;
+    status_ = 0;
+    headers_.clear();
+    headersComplete_ = false;
+    followingRedirect_ = false;
+    touch();
+    return true;
+}
+
+void CurlTransfer::finish(int curlCode) {
     if (curlCode == CURLE_OK) {
         if (!deliverPendingResponse()) {
             end(stopReason_);

@@ -31,6 +31,10 @@ public:
 
 inline constexpr long kMaximumRedirects = 16;
 
+// Why a redirect from `current` to `target` may not be followed (an NSURLErrorDomain code), or 0 when it may:
+// only http and https are loaded, and with `guarded` (origin-only fields are named) never https to http.
+long redirectRefusal(const URL& current, const URL& target, bool guarded);
+
 class CurlTransfer {
 public:
     // Nothing (and the reason in `error`) when the request cannot be sent: a URL that is not http or https,
@@ -42,8 +46,9 @@ public:
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     CURL* handle() const { return handle_; }
-    // curl is done with the handle; `curlCode` is its CURLcode.
-    void complete(int curlCode);
+    // curl is done with the handle; `curlCode` is its CURLcode. True when the transfer goes on to a redirect's
+    // target it follows itself: the handle is then to be added to its multi handle again.
+    bool complete(int curlCode);
     // True when nothing has moved for longer than the request's timeout.
     bool isIdlePast(std::chrono::steady_clock::time_point now) const;
     // Ends it with `error` (a timeout, a cancellation) after the handle has left its multi handle.
@@ -62,6 +67,10 @@ private:
                           std::int64_t uploaded);
 
     bool headerLine(std::string_view line);
+    // Sets the header fields to send, the origin-only ones included or not.
+    bool setHeaderList(bool withOriginOnlyFields);
+    bool followRedirect();
+    void finish(int curlCode);
     bool deliverPendingResponse();
     void touch() { lastActivity_ = std::chrono::steady_clock::now(); }
     long errorCodeFor(int curlCode) const;
@@ -77,6 +86,15 @@ private:
     std::int64_t bodySize_ = 0;
     std::int64_t bodyOffset_ = 0;
     std::int64_t reportedUploaded_ = 0;
+    bool sendsBody_ = false;
+
+    // Following redirects here rather than in curl (see URLRequest::HTTPHeaderFieldsForOriginOnly).
+    bool followsRedirectsItself_ = false;
+    bool followingRedirect_ = false;  // the answer being read is a redirect we will follow
+    bool leftOrigin_ = false;
+    bool switchedToGet_ = false;
+    long redirects_ = 0;
+    URL currentURL_;
 
     // The response being read; a redirect or an interim (1xx) answer is replaced by the next one.
     int status_ = 0;

@@ -23,6 +23,7 @@ public:
         response_ = response;
         // A redirect's body is never seen, so the body starts here.
         received_ = 0;
+        if (options_.didReceiveResponse) options_.didReceiveResponse(response);
         if (options_.downloadProgress) options_.downloadProgress(0, response->expectedContentLength());
     }
 
@@ -38,6 +39,8 @@ public:
                 }
                 done += static_cast<std::size_t>(written);
             }
+        } else if (options_.receiveBodyPiece) {
+            if (!options_.receiveBodyPiece(bytes, length)) return makeURLError(NSURLErrorCannotWriteToFile, &request_.url());
         } else {
             body_.insert(body_.end(), bytes, bytes + length);
         }

@@ -49,9 +49,10 @@ void TransferSet::perform() {
         for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
             if (it->second.get() != done) continue;
             curl_multi_remove_handle(multi_, done->handle());
+            std::uint64_t id = it->first;
             auto transfer = std::move(it->second);
             transfers_.erase(it);
-            transfer->complete(result);
+            if (transfer->complete(result)) add(id, std::move(transfer));
             break;
         }
     }

@@ -51,6 +51,13 @@ struct SynchronousRequestOptions {
     // When set, the body is written to this file (created or emptied when the load starts) and the returned
     // data is empty. What was written stays when the load fails or is cancelled.
     std::optional<std::string> destinationPath;
+    // On the calling thread, once, when the final answer's status and header fields have arrived (before any
+    // piece of its body).
+    std::function<void(const HTTPURLResponsePtr& response)> didReceiveResponse;
+    // When set (and no destination file is), each piece of the body goes here as it arrives and the returned
+    // data is empty: a caller that streams the body on keeps none of it in memory. Answering false (the
+    // caller could not take the piece) stops the load with NSURLErrorCannotWriteToFile.
+    std::function<bool(const std::uint8_t* bytes, std::size_t length)> receiveBodyPiece;
 };
 
 class URLConnection : public std::enable_shared_from_this<URLConnection> {

@@ -78,6 +78,13 @@ public:
     const std::optional<std::string>& proxy() const { return proxy_; }
     void setProxy(std::optional<std::string> proxy) { proxy_ = std::move(proxy); }
 
+    // Header fields that carry credentials (a token, an API key): they go to the request's own origin (scheme,
+    // host and port) only. A redirect to another origin is followed without them, and while any are named a
+    // redirect from https to plain http is refused (NSURLErrorUnsupportedURL), so no hop sends them, or
+    // anything else of the request, in the clear.
+    const std::vector<std::string>& HTTPHeaderFieldsForOriginOnly() const { return originOnlyFields_; }
+    void setHTTPHeaderFieldsForOriginOnly(std::vector<std::string> names) { originOnlyFields_ = std::move(names); }
+
     // The first header field whose name or value may not be sent, if any (its name only, never the value).
     std::optional<std::string> firstUnsafeHeaderField() const;
 
@@ -94,6 +101,7 @@ private:
     std::int64_t maxSendRate_ = 0;
     std::int64_t maxReceiveRate_ = 0;
     std::optional<std::string> proxy_;
+    std::vector<std::string> originOnlyFields_;
 };
 
 // Compares two header field names the way HTTP does (ASCII, without case).

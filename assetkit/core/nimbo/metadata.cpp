@@ -1,7 +1,7 @@
 #include "assetkit/core/nimbo/metadata.h"
 
-#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "assetkit/core/nimbo/constants.h"
 
@@ -16,14 +16,15 @@ const JsonValue* Entry(const Metadata& metadata, const char* key) {
     return it == metadata.end() ? nullptr : &it->second;
 }
 
-// A reply's number may be negative or beyond the output's range; converting such a double straight
-// to an unsigned integer is undefined, so it is held within the range first.
+// A reply's number may be negative, not a number or beyond the output's range; converting such a double
+// to an unsigned integer is undefined, and no value of the output would be true to it, so it counts as
+// an entry of the wrong kind.
 template <class Unsigned>
-Unsigned WholeNumberWithin(double value) {
-    constexpr double kMaximum = static_cast<double>(std::numeric_limits<Unsigned>::max());
-    if (!(value > 0)) return 0;
-    if (value >= kMaximum) return std::numeric_limits<Unsigned>::max();
-    return static_cast<Unsigned>(std::trunc(value));
+std::optional<Unsigned> WholeNumberWithin(double value) {
+    // 2^bits, exactly representable; every double below it truncates into range.
+    constexpr double kBeyond = 2.0 * static_cast<double>(std::numeric_limits<Unsigned>::max() / 2 + 1);
+    if (!(value >= 0.0) || !(value < kBeyond)) return std::nullopt;
+    return static_cast<Unsigned>(value);
 }
 
 bool GetMetadataEntry(const Metadata& metadata, const char* key, std::string& out) {
@@ -44,7 +45,9 @@ template <class Unsigned>
 bool GetMetadataEntry(const Metadata& metadata, const char* key, Unsigned& out) {
     const JsonValue* entry = Entry(metadata, key);
     if (!entry) return false;
-    if (entry->GetType() == JsonValue::kNumber) out = WholeNumberWithin<Unsigned>(entry->GetNumber());
+    if (entry->GetType() == JsonValue::kNumber) {
+        if (auto number = WholeNumberWithin<Unsigned>(entry->GetNumber())) out = *number;
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ bool GetMimeType(const MetadataPtr& metadata, std::string& type);  // false with
 bool GetCreationDate(const Metadata& metadata, std::string& date);
 bool GetModificationDate(const Metadata& metadata, std::string& date);
 bool GetAspectRatio(const Metadata& metadata, double& ratio);
-// Numbers are cut to whole numbers and held within the output's range.
+// Numbers are cut to whole numbers; a negative one, one past the output's range or not a number leaves
+// the output unchanged, as an entry of another kind does.
 bool GetWidth(const Metadata& metadata, std::uint32_t& width);
 bool GetHeight(const Metadata& metadata, std::uint32_t& height);
 bool GetSize(const Metadata& metadata, std::uint64_t& size);

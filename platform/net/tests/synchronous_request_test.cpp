@@ -214,6 +214,72 @@ TEST(SynchronousRequest, TimesOutOnASilentServer) {
     EXPECT_LT(outcome.seconds, 3);
 }
 
+TEST(SynchronousRequest, AStatedLengthGivesWayToTheBodysOwn) {
+    LoopbackServer server;
+    server.setHandler([](const test_http::RecordedRequest&) { return Answer::text(200, "ok"); });
+    struct Case {
+        const char* method;
+        std::string body;
+        std::optional<std::string> stated;
+        std::optional<std::string> sent;
+    };
+    const Case cases[] = {
+        {"GET", "", "5", "0"},
+        {"GET", "", std::nullopt, std::nullopt},
+        {"PUT", "", "12", "0"},
+        {"PUT", "abc", "99", "3"},
+        {"DELETE", "", "7", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.stated.value_or("unstated"));
+        auto req = request(server.url("/x"));
+        req.setHTTPMethod(c.method);
+        if (!c.body.empty()) req.setHTTPBody(ns::Data(c.body.begin(), c.body.end()));
+        if (c.stated) req.setValueForHTTPHeaderField(*c.stated, "content-length");
+        auto outcome = sendOnWorker(req);
+        ASSERT_TRUE(outcome.data);
+        const auto seen = server.requests().back();
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.header("Content-Length"), c.sent);
+        EXPECT_EQ(seen.body, c.body);
+    }
+}
+
+TEST(SynchronousRequest, HandsTheResponseAndThenEachPieceToTheCaller) {
+    LoopbackServer server;
+    Answer pieces = Answer::text(201, "");
+    pieces.bodyPieces = {"abc", "def", "ghi"};
+    pieces.headers = {{"X-Thing", "one"}};
+    server.route("/pieces", pieces);
+
+    std::vector<std::string> events;
+    net::SynchronousRequestOptions options;
+    options.didReceiveResponse = [&](const net::HTTPURLResponsePtr& response) {
+        events.push_back("response " + std::to_string(response->statusCode()) + " " +
+                         response->valueForHTTPHeaderField("x-thing").value_or(""));
+    };
+    std::string streamed;
+    options.receiveBodyPiece = [&](const std::uint8_t* bytes, std::size_t length) {
+        events.push_back("piece");
+        streamed.append(reinterpret_cast<const char*>(bytes), length);
+        return true;
+    };
+    auto outcome = sendOnWorker(request(server.url("/pieces")), options);
+    ASSERT_TRUE(outcome.data);
+    EXPECT_TRUE(outcome.data->empty());  // the caller has it all
+    EXPECT_EQ(streamed, "abcdefghi");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front(), "response 201 one");
+    EXPECT_TRUE(std::all_of(events.begin() + 1, events.end(), [](const std::string& e) { return e == "piece"; }));
+
+    // A caller that cannot take a piece stops the load.
+    options.receiveBodyPiece = [](const std::uint8_t*, std::size_t) { return false; };
+    outcome = sendOnWorker(request(server.url("/pieces")), options);
+    EXPECT_FALSE(outcome.data);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code(), net::NSURLErrorCannotWriteToFile);
+}
+
 }  // namespace
 
 namespace {

@@ -77,13 +77,13 @@ std::map<std::string, std::string> queryOf(const std::string& target) {
     return query;
 }
 
-test_http::Answer json(int status, const ns::Value& value, test_http::HeaderFields headers = {}) {
+test_http::Answer jsonAnswer(int status, const ns::Value& value, test_http::HeaderFields headers = {}) {
     headers.emplace_back("Content-Type", "application/json");
     return test_http::Answer::text(status, ns::dataFromJson(value).value_or("null"), std::move(headers));
 }
 
 test_http::Answer error(int status, const std::string& message) {
-    return json(status, ns::Dictionary{{"error", message}});
+    return jsonAnswer(status, ns::Dictionary{{"error", message}});
 }
 
 }  // namespace
@@ -255,10 +255,10 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         auto root = ns::jsonFromData(rootList)->arrayValue().at(0);
         root.mutableDictionary()["gsdata"] = "/api/sync/directories/" + gsdataId_;
         auto gsdata = ns::jsonFromData(listing(gsdataId_, true))->arrayValue().at(0);
-        return json(200, ns::Array{root, gsdata});
+        return jsonAnswer(200, ns::Array{root, gsdata});
     }
     if (path == "/api/profile/quota") {
-        return json(200, ns::Dictionary{{"storage_remaining", "1.5"}, {"storage_quota", 2}});
+        return jsonAnswer(200, ns::Dictionary{{"storage_remaining", "1.5"}, {"storage_quota", 2}});
     }
     bool files = path.starts_with("/api/sync/files");
     bool folders = path.starts_with("/api/sync/directories");
@@ -291,7 +291,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
     Node& node = *found->second;
 
     if (request.method == "GET") {
-        if (folders) return json(200, *ns::jsonFromData(listing(node.id, query["recursive"] == "true")));
+        if (folders) return jsonAnswer(200, *ns::jsonFromData(listing(node.id, query["recursive"] == "true")));
         return test_http::Answer::text(200, node.content, tid);
     }
     if (request.method == "DELETE") {

@@ -38,7 +38,7 @@ TEST(NimboMetadataTest, TextAccessorsAnswerForAnyEntryButReadOnlyStrings) {
     EXPECT_EQ(type, "image/png");
 }
 
-TEST(NimboMetadataTest, NumbersAreCutToWholeNumbersWithinTheOutputsRange) {
+TEST(NimboMetadataTest, NumbersAreCutToWholeNumbersAndOnesNoOutputHoldsAreLeftAlone) {
     struct Case {
         JsonValue width;
         bool present;
@@ -51,13 +51,21 @@ TEST(NimboMetadataTest, NumbersAreCutToWholeNumbersWithinTheOutputsRange) {
         {JsonValue(), false, kInitial},
         {JsonValue(true), true, kInitial},
         {JsonValue(0.0), true, 0},
-        // Out of range in a hostile reply: held within the range rather than converted blindly.
-        {JsonValue(-5.0), true, 0},
-        {JsonValue(1e20), true, std::numeric_limits<std::uint32_t>::max()},
-        {JsonValue(4294967295.0), true, std::numeric_limits<std::uint32_t>::max()},
-        {JsonValue(4294967294.9), true, 4294967294u},
+        {JsonValue(-0.0), true, 0},
+        {JsonValue(0.9), true, 0},
+        {JsonValue(4294967295.0), true, 4294967295u},
+        {JsonValue(4294967295.9), true, 4294967295u},
+        // Numbers no unsigned 32-bit value stands for, from a hostile or broken reply: as a wrong kind.
+        {JsonValue(-5.0), true, kInitial},
+        {JsonValue(-0.5), true, kInitial},
+        {JsonValue(4294967296.0), true, kInitial},
+        {JsonValue(1e30), true, kInitial},
+        {JsonValue(std::numeric_limits<double>::quiet_NaN()), true, kInitial},
+        {JsonValue(std::numeric_limits<double>::infinity()), true, kInitial},
+        {JsonValue(-std::numeric_limits<double>::infinity()), true, kInitial},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.present && c.width.GetType() == JsonValue::kNumber ? std::to_string(c.width.GetNumber()) : "other");
         Metadata metadata;
         if (c.present) {
             metadata["width"] = c.width;
@@ -71,13 +79,19 @@ TEST(NimboMetadataTest, NumbersAreCutToWholeNumbersWithinTheOutputsRange) {
         EXPECT_EQ(height, c.expected);
     }
 
-    std::uint64_t size = 1;
-    EXPECT_TRUE(GetSize(Metadata{{"size", JsonValue(9007199254740992.0)}}, size));
-    EXPECT_EQ(size, 9007199254740992u);
-    EXPECT_TRUE(GetSize(Metadata{{"size", JsonValue(1e30)}}, size));
-    EXPECT_EQ(size, std::numeric_limits<std::uint64_t>::max());
-    EXPECT_TRUE(GetSize(Metadata{{"size", JsonValue(-1.0)}}, size));
-    EXPECT_EQ(size, 0u);
+    const std::pair<double, std::uint64_t> sizes[] = {
+        {9007199254740992.0, 9007199254740992u},
+        {18446744073709549568.0, 18446744073709549568u},  // the largest double below 2^64
+        {18446744073709551616.0, 1},                      // 2^64 itself
+        {1e30, 1},
+        {-1.0, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 1},
+    };
+    for (const auto& [number, expected] : sizes) {
+        std::uint64_t size = 1;
+        EXPECT_TRUE(GetSize(Metadata{{"size", JsonValue(number)}}, size)) << number;
+        EXPECT_EQ(size, expected) << number;
+    }
 
     double ratio = 2.0;
     EXPECT_FALSE(GetAspectRatio(Metadata{}, ratio));
