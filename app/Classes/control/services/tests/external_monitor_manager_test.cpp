@@ -29,6 +29,8 @@ protected:
         window = host.makeWindow();
         window->makeKeyAndVisible();
         manager = ExternalMonitorManager::instance();
+        // A whole-application test before this one may have left its drawing screen as the manager's client.
+        manager->setCurrentClient({});
     }
     void TearDown() override {
         manager.reset();
