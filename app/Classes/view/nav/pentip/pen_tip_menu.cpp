@@ -34,6 +34,18 @@ void setScale(const std::vector<ui::ViewPtr>& views, const cg::AffineTransform& 
     for (const auto& v : views) v->setTransform(t);
 }
 
+// The views an animation's completion works on, held weakly: each view's layer holds the running
+// animation, so holding the views from its completion would keep both for good when it never ends (the
+// screen torn down mid-animation).
+using WeakViews = std::vector<std::weak_ptr<ui::View>>;
+WeakViews weakly(const std::vector<ui::ViewPtr>& views) { return WeakViews(views.begin(), views.end()); }
+std::vector<ui::ViewPtr> strongly(const WeakViews& views) {
+    std::vector<ui::ViewPtr> alive;
+    for (const auto& v : views)
+        if (auto view = v.lock()) alive.push_back(view);
+    return alive;
+}
+
 }  // namespace
 
 std::shared_ptr<PenTipMenu> PenTipMenu::createPenTipMenu(const cg::Rect& frame) {
@@ -331,9 +343,10 @@ void PenTipMenu::show() {
     std::weak_ptr<PenTipMenu> weak = self();
     ui::View::animateWithDuration(
         0.07, 0, ui::ViewAnimationOptionCurveLinear, [springing] { setScale(springing, overshootScale()); },
-        [weak, springing, generation](bool) {
+        [weak, springingViews = weakly(springing), generation](bool) {
             auto m = weak.lock();
             if (!m || m->animationGeneration_ != generation) return;
+            const auto springing = strongly(springingViews);
             ui::View::animateWithDuration(
                 0.03, 0, ui::ViewAnimationOptionCurveEaseOut, [springing] { setScale(springing, fullScale()); },
                 [weak, generation](bool) {
@@ -357,9 +370,10 @@ void PenTipMenu::hide() {
     std::weak_ptr<PenTipMenu> weak = self();
     ui::View::animateWithDuration(
         0.03, 0, ui::ViewAnimationOptionCurveEaseIn, [visible] { setScale(visible, overshootScale()); },
-        [weak, all, generation](bool) {
+        [weak, allViews = weakly(all), generation](bool) {
             auto m = weak.lock();
             if (!m || m->animationGeneration_ != generation) return;
+            const auto all = strongly(allViews);
             ui::View::animateWithDuration(
                 0.07, 0, ui::ViewAnimationOptionCurveLinear, [all] { setScale(all, collapsedScale()); },
                 [weak, generation](bool) {
@@ -387,15 +401,16 @@ void PenTipMenu::handOver(const std::vector<ui::ViewPtr>& leaving, std::function
     std::weak_ptr<PenTipMenu> weak = self();
     ui::View::animateWithDuration(
         0.03, 0, ui::ViewAnimationOptionCurveEaseIn, [leaving] { setScale(leaving, overshootScale()); },
-        [weak, leaving, generation, followUp](bool) {
+        [weak, leavingViews = weakly(leaving), generation, followUp](bool) {
             if (!weak.lock()) return;
+            const auto leaving = strongly(leavingViews);
             ui::View::animateWithDuration(
                 0.07, 0, ui::ViewAnimationOptionCurveLinear, [leaving] { setScale(leaving, collapsedScale()); },
-                [weak, leaving, generation, followUp](bool) {
+                [weak, leavingViews, generation, followUp](bool) {
                     auto m = weak.lock();
                     // A closing that began meanwhile owns the elements now.
                     if (!m || m->animationGeneration_ != generation) return;
-                    for (const auto& v : leaving) v->setHidden(true);
+                    for (const auto& v : strongly(leavingViews)) v->setHidden(true);
                     m->runAfterDelay("handOverFollowUp", kFollowUpDelay, [m = m.get(), generation, followUp] {
                         if (m->animationGeneration_ == generation) followUp();
                     });
