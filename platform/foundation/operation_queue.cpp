@@ -1,6 +1,9 @@
 #include "platform/foundation/operation_queue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <new>
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
@@ -237,7 +240,48 @@ std::vector<std::weak_ptr<void>>& liveQueues() {
 
 }  // namespace
 
+std::vector<std::shared_ptr<OperationQueue::State>>& OperationQueue::heldAcrossFork() {
+    static auto* states = new std::vector<std::shared_ptr<State>>;
+    return *states;
+}
+
+// A child made by fork() has only the thread that forked: its queues must not count on workers that
+// are not there, nor on a condition variable whose waiters were left behind in the parent. The queues'
+// locks are taken around the fork so that none is copied half-way through a change.
+void OperationQueue::beforeFork() {
+    liveQueuesMutex().lock();
+    auto& held = heldAcrossFork();
+    for (const auto& weak : liveQueues())
+        if (auto state = std::static_pointer_cast<State>(weak.lock())) held.push_back(state);
+    for (const auto& state : held) state->mutex.lock();
+}
+
+void OperationQueue::afterForkInParent() {
+    auto& held = heldAcrossFork();
+    for (const auto& state : held) state->mutex.unlock();
+    held.clear();
+    liveQueuesMutex().unlock();
+}
+
+void OperationQueue::afterForkInChild() {
+    auto& held = heldAcrossFork();
+    for (const auto& state : held) {
+        // The parent's workers do not exist here; their handles are let go without a join that would
+        // wait for good, and new workers start as work arrives.
+        new std::vector<std::thread>(std::move(state->workers));
+        state->workers.clear();
+        state->idleWorkers = 0;
+        state->liveWorkers = 0;
+        new (&state->changed) std::condition_variable();
+        state->mutex.unlock();
+    }
+    held.clear();
+    liveQueuesMutex().unlock();
+}
+
 OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {
+    static const int forkHandlers = ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+    (void)forkHandlers;
     {
         std::lock_guard lock(liveQueuesMutex());
         auto& queues = liveQueues();

@@ -137,6 +137,11 @@ public:
 
 private:
     struct State;
+    // Keep the queues usable in a child made by fork(): see the definitions.
+    static void beforeFork();
+    static void afterForkInParent();
+    static void afterForkInChild();
+    static std::vector<std::shared_ptr<State>>& heldAcrossFork();  // the states whose locks a fork holds
     static void work(const std::shared_ptr<State>& state);
     static void runOneOnMainThread(const std::shared_ptr<State>& state);
     // Starts `operation` on the calling thread and takes it off the queue when it has finished; the

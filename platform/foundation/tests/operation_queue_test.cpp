@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -394,6 +398,37 @@ TEST_F(OperationQueueTest, FinishingEveryQueuesWorkWaitsForQueuedAndMainThreadBo
     EXPECT_EQ(done.load(), 11);
     EXPECT_EQ(first->operationCount(), 0u);
     EXPECT_EQ(second->operationCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A child made by fork() has only the thread that forked: a queue whose workers sat idle in the parent
+// starts its own there and runs new work to the end, and the parent's queue goes on as before.
+TEST_F(OperationQueueTest, AForkedChildRunsQueuedWorkOnItsOwnWorkers) {
+    auto queue = ns::OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(2);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 4; ++i) queue->addOperationWithBlock([&] { ++ran; });
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_EQ(ran.load(), 4);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < 3; ++i) queue->addOperationWithBlock([&] { ++ran; });
+        queue->waitUntilAllOperationsAreFinished();
+        ::_exit(ran.load() == 7 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's work did not all run";
+
+    queue->addOperationWithBlock([&] { ++ran; });
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(ran.load(), 5);
 }
 
 }  // namespace

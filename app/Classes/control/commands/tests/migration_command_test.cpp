@@ -240,5 +240,83 @@ TEST_F(MigrationTest, From200SetsTheVersionAfterAFaultButNotAfterACancel) {
     EXPECT_EQ(storageVersion(), 0);
 }
 
+// Both migrations ended by a crash at every file call in turn, with the store on disk as the
+// application keeps it: the next start (its clean-up, then the migration again) always ends with the
+// page packed in its document and the migration recorded as done.
+class MigrationCrashTest : public MigrationTest {
+protected:
+    const std::string storeFolder = ns::paths::dataRoot() + "/store";
+
+    // What a start finds: the store read back from its file, a fresh file system that cleans up its
+    // cache, and the organizer on it.
+    void start() {
+        Model::setInstance(nullptr);
+        model.reset();
+        ns::FileManager::defaultManager()->createDirectoryAtPath(storeFolder, true);
+        ns::ErrorPtr error;
+        storage = ModelStorage::createStorageAtPath(storeFolder, &error);
+        ASSERT_NE(storage->context(), nullptr) << describe(error);
+        model = Model::createWithStorage(storage);
+        Model::setInstance(model);
+        restartAt(modelRoot);
+        organizerSystem = std::make_shared<kpx::testing::HidingFileSystem>(system);
+        organizer = KPXOrganizerModel::createWithFileSystemDocumentType(organizerSystem, type);
+        KPXDocument::setOrganizerModelSource([made = organizer] { return made; });
+        framework->setOrganizerData(KPXOrganizerModel::createWithFileSystemDocumentType(system, type));
+        system->cleanUpCache();
+        drain();
+    }
+    void wipe() {
+        Model::setInstance(nullptr);
+        model.reset();
+        storage.reset();
+        KPXFileSystem::operationQueue()->waitUntilAllOperationsAreFinished();
+        drain();
+        ns::FileManager::defaultManager()->removeItemAtPath(storeFolder);
+        ns::FileManager::defaultManager()->removeItemAtPath(modelRoot);
+        start();
+    }
+    static void migrate(const std::shared_ptr<RecordingResponder>& responder) {
+        if (auto progress = MigrationCommand::startMigration())
+            MigrationCommand::performMigrationResponderAsync(progress, responder, false);
+    }
+    // As starts do: one migration each (a 1.x store goes through the 2.0.0 one after it) until none is due.
+    static void migrateUntilDone(const std::shared_ptr<RecordingResponder>& responder) {
+        for (int start = 0; start < 3 && MigrationCommand::startMigration(); ++start) migrate(responder);
+    }
+    // The next start after call `n`: the migration runs again and must finish what the crash cut short.
+    void finishAfter(std::size_t n, const std::string& path) {
+        SCOPED_TRACE("crash at call " + std::to_string(n));
+        start();
+        responder->faults.clear();
+        migrateUntilDone(responder);
+        EXPECT_TRUE(responder->faults.empty()) << describe(responder->faults.front());
+        EXPECT_EQ(pageRecords(), 0);
+        EXPECT_EQ(packedFiles(path), (std::set<std::string>{"artwork.fxg", "mimetype"}));
+        EXPECT_EQ(MigrationCommand::startMigration(), nullptr) << "the migration is recorded as done";
+    }
+};
+
+TEST_F(MigrationCrashTest, From1x) {
+    dorvo::testing::crashSweep(
+        [&] {
+            wipe();
+            addPage("Garden", 300);
+        },
+        [&] { migrate(responder); }, [&](std::size_t n, bool) { finishAfter(n, "/Garden.dorvo"); });
+}
+
+TEST_F(MigrationCrashTest, From200) {
+    dorvo::testing::crashSweep(
+        [&] {
+            wipe();
+            makeDocumentWith("/Legacy.dorvo", [](const std::string& folder) {
+                package_testing::writeText(folder + "/artwork.xml", kLegacyDrawing);
+            });
+            model->appData()->setDocumentStorageVersion(0);
+        },
+        [&] { migrate(responder); }, [&](std::size_t n, bool) { finishAfter(n, "/Legacy.dorvo"); });
+}
+
 }  // namespace
 }  // namespace page_command_testing
