@@ -43,6 +43,9 @@ public:
     void terminate();
     void synchronize();
     void abort();
+    // Nothing unless started. Without a running job the facade stops being started 2 seconds later; a
+    // running job's end completes the stop.
+    void stop();
 
     // Paths of the sync root.
     std::string rootSyncDirectory();

@@ -25,15 +25,23 @@ bool KPXSyncCommand::turnSynchronizationOn(bool on) {
 }
 
 namespace {
-void setBandwidthLimits(std::uint32_t limit) {
+std::shared_ptr<KPXFileSystem> organizerFileSystem() {
     auto model = KPXModel::instance();
     auto organizer = model ? model->organizerData() : nullptr;
-    auto files = organizer ? organizer->fileSystem() : nullptr;
+    return organizer ? organizer->fileSystem() : nullptr;
+}
+
+void setBandwidthLimits(std::uint32_t limit) {
+    auto files = organizerFileSystem();
     if (!files) return;
     files->setDownloadBandwidthLimit(limit);
     files->setUploadBandwidthLimit(limit);
 }
 }  // namespace
+
+void KPXSyncCommand::wifiSynchronizationOnly(bool wifiOnly) {
+    if (auto files = organizerFileSystem()) files->setIsWifiOnly(wifiOnly);
+}
 
 void KPXSyncCommand::beginPerformanceCritical() {
     auto limit = ns::UserDefaults::standard()->integerForKey("prefSyncBandwidthLimit");

@@ -13,6 +13,9 @@ public:
     static void disableFirstSaveWorkflow();
     // Answers YES whatever is asked; the file system's switch is not touched.
     static bool turnSynchronizationOn(bool on);
+    // Synchronise over Wi-Fi only (YES) or over mobile networks as well: the organizer's file system gets
+    // the choice. Nothing happens without a file system.
+    static void wifiSynchronizationOnly(bool wifiOnly);
 
     // While a screen needs the machine's whole attention (the drawing screen is up), the organizer's file
     // system keeps its transfers to the user-defaults integer "prefSyncBandwidthLimit" (100 when it is 0 or

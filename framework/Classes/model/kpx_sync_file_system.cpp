@@ -86,7 +86,7 @@ void KPXSyncFileSystem::initializeAt(const std::string& root, const std::string&
     });
     setPercentSynchronized(0.0);
     setIsWifiOnly(true);
-    // The engine-event observers join here once the event handling lands.
+    addObservers();
 }
 
 ns::ErrorPtr KPXSyncFileSystem::setupErrorFor(const std::string& root, const ns::ErrorPtr& cause) {
@@ -122,14 +122,10 @@ void KPXSyncFileSystem::saveState() { registry()->saveState(); }
 void KPXSyncFileSystem::resumeState() { registry()->resumeState(); }
 
 void KPXSyncFileSystem::terminate() {
-    ns::NotificationCenter::defaultCenter()->removeObserver(self());
+    removeObservers();
     tellEngine([](tse::TSESyncEngine& engine) { engine.terminate(); });
     std::lock_guard lock(registryMutex_);
     registry_ = KPXSyncFileRegistry::registry();
-}
-
-void KPXSyncFileSystem::checkConnectivity() {
-    // The connectivity check arrives with the engine-event handling.
 }
 
 void KPXSyncFileSystem::setCredentialsAccessTokenServerEndpoint(const std::optional<std::string>& userId,

@@ -7,13 +7,20 @@
 //
 // The synchronisation switch has no effect here: setSynchronizingOn does nothing and isSynchronizingOn
 // stays NO.
+//
+// It listens to the sync engine's notifications from the end of initializeAt until terminate. Whatever
+// thread posts one, its handling runs on the main thread while the poster waits, so status properties and
+// file flags change there only, in posting order.
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/Classes/model/kpx_file_system.h"
+#include "platform/foundation/error.h"
+#include "platform/foundation/observer_token.h"
 #include "platform/foundation/value.h"
 
 namespace tse {
@@ -48,8 +55,10 @@ public:
                                                  const std::shared_ptr<KPXAccountToken>& accessToken,
                                                  const std::optional<std::string>& serverEndpoint) override;
 
-    bool isSynchronizingOn() const override { return false; }
+    bool isSynchronizingOn() const override { return synchronizingOn_; }
     void setSynchronizingOn(bool on) override;
+    // The switch is never on in the application; tests reach what it guards through this.
+    void setSynchronizingOnForTesting(bool on) { synchronizingOn_ = on; }
     bool isWifiOnly() const override { return isWifiOnly_; }
     void setIsWifiOnly(bool wifiOnly) override;
     std::uint32_t downloadBandwidthLimit() const override { return downloadBandwidthLimit_; }
@@ -88,6 +97,22 @@ public:
     static void didDeleteSyncFile(const SyncFilePtr& file);
     static void didMoveSyncFile(const SyncFilePtr& oldFile, const SyncFilePtr& newFile, bool invalCache);
 
+    // Engine errors and sync-run outcomes (main thread).
+    void processError(const ns::ErrorPtr& error);
+    // Clears the kept error states; a state already clear is not announced again.
+    void clearErrors();
+    // Works out isSynchronized of every live file and of the whole tree at the end of a run.
+    void checkAllSynchronized();
+    // After a renewal of the token: asks for the token once more.
+    void recheckConnectivity();
+    void checkConnectivity(bool recheck);
+    bool didTokenExpire() const { return didTokenExpire_; }
+    bool didErrorHappenDuringSync() const { return didErrorHappenDuringSync_; }
+    bool allFilesSynchronized() const { return allFilesSynchronized_; }
+    // Writes the "KPXSync: " lines of the engine events to the system log; off unless a developer sets it.
+    bool logging() const { return logging_; }
+    void setLogging(bool logging) { logging_ = logging; }
+
     std::shared_ptr<KPXSyncFileRegistry> registry() const;
     const std::string& syncRootPath() const { return syncRootPath_; }
     // Why the folders could not be set up at initialisation, naming the folder and the cause; nil when
@@ -100,6 +125,28 @@ public:
     const std::shared_ptr<KPXAccountToken>& accountToken() const { return accountToken_; }
 
 private:
+    struct EngineObservation;
+    static const EngineObservation kEngineObservations[];
+    void addObservers();
+    void removeObservers();
+
+    // Main-thread handlers of the engine's notifications, each given the notification's object.
+    void handleEngineStopped(const ns::ObjectPtr&);
+    void handleSyncStarted(const ns::ObjectPtr&);
+    void handleSyncProgress(const ns::ObjectPtr& event);
+    void handleSyncCompleted(const ns::ObjectPtr&);
+    void handleSyncAborted(const ns::ObjectPtr&);
+    void handleSyncError(const ns::ObjectPtr& event);
+    void handleSyncFileError(const ns::ObjectPtr& event);
+    void handleSyncFileStarted(const ns::ObjectPtr& file);
+    void handleSyncFileProgress(const ns::ObjectPtr& event);
+    void handleSyncFileCompleted(const ns::ObjectPtr& event);
+    void handleSyncFileCreated(const ns::ObjectPtr& event);
+    void handleSyncFileUpdated(const ns::ObjectPtr& event);
+    void handleSyncFileDeleted(const ns::ObjectPtr& event);
+    void handleSyncFileMoveCompleted(const ns::ObjectPtr& event);
+    void handleSyncFileConflictCompleted(const ns::ObjectPtr& event);
+
     // Runs an engine setter; an engine that is not initialised refuses it, which must not end the process.
     template <class Call>
     void tellEngine(Call&& call);
@@ -122,4 +169,12 @@ private:
     std::uint32_t downloadBandwidthLimit_ = 0;
     std::uint32_t uploadBandwidthLimit_ = 0;
     std::int32_t synchronizationErrorCode_ = 0;
+
+    // Engine-event state; main thread only.
+    std::vector<ns::ObserverToken> engineObservers_;
+    bool synchronizingOn_ = false;
+    bool didErrorHappenDuringSync_ = false;
+    bool allFilesSynchronized_ = false;
+    bool didTokenExpire_ = false;
+    bool logging_ = false;
 };

@@ -6,6 +6,7 @@
 #include "framework/Classes/model/kpx_file_system.h"
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/kpx_organizer_model.h"
+#include "framework/Classes/model/tests/kpx_sync_fixture.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace {
@@ -55,3 +56,64 @@ TEST(KPXSyncCommandPerformanceTest, LimitsFollowTheSettingAndAreLiftedAtTheEnd) 
     KPXSyncCommand::endPerformanceCritical();
     ns::UserDefaults::resetStandardUserDefaults();
 }
+
+// The command on the organizer's real file system.
+namespace kpx::testing {
+namespace {
+
+class KPXSyncCommandOnSyncFileSystemTest : public SyncFileSystemTest {
+protected:
+    void SetUp() override {
+        SyncFileSystemTest::SetUp();
+        ns::UserDefaults::resetStandardUserDefaults();
+        auto organizer = std::make_shared<KPXOrganizerModel>();
+        organizer->setFileSystem(system);
+        auto model = std::make_shared<KPXModel>();
+        model->setOrganizerData(organizer);
+        KPXModel::setInstance(model);
+    }
+    void TearDown() override {
+        KPXModel::setInstance(nullptr);
+        ns::UserDefaults::resetStandardUserDefaults();
+        SyncFileSystemTest::TearDown();
+    }
+};
+
+TEST_F(KPXSyncCommandOnSyncFileSystemTest, LimitsReachTheEngine) {
+    KPXSyncCommand::beginPerformanceCritical();
+    EXPECT_EQ(engine->downloadBandwidthLimit(), 100u);
+    EXPECT_EQ(engine->uploadBandwidthLimit(), 100u);
+    ns::UserDefaults::standard()->setInteger(40, "prefSyncBandwidthLimit");
+    KPXSyncCommand::beginPerformanceCritical();
+    EXPECT_EQ(system->downloadBandwidthLimit(), 40u);
+    EXPECT_EQ(engine->downloadBandwidthLimit(), 40u);
+    EXPECT_EQ(engine->uploadBandwidthLimit(), 40u);
+    KPXSyncCommand::endPerformanceCritical();
+    EXPECT_EQ(engine->downloadBandwidthLimit(), 0u);
+    EXPECT_EQ(engine->uploadBandwidthLimit(), 0u);
+}
+
+TEST_F(KPXSyncCommandOnSyncFileSystemTest, SwitchRequestsAnswerYesAndChangeNothing) {
+    for (const bool on : {false, true}) {
+        EXPECT_TRUE(KPXSyncCommand::turnSynchronizationOn(on));
+        EXPECT_FALSE(system->isSynchronizingOn());
+    }
+}
+
+TEST_F(KPXSyncCommandOnSyncFileSystemTest, WifiOnlySetsTheEnginesMinimumNetwork) {
+    struct Case {
+        bool wifiOnly;
+        int minimum;
+    } cases[] = {{false, 2}, {true, 1}, {false, 2}, {true, 1}};
+    for (const auto& c : cases) {
+        KPXSyncCommand::wifiSynchronizationOnly(c.wifiOnly);
+        EXPECT_EQ(system->isWifiOnly(), c.wifiOnly);
+        EXPECT_EQ(engine->minimumNetworkStateForSynchronizing(), c.minimum);
+    }
+    KPXModel::setInstance(nullptr);
+    KPXSyncCommand::wifiSynchronizationOnly(false);  // without a model nothing happens
+    EXPECT_TRUE(system->isWifiOnly());
+}
+
+}  // namespace
+}  // namespace kpx::testing
