@@ -58,6 +58,10 @@ JourneyDriver::JourneyDriver(host::DesktopHost& host, std::filesystem::path pict
     std::filesystem::create_directories(keepsakesDir_, ignored);
 }
 
+void JourneyDriver::noteRunning() {
+    runningAt_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 void JourneyDriver::frame() {
     ns::RunLoop::main().advance(kFrame);
     host_.frame();
@@ -124,7 +128,9 @@ void JourneyDriver::penStroke(const std::vector<PenSample>& samples, int barrelB
         sendFrame();
     }
     host_.sendTabletForTesting(w, host::MouseAction::Release, samples.back().at, 0, barrelButtons);
+    const auto released = std::chrono::steady_clock::now();
     settleAfter(step, settle);
+    lastPenUpSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count();
 }
 
 void JourneyDriver::wheel(cg::Point p, cg::Point angleDelta, unsigned modifiers, const std::string& step) {

@@ -43,6 +43,13 @@ public:
     void mouseHold(cg::Point p, double seconds, const std::string& step = "hold");
     void penStroke(const std::vector<PenSample>& samples, int barrelButtons = 0, const std::string& step = "pen",
                    bool settle = true);
+    // Real time from the last pen stroke's release to the end of the frame after it (without `settle`)
+    // or to the application's rest (with it): how long a person waits for the finished stroke.
+    double lastPenUpSeconds() const { return lastPenUpSeconds_; }
+    // The wall-clock time (seconds since the epoch) at which the application first ran its event loop
+    // with its window shown, noted by the runner before anything else happens.
+    void noteRunning();
+    double runningAt() const { return runningAt_; }
     // Notches of a mouse wheel (120 a notch; positive y is away from the user); `modifiers` are the
     // keyboard's (kControl, kShift).
     void wheel(cg::Point p, cg::Point angleDelta, unsigned modifiers = 0, const std::string& step = "wheel");
@@ -100,6 +107,8 @@ private:
     int pictureNumber_ = 0;
     int failures_ = 0;
     std::string lastStep_;
+    double lastPenUpSeconds_ = 0;
+    double runningAt_ = 0;
 };
 
 }  // namespace journeys

@@ -175,6 +175,7 @@ int runScriptedAppIfAsked(int argc, char** argv) {
         driver = std::make_unique<JourneyDriver>(host, pictures ? pictures : "journey-pictures",
                                                  keepsakes ? keepsakes : "journey-keepsakes");
         host.whenRunningForTesting([&] {
+            driver->noteRunning();
             driver->waitForIdle();
             driver->picture("launched");
             it->second(*driver);
