@@ -1,6 +1,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/selector_check.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -77,7 +78,19 @@ RunLoop::RunLoop() : clock_(SystemClock::shared()) {}
 
 RunLoop& RunLoop::main() {
     // Never destroyed: timers and calls may still be pending when the process exits.
-    static RunLoop* loop = new RunLoop;
+    static RunLoop* loop = [] {
+        auto* made = new RunLoop;
+        // A child made by fork() has only the forking thread. A worker waking the loop at that moment
+        // must not leave the child a lock held for good, nor a condition variable half-way through
+        // its notification: the lock is taken around the fork, and the child starts a fresh condition.
+        ::pthread_atfork([] { RunLoop::main().mutex_.lock(); }, [] { RunLoop::main().mutex_.unlock(); },
+                         [] {
+                             RunLoop& child = RunLoop::main();
+                             new (&child.wakeCondition_) std::condition_variable();
+                             child.mutex_.unlock();
+                         });
+        return made;
+    }();
     return *loop;
 }
 

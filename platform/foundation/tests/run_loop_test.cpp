@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 
@@ -262,6 +267,50 @@ TEST_F(RunLoopTest, ASelectorTheTargetDoesNotAnswerIsRefusedWhenScheduled) {
     loop.performAfterDelay(target, "with:", ns::Variant("x"), 1);
     loop.advance(2);
     EXPECT_EQ(log, (std::vector<std::string>{"t.tick", "t.with:(x)"})) << "nothing of the refused ones is queued";
+}
+
+}  // namespace
+
+namespace {
+
+// Other threads wake the loop all the while the main thread forks: every child must still be able to
+// post a call and wait for it on its loop, which needs the loop's lock and condition free of threads
+// the child does not have.
+TEST_F(RunLoopTest, AForkedChildUsesTheLoopWhileOtherThreadsWakeIt) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> wakers;
+    for (int i = 0; i < 3; ++i)
+        wakers.emplace_back([&] {
+            while (!stop) loop.wakeUp();
+        });
+    int hung = 0, failed = 0;
+    for (int round = 0; round < 100 && hung == 0; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ran = false;
+            loop.post([&] { ran = true; });
+            loop.runUntil([&] { return ran; });
+            ::_exit(ran ? 0 : 1);
+        }
+        // A child stuck on a lock never ends: the bound only tells that apart from a slow machine.
+        int status = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ++hung;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!hung && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
+    }
+    stop = true;
+    for (auto& waker : wakers) waker.join();
+    EXPECT_EQ(hung, 0) << "a child waited for good on the loop";
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "framework/Classes/model/kpx_color_capture_state.h"
 #include "framework/Classes/model/kpx_command_error.h"
 #include "framework/Classes/model/kpx_model.h"
+#include "framework/Classes/model/kpx_model_task.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "framework/Classes/model/kpx_model_task_steps.h"
 #include "framework/Classes/model/tests/kpx_main_loop_until.h"
@@ -70,6 +72,29 @@ ui::ImagePtr stripes(std::size_t w, std::size_t h) {
     const std::uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
     return picture(w, h, [&](std::size_t x, std::size_t) { return colours[x * 6 / w]; });
 }
+
+// Holds back every extraction queued after it until released, so that a capture is still running for
+// as long as a case needs it to, however fast or slow the machine.
+class ExtractionGate {
+public:
+    ExtractionGate() : queue_(KPXModelTask::operations()), concurrent_(queue_->maxConcurrentOperationCount()) {
+        queue_->setMaxConcurrentOperationCount(1);
+        queue_->addOperationWithBlock([opened = opened_.get_future().share()] { opened.wait(); });
+    }
+    ~ExtractionGate() { release(); }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        opened_.set_value();
+        queue_->setMaxConcurrentOperationCount(concurrent_);
+    }
+
+private:
+    std::shared_ptr<ns::OperationQueue> queue_;
+    int concurrent_;
+    std::promise<void> opened_;
+    bool released_ = false;
+};
 
 class ColorCaptureTest : public testing::Test {
 protected:
@@ -197,11 +222,13 @@ TEST_F(ColorCaptureTest, LargePicturesAreReducedToAboutAMillionPixels) {
 }
 
 TEST_F(ColorCaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
+    ExtractionGate gate;
     const auto first = capture(flat(4, 4, 0xFF0000));
     kpx::testing::runMainLoopUntil([&] { return state() != nullptr; });
     const auto running = state();
     EXPECT_EQ(capture(flat(4, 4, 0x0000FF)), nullptr);
     EXPECT_EQ(KPXModelTaskQueue::mainQueue()->unfinishedCount(), 1);
+    gate.release();
     runUntilFinished(first);
     EXPECT_EQ(state(), running);
     EXPECT_EQ(bytesOf((*state()->colors())[0]), (std::array<int, 3>{242, 5, 5}));
@@ -237,12 +264,14 @@ TEST_F(ColorCaptureTest, ACancelledCaptureLeavesANewerOneAlone) {
     runUntilExtracted(old);
     KPXCancelCaptureColorThemeCommand::perform();
     // A newer capture starts before the old task has taken its result back.
+    ExtractionGate gate;
     const auto newer = capture(flat(4, 4, 0x00FF00));
     ASSERT_NE(newer, nullptr);
     runUntilFinished(old);
     kpx::testing::runMainLoopUntil([&] { return state() != nullptr; });
     const auto newerState = state();
     EXPECT_EQ(newerState->task(), newer);
+    gate.release();
     runUntilFinished(newer);
     EXPECT_EQ(state(), newerState);
     EXPECT_EQ(state()->colors()->size(), 5u);
