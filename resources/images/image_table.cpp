@@ -104,6 +104,13 @@ std::vector<ImageEntry> makeTable() {
     t.add("kpx_btn_delete_theme_highlighted", 75, 40,
           [](cg::Context& c, cg::Size s) { drawDeleteThemeTarget(c, s, true); });
     t.add("kpx_badge_delete", 24, 24, drawDeleteBadge);
+    // The tabbed picker's tab buttons (pad size; the phone's stretch them) and the palette bar's disclosure.
+    for (const char* tab : {"kpx_btn_rgb", "kpx_btn_hsb", "kpx_btn_themes"})
+        t.addStates(tab, 122, 60, kFourStates, drawColorTabBackground);
+    t.addStates("kpx_btn_disclosure", 40, 40, kFourStates,
+                [](cg::Context& c, cg::Size s, State state) { drawDisclosureChevrons(c, s, state, true); });
+    t.addStates("kpx_btn_collapse", 40, 40, kFourStates,
+                [](cg::Context& c, cg::Size s, State state) { drawDisclosureChevrons(c, s, state, false); });
 
     // Progress bars: 3-point caps (the partial bar has no right cap), and the ten indeterminate frames at the
     // size of a pad tile's bar.
