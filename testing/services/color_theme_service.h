@@ -28,6 +28,7 @@ public:
     ColorThemeService();
 
     test_http::LoopbackServer& server() { return server_; }
+    const test_http::LoopbackServer& server() const { return server_; }
     // "http://127.0.0.1:<port>/api/v2/"
     std::string baseURL() const { return server_.url("/api/v2/"); }
     static constexpr const char* kThemesPath = "/api/v2/themes";
