@@ -69,10 +69,11 @@ void drawDeleteBadge(cg::Context& ctx, cg::Size size) {
 
 void drawColorTabBackground(cg::Context& ctx, cg::Size size, ControlState state) {
     const double w = size.width, h = size.height;
+    if (state == ControlState::Disabled) return;  // the title alone, faded, says so
     const bool selected = state == ControlState::Selected;
-    const bool pressed = state == ControlState::Highlighted;
-    fillPath(ctx, roundedRectPath(cg::Rect(0, 0, w, h), 0),
-             selected ? hexColor(0xE6E6E6) : (pressed ? hexColor(0xEFEFEF) : hexColor(0xF7F7F7)));
+    const cg::Color ground = selected ? hexColor(0xE6E6E6)
+                             : state == ControlState::Highlighted ? hexColor(0xC8C8C8) : hexColor(0xF7F7F7);
+    fillPath(ctx, roundedRectPath(cg::Rect(0, 0, w, h), 0), ground);
     // Hairlines between neighbouring tabs and above the row.
     strokePolyline(ctx, {{0, 0.5}, {w, 0.5}}, 1, hexColor(0x000000, 0.1));
     strokePolyline(ctx, {{w - 0.5, 0}, {w - 0.5, h}}, 1, hexColor(0x000000, 0.08));
@@ -81,8 +82,10 @@ void drawColorTabBackground(cg::Context& ctx, cg::Size size, ControlState state)
 
 void drawDisclosureChevrons(cg::Context& ctx, cg::Size size, ControlState state, bool pointsRight) {
     const double w = size.width, h = size.height;
-    const double alpha = state == ControlState::Disabled ? 0.35 : (state == ControlState::Highlighted ? 0.55 : 0.8);
-    const cg::Color color = hexColor(0x454545, alpha);
+    if (state == ControlState::Highlighted)
+        fillPath(ctx, roundedRectPath(cg::Rect(0, 0, w, h).insetBy(2, 2), 6), hexColor(0xD0D0D0));
+    const cg::Color color = state == ControlState::Selected ? hexColor(palette::kAccent)
+                            : state == ControlState::Disabled ? hexColor(0x454545, 0.25) : hexColor(0x454545);
     const double arm = std::min(w, h) * 0.16, gap = arm * 0.9, cx = w / 2, cy = h / 2;
     const double dir = pointsRight ? 1 : -1;
     for (int i = 0; i < 2; ++i) {

@@ -94,7 +94,7 @@ std::vector<ImageEntry> makeTable() {
     t.add("ic_openin", 60, 60, [](cg::Context& c, cg::Size s) { drawOpenInIcon(c, s, false); });
 
     // Buttons whose state images are found by prefix.
-    t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButton);
+    t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButtonOnPanel);
 
     // The colour picker: the channel sliders' marker, the theme tab's capture button and delete target, and
     // the badge of a theme dragged over the target.
