@@ -18,6 +18,7 @@
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
+#include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
 #include "framework/Classes/uikit/kpx_drag_manager.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
@@ -65,6 +66,7 @@ void BrelkAppDelegate::initializeApplication() {
     SketchEditingCopyPasteMode::install();
     SketchEditingEyedropperMode::install();
     NavMainView::installInDrawingScreen();
+    KPXColorPickerView::setFactory(&KPXColorPickerView::newColorPickerView);
     NavSketchHeaderView::installInDrawingScreen();
     installPenTipMenu();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();

@@ -1,5 +1,7 @@
 #include "resources/images/color_picker_images.h"
 
+#include <algorithm>
+
 #include "resources/images/paint.h"
 
 namespace resources {
@@ -63,6 +65,33 @@ void drawDeleteBadge(cg::Context& ctx, cg::Size size) {
     const double k = size.width * 0.3;
     strokePolyline(ctx, {{k, k}, {size.width - k, size.height - k}}, 2, hexColor(0xFFFFFF));
     strokePolyline(ctx, {{size.width - k, k}, {k, size.height - k}}, 2, hexColor(0xFFFFFF));
+}
+
+void drawColorTabBackground(cg::Context& ctx, cg::Size size, ControlState state) {
+    const double w = size.width, h = size.height;
+    if (state == ControlState::Disabled) return;  // the title alone, faded, says so
+    const bool selected = state == ControlState::Selected;
+    const cg::Color ground = selected ? hexColor(0xE6E6E6)
+                             : state == ControlState::Highlighted ? hexColor(0xC8C8C8) : hexColor(0xF7F7F7);
+    fillPath(ctx, roundedRectPath(cg::Rect(0, 0, w, h), 0), ground);
+    // Hairlines between neighbouring tabs and above the row.
+    strokePolyline(ctx, {{0, 0.5}, {w, 0.5}}, 1, hexColor(0x000000, 0.1));
+    strokePolyline(ctx, {{w - 0.5, 0}, {w - 0.5, h}}, 1, hexColor(0x000000, 0.08));
+    if (selected) fillPath(ctx, roundedRectPath(cg::Rect(0, 0, w, 4), 0), hexColor(palette::kAccent));
+}
+
+void drawDisclosureChevrons(cg::Context& ctx, cg::Size size, ControlState state, bool pointsRight) {
+    const double w = size.width, h = size.height;
+    if (state == ControlState::Highlighted)
+        fillPath(ctx, roundedRectPath(cg::Rect(0, 0, w, h).insetBy(2, 2), 6), hexColor(0xD0D0D0));
+    const cg::Color color = state == ControlState::Selected ? hexColor(palette::kAccent)
+                            : state == ControlState::Disabled ? hexColor(0x454545, 0.25) : hexColor(0x454545);
+    const double arm = std::min(w, h) * 0.16, gap = arm * 0.9, cx = w / 2, cy = h / 2;
+    const double dir = pointsRight ? 1 : -1;
+    for (int i = 0; i < 2; ++i) {
+        const double tip = cx + dir * (arm * 0.5 + (i == 0 ? 0 : -gap));
+        strokePolyline(ctx, {{tip - dir * arm, cy - arm}, {tip, cy}, {tip - dir * arm, cy + arm}}, 2.5, color);
+    }
 }
 
 }  // namespace resources

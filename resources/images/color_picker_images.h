@@ -1,6 +1,7 @@
 #pragma once
 // The colour picker's pictures: the channel sliders' marker, the theme tab's capture button, its delete
-// target (plain and lit while a theme hovers over it) and the badge a dragged theme shows over the target.
+// target (plain and lit while a theme hovers over it), the badge a dragged theme shows over the target, the
+// tab buttons' ground and the palette bar's disclosure chevrons.
 
 #include "platform/graphics/context.h"
 #include "resources/images/control_state.h"
@@ -15,5 +16,9 @@ void drawCaptureButton(cg::Context& ctx, cg::Size size, ControlState state);
 void drawDeleteThemeTarget(cg::Context& ctx, cg::Size size, bool highlighted);
 // A red disc with a white cross.
 void drawDeleteBadge(cg::Context& ctx, cg::Size size);
+// A tab button's ground under its title: flat, a shade darker with an accent rule along the top when selected.
+void drawColorTabBackground(cg::Context& ctx, cg::Size size, ControlState state);
+// A double chevron pointing right (toward a wider picker) or left.
+void drawDisclosureChevrons(cg::Context& ctx, cg::Size size, ControlState state, bool pointsRight);
 
 }  // namespace resources

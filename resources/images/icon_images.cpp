@@ -39,10 +39,11 @@ void drawBackButton(cg::Context& ctx, cg::Size size, ControlState state) {
                    stateColors(state).glyph);
 }
 
-void drawEyedropperButton(cg::Context& ctx, cg::Size size, ControlState state) {
-    drawIconPlate(ctx, size, state);
+namespace {
+
+// The pipette, tip down-left, in `color`.
+void drawEyedropperGlyph(cg::Context& ctx, cg::Size size, const cg::Color& color) {
     const double s = std::min(size.width, size.height);
-    const cg::Color color = stateColors(state).glyph;
     ctx.saveGState();
     ctx.translateCTM(size.width / 2, size.height / 2);
     ctx.rotateCTM(std::numbers::pi / 4);
@@ -53,6 +54,23 @@ void drawEyedropperButton(cg::Context& ctx, cg::Size size, ControlState state) {
                                        {0, s * 0.36}, {-s * 0.04, s * 0.26}});
     strokePath(ctx, tube, std::max(1.5, s * 0.04), color);
     ctx.restoreGState();
+}
+
+}  // namespace
+
+void drawEyedropperButton(cg::Context& ctx, cg::Size size, ControlState state) {
+    drawIconPlate(ctx, size, state);
+    drawEyedropperGlyph(ctx, size, stateColors(state).glyph);
+}
+
+void drawEyedropperButtonOnPanel(cg::Context& ctx, cg::Size size, ControlState state) {
+    if (state == ControlState::Highlighted) {
+        fillPath(ctx, roundedRectPath(cg::Rect(0, 0, size.width, size.height).insetBy(2, 2), 6), hexColor(0xD0D0D0));
+    }
+    const cg::Color glyph = state == ControlState::Selected   ? hexColor(palette::kAccent)
+                            : state == ControlState::Disabled ? hexColor(0x454545, 0.35)
+                                                              : hexColor(0x454545);
+    drawEyedropperGlyph(ctx, size, glyph);
 }
 
 void drawStylusStatus(cg::Context& ctx, cg::Size size, bool connected) {

@@ -17,6 +17,9 @@ void drawNodeArrow(cg::Context& ctx, cg::Size size, ArrowDirection direction);
 void drawBackButton(cg::Context& ctx, cg::Size size, ControlState state);
 // The colour picker's eyedropper tool.
 void drawEyedropperButton(cg::Context& ctx, cg::Size size, ControlState state);
+// The same pipette in dark grey for a white panel (the colour picker's palette bar): a grey ground when
+// pressed, blue when selected.
+void drawEyedropperButtonOnPanel(cg::Context& ctx, cg::Size size, ControlState state);
 
 // The stylus state display: a stylus with signal waves when connected, crossed out when not.
 void drawStylusStatus(cg::Context& ctx, cg::Size size, bool connected);

@@ -94,7 +94,7 @@ std::vector<ImageEntry> makeTable() {
     t.add("ic_openin", 60, 60, [](cg::Context& c, cg::Size s) { drawOpenInIcon(c, s, false); });
 
     // Buttons whose state images are found by prefix.
-    t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButton);
+    t.addStates("kpx_btn_eyedropper", 44, 44, kFourStates, drawEyedropperButtonOnPanel);
 
     // The colour picker: the channel sliders' marker, the theme tab's capture button and delete target, and
     // the badge of a theme dragged over the target.
@@ -104,6 +104,13 @@ std::vector<ImageEntry> makeTable() {
     t.add("kpx_btn_delete_theme_highlighted", 75, 40,
           [](cg::Context& c, cg::Size s) { drawDeleteThemeTarget(c, s, true); });
     t.add("kpx_badge_delete", 24, 24, drawDeleteBadge);
+    // The tabbed picker's tab buttons (pad size; the phone's stretch them) and the palette bar's disclosure.
+    for (const char* tab : {"kpx_btn_rgb", "kpx_btn_hsb", "kpx_btn_themes"})
+        t.addStates(tab, 122, 60, kFourStates, drawColorTabBackground);
+    t.addStates("kpx_btn_disclosure", 40, 40, kFourStates,
+                [](cg::Context& c, cg::Size s, State state) { drawDisclosureChevrons(c, s, state, true); });
+    t.addStates("kpx_btn_collapse", 40, 40, kFourStates,
+                [](cg::Context& c, cg::Size s, State state) { drawDisclosureChevrons(c, s, state, false); });
 
     // Progress bars: 3-point caps (the partial bar has no right cap), and the ten indeterminate frames at the
     // size of a pad tile's bar.

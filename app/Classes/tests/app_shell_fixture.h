@@ -18,8 +18,10 @@
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "framework/Classes/model/tests/kpx_model_test_support.h"
+#include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
 #include "framework/Classes/uikit/kpx_activity_blocker.h"
 #include "framework/Classes/uikit/kpx_alert_view.h"
+#include "framework/Classes/uikit/kpx_drag_manager.h"
 #include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
@@ -50,6 +52,11 @@ protected:
         Model::setInstance(nullptr);
         KPXModel::setInstance(nullptr);
         RecordingTintraSyncEngine::uninstall();
+        // The start-up filled the colour picker slot and gave the drag manager the window (which holds the
+        // whole screen, toolbar and all); a later test in this process starts without either.
+        KPXColorPickerView::setFactory(nullptr);
+        KPXDragManager::instance()->clearDrag();
+        KPXDragManager::instance()->initializeWithWindow(nullptr);
         InitializeApplicationCommand::resetForTesting();
         STYStylusManager::resetInstanceForTesting();
         // The start-up registered the brands; a later test in this process starts without them.
