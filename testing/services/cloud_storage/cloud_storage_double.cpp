@@ -1,6 +1,7 @@
 #include "testing/services/cloud_storage/cloud_storage_double.h"
 
 #include <ctime>
+#include <algorithm>
 #include <functional>
 
 #include "platform/foundation/json.h"
@@ -113,6 +114,56 @@ void CloudStorageDouble::failNext(int count, int status, std::string body) {
     failCount_ = count;
     failStatus_ = status;
     failBody_ = std::move(body);
+}
+
+void CloudStorageDouble::answerNext(std::vector<test_http::Answer> answers) {
+    std::lock_guard lock(mutex_);
+    scripted_ = std::move(answers);
+}
+
+void CloudStorageDouble::setToken(std::string token) {
+    std::lock_guard lock(mutex_);
+    token_ = std::move(token);
+}
+
+std::string CloudStorageDouble::token() const {
+    std::lock_guard lock(mutex_);
+    return token_;
+}
+
+void CloudStorageDouble::setPasswordLogin(std::string user, std::string password, std::string clientSecret) {
+    std::lock_guard lock(mutex_);
+    user_ = std::move(user);
+    password_ = std::move(password);
+    clientSecret_ = std::move(clientSecret);
+}
+
+void CloudStorageDouble::setDeleteStatus(int status) {
+    std::lock_guard lock(mutex_);
+    deleteStatus_ = status;
+}
+
+void CloudStorageDouble::setQuotaBody(std::string body) {
+    std::lock_guard lock(mutex_);
+    quotaBody_ = std::move(body);
+}
+
+test_http::Answer CloudStorageDouble::tokenGrant(const test_http::RecordedRequest& request) {
+    std::map<std::string, std::string> form;
+    std::string_view rest = request.body;
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        auto eq = pair.find('=');
+        std::string value = eq == std::string_view::npos ? "" : std::string(pair.substr(eq + 1));
+        std::ranges::replace(value, '+', ' ');
+        form[decoded(pair.substr(0, eq))] = decoded(value);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    const bool granted = form["grant_type"] == "password" && !user_.empty() && form["username"] == user_ &&
+                         form["password"] == password_ && form["client_secret"] == clientSecret_;
+    if (!granted) return error(400, "invalid_grant");
+    return jsonAnswer(200, ns::Dictionary{{"access_token", token_}, {"token_type", "bearer"}});
 }
 
 void CloudStorageDouble::silenceNext() {
@@ -236,10 +287,16 @@ test_http::Answer CloudStorageDouble::handle(const test_http::RecordedRequest& r
         silent.silent = true;
         return silent;
     }
+    if (request.path() == "/qis/token" && request.method == "POST") return tokenGrant(request);
     if (request.header("Authorization") != "Bearer " + token_) return error(401, "invalid token");
     if (failCount_ > 0 && request.path() != "/api/sync/index") {
         --failCount_;
         return test_http::Answer::text(failStatus_, failBody_);
+    }
+    if (!scripted_.empty() && request.path() != "/api/sync/index") {
+        test_http::Answer next = std::move(scripted_.front());
+        scripted_.erase(scripted_.begin());
+        return next;
     }
     return handleLocked(request);
 }
@@ -258,7 +315,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         return jsonAnswer(200, ns::Array{root, gsdata});
     }
     if (path == "/api/profile/quota") {
-        return jsonAnswer(200, ns::Dictionary{{"storage_remaining", "1.5"}, {"storage_quota", 2}});
+        return test_http::Answer::text(200, quotaBody_, {{"Content-Type", "application/json"}});
     }
     bool files = path.starts_with("/api/sync/files");
     bool folders = path.starts_with("/api/sync/directories");
@@ -297,7 +354,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
     if (request.method == "DELETE") {
         if (node.id == rootId_ || node.id == gsdataId_) return error(403, "cannot delete");
         removeTree(node.id);
-        return test_http::Answer::text(200, "", tid);
+        return test_http::Answer::text(files ? deleteStatus_ : 200, "", tid);
     }
     if (request.method == "PUT" && query.count("old_directory")) {
         if (query["old_directory"] != node.parent) return error(409, "old directory does not match");

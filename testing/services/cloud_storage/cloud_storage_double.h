@@ -12,6 +12,7 @@
 //   PUT    /api/sync/files/<id>?old_directory=[&directory=][&name=]   (no body: a move)
 //   DELETE /api/sync/files/<id>
 //   GET    /api/profile/quota                       {"storage_remaining":"<GiB>","storage_quota":<GiB>}
+//   POST   /qis/token                               the password grant: {"access_token"} or {"error"}
 // Changing answers carry "x-driftcell-tid". Failure modes a test can script: the next requests answered
 // with a status and body, or not answered at all (silent until the double stops). Start it in the test
 // and point the configuration at url().
@@ -47,11 +48,25 @@ public:
     void failNext(int count, int status, std::string body = {});
     // The next request is never answered.
     void silenceNext();
+    // The next requests (other than the index and the token) get these answers in turn: slow, cut or
+    // malformed ones.
+    void answerNext(std::vector<test_http::Answer> answers);
+
+    // The token the service takes from now on; the old one is answered 401.
+    void setToken(std::string token);
+    std::string token() const;
+    // The password grant answers the current token for this login and client secret.
+    void setPasswordLogin(std::string user, std::string password, std::string clientSecret);
+    // File deletions answer this status (200 unless set; 204 is the other success the service gives).
+    void setDeleteStatus(int status);
+    // The quota's answer body.
+    void setQuotaBody(std::string body);
 
 private:
     struct Node;
     test_http::Answer handle(const test_http::RecordedRequest& request);
     test_http::Answer handleLocked(const test_http::RecordedRequest& request);
+    test_http::Answer tokenGrant(const test_http::RecordedRequest& request);
     std::string makeId();
     std::string listing(const std::string& id, bool recursive) const;
     Node* folderAt(const std::string& path, bool create);
@@ -69,6 +84,12 @@ private:
     int failStatus_ = 500;
     std::string failBody_;
     bool silenceNext_ = false;
+    std::vector<test_http::Answer> scripted_;
+    std::string user_;
+    std::string password_;
+    std::string clientSecret_;
+    int deleteStatus_ = 200;
+    std::string quotaBody_ = R"({"storage_remaining":"1.5","storage_quota":2})";
     std::unique_ptr<test_http::LoopbackServer> server_;
 };
 
