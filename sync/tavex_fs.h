@@ -103,7 +103,6 @@ private:
     bool m_bConnected = false;
     synckit::SibSocketProxyHttp socket_;
     std::string accountUrl_;  // "https://host[:port]"
-    bool optionFlag_ = false;
     std::mutex tokenLock_;
     std::string tokenHeader_;  // the password grant's token of this connection
 };

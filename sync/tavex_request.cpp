@@ -38,7 +38,7 @@ bool TavexFS::authorization(std::string* header, bool* fresh, SibTermErr* error)
     if (*fresh) {
         std::string fields = "&username=" + synckit::GsEscapeUrlComponent(account.user) +
                              "&password=" + synckit::GsEscapeUrlComponent(account.password);
-        if (!GetAuthHeader(optionFlag_ || account.loginOption, "password", fields, &tokenHeader_, error)) {
+        if (!GetAuthHeader(account.loginOption, "password", fields, &tokenHeader_, error)) {
             tokenHeader_.clear();
             return false;
         }
