@@ -60,7 +60,8 @@ void TavexFS::Disconnect() {
 }
 
 bool TavexFS::IsInternalPath(const std::string& path) const {
-    std::string_view server(GetServerPath(path));
+    const std::string serverPath = GetServerPath(path);
+    std::string_view server(serverPath);
     while (!server.empty() && server.front() == '/') server.remove_prefix(1);
     return server.substr(0, 8) == "_gsdata_";
 }

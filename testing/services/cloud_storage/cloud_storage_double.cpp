@@ -121,6 +121,12 @@ void CloudStorageDouble::answerNext(std::vector<test_http::Answer> answers) {
     scripted_ = std::move(answers);
 }
 
+void CloudStorageDouble::failNextMatching(std::string targetPart, int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    failPart_ = std::move(targetPart);
+    failPartAnswer_ = test_http::Answer::text(status, std::move(body));
+}
+
 void CloudStorageDouble::setToken(std::string token) {
     std::lock_guard lock(mutex_);
     token_ = std::move(token);
@@ -292,6 +298,10 @@ test_http::Answer CloudStorageDouble::handle(const test_http::RecordedRequest& r
     if (failCount_ > 0 && request.path() != "/api/sync/index") {
         --failCount_;
         return test_http::Answer::text(failStatus_, failBody_);
+    }
+    if (!failPart_.empty() && request.target.find(failPart_) != std::string::npos) {
+        failPart_.clear();
+        return failPartAnswer_;
     }
     if (!scripted_.empty() && request.path() != "/api/sync/index") {
         test_http::Answer next = std::move(scripted_.front());

@@ -52,6 +52,9 @@ public:
     // malformed ones.
     void answerNext(std::vector<test_http::Answer> answers);
 
+    // The next request whose target contains `targetPart` gets this answer instead.
+    void failNextMatching(std::string targetPart, int status, std::string body = {});
+
     // The token the service takes from now on; the old one is answered 401.
     void setToken(std::string token);
     std::string token() const;
@@ -85,6 +88,8 @@ private:
     std::string failBody_;
     bool silenceNext_ = false;
     std::vector<test_http::Answer> scripted_;
+    std::string failPart_;
+    test_http::Answer failPartAnswer_;
     std::string user_;
     std::string password_;
     std::string clientSecret_;
