@@ -17,6 +17,10 @@ bool TavexIsSafeId(const std::string& id) {
     return std::ranges::all_of(id, [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
 }
 
+bool TavexIdForPath(const std::string& path, std::string* id) {
+    return g_TavexFileList.GetIdFromPath(path, id) != 0 && !id->empty();
+}
+
 std::string TavexLastPart(const std::string& text) {
     auto slash = text.rfind('/');
     return slash == std::string::npos ? text : text.substr(slash + 1);

@@ -110,6 +110,8 @@ void TavexTrace(const char* file, int line, const std::string& what);
 // An id of the service may become a request path and a key: letters, digits, "-", "_" and ".", never "." or
 // "..".
 bool TavexIsSafeId(const std::string& id);
+// The cached id of a path, or false when the lookup failed or found nothing.
+bool TavexIdForPath(const std::string& path, std::string* id);
 // The text after the last "/" (an id of the service's resource paths).
 std::string TavexLastPart(const std::string& text);
 

@@ -86,6 +86,9 @@ public:
     // Turns a failed exchange into the adapter's code and text.
     static void CheckError(synckit::SibHttpTxn& txn, synckit::SibTermErr* error);
 
+    // The pause between passes of a dropped upload's probe (500 ms).
+    static void SetProbePauseForTesting(int milliseconds);
+
     bool IsCacheConnected() const { return m_bConnected; }
     // An item of the kit's own state folder "_gsdata_" at the root.
     bool IsInternalPath(const std::string& path) const;
@@ -97,6 +100,10 @@ private:
     bool authorization(std::string* header, bool* fresh, synckit::SibTermErr* error);
     bool MoveObject(bool isFile, const std::string& from, const std::string& to, synckit::SibTermErr* error);
     bool sendMove(bool isFile, const std::string& from, const std::string& to, synckit::SibTermErr* error);
+    bool probeDroppedUpload(const std::string& server, const std::string& parentId, const std::string& ownId,
+                            std::string* newId, synckit::SibTermErr* error);
+    bool isUploadAt(const std::string& entryId, const std::string& name, const std::string& parentId,
+                    synckit::SibTermErr* error);
     void recordTransaction(const synckit::SibHttpTxn& txn, const std::string& itemId);
 
     std::unique_ptr<CsLongPoll> m_poll;

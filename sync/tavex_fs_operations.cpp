@@ -24,15 +24,6 @@ using synckit::SibTermErr;
 using synckit::kSibErrInternal;
 using synckit::kSibErrRefused;
 
-namespace {
-
-// The item's id for a path, or false when the lookup failed or found nothing.
-bool idForPath(const std::string& path, std::string* id) {
-    return g_TavexFileList.GetIdFromPath(path, id) != 0 && !id->empty();
-}
-
-}  // namespace
-
 void TavexFS::recordTransaction(const SibHttpTxn& txn, const std::string& itemId) {
     std::string tid = txn.GetReceivedHeader("x-driftcell-tid").value_or("");
     if (!tid.empty()) g_TavexFileList.AddTransaction(tid, itemId);
@@ -82,7 +73,7 @@ bool TavexFS::ListDir(const std::string& path, std::vector<CFileInfo>* items, Si
     error->clear();
     std::lock_guard lock(g_TavexFileList.Lock());
     std::string id;
-    if (!idForPath(GetServerPath(path), &id)) {
+    if (!TavexIdForPath(GetServerPath(path), &id)) {
         error->set(kTavexErrNotCached, ns::format("Couldn't find ID for directory %s", path));
         return false;
     }
@@ -152,7 +143,7 @@ bool TavexFS::sendMove(bool isFile, const std::string& from, const std::string& 
     std::string id;
     std::string oldParent;
     std::string newParent;
-    if (!idForPath(GetServerPath(from), &id) || !idForPath(fromFolder, &oldParent) || !idForPath(toFolder, &newParent)) {
+    if (!TavexIdForPath(GetServerPath(from), &id) || !TavexIdForPath(fromFolder, &oldParent) || !TavexIdForPath(toFolder, &newParent)) {
         error->set(kSibErrInternal, "error getting item id or old/new parent folder id");
         return false;
     }
@@ -199,7 +190,7 @@ bool TavexFS::sendMove(bool isFile, const std::string& from, const std::string& 
 
 bool TavexFS::DeleteFile(const std::string& path, SibTermErr* error) {
     std::string id;
-    if (!idForPath(GetServerPath(path), &id)) {
+    if (!TavexIdForPath(GetServerPath(path), &id)) {
         error->set(kSibErrInternal, "Error getting file id");
         return false;
     }
@@ -221,7 +212,7 @@ bool TavexFS::DeleteFile(const std::string& path, SibTermErr* error) {
 
 bool TavexFS::DeleteFolder(const std::string& path, SibTermErr* error) {
     std::string id;
-    if (!idForPath(GetServerPath(path), &id)) {
+    if (!TavexIdForPath(GetServerPath(path), &id)) {
         error->set(kSibErrInternal, "error getting id");
         return false;
     }
@@ -236,7 +227,7 @@ bool TavexFS::DeleteFolder(const std::string& path, SibTermErr* error) {
 bool TavexFS::MakeFolder(const std::string& path, SibTermErr* error) {
     const std::string server = GetServerPath(path);
     std::string parentId;
-    if (!idForPath(GsPathFolder(server), &parentId)) {
+    if (!TavexIdForPath(GsPathFolder(server), &parentId)) {
         error->set(kSibErrInternal, "error getting parent id");
         return false;
     }
@@ -271,7 +262,7 @@ bool TavexFS::GetFileModTime(const std::string& path, std::int64_t* modTime, std
     std::lock_guard lock(g_TavexFileList.Lock());
     std::string id;
     const CFileInfoTavexEx* record = nullptr;
-    if (!idForPath(GetServerPath(path), &id) || !(record = g_TavexFileList.Find(id))) {
+    if (!TavexIdForPath(GetServerPath(path), &id) || !(record = g_TavexFileList.Find(id))) {
         error->set(kSibErrInternal, "error getting file id");
         return false;
     }

@@ -127,6 +127,46 @@ void CloudStorageDouble::failNextMatching(std::string targetPart, int status, st
     failPartAnswer_ = test_http::Answer::text(status, std::move(body));
 }
 
+void CloudStorageDouble::dropAnswerAfterNextUpload() {
+    std::lock_guard lock(mutex_);
+    dropNextUpload_ = true;
+}
+
+void CloudStorageDouble::setSearchAnswers(std::vector<std::string> bodies) {
+    std::lock_guard lock(mutex_);
+    searchAnswers_ = std::move(bodies);
+    searchServed_ = 0;
+}
+
+std::optional<std::string> CloudStorageDouble::idOf(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    if (path.empty()) return rootId_;
+    for (const auto& [id, node] : nodes_) {
+        if (id != rootId_ && !node->parent.empty() && pathOf(id) == path) return id;
+    }
+    return std::nullopt;
+}
+
+test_http::Answer CloudStorageDouble::metadata(const std::string& path) {
+    // /api/v1/assets/<id>/metadata[/rootcontext] or the same with collections.
+    std::string rest = path.substr(std::string("/api/v1/").size());
+    auto slash = rest.find('/');
+    std::string id = rest.substr(slash + 1, rest.find('/', slash + 1) - slash - 1);
+    auto found = nodes_.find(id);
+    if (found == nodes_.end()) return error(404, "not found");
+    const Node& node = *found->second;
+    if (path.ends_with("/rootcontext")) {
+        ns::Array chain;
+        for (std::string at = node.parent; !at.empty(); at = nodes_.at(at)->parent) {
+            chain.insert(chain.begin(), ns::Value(ns::Dictionary{{"id", "/api/v1/collections/" + at}}));
+        }
+        return jsonAnswer(200, ns::Dictionary{{"value", chain}});
+    }
+    ns::Dictionary item{{"name", node.name}, {"modified", isoTime(node.modified)}, {"created", isoTime(node.created)}};
+    if (!node.folder) item["size"] = static_cast<long long>(node.content.size());
+    return jsonAnswer(200, item);
+}
+
 void CloudStorageDouble::setToken(std::string token) {
     std::lock_guard lock(mutex_);
     token_ = std::move(token);
@@ -324,6 +364,17 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         auto gsdata = ns::jsonFromData(listing(gsdataId_, true))->arrayValue().at(0);
         return jsonAnswer(200, ns::Array{root, gsdata});
     }
+    if (path == "/api/search" && request.method == "POST") {
+        if (searchAnswers_.empty()) return jsonAnswer(200, ns::Array{});
+        std::string body = searchAnswers_[std::min(searchServed_++, searchAnswers_.size() - 1)];
+        for (auto at = body.find("$LAST_UPLOAD"); at != std::string::npos; at = body.find("$LAST_UPLOAD")) {
+            body.replace(at, 12, lastUpload_);
+        }
+        return test_http::Answer::text(200, body, {{"Content-Type", "application/json"}});
+    }
+    if (path.starts_with("/api/v1/") && path.find("/metadata") != std::string::npos && request.method == "GET") {
+        return metadata(path);
+    }
     if (path == "/api/profile/quota") {
         return test_http::Answer::text(200, quotaBody_, {{"Content-Type", "application/json"}});
     }
@@ -350,6 +401,13 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         parent->second->children.push_back(node->id);
         nodes_[node->id] = node;
         tid.emplace_back("Location", prefix + node->id);
+        if (files) lastUpload_ = node->id;
+        if (files && dropNextUpload_) {
+            dropNextUpload_ = false;
+            test_http::Answer dropped;
+            dropped.closeWithoutAnswer = true;
+            return dropped;
+        }
         return test_http::Answer::text(201, "", tid);
     }
     if (!path.starts_with(prefix)) return error(404, "no such resource");

@@ -12,6 +12,8 @@
 //   PUT    /api/sync/files/<id>?old_directory=[&directory=][&name=]   (no body: a move)
 //   DELETE /api/sync/files/<id>
 //   GET    /api/profile/quota                       {"storage_remaining":"<GiB>","storage_quota":<GiB>}
+//   POST   /api/search?q=&metadata=true            the scripted answers of an upload probe
+//   GET    /api/v1/(assets|collections)/<id>/metadata[/rootcontext]   name, size, times; the folders above
 //   POST   /qis/token                               the password grant: {"access_token"} or {"error"}
 // Changing answers carry "x-driftcell-tid". Failure modes a test can script: the next requests answered
 // with a status and body, or not answered at all (silent until the double stops). Start it in the test
@@ -55,6 +57,14 @@ public:
     // The next request whose target contains `targetPart` gets this answer instead.
     void failNextMatching(std::string targetPart, int status, std::string body = {});
 
+    // The next upload is carried out, then its connection is closed without an answer.
+    void dropAnswerAfterNextUpload();
+    // The search probe's answers in turn (JSON texts, "$LAST_UPLOAD" standing for the id of the file last
+    // created); the last one repeats.
+    void setSearchAnswers(std::vector<std::string> bodies);
+    // The id of the item at a path ("" for the root), or nothing.
+    std::optional<std::string> idOf(const std::string& path) const;
+
     // The token the service takes from now on; the old one is answered 401.
     void setToken(std::string token);
     std::string token() const;
@@ -70,6 +80,7 @@ private:
     test_http::Answer handle(const test_http::RecordedRequest& request);
     test_http::Answer handleLocked(const test_http::RecordedRequest& request);
     test_http::Answer tokenGrant(const test_http::RecordedRequest& request);
+    test_http::Answer metadata(const std::string& path);
     std::string makeId();
     std::string listing(const std::string& id, bool recursive) const;
     Node* folderAt(const std::string& path, bool create);
@@ -89,6 +100,10 @@ private:
     bool silenceNext_ = false;
     std::vector<test_http::Answer> scripted_;
     std::string failPart_;
+    bool dropNextUpload_ = false;
+    std::vector<std::string> searchAnswers_;
+    std::size_t searchServed_ = 0;
+    std::string lastUpload_;
     test_http::Answer failPartAnswer_;
     std::string user_;
     std::string password_;
