@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/value.h"
 #include "platform/synckit/copy_progress.h"
 #include "platform/synckit/file_info.h"
+#include "platform/synckit/sib_term_err.h"
+#include "sync/tavex_file_info.h"
 
 namespace tse {
 
@@ -33,12 +36,27 @@ public:
 
     TavexFS* Owner() const { return m_pFS; }
 
+    // The subscription: registers, then fills the id cache and ends its population (recording a failure
+    // as the population error the waiting connections report).
+    bool Register(synckit::SibTermErr* error);
+    bool UnRegister(synckit::SibTermErr* error);
+    // One long poll; its changes go to cbOnPollChange.
+    bool PollOnce(synckit::SibTermErr* error);
+
+    // Asset metadata: fetched from the service, read from a notification, or parsed from an object.
+    bool GetAssetInfoAndParse(const std::string& uri, CFileInfoTavexEx* record, synckit::SibTermErr* error);
+    bool GetAssetInfoFromNotification(const ns::Value* event, CFileInfoTavexEx* record, synckit::SibTermErr* error);
+    static bool ParseAssetInfo(const ns::Value* metadata, CFileInfoTavexEx* record, synckit::SibTermErr* error);
+
     std::string m_sHeaders;
     std::string m_sRegistrationId;
     std::string m_sLastUid;
     std::int64_t m_nLastTimestamp = 0;
 
 private:
+    friend class CsChangeRules;
+    void endPopulation(int code, const std::string& text);
+
     TavexFS* m_pFS;
     mutable std::mutex m_lock;
     std::vector<synckit::CFsItemChange> m_changes;

@@ -74,6 +74,11 @@ public:
                       synckit::SibTermErr* error) override;
     bool UploadFile(synckit::GsFileToRead& source, const std::string& path, synckit::SibTermErr* error) override;
 
+    // Change monitoring on the long-poll connection.
+    bool StartMonitoring(const std::string& path, synckit::SibTermErr* error) override;
+    bool GetChangedItems(std::vector<synckit::CFsItemChange>* changes, synckit::SibTermErr* error) override;
+    bool StopMonitoring(synckit::SibTermErr* error) override;
+
     // The request routine: refuses while the id cache is empty, then runs _TavexRequest.
     bool TavexRequest(synckit::SibHttpTxn& txn, const std::string& method, const std::string& path,
                       synckit::ICopyProgress* progress, synckit::SibTermErr* error, bool noResend);

@@ -103,7 +103,97 @@ CloudStorageDouble::CloudStorageDouble(std::string token) : token_(std::move(tok
     server_->setHandler([this](const test_http::RecordedRequest& request) { return handle(request); });
 }
 
-CloudStorageDouble::~CloudStorageDouble() { server_.reset(); }
+CloudStorageDouble::~CloudStorageDouble() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    notified_.notify_all();
+    server_.reset();
+}
+
+void CloudStorageDouble::notify(ns::Value event) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!event.contains("timestamp")) event.mutableDictionary()["timestamp"] = static_cast<long long>(nextTimestamp_++);
+        for (auto& [id, queue] : subscriptions_) queue.push_back(event);
+    }
+    notified_.notify_all();
+}
+
+void CloudStorageDouble::answerEmptyPolls(bool atOnce) {
+    {
+        std::lock_guard lock(mutex_);
+        emptyPollsAtOnce_ = atOnce;
+    }
+    notified_.notify_all();
+}
+
+void CloudStorageDouble::setRegistrationBody(std::string body) {
+    std::lock_guard lock(mutex_);
+    registrationBody_ = std::move(body);
+}
+
+std::size_t CloudStorageDouble::subscriptionCount() const {
+    std::lock_guard lock(mutex_);
+    return subscriptions_.size();
+}
+
+std::string CloudStorageDouble::resourceOfNode(const Node& node) const {
+    return std::string(node.folder ? "/api/v1/collections/" : "/api/v1/assets/") + node.id;
+}
+
+ns::Value CloudStorageDouble::metadataOfNode(const Node& node) const {
+    ns::Dictionary item{{"name", node.name}, {"modified", isoTime(node.modified)}, {"created", isoTime(node.created)}};
+    if (!node.folder) item["size"] = static_cast<long long>(node.content.size());
+    return item;
+}
+
+std::string CloudStorageDouble::resourceOf(const std::string& path) const {
+    auto id = idOf(path);
+    std::lock_guard lock(mutex_);
+    return id ? resourceOfNode(*nodes_.at(*id)) : std::string();
+}
+
+ns::Value CloudStorageDouble::metadataOf(const std::string& path) const {
+    auto id = idOf(path);
+    std::lock_guard lock(mutex_);
+    return id ? metadataOfNode(*nodes_.at(*id)) : ns::Value();
+}
+
+void CloudStorageDouble::echo(const test_http::RecordedRequest& request, const std::string& tid, ns::Dictionary event) {
+    if (request.header("X-Driftcell-No-Events") == std::optional<std::string>("true")) return;
+    event["tid"] = tid;
+    event["timestamp"] = static_cast<long long>(nextTimestamp_++);
+    for (auto& [id, queue] : subscriptions_) queue.push_back(event);
+    notified_.notify_all();
+}
+
+test_http::Answer CloudStorageDouble::notificationChannel(const test_http::RecordedRequest& request) {
+    std::unique_lock lock(mutex_);
+    auto query = queryOf(request.target);
+    if (request.method == "POST") {
+        std::string id = "reg-" + std::to_string(nextRegistration_++);
+        subscriptions_[id];
+        std::string body = registrationBody_.empty() ? R"({"registration_id":")" + id + R"("})" : registrationBody_;
+        return test_http::Answer::text(201, body, {{"Content-Type", "application/json"}});
+    }
+    const std::string id = query["registration_id"];
+    if (request.method == "DELETE") {
+        bool known = subscriptions_.erase(id) > 0;
+        notified_.notify_all();
+        return known ? test_http::Answer::text(200, "") : error(404, "no such registration");
+    }
+    if (!subscriptions_.count(id)) return error(404, "no such registration");
+    notified_.wait(lock, [&] {
+        return stopping_ || emptyPollsAtOnce_ || !subscriptions_.count(id) || !subscriptions_.at(id).empty();
+    });
+    if (stopping_ || !subscriptions_.count(id)) return error(404, "no such registration");
+    ns::Array events;
+    for (auto& event : subscriptions_.at(id)) events.push_back(std::move(event));
+    subscriptions_.at(id).clear();
+    return jsonAnswer(200, ns::Dictionary{{"uid", "uid-" + std::to_string(nextUid_++)}, {"events", events}});
+}
 
 std::string CloudStorageDouble::url() const { return server_->url(""); }
 
@@ -162,9 +252,7 @@ test_http::Answer CloudStorageDouble::metadata(const std::string& path) {
         }
         return jsonAnswer(200, ns::Dictionary{{"value", chain}});
     }
-    ns::Dictionary item{{"name", node.name}, {"modified", isoTime(node.modified)}, {"created", isoTime(node.created)}};
-    if (!node.folder) item["size"] = static_cast<long long>(node.content.size());
-    return jsonAnswer(200, item);
+    return jsonAnswer(200, metadataOfNode(node));
 }
 
 void CloudStorageDouble::setToken(std::string token) {
@@ -326,6 +414,18 @@ void CloudStorageDouble::removeTree(const std::string& id) {
 }
 
 test_http::Answer CloudStorageDouble::handle(const test_http::RecordedRequest& request) {
+    if (request.path() == "/api/notification") {
+        {
+            std::lock_guard lock(mutex_);
+            if (request.header("Authorization") != "Bearer " + token_) return error(401, "invalid token");
+            if (!scripted_.empty()) {
+                test_http::Answer next = std::move(scripted_.front());
+                scripted_.erase(scripted_.begin());
+                return next;
+            }
+        }
+        return notificationChannel(request);
+    }
     std::lock_guard lock(mutex_);
     if (silenceNext_) {
         silenceNext_ = false;
@@ -402,6 +502,12 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         nodes_[node->id] = node;
         tid.emplace_back("Location", prefix + node->id);
         if (files) lastUpload_ = node->id;
+        echo(request, tid.front().second,
+             ns::Dictionary{{"event", "update"},
+                            {"resource", "/api/v1/collections/" + node->parent},
+                            {"data", ns::Dictionary{{"detail", "resource_added"},
+                                                    {"uri", resourceOfNode(*node)},
+                                                    {"metadata", metadataOfNode(*node)}}}});
         if (files && dropNextUpload_) {
             dropNextUpload_ = false;
             test_http::Answer dropped;
@@ -421,6 +527,10 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
     }
     if (request.method == "DELETE") {
         if (node.id == rootId_ || node.id == gsdataId_) return error(403, "cannot delete");
+        echo(request, tid.front().second,
+             ns::Dictionary{{"event", "update"},
+                            {"resource", resourceOfNode(node) + "/metadata/trashed"},
+                            {"data", ns::Dictionary{{"value", "true"}}}});
         removeTree(node.id);
         return test_http::Answer::text(files ? deleteStatus_ : 200, "", tid);
     }
@@ -433,10 +543,25 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         for (const auto& child : destination->second->children) {
             if (child != node.id && nodes_[child]->name == name) return test_http::Answer::text(403, "destination exists");
         }
+        const bool moved = target != node.parent;
+        const bool renamed = name != node.name;
         std::erase(nodes_.at(node.parent)->children, node.id);
         destination->second->children.push_back(node.id);
         node.parent = target;
         node.name = name;
+        if (moved) {
+            echo(request, tid.front().second,
+                 ns::Dictionary{{"event", "update"},
+                                {"resource", "/api/v1/collections/" + target},
+                                {"data", ns::Dictionary{{"detail", "resource_added"}, {"uri", resourceOfNode(node)},
+                                                        {"metadata", metadataOfNode(node)}}}});
+        }
+        if (renamed) {
+            echo(request, tid.front().second,
+                 ns::Dictionary{{"event", "update"},
+                                {"resource", resourceOfNode(node) + "/metadata/name"},
+                                {"data", ns::Dictionary{{"value", name}}}});
+        }
         return test_http::Answer::text(200, "", tid);
     }
     if (request.method == "PUT" && files) {
@@ -447,6 +572,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         node.content = request.body;
         node.modified = readIso(query["modified"]).value_or(node.modified);
         node.created = readIso(query["created"]).value_or(node.created);
+        echo(request, tid.front().second, ns::Dictionary{{"event", "update"}, {"resource", resourceOfNode(node)}, {"data", ns::Dictionary{}}});
         return test_http::Answer::text(200, "", tid);
     }
     return error(405, "method not allowed");
