@@ -129,9 +129,10 @@ void CloudStorageDouble::answerEmptyPolls(bool atOnce) {
     notified_.notify_all();
 }
 
-void CloudStorageDouble::setRegistrationBody(std::string body) {
+void CloudStorageDouble::setRegistrationBody(std::string body, std::string id) {
     std::lock_guard lock(mutex_);
     registrationBody_ = std::move(body);
+    registrationId_ = std::move(id);
 }
 
 std::size_t CloudStorageDouble::subscriptionCount() const {
@@ -173,7 +174,7 @@ test_http::Answer CloudStorageDouble::notificationChannel(const test_http::Recor
     std::unique_lock lock(mutex_);
     auto query = queryOf(request.target);
     if (request.method == "POST") {
-        std::string id = "reg-" + std::to_string(nextRegistration_++);
+        std::string id = registrationBody_.empty() ? "reg-" + std::to_string(nextRegistration_++) : registrationId_;
         subscriptions_[id];
         std::string body = registrationBody_.empty() ? R"({"registration_id":")" + id + R"("})" : registrationBody_;
         return test_http::Answer::text(201, body, {{"Content-Type", "application/json"}});

@@ -77,8 +77,9 @@ public:
     void notify(ns::Value event);
     // Polls answer at once even without events (as the service's poll time-out would).
     void answerEmptyPolls(bool atOnce);
-    // The subscription answer's body (the default is {"registration_id":"reg-<n>"}).
-    void setRegistrationBody(std::string body);
+    // The subscription answer's body (the default is {"registration_id":"reg-<n>"}) and the id the double
+    // then knows the subscription by.
+    void setRegistrationBody(std::string body, std::string id);
     std::size_t subscriptionCount() const;
     // "/api/v1/assets/<id>" or "/api/v1/collections/<id>" of the item at a path.
     std::string resourceOf(const std::string& path) const;
@@ -135,6 +136,7 @@ private:
     bool emptyPollsAtOnce_ = false;
     bool stopping_ = false;
     std::string registrationBody_;
+    std::string registrationId_;
     std::condition_variable notified_;
     test_http::Answer failPartAnswer_;
     std::string user_;
