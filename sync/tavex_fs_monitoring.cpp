@@ -28,6 +28,8 @@ bool TavexFS::GetChangedItems(std::vector<synckit::CFsItemChange>* changes, sync
 }
 
 bool TavexFS::StopMonitoring(synckit::SibTermErr* error) {
+    // A job being stopped still ends its subscription.
+    if (progress_ && progress_->cbShouldStop(nullptr, nullptr)) error->code = synckit::kSibErrStopped;
     const bool ok = m_poll->UnRegister(error);
     socket_.Abort();
     return ok;

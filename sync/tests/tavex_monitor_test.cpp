@@ -135,6 +135,18 @@ TEST_F(TavexMonitorTest, AStopFromAnotherThreadFreesAWaitingPoll) {
     EXPECT_EQ(cloud.server().requests().size(), sent);
 }
 
+TEST_F(TavexMonitorTest, AJobBeingStoppedStillEndsItsSubscription) {
+    auto fs = monitor();
+    synckit::ICopyProgress stopping;
+    stopping.cbSetStop();
+    fs->SetProgress(&stopping);
+    SibTermErr error;
+    EXPECT_TRUE(offMain([&] { return fs->StopMonitoring(&error); })) << error.text;
+    EXPECT_EQ(cloud.subscriptionCount(), 0u);
+    EXPECT_FALSE(stopping.cbIsIgnoringStop());
+    fs->SetProgress(nullptr);
+}
+
 TEST_F(TavexMonitorTest, DeletionsBringOneFreeSpaceRecordFirst) {
     auto fs = monitor();
     const std::string c = asset("/c.dorvo");
