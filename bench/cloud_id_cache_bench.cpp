@@ -84,7 +84,7 @@ void BM_ResolveSixLevels(benchmark::State& state) {
     synckit::SibTermErr error;
     std::string text;
     g_TavexFileList.ListNode(fs, "", &index.root, &error, &text);
-    const std::string path = "/Folder 3/folder 2/Folder 1/FOLDER 0/Folder 3/Page 11.dorvo";
+    const std::string path = "/Folder 0/folder 1/Folder 0/FOLDER 1/Folder 0/Page 11.dorvo";
     std::string id;
     for (auto _ : state) {
         g_TavexFileList.GetIdFromPath(path, &id);

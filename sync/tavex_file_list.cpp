@@ -8,6 +8,27 @@ namespace tse {
 
 TavexFileList g_TavexFileList;
 
+namespace {
+
+// Names compared without case, on code points; plain ASCII names (nearly all) without decoding.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() == b.size()) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const auto x = static_cast<unsigned char>(a[i]);
+            const auto y = static_cast<unsigned char>(b[i]);
+            if ((x | y) >= 0x80) return ns::equalsCaseInsensitive(a, b);
+            if (x != y && std::tolower(x) != std::tolower(y)) return false;
+        }
+        return true;
+    }
+    auto ascii = [](std::string_view text) {
+        return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    return !(ascii(a) && ascii(b)) && ns::equalsCaseInsensitive(a, b);
+}
+
+}  // namespace
+
 void TavexTrace(const char* file, int line, const std::string& what) {
     synckit::g_lf.Log(0, std::string("ASSERT: ") + what + " (" + file + ":" + std::to_string(line) + ")");
 }
@@ -57,9 +78,8 @@ CFileInfoTavexEx& TavexFileList::operator[](const std::string& id) {
 
 CFileInfoTavexEx* TavexFileList::GetRootElement() {
     std::lock_guard lock(entriesLock_);
-    for (auto& [id, entry] : entries_) {
-        if (entry.isRoot) return &entry;
-    }
+    auto root = rootId_.empty() ? entries_.end() : entries_.find(rootId_);
+    if (root != entries_.end() && root->second.isRoot) return &root->second;
     TavexTrace(__FILE__, __LINE__, "no root element");
     return nullptr;
 }
@@ -85,6 +105,7 @@ CFileInfoTavexEx* TavexFileList::SetAt(const std::string& id, const CFileInfoTav
     }
     CFileInfoTavexEx& stored = entries_[id] = info;
     stored.path = path;
+    if (info.isRoot) rootId_ = id;
     return &stored;
 }
 
@@ -92,34 +113,28 @@ int TavexFileList::GetIdFromPath(const std::string& path, std::string* id) const
     std::lock_guard lock(entriesLock_);
     id->clear();
     if (entries_.empty()) return 0;
-    const CFileInfoTavexEx* current = nullptr;
-    std::string currentId;
-    for (const auto& [key, entry] : entries_) {
-        if (entry.isRoot) {
-            current = &entry;
-            currentId = key;
-            break;
-        }
-    }
-    if (!current) return 0;
+    auto root = rootId_.empty() ? entries_.end() : entries_.find(rootId_);
+    if (root == entries_.end() || !root->second.isRoot) return 0;
+    const CFileInfoTavexEx* current = &root->second;
+    std::string currentId = rootId_;
     if (path.empty()) {
         *id = currentId;
         return 1;
     }
-    std::string_view rest(path);
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-    std::string remaining = std::string(rest) + "/";
-    std::string_view text(remaining);
+    std::string_view text(path);
+    while (!text.empty() && text.front() == '/') text.remove_prefix(1);
     bool found = false;
-    while (!text.empty()) {
+    // Each component up to the next slash; a path ending in a slash ends with an empty component.
+    for (bool more = true; more;) {
         auto slash = text.find('/');
         std::string_view component = text.substr(0, slash);
-        text.remove_prefix(slash + 1);
+        more = slash != std::string_view::npos;
+        text = more ? text.substr(slash + 1) : std::string_view();
         const CFileInfoTavexEx* next = nullptr;
         for (const auto& childId : current->children) {
             auto child = entries_.find(childId);
             if (child == entries_.end()) return 0;
-            if (ns::equalsCaseInsensitive(child->second.name, component) && !child->second.hasOwnChange(kOwnChangeDeleted)) {
+            if (sameNameIgnoringCase(child->second.name, component) && !child->second.hasOwnChange(kOwnChangeDeleted)) {
                 next = &child->second;
                 currentId = childId;
                 break;
@@ -127,10 +142,10 @@ int TavexFileList::GetIdFromPath(const std::string& path, std::string* id) const
         }
         if (!next) break;
         current = next;
-        found = text.empty();
+        found = !more;
     }
     if (!found) return 1;
-    TAVEX_CHECK(ns::equalsCaseInsensitive(current->path, path), "cached path " + current->path + " for " + path);
+    TAVEX_CHECK(sameNameIgnoringCase(current->path, path), "cached path " + current->path + " for " + path);
     *id = currentId;
     return 1;
 }
@@ -255,6 +270,7 @@ bool TavexFileList::CheckRelationships(const std::string& id, synckit::SibTermEr
 void TavexFileList::RemoveAll() {
     std::lock_guard lock(entriesLock_);
     entries_.clear();
+    rootId_.clear();
 }
 
 void TavexFileList::RemoveAllRefs() {

@@ -87,6 +87,7 @@ private:
 
     mutable std::recursive_mutex entriesLock_;
     std::unordered_map<std::string, CFileInfoTavexEx> entries_;
+    std::string rootId_;  // the entry with the root flag, so lookups need not walk the map
 
     mutable std::mutex transactionLock_;
     std::unordered_map<std::string, TidInfo> transactions_;

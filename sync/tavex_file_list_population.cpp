@@ -152,7 +152,7 @@ bool TavexFileList::PopulateAccountIndex(TavexFS& fs, synckit::ICopyProgress*, S
     std::lock_guard lock(entriesLock_);
     if (!entries_.empty()) {
         TavexTrace(__FILE__, __LINE__, "population of a cache that is not empty");
-        entries_.clear();
+        RemoveAll();
     }
     auto fail = [&](std::string text) {
         if (termErr->code == 0) termErr->code = kSibErrInternal;
@@ -202,11 +202,7 @@ bool TavexFileList::PopulateAccountIndex(TavexFS& fs, synckit::ICopyProgress*, S
         return fail("JSON response contains invalid gsdata collection info");
     }
     TAVEX_CHECK(TavexLastPart(gsdataId) == TavexLastPart(gsdataRef), "gsdata collection id differs from the root's reference");
-    std::string rootId;
-    for (const auto& [key, entry] : entries_) {
-        if (entry.isRoot) rootId = key;
-    }
-    if (!ListNode(fs, rootId, gsdata, termErr, &nodeError)) return fail(nodeError);
+    if (!ListNode(fs, rootId_, gsdata, termErr, &nodeError)) return fail(nodeError);
     synckit::g_lf.Log(2, ns::format("TavexFileList::PopulateAccount(): OK, items=%d", static_cast<long long>(entries_.size())));
     return true;
 }
