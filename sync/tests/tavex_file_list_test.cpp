@@ -69,6 +69,7 @@ protected:
         add("s2", "a", "Same", synckit::kAttrFile);
         add("b", "a", "B", synckit::kAttrFolder);
         add("bd", "b", "deep", synckit::kAttrFile);
+        add("u", "a", "\xC3\x9C" "ber", synckit::kAttrFile);
         g_TavexFileList["s1"].addOwnChange(kOwnChangeDeleted);
     }
 };
@@ -177,6 +178,8 @@ TEST_F(TavexFileListTest, PathsResolveCaseInsensitivelyPassingOverOwnDeletions) 
                                            {"//A/Doc", 1, "d"},
                                            {"/A/Same", 1, "s2"},
                                            {"/A/b/DEEP", 1, "bd"},
+                                           {"/a/\xC3\xBC" "BER", 1, "u"},
+                                           {"/A/", 1, ""},
                                            {"/A/missing", 1, ""},
                                            {"/missing/Doc", 1, ""}}) {
         SCOPED_TRACE(row.path);
@@ -209,7 +212,7 @@ TEST_F(TavexFileListTest, RemovingAndRenamingKeepTheTreeWhole) {
     EXPECT_EQ(g_TavexFileList.Find("b"), nullptr);
     EXPECT_EQ(g_TavexFileList.Find("bd"), nullptr);
     EXPECT_FALSE(g_TavexFileList.Find("a")->hasChild("b"));
-    EXPECT_EQ(g_TavexFileList.GetCount(), 5u);
+    EXPECT_EQ(g_TavexFileList.GetCount(), 6u);
 }
 
 TEST_F(TavexFileListTest, RelationshipsAndPathsReportWhatIsMissing) {
