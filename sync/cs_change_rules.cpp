@@ -23,7 +23,7 @@ using synckit::kSibErrRefused;
 
 namespace {
 
-bool failWith(SibTermErr* error, int code, std::string text) {
+bool ruleFailure(SibTermErr* error, int code, std::string text) {
     error->set(code, std::move(text));
     return false;
 }
@@ -50,7 +50,7 @@ void CsChangeRules::addFreeSpaceChange() {
 bool CsChangeRules::pathOf(const std::string& id, std::string* path, SibTermErr* error) {
     std::string text;
     if (g_TavexFileList.GetPathFromId(id, path, &text)) return true;
-    return failWith(error, kSibErrInternal, "can't get path for id " + id + ": " + text);
+    return ruleFailure(error, kSibErrInternal, "can't get path for id " + id + ": " + text);
 }
 
 // A name the kit may take as one path component: not empty, ".", "..", and no "/", "\" or NUL.
@@ -112,7 +112,7 @@ bool CsChangeRules::onDelete(const std::string& resource, bool own, SibTermErr* 
         add(CFsItemChange::deleted, path);
     }
     if (!g_TavexFileList.RemoveById(id, &text)) {
-        return failWith(error, kSibErrInternal, "couldn't remove file " + id + " from cache: " + text);
+        return ruleFailure(error, kSibErrInternal, "couldn't remove file " + id + " from cache: " + text);
     }
     return true;
 }
@@ -120,7 +120,7 @@ bool CsChangeRules::onDelete(const std::string& resource, bool own, SibTermErr* 
 bool CsChangeRules::onAdded(const ns::Value& event, const std::string& resource, bool own, SibTermErr* error) {
     const std::string parentId = TavexLastPart(resource);
     if (!g_TavexFileList.Find(parentId)) {
-        return failWith(error, kSibErrInternal, "update: parent collection " + parentId + " not found in cache");
+        return ruleFailure(error, kSibErrInternal, "update: parent collection " + parentId + " not found in cache");
     }
     std::string detail;
     std::string uri;
@@ -149,7 +149,7 @@ bool CsChangeRules::onAdded(const ns::Value& event, const std::string& resource,
         record->parents.clear();
         return link(assetId, parentId, own, error);
     }
-    if (!TavexIsSafeId(assetId)) return failWith(error, kSibErrInternal, "unusable id in notification: " + uri);
+    if (!TavexIsSafeId(assetId)) return ruleFailure(error, kSibErrInternal, "unusable id in notification: " + uri);
     CFileInfoTavexEx record;
     SibTermErr metadataError;
     if (!poll_.GetAssetInfoFromNotification(&event, &record, &metadataError)) {
@@ -170,7 +170,7 @@ bool CsChangeRules::onAdded(const ns::Value& event, const std::string& resource,
 bool CsChangeRules::link(const std::string& assetId, const std::string& parentId, bool own, SibTermErr* error) {
     CFileInfoTavexEx* record = g_TavexFileList.Find(assetId);
     CFileInfoTavexEx* parent = g_TavexFileList.Find(parentId);
-    if (!record || !parent) return failWith(error, kSibErrInternal, "update: " + assetId + " or its folder left the cache");
+    if (!record || !parent) return ruleFailure(error, kSibErrInternal, "update: " + assetId + " or its folder left the cache");
     if (record->parents.empty()) record->parents.push_back(parentId);
     TAVEX_CHECK(std::ranges::find(record->parents, parentId) != record->parents.end(), "asset not under its new folder");
     TAVEX_CHECK(record->parents.size() == 1, "asset with more than one folder");
@@ -205,7 +205,7 @@ bool CsChangeRules::link(const std::string& assetId, const std::string& parentId
 bool CsChangeRules::onRename(const std::string& resource, const std::string& value, bool own, SibTermErr* error) {
     const std::string id = TavexLastPart(withoutSuffix(resource, "/metadata/name"));
     CFileInfoTavexEx* record = g_TavexFileList.Find(id);
-    if (!record) return failWith(error, kSibErrInternal, "info for existing id not found");
+    if (!record) return ruleFailure(error, kSibErrInternal, "info for existing id not found");
     if (record->hasOwnChange(kOwnChangeRenamed) && !record->previousPath.empty()) {
         record->removeOwnChange(kOwnChangeRenamed);
         record->previousPath.clear();
@@ -222,7 +222,7 @@ bool CsChangeRules::onRename(const std::string& resource, const std::string& val
         g_TavexFileList.RemoveById(id, &text);
         return true;
     }
-    if (!g_TavexFileList.RenameAssetById(id, value, &text)) return failWith(error, kSibErrInternal, text);
+    if (!g_TavexFileList.RenameAssetById(id, value, &text)) return ruleFailure(error, kSibErrInternal, text);
     if (!own) {
         std::string newPath;
         if (!g_TavexFileList.GetPathFromId(id, &newPath, &text) || newPath.empty()) {
@@ -242,7 +242,7 @@ bool CsChangeRules::onTrashed(const std::string& resource, bool own, SibTermErr*
     if (!g_TavexFileList.GetPathFromId(id, &path, &text)) return true;
     if (!own && !NotifyChildren(id, true, true, error)) return false;
     if (!g_TavexFileList.RemoveById(id, &text)) {
-        return failWith(error, kSibErrInternal, ns::format("Couldn't remove id '%s' from cache: %s", id, text));
+        return ruleFailure(error, kSibErrInternal, ns::format("Couldn't remove id '%s' from cache: %s", id, text));
     }
     if (!own && !path.empty()) add(CFsItemChange::deleted, path);
     return true;
@@ -255,7 +255,7 @@ bool CsChangeRules::onRestored(const std::string& resource, bool own, SibTermErr
         if (auto at = base.find("api/"); at != std::string::npos) base.replace(at, 4, "api/v1/");
     }
     const std::string id = TavexLastPart(base);
-    if (!TavexIsSafeId(id)) return failWith(error, kSibErrInternal, "unusable id in notification: " + resource);
+    if (!TavexIsSafeId(id)) return ruleFailure(error, kSibErrInternal, "unusable id in notification: " + resource);
     CFileInfoTavexEx record;
     if (!poll_.GetAssetInfoAndParse(base, &record, error)) {
         error->text = "Couldn't get info for undeleted file: " + error->text;
@@ -274,13 +274,13 @@ bool CsChangeRules::onRestored(const std::string& resource, bool own, SibTermErr
     GsJsonReader reader;
     std::string parseError;
     if (!reader.Parse(txn.GetResponseText(), &parseError)) {
-        failWith(error, kSibErrInternal, "error parsing rootcontext JSON response" + parseError);
+        ruleFailure(error, kSibErrInternal, "error parsing rootcontext JSON response" + parseError);
         synckit::g_lf.Log(1, error->text);
         return false;
     }
     const ns::Array* parents = reader.GetArray("value");
     if (!parents || parents->empty()) {
-        failWith(error, kSibErrInternal, "couldn't get parents list from rootcontext JSON response");
+        ruleFailure(error, kSibErrInternal, "couldn't get parents list from rootcontext JSON response");
         synckit::g_lf.Log(1, error->text);
         return false;
     }
@@ -309,9 +309,9 @@ bool CsChangeRules::onRestored(const std::string& resource, bool own, SibTermErr
         }
         GsJsonReader tree;
         if (!tree.Parse(listing.GetResponseText(), &parseError) || !tree.Root().isArray() || tree.Root().arrayValue().empty()) {
-            return failWith(error, kSibErrRefused, "bad listing of an undeleted folder: " + parseError);
+            return ruleFailure(error, kSibErrRefused, "bad listing of an undeleted folder: " + parseError);
         }
-        if (!g_TavexFileList.Find(parentId)) return failWith(error, kSibErrInternal, "parent for undeleted folder not found");
+        if (!g_TavexFileList.Find(parentId)) return ruleFailure(error, kSibErrInternal, "parent for undeleted folder not found");
         g_TavexFileList.RemoveById(id, &text);
         std::string listError;
         if (!g_TavexFileList.ListNode(fs, parentId, &tree.Root().arrayValue().front(), error, &listError)) {
@@ -351,7 +351,7 @@ bool CsChangeRules::onContentChange(const std::string& resource, bool own, SibTe
     if (!record) {
         TavexTrace(__FILE__, __LINE__, "content change of an uncached file " + id);
         synckit::g_lf.Log(1, "LongPoll::Poll: sErr=Existing file not found in cache");
-        return failWith(error, kSibErrInternal, "Existing file not found in cache");
+        return ruleFailure(error, kSibErrInternal, "Existing file not found in cache");
     }
     std::string path;
     std::string text;
@@ -387,7 +387,7 @@ bool CsChangeRules::NotifyChildren(const std::string& folderId, bool postOrder, 
         std::string path;
         std::string text;
         if (!g_TavexFileList.GetPathFromId(child, &path, &text)) {
-            return failWith(error, kSibErrRefused, "couldn't get path from id " + child);
+            return ruleFailure(error, kSibErrRefused, "couldn't get path from id " + child);
         }
         TAVEX_CHECK(!path.empty(), "descendant at the root path");
         add(type, path);

@@ -23,7 +23,7 @@ constexpr const char* kCollectionType = "application/vnd.tavex.driftcell.collect
 constexpr const char* kGsdataCollectionName = "gsdata_collection";
 constexpr const char* kGsdataFolderName = "_gsdata_";
 
-bool failWith(SibTermErr* termErr, std::string* error, int code, std::string text) {
+bool listingFailure(SibTermErr* termErr, std::string* error, int code, std::string text) {
     termErr->code = code;
     *error = std::move(text);
     return false;
@@ -34,10 +34,10 @@ bool failWith(SibTermErr* termErr, std::string* error, int code, std::string tex
 bool TavexFileList::ListNode(TavexFS& fs, const std::string& parentId, const ns::Value* node, SibTermErr* termErr,
                              std::string* error) {
     std::lock_guard lock(entriesLock_);
-    if (!node) return failWith(termErr, error, kSibErrInternal, "Empty JSON response");
+    if (!node) return listingFailure(termErr, error, kSibErrInternal, "Empty JSON response");
     std::string fullId;
     if (!GsJsonReader::GetStr(*node, "id", &fullId)) {
-        return failWith(termErr, error, kSibErrInternal, "error getting \"id\" value from JSON entry");
+        return listingFailure(termErr, error, kSibErrInternal, "error getting \"id\" value from JSON entry");
     }
     CFileInfoTavexEx info;
     if (ns::hasPrefix(ns::lowercased(fullId), "/api/sync/directories")) {
@@ -46,18 +46,18 @@ bool TavexFileList::ListNode(TavexFS& fs, const std::string& parentId, const ns:
         info.attributes = synckit::kAttrFile;
     } else {
         TavexTrace(__FILE__, __LINE__, "unexpected id " + fullId);
-        return failWith(termErr, error, kSibErrInternal, "unexpected id: " + fullId);
+        return listingFailure(termErr, error, kSibErrInternal, "unexpected id: " + fullId);
     }
     // Ids become request paths and keys: anything but a plain token is refused.
     const std::string id = TavexLastPart(fullId);
-    if (!TavexIsSafeId(id)) return failWith(termErr, error, kSibErrInternal, "unusable id in listing: " + fullId);
+    if (!TavexIsSafeId(id)) return listingFailure(termErr, error, kSibErrInternal, "unusable id in listing: " + fullId);
 
     auto logFailure = [&](const std::string& text) {
         synckit::g_lf.Log(1, ns::format("TavexFileList::ListNode: %s sName=%s sId=%s", text, info.name, id));
     };
     if (!GsJsonReader::GetStr(*node, "name", &info.name) && !parentId.empty()) {
         synckit::g_lf.Log(1, ns::format("TavexFileList::ListNode: %s sId=%s", "couldn't get name from listing", id));
-        return failWith(termErr, error, kSibErrInternal, "couldn't get name from listing");
+        return listingFailure(termErr, error, kSibErrInternal, "couldn't get name from listing");
     }
     if (info.name == kGsdataCollectionName) info.name = kGsdataFolderName;
     // Names become path components: one that could climb out of its folder or split into two is left out.
@@ -69,20 +69,20 @@ bool TavexFileList::ListNode(TavexFS& fs, const std::string& parentId, const ns:
     std::string timeError;
     if (!GsJsonReader::GetStr(*node, "modified", &timeText)) {
         logFailure("couldn't get modification time from listing");
-        return failWith(termErr, error, kSibErrInternal, "couldn't get modification time from listing");
+        return listingFailure(termErr, error, kSibErrInternal, "couldn't get modification time from listing");
     }
     if (!synckit::GsInetTimeToUnixTime(timeText, &info.modTime, &timeError)) {
-        return failWith(termErr, error, kSibErrInternal, "bad modification time in listing: " + timeError);
+        return listingFailure(termErr, error, kSibErrInternal, "bad modification time in listing: " + timeError);
     }
     if (!GsJsonReader::GetStr(*node, "created", &timeText)) {
         logFailure("couldn't get creation time from listing, using mod time");
         info.createTime = info.modTime;
     } else if (!synckit::GsInetTimeToUnixTime(timeText, &info.createTime, &timeError)) {
-        return failWith(termErr, error, kSibErrInternal, "bad creation time in listing: " + timeError);
+        return listingFailure(termErr, error, kSibErrInternal, "bad creation time in listing: " + timeError);
     }
     if (info.attributes == synckit::kAttrFile && !GsJsonReader::GetInt(*node, "size", &info.size)) {
         logFailure("couldn't get size from listing");
-        return failWith(termErr, error, kSibErrInternal, "couldn't get size from listing");
+        return listingFailure(termErr, error, kSibErrInternal, "couldn't get size from listing");
     }
     if (!parentId.empty()) {
         info.parents.push_back(parentId);
@@ -93,7 +93,7 @@ bool TavexFileList::ListNode(TavexFS& fs, const std::string& parentId, const ns:
     SetAt(id, info);
     if (!parentId.empty()) {
         auto parent = entries_.find(parentId);
-        if (parent == entries_.end()) return failWith(termErr, error, kSibErrRefused, "parent id not found");
+        if (parent == entries_.end()) return listingFailure(termErr, error, kSibErrRefused, "parent id not found");
         if (!parent->second.hasChild(id)) parent->second.children.push_back(id);
     }
     return enterChildren(fs, id, *node, termErr, error);
@@ -111,7 +111,7 @@ bool TavexFileList::enterChildren(TavexFS& fs, const std::string& id, const ns::
     }
     auto childFailure = [&](const std::string& text) {
         synckit::g_lf.Log(1, "TavexFileList::ListNode: " + text);
-        return failWith(termErr, error, kSibErrRefused, text);
+        return listingFailure(termErr, error, kSibErrRefused, text);
     };
     for (const auto& child : *children) {
         std::string childId;
@@ -128,7 +128,7 @@ bool TavexFileList::enterChildren(TavexFS& fs, const std::string& id, const ns::
         GsJsonReader reader;
         if (!fs._TavexRequest(txn, "GET", childId, nullptr, &requestError, true) ||
             !reader.Parse(txn.GetResponseText(), nullptr)) {
-            return failWith(termErr, error, kSibErrRefused, "couldn't list child " + childId + ": " + requestError.text);
+            return listingFailure(termErr, error, kSibErrRefused, "couldn't list child " + childId + ": " + requestError.text);
         }
         if (!reader.Root().isArray() || reader.Root().arrayValue().empty()) {
             return childFailure("couldn't get root array for child listing");
