@@ -106,7 +106,11 @@ bool SibSocketProxyHttp::exchange(const std::string& url, SibHttpTxn& txn, const
     } else if (!txn.requestBody_.empty()) {
         request.setHTTPBody(ns::Data(txn.requestBody_.begin(), txn.requestBody_.end()));
     }
-    if (!txn.responseFile_) request.setMaximumResponseBodySize(static_cast<std::int64_t>(kMaxJsonBytes));
+    if (txn.maxResponseBytes_ > 0) {
+        request.setMaximumResponseBodySize(txn.maxResponseBytes_);
+    } else if (!txn.responseFile_) {
+        request.setMaximumResponseBodySize(static_cast<std::int64_t>(kMaxJsonBytes));
+    }
     request.setMaximumReceiveBytesPerSecond(static_cast<std::int64_t>(downloadKiB_) * 1024);
     request.setMaximumSendBytesPerSecond(static_cast<std::int64_t>(uploadKiB_) * 1024);
     if (std::string proxy = GsProxyUrl(GsGetProxy()); !proxy.empty()) request.setProxy(proxy);

@@ -25,6 +25,11 @@ public:
     void SetResponseFile(std::string path) { responseFile_ = std::move(path); }
     const std::optional<std::string>& ResponseFile() const { return responseFile_; }
 
+    // The most answer body bytes accepted (0: the kit's cap for text answers, none for file answers); a
+    // longer answer fails with code 7.
+    void SetMaxResponseBytes(std::int64_t bytes) { maxResponseBytes_ = bytes; }
+    std::int64_t MaxResponseBytes() const { return maxResponseBytes_; }
+
     // Never send the request a second time after a lost connection.
     void SetNoResend(bool noResend) { noResend_ = noResend; }
     bool NoResend() const { return noResend_; }
@@ -48,6 +53,7 @@ private:
     std::optional<std::string> requestBodyFile_;
     std::optional<std::string> responseFile_;
     bool noResend_ = false;
+    std::int64_t maxResponseBytes_ = 0;
 
     int status_ = 0;
     std::vector<std::pair<std::string, std::string>> receivedHeaders_;

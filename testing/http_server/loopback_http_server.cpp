@@ -289,6 +289,7 @@ void LoopbackServer::serve(int fd) {
             pause(1e9);
             break;
         }
+        if (answer.closeWithoutAnswer) break;
         if (answer.delayBeforeHeaders > 0 && !pause(answer.delayBeforeHeaders)) break;
         std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + reasonPhrase(answer.status) + "\r\n";
         bool hasLength = std::ranges::any_of(answer.headers, [](const auto& f) { return sameName(f.first, "Content-Length"); });

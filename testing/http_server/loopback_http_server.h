@@ -49,6 +49,8 @@ struct Answer {
     std::optional<std::size_t> cutAfterPieces;
     // Nothing is sent and the connection stays open until the server stops.
     bool silent = false;
+    // The request is read whole, then the connection is closed without a word.
+    bool closeWithoutAnswer = false;
     // A "Content-Length" of the whole body is added unless the status has no body (1xx, 204, 304) or the
     // headers already name one.
     bool addContentLength = true;

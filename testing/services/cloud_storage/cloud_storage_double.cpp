@@ -1,6 +1,7 @@
 #include "testing/services/cloud_storage/cloud_storage_double.h"
 
 #include <ctime>
+#include <algorithm>
 #include <functional>
 
 #include "platform/foundation/json.h"
@@ -102,7 +103,98 @@ CloudStorageDouble::CloudStorageDouble(std::string token) : token_(std::move(tok
     server_->setHandler([this](const test_http::RecordedRequest& request) { return handle(request); });
 }
 
-CloudStorageDouble::~CloudStorageDouble() { server_.reset(); }
+CloudStorageDouble::~CloudStorageDouble() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    notified_.notify_all();
+    server_.reset();
+}
+
+void CloudStorageDouble::notify(ns::Value event) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!event.contains("timestamp")) event.mutableDictionary()["timestamp"] = static_cast<long long>(nextTimestamp_++);
+        for (auto& [id, queue] : subscriptions_) queue.push_back(event);
+    }
+    notified_.notify_all();
+}
+
+void CloudStorageDouble::answerEmptyPolls(bool atOnce) {
+    {
+        std::lock_guard lock(mutex_);
+        emptyPollsAtOnce_ = atOnce;
+    }
+    notified_.notify_all();
+}
+
+void CloudStorageDouble::setRegistrationBody(std::string body, std::string id) {
+    std::lock_guard lock(mutex_);
+    registrationBody_ = std::move(body);
+    registrationId_ = std::move(id);
+}
+
+std::size_t CloudStorageDouble::subscriptionCount() const {
+    std::lock_guard lock(mutex_);
+    return subscriptions_.size();
+}
+
+std::string CloudStorageDouble::resourceOfNode(const Node& node) const {
+    return std::string(node.folder ? "/api/v1/collections/" : "/api/v1/assets/") + node.id;
+}
+
+ns::Value CloudStorageDouble::metadataOfNode(const Node& node) const {
+    ns::Dictionary item{{"name", node.name}, {"modified", isoTime(node.modified)}, {"created", isoTime(node.created)}};
+    if (!node.folder) item["size"] = static_cast<long long>(node.content.size());
+    return item;
+}
+
+std::string CloudStorageDouble::resourceOf(const std::string& path) const {
+    auto id = idOf(path);
+    std::lock_guard lock(mutex_);
+    return id ? resourceOfNode(*nodes_.at(*id)) : std::string();
+}
+
+ns::Value CloudStorageDouble::metadataOf(const std::string& path) const {
+    auto id = idOf(path);
+    std::lock_guard lock(mutex_);
+    return id ? metadataOfNode(*nodes_.at(*id)) : ns::Value();
+}
+
+void CloudStorageDouble::echo(const test_http::RecordedRequest& request, const std::string& tid, ns::Dictionary event) {
+    if (request.header("X-Driftcell-No-Events") == std::optional<std::string>("true")) return;
+    event["tid"] = tid;
+    event["timestamp"] = static_cast<long long>(nextTimestamp_++);
+    for (auto& [id, queue] : subscriptions_) queue.push_back(event);
+    notified_.notify_all();
+}
+
+test_http::Answer CloudStorageDouble::notificationChannel(const test_http::RecordedRequest& request) {
+    std::unique_lock lock(mutex_);
+    auto query = queryOf(request.target);
+    if (request.method == "POST") {
+        std::string id = registrationBody_.empty() ? "reg-" + std::to_string(nextRegistration_++) : registrationId_;
+        subscriptions_[id];
+        std::string body = registrationBody_.empty() ? R"({"registration_id":")" + id + R"("})" : registrationBody_;
+        return test_http::Answer::text(201, body, {{"Content-Type", "application/json"}});
+    }
+    const std::string id = query["registration_id"];
+    if (request.method == "DELETE") {
+        bool known = subscriptions_.erase(id) > 0;
+        notified_.notify_all();
+        return known ? test_http::Answer::text(200, "") : error(404, "no such registration");
+    }
+    if (!subscriptions_.count(id)) return error(404, "no such registration");
+    notified_.wait(lock, [&] {
+        return stopping_ || emptyPollsAtOnce_ || !subscriptions_.count(id) || !subscriptions_.at(id).empty();
+    });
+    if (stopping_ || !subscriptions_.count(id)) return error(404, "no such registration");
+    ns::Array events;
+    for (auto& event : subscriptions_.at(id)) events.push_back(std::move(event));
+    subscriptions_.at(id).clear();
+    return jsonAnswer(200, ns::Dictionary{{"uid", "uid-" + std::to_string(nextUid_++)}, {"events", events}});
+}
 
 std::string CloudStorageDouble::url() const { return server_->url(""); }
 
@@ -113,6 +205,100 @@ void CloudStorageDouble::failNext(int count, int status, std::string body) {
     failCount_ = count;
     failStatus_ = status;
     failBody_ = std::move(body);
+}
+
+void CloudStorageDouble::answerNext(std::vector<test_http::Answer> answers) {
+    std::lock_guard lock(mutex_);
+    scripted_ = std::move(answers);
+}
+
+void CloudStorageDouble::failNextMatching(std::string targetPart, int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    failPart_ = std::move(targetPart);
+    failPartAnswer_ = test_http::Answer::text(status, std::move(body));
+}
+
+void CloudStorageDouble::dropAnswerAfterNextUpload() {
+    std::lock_guard lock(mutex_);
+    dropNextUpload_ = true;
+}
+
+void CloudStorageDouble::setSearchAnswers(std::vector<std::string> bodies) {
+    std::lock_guard lock(mutex_);
+    searchAnswers_ = std::move(bodies);
+    searchServed_ = 0;
+}
+
+std::optional<std::string> CloudStorageDouble::idOf(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    if (path.empty()) return rootId_;
+    for (const auto& [id, node] : nodes_) {
+        if (id != rootId_ && !node->parent.empty() && pathOf(id) == path) return id;
+    }
+    return std::nullopt;
+}
+
+test_http::Answer CloudStorageDouble::metadata(const std::string& path) {
+    // /api/v1/assets/<id>/metadata[/rootcontext] or the same with collections.
+    std::string rest = path.substr(std::string("/api/v1/").size());
+    auto slash = rest.find('/');
+    std::string id = rest.substr(slash + 1, rest.find('/', slash + 1) - slash - 1);
+    auto found = nodes_.find(id);
+    if (found == nodes_.end()) return error(404, "not found");
+    const Node& node = *found->second;
+    if (path.ends_with("/rootcontext")) {
+        ns::Array chain;
+        for (std::string at = node.parent; !at.empty(); at = nodes_.at(at)->parent) {
+            chain.insert(chain.begin(), ns::Value(ns::Dictionary{{"id", "/api/v1/collections/" + at}}));
+        }
+        return jsonAnswer(200, ns::Dictionary{{"value", chain}});
+    }
+    return jsonAnswer(200, metadataOfNode(node));
+}
+
+void CloudStorageDouble::setToken(std::string token) {
+    std::lock_guard lock(mutex_);
+    token_ = std::move(token);
+}
+
+std::string CloudStorageDouble::token() const {
+    std::lock_guard lock(mutex_);
+    return token_;
+}
+
+void CloudStorageDouble::setPasswordLogin(std::string user, std::string password, std::string clientSecret) {
+    std::lock_guard lock(mutex_);
+    user_ = std::move(user);
+    password_ = std::move(password);
+    clientSecret_ = std::move(clientSecret);
+}
+
+void CloudStorageDouble::setDeleteStatus(int status) {
+    std::lock_guard lock(mutex_);
+    deleteStatus_ = status;
+}
+
+void CloudStorageDouble::setQuotaBody(std::string body) {
+    std::lock_guard lock(mutex_);
+    quotaBody_ = std::move(body);
+}
+
+test_http::Answer CloudStorageDouble::tokenGrant(const test_http::RecordedRequest& request) {
+    std::map<std::string, std::string> form;
+    std::string_view rest = request.body;
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        auto eq = pair.find('=');
+        std::string value = eq == std::string_view::npos ? "" : std::string(pair.substr(eq + 1));
+        std::ranges::replace(value, '+', ' ');
+        form[decoded(pair.substr(0, eq))] = decoded(value);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    const bool granted = form["grant_type"] == "password" && !user_.empty() && form["username"] == user_ &&
+                         form["password"] == password_ && form["client_secret"] == clientSecret_;
+    if (!granted) return error(400, "invalid_grant");
+    return jsonAnswer(200, ns::Dictionary{{"access_token", token_}, {"token_type", "bearer"}});
 }
 
 void CloudStorageDouble::silenceNext() {
@@ -229,6 +415,18 @@ void CloudStorageDouble::removeTree(const std::string& id) {
 }
 
 test_http::Answer CloudStorageDouble::handle(const test_http::RecordedRequest& request) {
+    if (request.path() == "/api/notification") {
+        {
+            std::lock_guard lock(mutex_);
+            if (request.header("Authorization") != "Bearer " + token_) return error(401, "invalid token");
+            if (!scripted_.empty()) {
+                test_http::Answer next = std::move(scripted_.front());
+                scripted_.erase(scripted_.begin());
+                return next;
+            }
+        }
+        return notificationChannel(request);
+    }
     std::lock_guard lock(mutex_);
     if (silenceNext_) {
         silenceNext_ = false;
@@ -236,10 +434,20 @@ test_http::Answer CloudStorageDouble::handle(const test_http::RecordedRequest& r
         silent.silent = true;
         return silent;
     }
+    if (request.path() == "/qis/token" && request.method == "POST") return tokenGrant(request);
     if (request.header("Authorization") != "Bearer " + token_) return error(401, "invalid token");
     if (failCount_ > 0 && request.path() != "/api/sync/index") {
         --failCount_;
         return test_http::Answer::text(failStatus_, failBody_);
+    }
+    if (!failPart_.empty() && request.target.find(failPart_) != std::string::npos) {
+        failPart_.clear();
+        return failPartAnswer_;
+    }
+    if (!scripted_.empty() && request.path() != "/api/sync/index") {
+        test_http::Answer next = std::move(scripted_.front());
+        scripted_.erase(scripted_.begin());
+        return next;
     }
     return handleLocked(request);
 }
@@ -257,8 +465,19 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         auto gsdata = ns::jsonFromData(listing(gsdataId_, true))->arrayValue().at(0);
         return jsonAnswer(200, ns::Array{root, gsdata});
     }
+    if (path == "/api/search" && request.method == "POST") {
+        if (searchAnswers_.empty()) return jsonAnswer(200, ns::Array{});
+        std::string body = searchAnswers_[std::min(searchServed_++, searchAnswers_.size() - 1)];
+        for (auto at = body.find("$LAST_UPLOAD"); at != std::string::npos; at = body.find("$LAST_UPLOAD")) {
+            body.replace(at, 12, lastUpload_);
+        }
+        return test_http::Answer::text(200, body, {{"Content-Type", "application/json"}});
+    }
+    if (path.starts_with("/api/v1/") && path.find("/metadata") != std::string::npos && request.method == "GET") {
+        return metadata(path);
+    }
     if (path == "/api/profile/quota") {
-        return jsonAnswer(200, ns::Dictionary{{"storage_remaining", "1.5"}, {"storage_quota", 2}});
+        return test_http::Answer::text(200, quotaBody_, {{"Content-Type", "application/json"}});
     }
     bool files = path.starts_with("/api/sync/files");
     bool folders = path.starts_with("/api/sync/directories");
@@ -283,6 +502,19 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         parent->second->children.push_back(node->id);
         nodes_[node->id] = node;
         tid.emplace_back("Location", prefix + node->id);
+        if (files) lastUpload_ = node->id;
+        echo(request, tid.front().second,
+             ns::Dictionary{{"event", "update"},
+                            {"resource", "/api/v1/collections/" + node->parent},
+                            {"data", ns::Dictionary{{"detail", "resource_added"},
+                                                    {"uri", resourceOfNode(*node)},
+                                                    {"metadata", metadataOfNode(*node)}}}});
+        if (files && dropNextUpload_) {
+            dropNextUpload_ = false;
+            test_http::Answer dropped;
+            dropped.closeWithoutAnswer = true;
+            return dropped;
+        }
         return test_http::Answer::text(201, "", tid);
     }
     if (!path.starts_with(prefix)) return error(404, "no such resource");
@@ -296,8 +528,12 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
     }
     if (request.method == "DELETE") {
         if (node.id == rootId_ || node.id == gsdataId_) return error(403, "cannot delete");
+        echo(request, tid.front().second,
+             ns::Dictionary{{"event", "update"},
+                            {"resource", resourceOfNode(node) + "/metadata/trashed"},
+                            {"data", ns::Dictionary{{"value", "true"}}}});
         removeTree(node.id);
-        return test_http::Answer::text(200, "", tid);
+        return test_http::Answer::text(files ? deleteStatus_ : 200, "", tid);
     }
     if (request.method == "PUT" && query.count("old_directory")) {
         if (query["old_directory"] != node.parent) return error(409, "old directory does not match");
@@ -308,10 +544,25 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         for (const auto& child : destination->second->children) {
             if (child != node.id && nodes_[child]->name == name) return test_http::Answer::text(403, "destination exists");
         }
+        const bool moved = target != node.parent;
+        const bool renamed = name != node.name;
         std::erase(nodes_.at(node.parent)->children, node.id);
         destination->second->children.push_back(node.id);
         node.parent = target;
         node.name = name;
+        if (moved) {
+            echo(request, tid.front().second,
+                 ns::Dictionary{{"event", "update"},
+                                {"resource", "/api/v1/collections/" + target},
+                                {"data", ns::Dictionary{{"detail", "resource_added"}, {"uri", resourceOfNode(node)},
+                                                        {"metadata", metadataOfNode(node)}}}});
+        }
+        if (renamed) {
+            echo(request, tid.front().second,
+                 ns::Dictionary{{"event", "update"},
+                                {"resource", resourceOfNode(node) + "/metadata/name"},
+                                {"data", ns::Dictionary{{"value", name}}}});
+        }
         return test_http::Answer::text(200, "", tid);
     }
     if (request.method == "PUT" && files) {
@@ -322,6 +573,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         node.content = request.body;
         node.modified = readIso(query["modified"]).value_or(node.modified);
         node.created = readIso(query["created"]).value_or(node.created);
+        echo(request, tid.front().second, ns::Dictionary{{"event", "update"}, {"resource", resourceOfNode(node)}, {"data", ns::Dictionary{}}});
         return test_http::Answer::text(200, "", tid);
     }
     return error(405, "method not allowed");

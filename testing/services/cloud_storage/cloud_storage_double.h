@@ -12,10 +12,19 @@
 //   PUT    /api/sync/files/<id>?old_directory=[&directory=][&name=]   (no body: a move)
 //   DELETE /api/sync/files/<id>
 //   GET    /api/profile/quota                       {"storage_remaining":"<GiB>","storage_quota":<GiB>}
-// Changing answers carry "x-driftcell-tid". Failure modes a test can script: the next requests answered
+//   POST   /api/search?q=&metadata=true            the scripted answers of an upload probe
+//   GET    /api/v1/(assets|collections)/<id>/metadata[/rootcontext]   name, size, times; the folders above
+//   POST   /api/notification                        {"registration_id": ...}: a long-poll subscription
+//   GET    /api/notification?registration_id=[&last_notification=]   held until events arrive:
+//                                                   {"uid", "events": [...]}; 404 for an unknown id
+//   DELETE /api/notification?registration_id=       ends the subscription (a held poll gets 404)
+//   POST   /qis/token                               the password grant: {"access_token"} or {"error"}
+// Changing answers carry "x-driftcell-tid", and changes made through the API (unless asked with
+// "X-Driftcell-No-Events") are echoed as notification events carrying that tid. Failure modes a test can script: the next requests answered
 // with a status and body, or not answered at all (silent until the double stops). Start it in the test
 // and point the configuration at url().
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/value.h"
 #include "testing/http_server/loopback_http_server.h"
 
 namespace test_services {
@@ -47,11 +57,55 @@ public:
     void failNext(int count, int status, std::string body = {});
     // The next request is never answered.
     void silenceNext();
+    // The next requests (other than the index and the token) get these answers in turn: slow, cut or
+    // malformed ones.
+    void answerNext(std::vector<test_http::Answer> answers);
+
+    // The next request whose target contains `targetPart` gets this answer instead.
+    void failNextMatching(std::string targetPart, int status, std::string body = {});
+
+    // The next upload is carried out, then its connection is closed without an answer.
+    void dropAnswerAfterNextUpload();
+    // The search probe's answers in turn (JSON texts, "$LAST_UPLOAD" standing for the id of the file last
+    // created); the last one repeats.
+    void setSearchAnswers(std::vector<std::string> bodies);
+    // The id of the item at a path ("" for the root), or nothing.
+    std::optional<std::string> idOf(const std::string& path) const;
+
+    // Notification events: `notify` queues an event (as another client's change would) for every
+    // subscription; held polls answer at once.
+    void notify(ns::Value event);
+    // Polls answer at once even without events (as the service's poll time-out would).
+    void answerEmptyPolls(bool atOnce);
+    // The subscription answer's body (the default is {"registration_id":"reg-<n>"}) and the id the double
+    // then knows the subscription by.
+    void setRegistrationBody(std::string body, std::string id);
+    std::size_t subscriptionCount() const;
+    // "/api/v1/assets/<id>" or "/api/v1/collections/<id>" of the item at a path.
+    std::string resourceOf(const std::string& path) const;
+    // The metadata object of the item at a path, as events carry it.
+    ns::Value metadataOf(const std::string& path) const;
+
+    // The token the service takes from now on; the old one is answered 401.
+    void setToken(std::string token);
+    std::string token() const;
+    // The password grant answers the current token for this login and client secret.
+    void setPasswordLogin(std::string user, std::string password, std::string clientSecret);
+    // File deletions answer this status (200 unless set; 204 is the other success the service gives).
+    void setDeleteStatus(int status);
+    // The quota's answer body.
+    void setQuotaBody(std::string body);
 
 private:
     struct Node;
     test_http::Answer handle(const test_http::RecordedRequest& request);
     test_http::Answer handleLocked(const test_http::RecordedRequest& request);
+    test_http::Answer tokenGrant(const test_http::RecordedRequest& request);
+    test_http::Answer metadata(const std::string& path);
+    test_http::Answer notificationChannel(const test_http::RecordedRequest& request);
+    void echo(const test_http::RecordedRequest& request, const std::string& tid, ns::Dictionary event);
+    ns::Value metadataOfNode(const Node& node) const;
+    std::string resourceOfNode(const Node& node) const;
     std::string makeId();
     std::string listing(const std::string& id, bool recursive) const;
     Node* folderAt(const std::string& path, bool create);
@@ -69,6 +123,27 @@ private:
     int failStatus_ = 500;
     std::string failBody_;
     bool silenceNext_ = false;
+    std::vector<test_http::Answer> scripted_;
+    std::string failPart_;
+    bool dropNextUpload_ = false;
+    std::vector<std::string> searchAnswers_;
+    std::size_t searchServed_ = 0;
+    std::string lastUpload_;
+    std::map<std::string, std::vector<ns::Value>> subscriptions_;
+    int nextRegistration_ = 1;
+    int nextUid_ = 1;
+    std::int64_t nextTimestamp_ = 1'000;
+    bool emptyPollsAtOnce_ = false;
+    bool stopping_ = false;
+    std::string registrationBody_;
+    std::string registrationId_;
+    std::condition_variable notified_;
+    test_http::Answer failPartAnswer_;
+    std::string user_;
+    std::string password_;
+    std::string clientSecret_;
+    int deleteStatus_ = 200;
+    std::string quotaBody_ = R"({"storage_remaining":"1.5","storage_quota":2})";
     std::unique_ptr<test_http::LoopbackServer> server_;
 };
 
