@@ -119,7 +119,7 @@ TEST(SinglePathPolygons, WindingAreaOracle) {
 TEST(SinglePathPolygons, VertexOnItsOwnVerticalSide) { ExpectSound({{50, 50}, {60, 50}, {50, 40}, {60, 60}, {60, 0}}); }
 
 // Hand-made members of the same family: a vertex on its own horizontal and slanted sides, a vertex
-// repeated, edges of no length, a side running back along itself, a square wound twice.
+// repeated, edges of no length, a side running back along itself, a square wound twice, spurs.
 TEST(SinglePathPolygons, SelfTouchingFixtures) {
   const std::vector<Polygon> polygons = {
       {{50, 50}, {50, 60}, {40, 50}, {60, 60}, {0, 60}},
@@ -130,6 +130,9 @@ TEST(SinglePathPolygons, SelfTouchingFixtures) {
       {{0, 0}, {30, 30}, {0, 30}, {30, 0}, {30, 30}, {60, 0}, {60, 60}},
       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}},
       {{20, 20}, {80, 20}, {50, 20}, {50, 80}, {50, 50}, {20, 50}},
+      // Nothing but spurs and a side run down and back up in two steps: no area at all, and off the
+      // integers the loops round the spurs' crossing cancel only up to rounding.
+      {{12, 92}, {12, 77}, {94, 86}, {12, 77}, {12, 80}, {12, 92}, {74, 24}},
   };
   for (const Polygon& poly : polygons) ExpectSound(poly);
 }
