@@ -129,6 +129,13 @@ TEST(SelfTouchingOutlines, VertexOnItsOwnVerticalSide) {
     CheckAll(lattice_polygon::OffTheIntegers(poly), 1);
 }
 
+// Two crossings of one side a fraction of a grid step apart, and spurs crossing beside a side run
+// down and back up: the sliver between the crossings keeps its area, and the spurs leave nothing.
+TEST(SelfTouchingOutlines, CrossingsCloseTogether) {
+    CheckAll({{80, 12}, {69, 28}, {69, 28}, {43, 81}, {85, 70}, {69, 28}, {82, 61}, {43, 66}}, 1);
+    CheckAll({{12, 92}, {12, 77}, {94, 86}, {12, 77}, {12, 80}, {12, 92}, {74, 24}}, 1);
+}
+
 // Random self-touching lattice outlines; DORVO_LATTICE_POLYGONS=n for more.
 TEST(SelfTouchingOutlines, RandomLatticeOutlines) {
     const unsigned count = lattice_polygon::PolygonCount(400);
