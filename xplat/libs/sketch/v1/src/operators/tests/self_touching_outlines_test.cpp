@@ -106,7 +106,13 @@ void CheckFill(const Polygon& poly, std::mt19937& rng) {
         const shapes::Figure fill = bucket.strategy()->fillFigure();
         EXPECT_NE(fill.path().windingNumber(point), 0) << "at " << p.x << "," << p.y;
         const double ink = lattice_polygon::WindingArea(poly, 1);
-        EXPECT_LE(std::fabs(fill.signedArea()), ink + 0.02 * ink + 1) << "at " << p.x << "," << p.y;
+        // The growth of 0.01 runs along the region's boundary, which follows each side at most twice.
+        double perimeter = 0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const lattice_polygon::P a = poly[i], b = poly[(i + 1) % poly.size()];
+            perimeter += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        EXPECT_LE(std::fabs(fill.signedArea()), ink + 0.02 * perimeter + 0.02 * ink + 1) << "at " << p.x << "," << p.y;
         EXPECT_GE(bucket.generate(point, kFill), 1) << "at " << p.x << "," << p.y;
         return;
     }
