@@ -11,6 +11,8 @@ packages=(
   libboost-thread-dev libicu-dev
   # The in-window latency probe of bench/ (XTest pointer moves).
   libxtst-dev
+  # The yardstick beside the area-offset benchmark of bench/ (GEOS's buffer); nothing else links it.
+  libgeos-dev
   # libqt6gui6 carries the offscreen platform plugin and the JPEG image plugin.
   qt6-base-dev libqt6gui6 libgl-dev fonts-liberation2 fonts-dejavu-core
   libpoppler-qt6-dev poppler-utils unzip zip

@@ -150,6 +150,16 @@ double RealEval(double p0, double p1, double p2, double p3, double t) {
 
 bool IsEnd(double t) { return t == 0.0 || t == 1.0; }
 
+// The inner control points of the piece from a to b whose ends r already holds.
+void RealControls(CBezCubicCrvR& r, const double X[4], const double Y[4], double a, unsigned keepXa, unsigned keepYa,
+                  double b, unsigned keepXb, unsigned keepYb) {
+  const double span = 2.0 * (b - a);
+  r.x1 = keepXa ? r.x0 : r.x0 + span * RealOneSixthDeriv(X[0], X[1], X[2], X[3], a);
+  r.y1 = keepYa ? r.y0 : r.y0 + span * RealOneSixthDeriv(Y[0], Y[1], Y[2], Y[3], a);
+  r.x2 = keepXb ? r.x3 : r.x3 - span * RealOneSixthDeriv(X[0], X[1], X[2], X[3], b);
+  r.y2 = keepYb ? r.y3 : r.y3 - span * RealOneSixthDeriv(Y[0], Y[1], Y[2], Y[3], b);
+}
+
 }  // namespace
 
 void CBezCubicCrv::SubCurve(CBezCubicCrvR& out, double a, const RealPoint& pa, unsigned keepXa, unsigned keepYa,
@@ -176,11 +186,7 @@ void CBezCubicCrv::SubCurve(CBezCubicCrvR& out, double a, const RealPoint& pa, u
     out = r;
     return;
   }
-  const double span = 2.0 * (b - a);
-  r.x1 = keepXa ? r.x0 : r.x0 + span * RealOneSixthDeriv(X[0], X[1], X[2], X[3], a);
-  r.y1 = keepYa ? r.y0 : r.y0 + span * RealOneSixthDeriv(Y[0], Y[1], Y[2], Y[3], a);
-  r.x2 = keepXb ? r.x3 : r.x3 - span * RealOneSixthDeriv(X[0], X[1], X[2], X[3], b);
-  r.y2 = keepYb ? r.y3 : r.y3 - span * RealOneSixthDeriv(Y[0], Y[1], Y[2], Y[3], b);
+  RealControls(r, X, Y, a, keepXa, keepYa, b, keepXb, keepYb);
   out = r;
 }
 
@@ -190,7 +196,19 @@ void CBezCubicCrv::SubCurve(CBezCubicCrvR& out, double a, const RealPoint& pa, u
   const double Y[4] = {double(y0), double(y1), double(y2), double(y3)};
   const RealPoint startPoint = useA ? pa : RealPoint{RealEval(X[0], X[1], X[2], X[3], a), RealEval(Y[0], Y[1], Y[2], Y[3], a)};
   const RealPoint endPoint = useB ? pb : RealPoint{RealEval(X[0], X[1], X[2], X[3], b), RealEval(Y[0], Y[1], Y[2], Y[3], b)};
-  SubCurve(out, a, startPoint, 0, 0, b, endPoint, 0, 0);
+  if (!(useA && IsEnd(a)) && !(useB && IsEnd(b))) {
+    SubCurve(out, a, startPoint, 0, 0, b, endPoint, 0, 0);
+    return;
+  }
+  // A crossing a fraction of a parameter step from the curve's end rounds to the end, yet lies
+  // where it lies: its own point stays.
+  CBezCubicCrvR r;
+  r.x0 = startPoint.x;
+  r.y0 = startPoint.y;
+  r.x3 = endPoint.x;
+  r.y3 = endPoint.y;
+  RealControls(r, X, Y, a, 0, 0, b, 0, 0);
+  out = r;
 }
 
 void CBezCubicCrv::ReverseCurve() {

@@ -49,7 +49,7 @@ struct CBezCubicCrv {
   void SubCurve(CBezCubicCrvR& out, double a, const RealPoint& pa, unsigned keepXa, unsigned keepYa, double b,
                 const RealPoint& pb, unsigned keepXb, unsigned keepYb) const;
   // The same where a flag per end tells whether the supplied point (non-zero) or the curve's own
-  // point at that parameter is used.
+  // point at that parameter is used; a supplied point is used at 0 and 1 too.
   void SubCurve(CBezCubicCrvR& out, double a, const RealPoint& pa, unsigned useA, double b, const RealPoint& pb,
                 unsigned useB) const;
 

@@ -125,7 +125,9 @@ class SpurRemover {
   // curves found crossing close by leave such tiny bubbles between them.
   static bool IsSinglePoint(const Item& item) {
     const CurveCut& cut = item.cut;
-    if (cut.ta == cut.tb) return true;
+    // Parameters are rounded to a fixed step, so two crossings of a long side a fraction of a grid
+    // step apart share one; their exact points still tell them apart.
+    if (cut.ta == cut.tb) return !(cut.useA || cut.useB) || ::IsSinglePoint(Points(item));
     if (item.track.line) return ::IsSinglePoint(Points(item));
     if (!(cut.useA && cut.useB && Near(cut.pa, cut.pb))) return false;
     return IsSpeck({item});

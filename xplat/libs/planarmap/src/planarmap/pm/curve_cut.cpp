@@ -4,11 +4,12 @@
 
 namespace {
 
+// A crossing whose rounded parameter is 0 or 1 may still lie off the line's end: its exact point counts.
 RealPoint LinePoint(double t, const RealPoint& exact, unsigned useExact, const RealPoint& a, const RealPoint& b) {
-  if (useExact && t != 0.0 && t != 1.0) return exact;
+  if (useExact) return exact;
   if (t == 0.0) return a;
   if (t == 1.0) return b;
-  return useExact ? exact : RealPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  return RealPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ constexpr double kCurvedSpeckArea = 1.0 / 32;
 // In grid units: the mean width under which a long region bounded by curves is taken for a sliver. A curve
 // piece cut at a crossing on the grid may lie along a line it only touches, off it by rounding alone.
 constexpr double kCurvedSliverWidth = 1.0 / 1024;
+// A share of a point's magnitude: a few times the rounding of a crossing to a double.
+constexpr double kRoundingShare = 0x1p-48;
 }
 
 struct TOutputRegMethods::Vertex {
@@ -253,7 +255,7 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   if (!ring) return false;
   // Every loop's joined form is kept: counting and output read it again. The area is measured on
   // the pieces the region is given, relative to the first point, which keeps it exact far out.
-  double area = 0, length = 0;
+  double area = 0, length = 0, magnitude = 1;
   bool curved = false, anchored = false;
   double ox = 0, oy = 0;
   TCompleteRegionPath* loop = ring;
@@ -262,6 +264,7 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
     const TLoopPiece* piece = loop->joined;
     for (long i = 0; i < loop->joinedCount; ++i, piece = piece->next) {
       CBezCubicCrvR c = piece->points;
+      magnitude = std::max({magnitude, std::fabs(c.x0), std::fabs(c.y0), std::fabs(c.x3), std::fabs(c.y3)});
       if (!anchored) ox = c.x0, oy = c.y0, anchored = true;
       c.x0 -= ox, c.x1 -= ox, c.x2 -= ox, c.x3 -= ox;
       c.y0 -= oy, c.y1 -= oy, c.y2 -= oy, c.y3 -= oy;
@@ -277,7 +280,9 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   // curves, which the pieces follow, do not: such a speck measures next to nothing, or less.
   // The control polygons' length bounds the boundary's, so a sliver of the width rounding leaves measures
   // less than that width times it.
-  return area > (curved ? std::max(kCurvedSpeckArea, length * kCurvedSliverWidth) : 0.0);
+  // Straight edges are exact up to the rounding of crossings to doubles: loops that cancel out (a
+  // region between coinciding edges the sweep coloured) may leave that much.
+  return area > (curved ? std::max(kCurvedSpeckArea, length * kCurvedSliverWidth) : length * magnitude * kRoundingShare);
 }
 
 long TOutputRegMethods::CountPathCntrlPnts(TSortedRegData* region) {

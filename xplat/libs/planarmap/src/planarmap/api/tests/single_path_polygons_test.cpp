@@ -119,7 +119,7 @@ TEST(SinglePathPolygons, WindingAreaOracle) {
 TEST(SinglePathPolygons, VertexOnItsOwnVerticalSide) { ExpectSound({{50, 50}, {60, 50}, {50, 40}, {60, 60}, {60, 0}}); }
 
 // Hand-made members of the same family: a vertex on its own horizontal and slanted sides, a vertex
-// repeated, edges of no length, a side running back along itself, a square wound twice.
+// repeated, edges of no length, a side running back along itself, a square wound twice, spurs.
 TEST(SinglePathPolygons, SelfTouchingFixtures) {
   const std::vector<Polygon> polygons = {
       {{50, 50}, {50, 60}, {40, 50}, {60, 60}, {0, 60}},
@@ -130,6 +130,9 @@ TEST(SinglePathPolygons, SelfTouchingFixtures) {
       {{0, 0}, {30, 30}, {0, 30}, {30, 0}, {30, 30}, {60, 0}, {60, 60}},
       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}},
       {{20, 20}, {80, 20}, {50, 20}, {50, 80}, {50, 50}, {20, 50}},
+      // Nothing but spurs and a side run down and back up in two steps: no area at all, and off the
+      // integers the loops round the spurs' crossing cancel only up to rounding.
+      {{12, 92}, {12, 77}, {94, 86}, {12, 77}, {12, 80}, {12, 92}, {74, 24}},
   };
   for (const Polygon& poly : polygons) ExpectSound(poly);
 }
@@ -140,16 +143,27 @@ TEST(SinglePathPolygons, SelfTouchingFixtures) {
 TEST(SinglePathPolygons, RandomSelfTouchingPolygons) { RunRandomPolygons(1000, false); }
 
 // Off the integers, vertices come within a grid step of sides they are not on, and two crossings
-// of one side with sides from one vertex lie a fraction of a step apart: the boundary of the sliver
-// between them is joined to the wrong crossing and loses its area (up to 0.01 square units; seed
-// 51 moved, for one). Integer polygons do it too, about once in 20,000 (the fixture below).
-TEST(SinglePathPolygons, DISABLED_RandomOffIntegerPolygonsExactAreas) { RunRandomPolygons(1000, true); }
+// of one side with sides from one vertex lie a fraction of a step apart (seed 51 moved, for one).
+TEST(SinglePathPolygons, RandomOffIntegerPolygonsExactAreas) { RunRandomPolygons(1000, true); }
 
 // Two sides leaving (69,28) a degree apart both cross the long side from (43,66) to (80,12) just
-// above the vertex; the boundary of the sliver between the two crossings runs to the wrong one and
-// the region comes out 0.0074 too small.
-TEST(SinglePathPolygons, DISABLED_NearCrossingsOfOneSideKeepTheirSliver) {
+// above the vertex, a fraction of a grid step apart: the two crossings share one rounded parameter
+// on the long side, and the sliver between them keeps its area (0.0074) only if the piece between
+// them is not taken for a single point.
+TEST(SinglePathPolygons, NearCrossingsOfOneSideKeepTheirSliver) {
   const std::string faults = CheckPolygon({{80, 12}, {69, 28}, {69, 28}, {43, 81}, {85, 70}, {69, 28}, {82, 61}, {43, 66}}, 1);
+  EXPECT_TRUE(faults.empty()) << faults;
+}
+
+// On the grid, the side into (7245,7373) crosses the side from (6349,2893) a tenth of a grid step
+// before its end, where its parameter rounds to the end: the crossing must keep its own point, or
+// the sliver of positive winding below it (0.0024) closes up to nothing.
+TEST(SinglePathPolygons, CrossingNextToAVertexKeepsItsPoint) {
+  Polygon poly;
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+           {14950, 12570}, {7245, 7373}, {6349, 2893}, {8858, 15437}, {14950, 12570}, {7962, 10957}})
+    poly.push_back({x / kGrid, y / kGrid});
+  const std::string faults = CheckPolygon(poly, 1);
   EXPECT_TRUE(faults.empty()) << faults;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "xplat/libs/planarmap/src/planarmap/pm/bez_cubic_crv.h"
 
@@ -208,6 +209,13 @@ TEST(CBezCubicCrv, RealSubCurves) {
   curve.SubCurve(evaluated, 0.0, RealPoint{}, 0, 0.5, RealPoint{-1, -1}, 0);
   EXPECT_DOUBLE_EQ(evaluated.x3, 600);
   EXPECT_DOUBLE_EQ(evaluated.y3, 675);
+
+  // A crossing just short of the end whose parameter rounds to 1 keeps its own point: the piece
+  // from it to the end is a short straight one, not a dot at the end.
+  CBezCubicCrvR tail;
+  curve.SubCurve(tail, 1.0, RealPoint{1199.9, 0.2}, 1, 1.0, RealPoint{}, 0);
+  EXPECT_EQ((std::vector<double>{tail.x0, tail.y0, tail.x1, tail.y1, tail.x2, tail.y2, tail.x3, tail.y3}),
+            (std::vector<double>{1199.9, 0.2, 1199.9, 0.2, 1200, 0, 1200, 0}));
 }
 
 TEST(CBezCubicCrv, ReverseTwiceRestores) {

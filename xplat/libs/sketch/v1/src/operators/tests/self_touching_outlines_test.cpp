@@ -106,7 +106,13 @@ void CheckFill(const Polygon& poly, std::mt19937& rng) {
         const shapes::Figure fill = bucket.strategy()->fillFigure();
         EXPECT_NE(fill.path().windingNumber(point), 0) << "at " << p.x << "," << p.y;
         const double ink = lattice_polygon::WindingArea(poly, 1);
-        EXPECT_LE(std::fabs(fill.signedArea()), ink + 0.02 * ink + 1) << "at " << p.x << "," << p.y;
+        // The growth of 0.01 runs along the region's boundary, which follows each side at most twice.
+        double perimeter = 0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const lattice_polygon::P a = poly[i], b = poly[(i + 1) % poly.size()];
+            perimeter += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        EXPECT_LE(std::fabs(fill.signedArea()), ink + 0.02 * perimeter + 0.02 * ink + 1) << "at " << p.x << "," << p.y;
         EXPECT_GE(bucket.generate(point, kFill), 1) << "at " << p.x << "," << p.y;
         return;
     }
@@ -127,6 +133,13 @@ TEST(SelfTouchingOutlines, VertexOnItsOwnVerticalSide) {
     const Polygon poly{{50, 50}, {60, 50}, {50, 40}, {60, 60}, {60, 0}};
     CheckAll(poly, 1);
     CheckAll(lattice_polygon::OffTheIntegers(poly), 1);
+}
+
+// Two crossings of one side a fraction of a grid step apart, and spurs crossing beside a side run
+// down and back up: the sliver between the crossings keeps its area, and the spurs leave nothing.
+TEST(SelfTouchingOutlines, CrossingsCloseTogether) {
+    CheckAll({{80, 12}, {69, 28}, {69, 28}, {43, 81}, {85, 70}, {69, 28}, {82, 61}, {43, 66}}, 1);
+    CheckAll({{12, 92}, {12, 77}, {94, 86}, {12, 77}, {12, 80}, {12, 92}, {74, 24}}, 1);
 }
 
 // Random self-touching lattice outlines; DORVO_LATTICE_POLYGONS=n for more.
