@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/foundation/key_value_observing.h"
@@ -404,6 +407,24 @@ TEST_F(OperationQueueTest, FinishingEveryQueuesWorkWaitsForQueuedAndMainThreadBo
 
 namespace {
 
+// The sanitizers' allocator is not fork-safe: a thread inside it as the process forks leaves its lock
+// held in the child for good. The workers go on briefly after their last operation (bookkeeping that
+// frees memory), so the test forks only once every other thread of the process sleeps.
+void waitUntilEveryOtherThreadSleeps() {
+    const std::string self = std::to_string(::gettid());
+    for (bool asleep = false; !asleep; std::this_thread::yield()) {
+        asleep = true;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            if (task.path().filename() == self) continue;
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto name = line.rfind(')');
+            if (name != std::string::npos && name + 2 < line.size() && line[name + 2] != 'S') asleep = false;
+        }
+    }
+}
+
 // A child made by fork() has only the thread that forked: a queue whose workers sat idle in the parent
 // starts its own there and runs new work to the end, and the parent's queue goes on as before.
 TEST_F(OperationQueueTest, AForkedChildRunsQueuedWorkOnItsOwnWorkers) {
@@ -414,6 +435,7 @@ TEST_F(OperationQueueTest, AForkedChildRunsQueuedWorkOnItsOwnWorkers) {
     queue->waitUntilAllOperationsAreFinished();
     ASSERT_EQ(ran.load(), 4);
 
+    waitUntilEveryOtherThreadSleeps();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
