@@ -16,4 +16,8 @@ void drawDeleteThemeTarget(cg::Context& ctx, cg::Size size, bool highlighted);
 // A red disc with a white cross.
 void drawDeleteBadge(cg::Context& ctx, cg::Size size);
 
+// The eyedropper loupe's frame: an outer edge and the rim of the magnifier, clear between them so that the
+// loupe's two-colour ring shows.
+void drawLoupeFrame(cg::Context& ctx, cg::Size size);
+
 }  // namespace resources
