@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -261,6 +263,14 @@ TEST_F(CaptureScreenTest, TheBandSlidesInAfterBothTheFooterAndTheFirstCaptureWhi
         const auto want = (*state()->colors())[i]->asUIColorWithOpacity(1);
         EXPECT_EQ(screen->swatchesView()->colorArray()[i]->backgroundColor(), want);
         EXPECT_EQ(screen->markersView()->markers()[i]->color(), (*state()->colors())[i]);
+    }
+    // Set DORVO_PICTURE_DIR to keep the screen as it shows ("color_capture_screen.png") for a look.
+    host.step(1.0);
+    if (const char* dir = std::getenv("DORVO_PICTURE_DIR")) {
+        auto png = host.snapshot(window)->pngData();
+        ASSERT_TRUE(png);
+        std::ofstream(std::string(dir) + "/color_capture_screen.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     }
 }
 
