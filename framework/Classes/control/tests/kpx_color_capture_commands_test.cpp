@@ -16,6 +16,7 @@
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "framework/Classes/model/kpx_model_task_steps.h"
 #include "framework/Classes/model/tests/kpx_main_loop_until.h"
+#include "framework/Classes/model/tests/kpx_model_task_operations_hold.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
@@ -93,14 +94,17 @@ protected:
     void runUntilFinished(const std::shared_ptr<KPXModelTask>& task) {
         kpx::testing::runMainLoopUntil([&] { return task->isFinished(); });
     }
-    // Runs the main loop until the task has started and its extraction is queued, then waits for the
-    // extraction itself; the main thread has not taken the result yet.
+    // Runs the main loop until the task has started and its extraction is queued (held, so that the
+    // main thread cannot take its result meanwhile), then lets the extraction run and waits for it; the
+    // main thread has not taken the result yet.
     void runUntilExtracted(const std::shared_ptr<KPXModelTask>& task) {
+        kpx::testing::ModelTaskOperationsHold hold;
         std::shared_ptr<KPXThreadModelTaskStep> step;
         kpx::testing::runMainLoopUntil([&] {
             step = std::dynamic_pointer_cast<KPXThreadModelTaskStep>(task->currentStep());
             return step && step->state() != IKPXModelTaskStep::kNew;
         });
+        hold.release();
         step->operation()->waitUntilFinished();
     }
 
@@ -209,6 +213,7 @@ TEST_F(ColorCaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
 
     // Once it has finished, a new capture replaces the state, emptying it until its result arrives.
     KPXColorCaptureSetSelectedSwatchCommand::performWithSwatchIndex(3);
+    kpx::testing::ModelTaskOperationsHold hold;
     const auto second = capture(flat(4, 4, 0x0000FF));
     ASSERT_NE(second, nullptr);
     kpx::testing::runMainLoopUntil([&] { return state() != running; });
@@ -216,6 +221,7 @@ TEST_F(ColorCaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
     EXPECT_FALSE(state()->points());
     EXPECT_EQ(state()->selectedSwatch(), 0u);
     EXPECT_EQ(state()->task(), second);
+    hold.release();
     runUntilFinished(second);
 }
 

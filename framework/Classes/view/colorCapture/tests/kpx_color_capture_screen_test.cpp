@@ -15,6 +15,7 @@
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "framework/Classes/model/tests/kpx_main_loop_until.h"
+#include "framework/Classes/model/tests/kpx_model_task_operations_hold.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "framework/Classes/uikit/kpx_eyedropper_loupe_view.h"
 #include "framework/Classes/view/colorCapture/kpx_color_capture_screen_view.h"
@@ -23,7 +24,6 @@
 #include "platform/host/headless_host.h"
 #include "platform/uikit/screen.h"
 #include "testing/app/recording_error_presenter.h"
-#include "testing/thread_gate.h"
 
 // Named: test files share translation units in unity builds.
 namespace color_capture_screen_test {
@@ -50,24 +50,6 @@ public:
     }
     std::vector<std::string> log;
     std::vector<KPXColorValuePtr> saved;
-};
-
-// Holds every extraction on the model tasks' queue until released: a capture stays running.
-class HeldExtractions {
-public:
-    HeldExtractions() {
-        KPXModelTask::operations()->setMaxConcurrentOperationCount(1);
-        auto gate = gate_;
-        KPXModelTask::operations()->addOperationWithBlock([gate] { gate->wait(); });
-    }
-    ~HeldExtractions() { release(); }
-    void release() {
-        gate_->open();
-        KPXModelTask::operations()->setMaxConcurrentOperationCount(ns::OperationQueue::kDefaultMaxConcurrentOperationCount);
-    }
-
-private:
-    std::shared_ptr<ThreadGate> gate_ = std::make_shared<ThreadGate>();
 };
 
 // A drawing of six vertical stripes of the primaries and secondaries over the whole source.
@@ -103,7 +85,12 @@ protected:
     std::shared_ptr<KPXColorCaptureState> state() const { return model->colorCaptureState(); }
     bool captureRunning() const { return state() && state()->task(); }
     bool captureReady() const { return state() && !state()->task() && state()->colors(); }
-    void runUntilReady() { kpx::testing::runMainLoopUntil([&] { return captureReady(); }); }
+    // The capture asked for last has run to its end (held extractions must have been released): the
+    // command queues its task at once, so the queue is empty only once that task has finished.
+    void runUntilReady() {
+        kpx::testing::runMainLoopUntil(
+            [&] { return KPXModelTaskQueue::mainQueue()->unfinishedCount() == 0 && captureReady(); });
+    }
     void runUntilRunning() { kpx::testing::runMainLoopUntil([&] { return captureRunning(); }); }
 
     // A pad screen over a striped drawing in a window of the size.
@@ -240,7 +227,7 @@ TEST_F(CaptureScreenTest, TheBandSlidesInAfterBothTheFooterAndTheFirstCaptureWhi
 
     // The footer first: the band waits for the capture.
     openScreen({768, 1024}, 1);
-    HeldExtractions held;
+    kpx::testing::ModelTaskOperationsHold held;
     screen->setSourceView(source);
     screen->showUI();
     runUntilRunning();
@@ -302,7 +289,7 @@ TEST_F(CaptureScreenTest, APanCancelsARunningCaptureAndDisablesSaveUntilTheNextO
     EXPECT_FALSE(screen->indicatorView()->isAnimating());
 
     // During a capture: it is cancelled and its state removed; nothing is shown as a failure.
-    HeldExtractions held;
+    kpx::testing::ModelTaskOperationsHold held;
     screen->setSourceView(source);
     runUntilRunning();
     screen->startPanZoom();
@@ -317,7 +304,7 @@ TEST_F(CaptureScreenTest, APanCancelsARunningCaptureAndDisablesSaveUntilTheNextO
 
 TEST_F(CaptureScreenTest, ARotationBeforeTheBandShowsOnlyRecordsTheOrientation) {
     openScreen({1024, 768}, 3);
-    HeldExtractions held;
+    kpx::testing::ModelTaskOperationsHold held;
     screen->setSourceView(source);
     runUntilRunning();
     const auto picture = screen->sourceImage();
@@ -345,7 +332,7 @@ TEST_F(CaptureScreenTest, CancelAndSave) {
     // Cancel during a capture: cancelled, the delegate told before the screen slides out.
     openScreen({768, 1024}, 1);
     {
-        HeldExtractions held;
+        kpx::testing::ModelTaskOperationsHold held;
         screen->setSourceView(source);
         screen->showUI();
         runUntilRunning();
