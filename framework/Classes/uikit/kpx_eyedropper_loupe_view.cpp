@@ -84,11 +84,16 @@ void KPXEyedropperLoupeView::appear() {
 
 void KPXEyedropperLoupeView::dismiss() {
     const cg::Size size = bounds().size;
-    // Kept alive by its completion until it has left its superview.
-    auto self = std::static_pointer_cast<KPXEyedropperLoupeView>(shared_from_this());
+    // Held weakly: the animation lives on the loupe's own layer, and its superview keeps it until the end.
+    std::weak_ptr<KPXEyedropperLoupeView> weak = std::static_pointer_cast<KPXEyedropperLoupeView>(shared_from_this());
     ui::View::animateWithDuration(
-        kAppearDuration, [self, size] { self->setTransform(cg::AffineTransform::makeScale(1 / size.width, 1 / size.height)); },
-        [self](bool) {
+        kAppearDuration,
+        [weak, size] {
+            if (auto self = weak.lock()) self->setTransform(cg::AffineTransform::makeScale(1 / size.width, 1 / size.height));
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
             self->removeFromSuperview();
             self->setTransform(cg::AffineTransform::identity());
         });

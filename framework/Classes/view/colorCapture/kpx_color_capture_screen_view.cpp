@@ -286,42 +286,53 @@ void KPXColorCaptureScreenView::hideIndicator() {
 
 // --- Showing and hiding --------------------------------------------------------------------------------
 
+// The animations hold the screen weakly: they live on its own parts' layers, and its superview keeps it
+// until it leaves.
 void KPXColorCaptureScreenView::showUI() {
-    auto self = selfScreen();
+    std::weak_ptr<KPXColorCaptureScreenView> weak = selfScreen();
     const cg::Rect shown = footerFrame(bounds().size, true);
-    ui::View::animateWithDuration(kFooterDuration, [self, shown] { self->footerView_->setFrame(shown); },
-                                  [self](bool) {
-                                      self->isFooterShowing_ = true;
-                                      if (!self->isLoadingSwatches_) self->showUISwatches();
-                                  });
+    ui::View::animateWithDuration(
+        kFooterDuration, [footer = footerView_, shown] { footer->setFrame(shown); },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isFooterShowing_ = true;
+            if (!self->isLoadingSwatches_) self->showUISwatches();
+        });
 }
 
 void KPXColorCaptureScreenView::showUISwatches() {
-    auto self = selfScreen();
+    std::weak_ptr<KPXColorCaptureScreenView> weak = selfScreen();
     cg::Rect frame = swatchesView_->frame();
     if (isPortrait_)
         frame.origin.y = 0;
     else
         frame.origin.x = 0;
-    ui::View::animateWithDuration(kBandDuration, [self, frame] { self->swatchesView_->setFrame(frame); },
-                                  [self](bool) { self->isShowing_ = true; });
+    ui::View::animateWithDuration(kBandDuration, [band = swatchesView_, frame] { band->setFrame(frame); },
+                                  [weak](bool) {
+                                      if (auto self = weak.lock()) self->isShowing_ = true;
+                                  });
 }
 
 void KPXColorCaptureScreenView::hideUI() {
-    auto self = selfScreen();
+    std::weak_ptr<KPXColorCaptureScreenView> weak = selfScreen();
     markersView_->setHidden(true);
     cg::Rect band = swatchesView_->frame();
     if (isPortrait_)
         band.origin.y = -band.size.height;
     else
         band.origin.x = -band.size.width;
-    ui::View::animateWithDuration(kBandDuration, [self, band] { self->swatchesView_->setFrame(band); }, [self](bool) {
+    ui::View::animateWithDuration(kBandDuration, [view = swatchesView_, band] { view->setFrame(band); }, [weak](bool) {
+        auto self = weak.lock();
+        if (!self) return;
         cg::Rect footer = self->footerView_->frame();
         footer.origin.y = self->bounds().size.height;
-        ui::View::animateWithDuration(kFooterDuration, [self, footer] { self->footerView_->setFrame(footer); },
-                                      [self](bool) {
-                                          self->isFooterShowing_ = false;
-                                          self->removeFromSuperview();
+        ui::View::animateWithDuration(kFooterDuration, [view = self->footerView_, footer] { view->setFrame(footer); },
+                                      [weak](bool) {
+                                          auto screen = weak.lock();
+                                          if (!screen) return;
+                                          screen->isFooterShowing_ = false;
+                                          screen->removeFromSuperview();
                                       });
     });
 }
