@@ -20,6 +20,8 @@
 #include "framework/Classes/services/kpx_localize_z_string.h"
 #include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
 #include "framework/Classes/uikit/kpx_drag_manager.h"
+#include "framework/Classes/uikit/kpx_eyedropper_loupe_view.h"
+#include "framework/Classes/view/colorCapture/kpx_color_capture_screen_view.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/alert_view.h"
@@ -69,6 +71,8 @@ void BrelkAppDelegate::initializeApplication() {
     KPXColorPickerView::setFactory(&KPXColorPickerView::newColorPickerView);
     NavSketchHeaderView::installInDrawingScreen();
     installPenTipMenu();
+    KPXEyedropperLoupeView::install();
+    KPXColorCaptureScreenView::install();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);

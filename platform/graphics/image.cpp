@@ -187,6 +187,25 @@ ImagePtr Image::scaled(std::size_t width, std::size_t height) const {
     return make(std::move(impl));
 }
 
+ImagePtr Image::withOrientation(ImageOrientation orientation) const {
+    auto impl = std::make_unique<Impl>();
+    impl->image = impl_->image;  // implicitly shared
+    impl->orientation = orientation;
+    return make(std::move(impl));
+}
+
+ImagePtr Image::cropped(std::size_t x, std::size_t y, std::size_t width, std::size_t height) const {
+    if (x >= this->width() || y >= this->height()) return nullptr;
+    width = std::min(width, this->width() - x);
+    height = std::min(height, this->height() - y);
+    if (width == 0 || height == 0) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->image = impl_->image.copy(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                    static_cast<int>(height));
+    impl->orientation = impl_->orientation;
+    return make(std::move(impl));
+}
+
 namespace {
 
 std::optional<ns::Data> encode(const QImage& image, const char* format, int quality, ns::ErrorPtr* error) {

@@ -63,6 +63,11 @@ public:
 
     // Smoothly resampled to exactly width × height pixels; the orientation is kept.
     ImagePtr scaled(std::size_t width, std::size_t height) const;
+    // The same stored pixels (shared, not copied) tagged with another orientation.
+    ImagePtr withOrientation(ImageOrientation orientation) const;
+    // The stored pixels inside x, y, width, height (rows from the top, clipped to the bitmap), keeping the
+    // orientation; null when nothing of the bitmap is inside.
+    ImagePtr cropped(std::size_t x, std::size_t y, std::size_t width, std::size_t height) const;
 
     std::optional<ns::Data> pngData(ns::ErrorPtr* error = nullptr) const;
     // quality 0..1, as the platform's compression quality.

@@ -94,4 +94,18 @@ void drawDisclosureChevrons(cg::Context& ctx, cg::Size size, ControlState state,
     }
 }
 
+void drawLoupeFrame(cg::Context& ctx, cg::Size size) {
+    const double w = size.width, h = size.height;
+    auto circle = [w, h](double radius) {
+        cg::Path path;
+        path.addEllipseInRect(cg::Rect(w / 2 - radius, h / 2 - radius, 2 * radius, 2 * radius));
+        return path;
+    };
+    strokePath(ctx, circle(w / 2 - 1.5), 2, hexColor(palette::kPanelEdge, 0.9));
+    // The magnifier takes 50 of the loupe's 120 points of half-width.
+    const double rim = w / 2 * 50.0 / 60.0;
+    strokePath(ctx, circle(rim + 1), 2, hexColor(0xFFFFFF, 0.9));
+    strokePath(ctx, circle(rim + 2.5), 1, hexColor(palette::kPanelEdge, 0.6));
+}
+
 }  // namespace resources

@@ -21,4 +21,8 @@ void drawColorTabBackground(cg::Context& ctx, cg::Size size, ControlState state)
 // A double chevron pointing right (toward a wider picker) or left.
 void drawDisclosureChevrons(cg::Context& ctx, cg::Size size, ControlState state, bool pointsRight);
 
+// The eyedropper loupe's frame: an outer edge and the rim of the magnifier, clear between them so that the
+// loupe's two-colour ring shows.
+void drawLoupeFrame(cg::Context& ctx, cg::Size size);
+
 }  // namespace resources

@@ -76,7 +76,9 @@ std::vector<ImageEntry> makeTable() {
                 drawButtonBackground);
     // Share menu, settings menu and settings screen buttons, at the sizes of their frames.
     t.addStates("kpx_btn_long", 290, 40, {State::Normal, State::Highlighted}, drawButtonBackground);
-    t.addStates("kpx_btn_medium", 141, 40, kFourStates, drawButtonBackground);
+    t.addStates("kpx_btn_medium", 141, 40,
+                {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
+                drawButtonBackground);
 
     // Check boxes (40 × 40 in the preferences, also in the confirmation panels' option lists).
     t.add("kpx_btn_checkbox_unchecked", 40, 40,
@@ -111,6 +113,8 @@ std::vector<ImageEntry> makeTable() {
                 [](cg::Context& c, cg::Size s, State state) { drawDisclosureChevrons(c, s, state, true); });
     t.addStates("kpx_btn_collapse", 40, 40, kFourStates,
                 [](cg::Context& c, cg::Size s, State state) { drawDisclosureChevrons(c, s, state, false); });
+    // The eyedropper's loupe (the pad's size; the phone's loupe stretches it).
+    t.add("kpx_loupe", 120, 120, drawLoupeFrame);
 
     // Progress bars: 3-point caps (the partial bar has no right cap), and the ten indeterminate frames at the
     // size of a pad tile's bar.

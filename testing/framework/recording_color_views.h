@@ -26,6 +26,16 @@ public:
         previousColor = previous;
         log_->push_back(ns::format("loupe.prepare %d", orientation));
     }
+    void prepareEyedropperWithOrientationSourceImagePreviousColor(int orientation, const ui::ImagePtr& image,
+                                                                  const KPXColorValuePtr& previous) override {
+        sourceImage = image;
+        previousColor = previous;
+        log_->push_back(ns::format("loupe.prepareImage %d", orientation));
+    }
+    void setPreviousSampleColor(const KPXColorValuePtr& previous) override {
+        previousColor = previous;
+        log_->push_back("loupe.previousColor");
+    }
     void beginMoveEyedropperToPosition(cg::Point p) override { log_->push_back(ns::format("loupe.begin %g %g", p.x, p.y)); }
     void continueMoveEyedropperToPosition(cg::Point p) override { log_->push_back(ns::format("loupe.continue %g %g", p.x, p.y)); }
     void endMoveEyedropperToPosition(cg::Point p) override { log_->push_back(ns::format("loupe.end %g %g", p.x, p.y)); }
@@ -39,6 +49,7 @@ public:
     void endPanZoomEyedropper() override { log_->push_back("loupe.endPanZoom"); }
 
     ui::ViewPtr source;
+    ui::ImagePtr sourceImage;
     KPXColorValuePtr previousColor;
 
 private:

@@ -23,6 +23,8 @@
 #include "framework/Classes/uikit/kpx_alert_view.h"
 #include "framework/Classes/uikit/kpx_drag_manager.h"
 #include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
+#include "framework/Classes/uikit/kpx_eyedropper_view.h"
+#include "framework/Classes/view/colorCapture/kpx_color_capture_view.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
 #include "shared/stylus/Classes/sty_stylus_brand_manager_classes.h"
@@ -58,6 +60,9 @@ protected:
         KPXDragManager::instance()->clearDrag();
         KPXDragManager::instance()->initializeWithWindow(nullptr);
         InitializeApplicationCommand::resetForTesting();
+        // The start-up's loupe and capture screen: a later test in this process starts without them.
+        KPXEyedropperView::setMaker(nullptr);
+        KPXColorCaptureView::setMaker(nullptr);
         STYStylusManager::resetInstanceForTesting();
         // The start-up registered the brands; a later test in this process starts without them.
         STYStylusBrandManagerClasses::removeAllClassesForTesting();

@@ -133,6 +133,16 @@ void JourneyDriver::penStroke(const std::vector<PenSample>& samples, int barrelB
     lastPenUpSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count();
 }
 
+void JourneyDriver::penBarrelClick(cg::Point p, int barrelButton, const std::string& step) {
+    auto w = mainWindow();
+    if (!check(w != nullptr, "a window to hover over")) return;
+    // Hovering moves: the tip stays up, only the button changes.
+    host_.sendTabletForTesting(w, host::MouseAction::Move, p, 0, barrelButton);
+    sendFrame();
+    host_.sendTabletForTesting(w, host::MouseAction::Move, p, 0, 0);
+    settleAfter(step, true);
+}
+
 void JourneyDriver::wheel(cg::Point p, cg::Point angleDelta, unsigned modifiers, const std::string& step) {
     auto w = mainWindow();
     if (!check(w != nullptr, "a window to scroll in")) return;

@@ -50,6 +50,8 @@ public:
     // with its window shown, noted by the runner before anything else happens.
     void noteRunning();
     double runningAt() const { return runningAt_; }
+    // A click of a barrel button (1 the lower, 2 the upper) while the pen hovers at a point, off the paper.
+    void penBarrelClick(cg::Point p, int barrelButton, const std::string& step = "barrel click");
     // Notches of a mouse wheel (120 a notch; positive y is away from the user); `modifiers` are the
     // keyboard's (kControl, kShift).
     void wheel(cg::Point p, cg::Point angleDelta, unsigned modifiers = 0, const std::string& step = "wheel");

@@ -8,6 +8,7 @@
 
 #include "framework/Classes/uikit/colorPicker/kpx_color_value.h"
 #include "platform/graphics/geometry.h"
+#include "platform/uikit/image.h"
 #include "platform/uikit/view.h"
 
 class KPXEyedropperDelegate {
@@ -36,6 +37,11 @@ public:
     // Takes the source and the colour in use before, lays out, renders its sample image and samples once.
     virtual void prepareEyedropperWithOrientationSourceViewPreviousColor(int orientation, const ui::ViewPtr& source,
                                                                          const KPXColorValuePtr& previousColor) = 0;
+    // The same over a picture instead of a view (the capture markers sample the captured picture).
+    virtual void prepareEyedropperWithOrientationSourceImagePreviousColor(int orientation, const ui::ImagePtr& source,
+                                                                          const KPXColorValuePtr& previousColor) = 0;
+    // The colour shown in the ring's lower half.
+    virtual void setPreviousSampleColor(const KPXColorValuePtr& color) = 0;
     // Points in its superview's coordinates. Each move samples and reports; the end settles where the finger
     // was about 0.2 s before it lifted.
     virtual void beginMoveEyedropperToPosition(cg::Point point) = 0;

@@ -161,3 +161,41 @@ TEST(ImageTest, SnapshotsAreIndependentOfLaterDrawing) {
 
 }  // namespace
 }  // namespace cg
+
+namespace cg {
+namespace {
+
+TEST(ImageTest, AnotherOrientationSharesThePixelsAndACropKeepsTheOrientation) {
+    const ImagePtr picture = testPicture();
+    const ImagePtr left = picture->withOrientation(ImageOrientation::Left);
+    EXPECT_EQ(left->orientation(), ImageOrientation::Left);
+    EXPECT_EQ(left->bytes(), picture->bytes());
+    EXPECT_EQ(picture->orientation(), ImageOrientation::Up);
+
+    const struct {
+        std::size_t x, y, w, h;
+        std::size_t wantW, wantH;
+    } cases[] = {
+        {2, 1, 2, 3, 2, 3},    // the green middle, below the white row
+        {4, 2, 10, 10, 2, 2},  // clipped to the bitmap
+        {6, 0, 1, 1, 0, 0},    // outside: nothing
+        {0, 4, 1, 1, 0, 0},
+        {1, 1, 0, 2, 0, 0},    // no area
+    };
+    for (const auto& c : cases) {
+        const ImagePtr part = left->cropped(c.x, c.y, c.w, c.h);
+        if (c.wantW == 0) {
+            EXPECT_EQ(part, nullptr) << c.x << "," << c.y;
+            continue;
+        }
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->width(), c.wantW);
+        EXPECT_EQ(part->height(), c.wantH);
+        EXPECT_EQ(part->orientation(), ImageOrientation::Left);
+        for (std::size_t y = 0; y < c.wantH; ++y)
+            for (std::size_t x = 0; x < c.wantW; ++x) EXPECT_EQ(part->pixel(x, y), picture->pixel(c.x + x, c.y + y));
+    }
+}
+
+}  // namespace
+}  // namespace cg

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "framework/Classes/model/kpx_model_task_steps.h"
 #include "framework/Classes/model/tests/kpx_main_loop_until.h"
+#include "framework/Classes/model/tests/kpx_model_task_operations_hold.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
@@ -73,29 +73,6 @@ ui::ImagePtr stripes(std::size_t w, std::size_t h) {
     return picture(w, h, [&](std::size_t x, std::size_t) { return colours[x * 6 / w]; });
 }
 
-// Holds back every extraction queued after it until released, so that a capture is still running for
-// as long as a case needs it to, however fast or slow the machine.
-class ExtractionGate {
-public:
-    ExtractionGate() : queue_(KPXModelTask::operations()), concurrent_(queue_->maxConcurrentOperationCount()) {
-        queue_->setMaxConcurrentOperationCount(1);
-        queue_->addOperationWithBlock([opened = opened_.get_future().share()] { opened.wait(); });
-    }
-    ~ExtractionGate() { release(); }
-    void release() {
-        if (released_) return;
-        released_ = true;
-        opened_.set_value();
-        queue_->setMaxConcurrentOperationCount(concurrent_);
-    }
-
-private:
-    std::shared_ptr<ns::OperationQueue> queue_;
-    int concurrent_;
-    std::promise<void> opened_;
-    bool released_ = false;
-};
-
 class ColorCaptureTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -118,14 +95,17 @@ protected:
     void runUntilFinished(const std::shared_ptr<KPXModelTask>& task) {
         kpx::testing::runMainLoopUntil([&] { return task->isFinished(); });
     }
-    // Runs the main loop until the task has started and its extraction is queued, then waits for the
-    // extraction itself; the main thread has not taken the result yet.
+    // Runs the main loop until the task has started and its extraction is queued (held, so that the
+    // main thread cannot take its result meanwhile), then lets the extraction run and waits for it; the
+    // main thread has not taken the result yet.
     void runUntilExtracted(const std::shared_ptr<KPXModelTask>& task) {
+        kpx::testing::ModelTaskOperationsHold hold;
         std::shared_ptr<KPXThreadModelTaskStep> step;
         kpx::testing::runMainLoopUntil([&] {
             step = std::dynamic_pointer_cast<KPXThreadModelTaskStep>(task->currentStep());
             return step && step->state() != IKPXModelTaskStep::kNew;
         });
+        hold.release();
         step->operation()->waitUntilFinished();
     }
 
@@ -222,13 +202,13 @@ TEST_F(ColorCaptureTest, LargePicturesAreReducedToAboutAMillionPixels) {
 }
 
 TEST_F(ColorCaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
-    ExtractionGate gate;
+    kpx::testing::ModelTaskOperationsHold holdFirst;
     const auto first = capture(flat(4, 4, 0xFF0000));
     kpx::testing::runMainLoopUntil([&] { return state() != nullptr; });
     const auto running = state();
     EXPECT_EQ(capture(flat(4, 4, 0x0000FF)), nullptr);
     EXPECT_EQ(KPXModelTaskQueue::mainQueue()->unfinishedCount(), 1);
-    gate.release();
+    holdFirst.release();
     runUntilFinished(first);
     EXPECT_EQ(state(), running);
     EXPECT_EQ(bytesOf((*state()->colors())[0]), (std::array<int, 3>{242, 5, 5}));
@@ -236,6 +216,7 @@ TEST_F(ColorCaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
 
     // Once it has finished, a new capture replaces the state, emptying it until its result arrives.
     KPXColorCaptureSetSelectedSwatchCommand::performWithSwatchIndex(3);
+    kpx::testing::ModelTaskOperationsHold hold;
     const auto second = capture(flat(4, 4, 0x0000FF));
     ASSERT_NE(second, nullptr);
     kpx::testing::runMainLoopUntil([&] { return state() != running; });
@@ -243,6 +224,7 @@ TEST_F(ColorCaptureTest, ASecondCaptureWhileOneRunsIsRefused) {
     EXPECT_FALSE(state()->points());
     EXPECT_EQ(state()->selectedSwatch(), 0u);
     EXPECT_EQ(state()->task(), second);
+    hold.release();
     runUntilFinished(second);
 }
 
@@ -264,14 +246,14 @@ TEST_F(ColorCaptureTest, ACancelledCaptureLeavesANewerOneAlone) {
     runUntilExtracted(old);
     KPXCancelCaptureColorThemeCommand::perform();
     // A newer capture starts before the old task has taken its result back.
-    ExtractionGate gate;
+    kpx::testing::ModelTaskOperationsHold hold;
     const auto newer = capture(flat(4, 4, 0x00FF00));
     ASSERT_NE(newer, nullptr);
     runUntilFinished(old);
     kpx::testing::runMainLoopUntil([&] { return state() != nullptr; });
     const auto newerState = state();
     EXPECT_EQ(newerState->task(), newer);
-    gate.release();
+    hold.release();
     runUntilFinished(newer);
     EXPECT_EQ(state(), newerState);
     EXPECT_EQ(state()->colors()->size(), 5u);
