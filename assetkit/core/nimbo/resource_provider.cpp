@@ -48,7 +48,7 @@ ResourceProviderImpl::ResourceProviderImpl(const std::shared_ptr<thread::Dispatc
 std::string ResourceProviderImpl::GetAccessToken() const {
     std::string token = mCoordinator->GetToken();
     thread::LockGuard<ResourceProviderImpl> guard(*this);
-    mLastToken = token;
+    mLastTokens[boost::this_thread::get_id()] = token;
     return token;
 }
 
@@ -56,7 +56,8 @@ bool ResourceProviderImpl::CreateAccessToken() {
     std::string lastToken;
     {
         thread::LockGuard<ResourceProviderImpl> guard(*this);
-        lastToken = mLastToken;
+        auto handedOut = mLastTokens.find(boost::this_thread::get_id());
+        if (handedOut != mLastTokens.end()) lastToken = handedOut->second;
     }
     return mCoordinator->RequestNewTokenFromWorkerThread(lastToken, true);
 }

@@ -2,8 +2,11 @@
 // What a request's worker-thread work sees of its connection: the token and a way to a fresh one, the
 // user agent, the base URL, the API key, and new HTTP requests set up for the service.
 
+#include <map>
 #include <memory>
 #include <string>
+
+#include <boost/thread/thread.hpp>
 
 #include "assetkit/core/network/http_request.h"
 #include "assetkit/core/nimbo/access_token_coordinator.h"
@@ -54,7 +57,9 @@ public:
 
 private:
     std::shared_ptr<AccessTokenCoordinator> mCoordinator;
-    mutable std::string mLastToken;
+    // The token each worker was last handed: a worker refused with the token it sent must not report
+    // the fresher one another worker has fetched since, or that one would be refreshed again.
+    mutable std::map<boost::thread::id, std::string> mLastTokens;
     std::string mUserAgent;
     const std::string mBaseUrl;
     const std::string mApiKey;

@@ -36,16 +36,14 @@ public:
 
     Result Perform(ResourceProvider& provider) override {
         mPerforms.fetch_add(1);
-        Result result = assetra::nimbo::kResultSuccess;
-        struct Done {
-            ScriptedNetworkTask& task;
-            ~Done() {
-                task.mPerformed.store(true);
-                ns::RunLoop::main().wakeUp();
-            }
-        } done{*this};
-        if (mBody) result = mBody(*this, provider);
-        return result;
+        return mBody ? mBody(*this, provider) : assetra::nimbo::kResultSuccess;
+    }
+
+    // Over once the result is stored.
+    void TaskPerformOnWorkerThread() override {
+        NetworkTask::TaskPerformOnWorkerThread();
+        mPerformed.store(true);
+        ns::RunLoop::main().wakeUp();
     }
 
     // The host's callback runs only while the connection may tell the host anything.
