@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -278,6 +281,35 @@ TEST_F(NetworkTaskTest, TerminatingTheConnectionReleasesARunningTaskAndTellsTheH
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(reports, std::vector<bool>{true});  // never the idle report
     EXPECT_LE(task->Finalisations(), 1);
+}
+
+std::atomic<int> gWorkersBegun{0};
+std::atomic<int> gWorkersEnded{0};
+void CountWorkerBegin() { gWorkersBegun.fetch_add(1); }
+void CountWorkerEnd() { gWorkersEnded.fetch_add(1); }
+
+TEST_F(NetworkTaskTest, DestroyingTheConnectionReleasesAWorkerWaitingForItsMainThreadStep) {
+    gWorkersBegun.store(0);
+    gWorkersEnded.store(0);
+    auto connection = Connection::Create(std::make_shared<ScriptedTokenProvider>("t"), "http://127.0.0.1:9", "k",
+                                         nullptr, &CountWorkerBegin, &CountWorkerEnd);
+    int completions = 0;
+    auto task = ScriptedNetworkTask::Make(nullptr, nullptr, [&](const std::shared_ptr<Task>&) { ++completions; });
+    ASSERT_TRUE(task->ScheduleTask(connection));
+    // The worker step is over and the worker now waits for the main thread, which does not run.
+    while (!task->Performed()) std::this_thread::yield();
+    connection.reset();
+    // Released, the worker finishes the task and every worker thread ends; a guard against a hang, not a
+    // timing.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (gWorkersEnded.load() != gWorkersBegun.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    EXPECT_GE(gWorkersBegun.load(), 1);
+    EXPECT_EQ(gWorkersEnded.load(), gWorkersBegun.load());
+    loop.runUntilIdle();
+    EXPECT_EQ(completions, 0);
+    EXPECT_LE(task->Finalisations(), 1);
+    EXPECT_EQ(task->GetResult(), kResultSuccess);
 }
 
 }  // namespace
