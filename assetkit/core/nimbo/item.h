@@ -43,7 +43,7 @@ public:
     virtual bool GetIsRootCollection() const = 0;
 };
 
-class Asset : public Item {};
+class Asset;
 
 // The item as the derived type when it is one; empty otherwise.
 std::shared_ptr<Asset> CastToAsset(const std::shared_ptr<Item>& item);

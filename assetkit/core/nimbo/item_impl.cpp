@@ -1,5 +1,6 @@
 #include "assetkit/core/nimbo/item_impl.h"
 
+#include "assetkit/core/nimbo/asset.h"
 #include "assetkit/core/nimbo/exception_impl.h"
 #include "assetkit/core/nimbo/metadata.h"
 
@@ -43,14 +44,6 @@ std::shared_ptr<CollectionImpl> CollectionImpl::Create(const std::string& identi
 bool CollectionImpl::GetIsRootCollection() const {
     MetadataPtr metadata = GetMetadata();
     return metadata && nimbo::GetIsRootCollection(*metadata);
-}
-
-AssetImpl::AssetImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata)
-    : ItemOf<Asset>(identifier, kTypeAsset, kind, metadata) {}
-
-std::shared_ptr<AssetImpl> AssetImpl::Create(const std::string& identifier, MetadataKind kind,
-                                             const Metadata& metadata) {
-    return std::make_shared<AssetImpl>(identifier, kind, metadata);
 }
 
 std::shared_ptr<Asset> CastToAsset(const std::shared_ptr<Item>& item) {

@@ -1,5 +1,6 @@
 #pragma once
-// The implementation shared by collections and assets, and the two item classes built on it.
+// The implementation shared by collections and assets, the template that answers an item's operations
+// from it, and the collection class built on it (the asset class has a file of its own).
 
 #include <atomic>
 #include <memory>
@@ -51,13 +52,6 @@ public:
     CollectionImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata);
 
     bool GetIsRootCollection() const override;
-};
-
-class AssetImpl : public ItemOf<Asset> {
-public:
-    static std::shared_ptr<AssetImpl> Create(const std::string& identifier, MetadataKind kind,
-                                             const Metadata& metadata);
-    AssetImpl(const std::string& identifier, MetadataKind kind, const Metadata& metadata);
 };
 
 }  // namespace assetra::nimbo

@@ -1,9 +1,7 @@
 #include "assetkit/core/nimbo/metadata.h"
 
-#include <limits>
-#include <optional>
-
 #include "assetkit/core/nimbo/constants.h"
+#include "assetkit/core/nimbo/whole_number.h"
 
 namespace assetra::nimbo {
 
@@ -14,17 +12,6 @@ using serialize::JsonValue;
 const JsonValue* Entry(const Metadata& metadata, const char* key) {
     auto it = metadata.find(key);
     return it == metadata.end() ? nullptr : &it->second;
-}
-
-// A reply's number may be negative, not a number or beyond the output's range; converting such a double
-// to an unsigned integer is undefined, and no value of the output would be true to it, so it counts as
-// an entry of the wrong kind.
-template <class Unsigned>
-std::optional<Unsigned> WholeNumberWithin(double value) {
-    // 2^bits, exactly representable; every double below it truncates into range.
-    constexpr double kBeyond = 2.0 * static_cast<double>(std::numeric_limits<Unsigned>::max() / 2 + 1);
-    if (!(value >= 0.0) || !(value < kBeyond)) return std::nullopt;
-    return static_cast<Unsigned>(value);
 }
 
 bool GetMetadataEntry(const Metadata& metadata, const char* key, std::string& out) {

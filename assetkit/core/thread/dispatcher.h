@@ -44,6 +44,8 @@ public:
     // Final: later schedules are refused and pending tasks dropped unrun; workers waiting for a
     // dropped task are released.
     void Terminate();
+    // True on the thread that created the dispatcher, where a schedule runs its task in place.
+    bool IsOwnerThread() const { return boost::this_thread::get_id() == mOwnerThread; }
 
     ~Dispatcher() override;
 

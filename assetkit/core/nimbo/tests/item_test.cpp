@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "assetkit/core/nimbo/asset_impl.h"
 #include "assetkit/core/nimbo/constants.h"
 #include "assetkit/core/nimbo/exception_impl.h"
 #include "assetkit/core/nimbo/item_impl.h"
