@@ -3,36 +3,11 @@
 #include <sqlite3.h>
 
 #include "analytics/tvx_log.h"
-
-namespace {
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql, const char* failure) {
-    sqlite3_stmt* statement = nullptr;
-    if (!db || sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        TVXLogErrorFormat(failure);
-        return nullptr;
-    }
-    return statement;
-}
-
-// Steps once, then leaves the statement ready for its next use.
-int stepAndReset(sqlite3_stmt* statement) {
-    int result = sqlite3_step(statement);
-    sqlite3_clear_bindings(statement);
-    sqlite3_reset(statement);
-    return result;
-}
-
-}  // namespace
+#include "analytics/tvx_sqlite.h"
 
 TVXHitDatabase::TVXHitDatabase(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        TVXLogErrorFormat("Analytics - Unable to open database (%s)", path);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
+    db_ = TVXOpenDatabase(path);
+    if (!db_) return;
     char* message = nullptr;
     if (sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS HITS (ID INTEGER PRIMARY KEY AUTOINCREMENT, URL TEXT, TIMESTAMP INTEGER)",
                      nullptr, nullptr, &message) != SQLITE_OK) {
@@ -42,13 +17,13 @@ TVXHitDatabase::TVXHitDatabase(const std::string& path) {
         db_ = nullptr;
         return;
     }
-    insert_ = prepare(db_, "INSERT INTO HITS (url, timestamp) VALUES (@URL, @TS)",
+    insert_ = TVXPrepareStatement(db_, "INSERT INTO HITS (url, timestamp) VALUES (@URL, @TS)",
                       "Analytics - Can't prep SQL statement for queue function");
-    remove_ = prepare(db_, "DELETE FROM hits WHERE id=@ID", "Analytics - Can't prep SQL statement for delete function");
-    oldest_ = prepare(db_, "SELECT id, url, timestamp FROM hits ORDER BY id ASC LIMIT 1",
+    remove_ = TVXPrepareStatement(db_, "DELETE FROM hits WHERE id=@ID", "Analytics - Can't prep SQL statement for delete function");
+    oldest_ = TVXPrepareStatement(db_, "SELECT id, url, timestamp FROM hits ORDER BY id ASC LIMIT 1",
                       "Analytics - Can't prep SQL statement for select function");
-    count_ = prepare(db_, "SELECT COUNT(*) FROM HITS", "Analytics - Can't prep SQL statement for count function");
-    removeAll_ = prepare(db_, "DELETE FROM HITS", "Analytics - Can't prep SQL statement for delete all function");
+    count_ = TVXPrepareStatement(db_, "SELECT COUNT(*) FROM HITS", "Analytics - Can't prep SQL statement for count function");
+    removeAll_ = TVXPrepareStatement(db_, "DELETE FROM HITS", "Analytics - Can't prep SQL statement for delete all function");
 }
 
 TVXHitDatabase::~TVXHitDatabase() {
@@ -61,7 +36,7 @@ bool TVXHitDatabase::insert(const std::string& url, std::int64_t timestamp) {
     if (insert_) {
         sqlite3_bind_text(insert_, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert_, 2, timestamp);
-        stored = stepAndReset(insert_) == SQLITE_DONE;
+        stored = TVXStepOnce(insert_) == SQLITE_DONE;
     }
     if (!stored) TVXLogErrorFormat("Analytics - Unable to insert url(%@)", TVXRedactIdentifiers(url));
     return stored;
@@ -70,7 +45,7 @@ bool TVXHitDatabase::insert(const std::string& url, std::int64_t timestamp) {
 void TVXHitDatabase::remove(std::int64_t id) {
     if (!remove_) return;
     sqlite3_bind_int64(remove_, 1, id);
-    stepAndReset(remove_);
+    TVXStepOnce(remove_);
 }
 
 std::optional<TVXHitDatabase::Hit> TVXHitDatabase::oldest() {
@@ -79,9 +54,7 @@ std::optional<TVXHitDatabase::Hit> TVXHitDatabase::oldest() {
     if (sqlite3_step(oldest_) == SQLITE_ROW) {
         hit = Hit{};
         hit->id = sqlite3_column_int64(oldest_, 0);
-        const unsigned char* text = sqlite3_column_text(oldest_, 1);
-        int bytes = sqlite3_column_bytes(oldest_, 1);
-        if (text) hit->url.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+        hit->url = TVXColumnText(oldest_, 1);
         hit->timestamp = sqlite3_column_int64(oldest_, 2);
     }
     sqlite3_reset(oldest_);
@@ -97,5 +70,5 @@ unsigned TVXHitDatabase::count() {
 }
 
 void TVXHitDatabase::removeAll() {
-    if (removeAll_) stepAndReset(removeAll_);
+    if (removeAll_) TVXStepOnce(removeAll_);
 }

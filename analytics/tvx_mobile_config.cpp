@@ -133,6 +133,7 @@ void TVXMobileConfig::load() {
         readString(member(file, "target", "clientCode"), clientCode_);
         defaultLocationTimeout_ = 2.0;
         readDouble(member(file, "target", "timeout"), defaultLocationTimeout_);
+        readString(member(file, "target", "domainSuffix"), targetDomainSuffix_);
     }
     if (file && file->count("cohortix") && file->at("cohortix").isDictionary()) {
         readString(member(file, "cohortix", "server"), vqsServer_);

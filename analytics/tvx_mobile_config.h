@@ -26,6 +26,7 @@ inline constexpr unsigned kTVXPrivacyStatusUnknown = 3;
 inline constexpr const char* kTVXPrivacyStatusDefaultsKey = "PrivacyStatus";
 inline constexpr const char* kTVXVisitorIDDefaultsKey = "KIVR_Metrovin_StoredDefaults_VisitorID";
 inline constexpr const char* kTVXLifetimeValueDefaultsKey = "TVX_LIFETIME_VALUE";
+inline constexpr const char* kTVXTargetDefaultDomainSuffix = ".tt.tavexdc.net";
 
 class TVXMobileConfig {
 public:
@@ -63,6 +64,9 @@ public:
     void setLifetimeValue(const TVXDecimal& value);
     const std::string& clientCode() const { return clientCode_; }
     double defaultLocationTimeout() const { return defaultLocationTimeout_; }
+    // What follows the client code in the targeting server's name: the target section's "domainSuffix"
+    // (":<port>" reaches a test's loopback double at the client code "127.0.0.1").
+    const std::string& targetDomainSuffix() const { return targetDomainSuffix_; }
     const std::string& vqsServer() const { return vqsServer_; }
 
     // The feature tests, answered at their first call and kept.
@@ -87,6 +91,7 @@ private:
     ns::Value pointsOfInterest_;
     std::string clientCode_;
     double defaultLocationTimeout_ = 0;
+    std::string targetDomainSuffix_ = kTVXTargetDefaultDomainSuffix;
     std::string vqsServer_;
 
     mutable std::mutex mutex_;  // the visitor id and the lifetime value, set and read on different threads

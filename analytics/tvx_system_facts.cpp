@@ -69,3 +69,26 @@ void TVXSetSystemFactsForTesting(std::optional<TVXSystemFacts> facts) {
     std::lock_guard lock(override().mutex);
     override().facts = std::move(facts);
 }
+
+TVXLocalDate TVXLocalDateAt(std::int64_t secondsSince1970) {
+    std::optional<long> fixedOffset;
+    {
+        std::lock_guard lock(override().mutex);
+        if (override().facts) fixedOffset = override().facts->secondsFromGMT;
+    }
+    std::tm fields{};
+    if (fixedOffset) {
+        std::time_t shifted = static_cast<std::time_t>(secondsSince1970 + *fixedOffset);
+        gmtime_r(&shifted, &fields);
+    } else {
+        std::time_t moment = static_cast<std::time_t>(secondsSince1970);
+        localtime_r(&moment, &fields);
+    }
+    TVXLocalDate date;
+    date.year = fields.tm_year + 1900;
+    date.month = fields.tm_mon + 1;
+    date.day = fields.tm_mday;
+    date.hour = fields.tm_hour;
+    date.weekday = fields.tm_wday + 1;
+    return date;
+}

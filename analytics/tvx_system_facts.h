@@ -1,6 +1,7 @@
 #pragma once
 // What the machine says about itself, as the device values of every hit need it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,3 +22,14 @@ struct TVXSystemFacts {
 TVXSystemFacts TVXCurrentSystemFacts();
 // Replaces the machine's facts until called again with nothing.
 void TVXSetSystemFactsForTesting(std::optional<TVXSystemFacts> facts);
+
+// A moment as the device's calendar and clock show it: in the local time zone, or at the fixed offset from
+// GMT of the facts a test put in place.
+struct TVXLocalDate {
+    int year = 1970;
+    int month = 1;    // 1 to 12
+    int day = 1;      // 1 to 31
+    int hour = 0;     // 0 to 23
+    int weekday = 5;  // 1 Sunday to 7 Saturday
+};
+TVXLocalDate TVXLocalDateAt(std::int64_t secondsSince1970);

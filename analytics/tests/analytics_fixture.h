@@ -19,6 +19,7 @@
 #include "analytics/tvx_mobile_config.h"
 #include "analytics/tvx_runtime.h"
 #include "analytics/tvx_system_facts.h"
+#include "analytics/tvx_timed_actions.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/clock.h"
@@ -72,6 +73,7 @@ protected:
         TVXResetIdentifiersForTesting();
         TVXMobileConfigSetDebugLogging(false);
         TVXSetLifecycleStartFunction(nullptr);
+        TVXCloseTimedActionsForTesting();
     }
 
     static TVXSystemFacts facts() {

@@ -1,13 +1,31 @@
 #include "app/entry/dorvo_entry.h"
 
+#include "analytics/tvx_lifecycle.h"
+#include "analytics/tvx_lifecycle_start.h"
 #include "app/Classes/brelk_app_delegate.h"
+#include "app/Classes/control/services/tvx_analytic_service.h"
 #include "platform/foundation/selector_check.h"
 #include "platform/host/desktop_host.h"
 #include "sync/tavex_fs.h"
 #include "xplat/libs/sketch/v1/src/base/heap_retention.h"
 
+namespace {
+
+// The analytics SDK watches the application's life from before it finishes launching: its handler hears
+// the launch and every move to and from the background, and tracking calls run its lifecycle start first.
+// The facade the application tracks through reaches the SDK from then on, before the start-up command starts
+// data collection.
+void startAnalytics() {
+    TVXSetLifecycleStartFunction(TVXLifecycleStartSession);
+    TVXNotificationHandlerBeginLifecycle();
+    AnalyticService::setImplementation(std::make_shared<TVXAnalyticService>());
+}
+
+}  // namespace
+
 int dorvoMain(int argc, char** argv, const std::function<void(host::DesktopHost&)>& beforeRun) {
     base::keepHeapBetweenStrokes();
+    startAnalytics();
 #ifdef NDEBUG
     // A user's session logs a selector nobody answers rather than ending; debug builds and tests stop.
     ns::setSelectorChecksRaise(false);

@@ -248,3 +248,26 @@ bool hasSuffix(std::string_view text, std::string_view suffix) {
 }
 
 }  // namespace ns
+
+namespace ns {
+
+bool isValidUTF8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+        unsigned char lead = byte(i);
+        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > bytes.size()) return false;
+        char32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+            value = (value << 6) | (byte(i + k) & 0x3F);
+        }
+        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace ns

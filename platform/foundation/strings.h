@@ -16,6 +16,9 @@ bool isValidUtf8(std::string_view text);
 // Code points, and UTF-16 code units (a character outside the basic plane counts two), as the
 // platform's string length counts them.
 std::size_t codePointCount(std::string_view text);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF), as the
+// platform asks before it makes a string of data.
+bool isValidUTF8(std::string_view bytes);
 std::size_t utf16Length(std::string_view text);
 
 std::u32string toUtf32(std::string_view text);

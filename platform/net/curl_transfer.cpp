@@ -12,6 +12,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "platform/net/http_cookie_storage.h"
 #include "platform/net/url_error.h"
 
 namespace net::detail {
@@ -242,6 +243,7 @@ bool CurlTransfer::headerLine(std::string_view line) {
     if (trimmed(line).empty()) {
         headersComplete_ = true;
         if (status_ / 100 == 1) return true;
+        keepCookies();
         bool redirect = isRedirect(status_) && std::ranges::any_of(headers_, [](const auto& field) {
                             return headerNamesEqual(field.first, "Location");
                         });
@@ -260,6 +262,13 @@ bool CurlTransfer::headerLine(std::string_view line) {
     if (colon == std::string_view::npos) return true;
     headers_.emplace_back(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
     return true;
+}
+
+void CurlTransfer::keepCookies() {
+    char* effective = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective);
+    std::optional<URL> url = effective ? URL::URLWithString(effective) : std::nullopt;
+    HTTPCookieStorage::sharedHTTPCookieStorage()->setCookiesFromHeaderFields(headers_, url ? *url : request_.url());
 }
 
 bool CurlTransfer::deliverPendingResponse() {

@@ -71,6 +71,8 @@ private:
     bool setHeaderList(bool withOriginOnlyFields);
     bool followRedirect();
     void finish(int curlCode);
+    // Every answer's cookies go to the shared cookie store, redirects' too.
+    void keepCookies();
     bool deliverPendingResponse();
     void touch() { lastActivity_ = std::chrono::steady_clock::now(); }
     long errorCodeFor(int curlCode) const;

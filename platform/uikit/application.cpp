@@ -65,16 +65,22 @@ bool Application::hasLaunchArgument(const std::string& arg) const {
     return std::find(arguments_.begin(), arguments_.end(), arg) != arguments_.end();
 }
 
-void Application::post(const char* name) { ns::NotificationCenter::defaultCenter()->post(name, shared_from_this()); }
+void Application::post(const char* name, ns::Dictionary userInfo) {
+    ns::NotificationCenter::defaultCenter()->post(name, shared_from_this(), std::move(userInfo));
+}
 
-bool Application::launch(const ns::Dictionary& options) {
+bool Application::launch(const ns::Dictionary& options, bool inBackground) {
     if (launched_) return true;
     launched_ = true;
     auto keep = shared_from_this();
+    if (inBackground) {
+        state_ = ApplicationState::Background;
+        backgroundSince_ = ns::RunLoop::main().now();
+    }
     bool ok = true;
     if (auto d = delegate_) ok = d->applicationDidFinishLaunchingWithOptions(*this, options);
-    post(ApplicationDidFinishLaunchingNotification);
-    becomeActive();
+    post(ApplicationDidFinishLaunchingNotification, options);
+    if (!inBackground) becomeActive();
     return ok;
 }
 

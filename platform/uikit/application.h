@@ -25,8 +25,11 @@ inline constexpr const char* ApplicationWillEnterForegroundNotification = "UIApp
 inline constexpr const char* ApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline constexpr const char* ApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
-// Launch option key for a URL the application was started with.
+// Launch option keys: a URL the application was started with; a start to fetch newsstand downloads or to
+// hear of a location change (the desktop starts for neither, but a launch may say so).
 inline constexpr const char* ApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
+inline constexpr const char* ApplicationLaunchOptionsNewsstandDownloadsKey = "UIApplicationLaunchOptionsNewsstandDownloadsKey";
+inline constexpr const char* ApplicationLaunchOptionsLocationKey = "UIApplicationLaunchOptionsLocationKey";
 
 enum class ApplicationState { Active, Inactive, Background };
 
@@ -92,8 +95,10 @@ public:
     void beginIgnoringInteractionEvents() { ++ignoringEvents_; }
     void endIgnoringInteractionEvents() { if (ignoringEvents_ > 0) --ignoringEvents_; }
 
-    // Life cycle. launch tells the delegate it finished launching and then makes the application active.
-    bool launch(const ns::Dictionary& options = {});
+    // Life cycle. launch tells the delegate it finished launching, posts the did-finish-launching
+    // notification with the options as its user info, and then makes the application active; launched in
+    // the background, it stays there until it enters the foreground.
+    bool launch(const ns::Dictionary& options = {}, bool inBackground = false);
     void becomeActive();
     void resignActive();
     void enterBackground();
@@ -113,7 +118,7 @@ public:
     void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
 
 private:
-    void post(const char* name);
+    void post(const char* name, ns::Dictionary userInfo = {});
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;

@@ -11,6 +11,9 @@
 
 namespace journeys::screens {
 
+// The usage-tracking alert's "Don't Allow" button, below the window's middle.
+constexpr double kDontAllowBelowMiddle = 65;
+
 // The first row's tiles are kTileStep apart.
 constexpr double kTileStep = 170;
 cg::Point organizerTile(int index) { return {115.0 + kTileStep * index, 158}; }
@@ -22,6 +25,10 @@ void pastTheUpsell(JourneyDriver& d) {
     // "No Thanks" sits at the window's bottom right corner.
     const cg::Size size = d.screenSize();
     d.click({size.width - (1024 - kNoThanks.x), size.height - (768 - kNoThanks.y)}, "no thanks");
+    // While nobody chose whether usage data may be sent, the organizer asks first, in a light alert in the
+    // window's middle: the user does not allow it.
+    const cg::Point middle{size.width / 2, size.height / 2};
+    if (colourAt(d.screen(), middle)[0] > 200) d.click({middle.x, middle.y + kDontAllowBelowMiddle}, "don't allow");
     // The settings panel opens by itself once per version; a tap beside it closes it.
     d.click(kOrganizerEmptyGrid, "close the settings panel");
     d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "the organizer shows its first page");

@@ -156,4 +156,28 @@ TEST(Strings, PercentEncodingKeepsOnlyLettersDigitsAndTheAllowed) {
     EXPECT_EQ(ns::addingPercentEncoding(std::string("a\0b", 3), ""), "a%00b");
 }
 
+TEST(Strings, ValidUtf8IsToldFromBrokenBytes) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xC3\xA9t\xC3\xA9", true},
+        {"\xF0\x9F\x8E\xA8", true},      // U+1F3A8
+        {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF
+        {"\xFF", false},
+        {"\xC3", false},                  // cut short
+        {"\xC0\xAF", false},              // overlong "/"
+        {"\xE0\x80\xAF", false},          // overlong
+        {"\xED\xA0\x80", false},          // a surrogate
+        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+        {"a\x80" "z", false},              // a lone continuation byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(ns::isValidUTF8(c.bytes), c.valid) << c.bytes;
+    // Every code point's own encoding is valid.
+    for (char32_t cp : {U'\u0001', U'\u007F', U'\u0080', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000'})
+        EXPECT_TRUE(ns::isValidUTF8(ns::fromUtf32(std::u32string(1, cp))));
+}
+
 }  // namespace

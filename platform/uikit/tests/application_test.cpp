@@ -55,6 +55,29 @@ TEST_F(ApplicationTest, LifeCycleReachesTheDelegateAndTheNotificationCentre) {
     EXPECT_EQ(heard.back(), ui::ApplicationWillTerminateNotification);
 }
 
+TEST_F(ApplicationTest, ALaunchInTheBackgroundPostsItsOptionsAndStaysThere) {
+    auto app = ui::Application::sharedApplication();
+    ns::Dictionary options{{ui::ApplicationLaunchOptionsLocationKey, ns::Value(true)}};
+    std::vector<std::string> heard;
+    ns::Dictionary posted;
+    ui::ApplicationState stateWhenPosted = ui::ApplicationState::Active;
+    auto token = ns::NotificationCenter::defaultCenter()->addObserver("", app, [&](const ns::Notification& n) {
+        heard.push_back(n.name());
+        if (n.name() != ui::ApplicationDidFinishLaunchingNotification) return;
+        posted = n.userInfo();
+        stateWhenPosted = app->applicationState();
+    });
+    app->launch(options, true);
+    EXPECT_EQ(posted, options);
+    EXPECT_EQ(stateWhenPosted, ui::ApplicationState::Background);
+    EXPECT_EQ(app->applicationState(), ui::ApplicationState::Background);
+    app->enterForeground();
+    EXPECT_EQ(app->applicationState(), ui::ApplicationState::Active);
+    EXPECT_EQ(heard, (std::vector<std::string>{ui::ApplicationDidFinishLaunchingNotification,
+                                               ui::ApplicationWillEnterForegroundNotification,
+                                               ui::ApplicationDidBecomeActiveNotification}));
+}
+
 // The delegate starts a save in the background that ends after a few passes of the loop; the quit
 // must terminate only once it has ended, and never wait longer than its allowance.
 TEST_F(ApplicationTest, AQuitWaitsForTheBackgroundSavesBeforeTerminating) {

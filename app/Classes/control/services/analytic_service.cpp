@@ -31,6 +31,12 @@ void AnalyticService::trackActionWithIdContextData(const std::string& actionId, 
     if (auto service = slot()) service->trackActionWithIdContextData(actionId, contextData);
 }
 
+void AnalyticService::trackThemesCreated(unsigned count, bool newTheme) {
+    if (newTheme) trackActionWithId(kAnalyticTrackNewColorTheme);
+    trackActionWithIdContextData(kAnalyticTrackColorThemesCount,
+                                 {{kAnalyticContextThemesCount, ns::Value(static_cast<long long>(count))}});
+}
+
 std::shared_ptr<IAnalyticService> AnalyticService::implementation() { return slot(); }
 
 void AnalyticService::setImplementation(std::shared_ptr<IAnalyticService> implementation) {

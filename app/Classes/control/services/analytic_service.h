@@ -41,10 +41,22 @@ inline constexpr const char* kAnalyticTrackAppRatingRemindMeLater = "AppRatingRe
 inline constexpr const char* kAnalyticTrackNewSketch = "NewSketch";
 inline constexpr const char* kAnalyticTrackNewSketchWithPhoto = "NewSketchWithPhoto";
 inline constexpr const char* kAnalyticTrackOpenExistingSketch = "OpenExistingSketch";
+inline constexpr const char* kAnalyticTrackNewColorTheme = "NewColorTheme";
+inline constexpr const char* kAnalyticTrackColorThemesCount = "ColorThemesCount";
+// Joined to where the page went by an underscore: "ShareTo_mail".
+inline constexpr const char* kAnalyticTrackShareTo = "ShareTo";
+inline constexpr const char* kAnalyticTrackPushToVectrane = "PushToVectrane";
+// The stylus pen-tip menu: one per opening, sent as the menu starts closing.
+inline constexpr const char* kAnalyticTrackPenTipAbort = "PenTipAbort";
+inline constexpr const char* kAnalyticTrackPenTipColorSelected = "PenTipColorSelected";
+inline constexpr const char* kAnalyticTrackPenTipToolSelected = "PenTipToolSelected";
+inline constexpr const char* kAnalyticTrackPenTipSizeSelected = "PenTipSizeSelected";
+inline constexpr const char* kAnalyticTrackPenTipOpacitySelected = "PenTipOpacitySelected";
 
 // Context keys.
 inline constexpr const char* kAnalyticContextStylusName = "StylusName";
 inline constexpr const char* kAnalyticContextAssetType = "AssetType";
+inline constexpr const char* kAnalyticContextThemesCount = "ThemesCount";
 
 // Privacy statuses.
 inline constexpr std::int32_t kAnalyticPrivacyUnknown = 0;
@@ -74,6 +86,8 @@ public:
     static void updatePrivacyStatus(std::int32_t status);
     static void trackActionWithId(const std::string& actionId);
     static void trackActionWithIdContextData(const std::string& actionId, const ns::Dictionary& contextData);
+    // "NewColorTheme" when a theme was made, then always "ColorThemesCount" with the number of themes.
+    static void trackThemesCreated(unsigned count, bool newTheme);
 
     // The slot; null empties it.
     static std::shared_ptr<IAnalyticService> implementation();

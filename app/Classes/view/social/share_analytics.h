@@ -3,8 +3,7 @@
 
 #include <string>
 
-inline constexpr const char* kAnalyticTrackShareTo = "ShareTo";
-inline constexpr const char* kAnalyticTrackPushToVectrane = "PushToVectrane";
+#include "app/Classes/control/services/analytic_service.h"
 
 class ShareAnalytics {
 public:

@@ -4,7 +4,6 @@
 #include "app/Classes/control/commands/tool_commands.h"
 #include "app/Classes/control/services/analytic_service.h"
 #include "app/Classes/view/nav/drawing_tools/drawing_tool_menu.h"
-#include "app/Classes/view/nav/pentip/pen_tip_tracking.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 
 namespace {

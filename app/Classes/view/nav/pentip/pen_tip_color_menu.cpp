@@ -2,7 +2,6 @@
 
 #include "app/Classes/control/commands/color_commands.h"
 #include "app/Classes/control/services/analytic_service.h"
-#include "app/Classes/view/nav/pentip/pen_tip_tracking.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/page_instance.h"

@@ -3,7 +3,6 @@
 #include "app/Classes/base/app_constants.h"
 #include "app/Classes/control/commands/tool_commands.h"
 #include "app/Classes/control/services/analytic_service.h"
-#include "app/Classes/view/nav/pentip/pen_tip_tracking.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/page_edit_state.h"
 #include "app/Classes/view/nav/nav_main_view.h"

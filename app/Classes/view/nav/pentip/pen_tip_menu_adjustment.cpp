@@ -7,7 +7,6 @@
 #include "app/Classes/control/commands/brush_settings_commands.h"
 #include "app/Classes/control/commands/eraser_and_bucket_commands.h"
 #include "app/Classes/control/services/analytic_service.h"
-#include "app/Classes/view/nav/pentip/pen_tip_tracking.h"
 #include "app/Classes/view/nav/pentip/pen_tip_menu.h"
 #include "app/Classes/view/nav/sliders/tool_settings_model.h"
 #include "platform/foundation/format.h"
