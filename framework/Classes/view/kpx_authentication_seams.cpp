@@ -21,6 +21,10 @@ std::function<void()>& expiredAlertSlot() {
 
 std::shared_ptr<IKPXAuthenticationPresenter> KPXAuthenticationPresenter::instance() { return presenterSlot(); }
 
+std::shared_ptr<IKPXAuthenticationPresenter> KPXAuthenticationPresenter::nullPresenter() {
+    return std::make_shared<IKPXAuthenticationPresenter>();
+}
+
 void KPXAuthenticationPresenter::setInstance(std::shared_ptr<IKPXAuthenticationPresenter> presenter) {
     presenterSlot() = std::move(presenter);
 }

@@ -6,9 +6,21 @@
 #include <functional>
 #include <memory>
 
+namespace ui {
+class WebView;
+}
+
+// What the account service asks of the sign-in screen. Every method has the null presenter's answer as its
+// default: no screen, nothing shown.
 class IKPXAuthenticationPresenter {
 public:
     virtual ~IKPXAuthenticationPresenter() = default;
+    // Takes the sign-in view and schedules the screen; NO when the screen cannot come (offline).
+    virtual bool startAuthenticationUI(const std::shared_ptr<ui::WebView>& webView) { return false; }
+    virtual void showAuthenticationUI() {}
+    virtual void hideAuthenticationUI() {}
+    virtual void showAuthenticationServerAlert() {}
+    virtual void showAuthenticationExpiredAlert() {}
 };
 
 // The process-wide sign-in presenter.
@@ -17,6 +29,8 @@ public:
     KPXAuthenticationPresenter() = delete;
     static std::shared_ptr<IKPXAuthenticationPresenter> instance();
     static void setInstance(std::shared_ptr<IKPXAuthenticationPresenter> presenter);
+    // A presenter that never shows a screen: startAuthenticationUI answers NO, the rest does nothing.
+    static std::shared_ptr<IKPXAuthenticationPresenter> nullPresenter();
 };
 
 // Makes the sign-in presenter that shows the sign-in screen; none while its maker is not installed.

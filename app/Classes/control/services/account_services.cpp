@@ -2,25 +2,12 @@
 
 namespace {
 
-std::shared_ptr<IKPXAccountCommand>& accountSlot() {
-    static std::shared_ptr<IKPXAccountCommand> slot;
-    return slot;
-}
-
 std::shared_ptr<IKPXPushToDesktopCommand>& pushSlot() {
     static std::shared_ptr<IKPXPushToDesktopCommand> slot;
     return slot;
 }
 
 }  // namespace
-
-void KPXAccountCommand::setImplementation(std::shared_ptr<IKPXAccountCommand> implementation) {
-    accountSlot() = std::move(implementation);
-}
-
-void KPXAccountCommand::signInWithCompletionBlock(std::function<void()> completion) {
-    if (auto implementation = accountSlot()) implementation->signInWithCompletionBlock(std::move(completion));
-}
 
 void KPXPushToDesktopCommand::setImplementation(std::shared_ptr<IKPXPushToDesktopCommand> implementation) {
     pushSlot() = std::move(implementation);

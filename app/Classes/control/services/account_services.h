@@ -1,29 +1,13 @@
 #pragma once
-// What the shell needs of the accounts subsystem: its sign-in and its desktop-push request. The accounts
-// subsystem installs its implementations in the slots when it starts; until then an empty slot signs
-// no one in and sends nothing (and calls back never).
+// What the shell needs of the desktop push: the request itself is installed in the slot when its owner
+// starts; until then an empty slot sends nothing (and calls back never). Sign-in is the framework's
+// KPXAccountCommand.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/foundation/error.h"
-
-class IKPXAccountCommand {
-public:
-    virtual ~IKPXAccountCommand() = default;
-    // When an account token can be made: state 1, the sign-in (with its screen when needed), then
-    // `completion` on the main queue once the attempt has ended, either way. Without a token, nothing,
-    // and `completion` is never called.
-    virtual void signInWithCompletionBlock(std::function<void()> completion) = 0;
-};
-
-class KPXAccountCommand {
-public:
-    KPXAccountCommand() = delete;
-    static void setImplementation(std::shared_ptr<IKPXAccountCommand> implementation);
-    static void signInWithCompletionBlock(std::function<void()> completion);
-};
 
 class IKPXPushToDesktopCommand {
 public:
