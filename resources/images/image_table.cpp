@@ -76,6 +76,8 @@ std::vector<ImageEntry> makeTable() {
                 drawButtonBackground);
     // Share menu, settings menu and settings screen buttons, at the sizes of their frames.
     t.addStates("kpx_btn_long", 290, 40, kFourStates, drawButtonBackground);
+    // The sign-in screen's Cancel button in its header.
+    t.addStates("kpx_btn_close", 68, 30, kFourStates, drawButtonBackground);
     // My Account: the cloud-storage service's icon and the maker's banner at the page's top right.
     t.add("kpx_icon_skyvault", 30, 30, drawSyncBadge);
     t.add("kpx_icon_tavex_banner", 50, 80, [](cg::Context& c, cg::Size s) {

@@ -109,7 +109,7 @@ protected:
     }
 
     // Info.plist naming the doubles (or nothing, for empty addresses).
-    void writeInfo(const std::string& identityURL, const std::string& storageURL) {
+    void writeInfo(const std::string& identityURL, const std::string& storageURL, const ns::Dictionary& extra = {}) {
         const std::string folder = ns::paths::makeUniqueDirectory("bundle-");
         ns::Dictionary info;
         if (!identityURL.empty()) {
@@ -118,6 +118,7 @@ protected:
         if (!storageURL.empty()) {
             info[kKPXCloudStorageAPIURLsKey] = ns::Dictionary{{"stage", storageURL}, {"production", storageURL}};
         }
+        for (const auto& [key, value] : extra) info[key] = value;
         auto data = ns::dataFromPropertyList(ns::Value(info), ns::PropertyListFormat::Xml);
         ASSERT_TRUE(data);
         std::ofstream(folder + "/Info.plist", std::ios::binary)
