@@ -16,9 +16,9 @@
 #include "platform/uikit/bezier_path.h"
 #include "platform/uikit/label.h"
 #include "platform/uikit/navigation_controller.h"
-#include "platform/uikit/orientation.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/small_controls.h"
+#include "platform/uikit/window.h"
 
 namespace {
 
@@ -233,12 +233,14 @@ void KPXAuthenticationViewController::viewWillLayoutSubviews() {
     if (!isPad()) return;
     auto container = view()->superview();
     if (!container) return;
-    container->setFrame({0, 0, 600, 644});
+    // This platform presents a controller's view straight in the window, without a form-sheet container:
+    // the screen's own view is then the sheet. The window itself is never resized.
+    const ui::ViewPtr sheet = std::dynamic_pointer_cast<ui::Window>(container) ? view() : container;
+    // Centred 20 points above the middle. This platform's application frame already turns with the status
+    // bar, so its width and height are taken as they are in every orientation.
     const cg::Rect app = ui::Screen::mainScreen()->applicationFrame();
-    const auto o = ui::statusBarOrientation();
-    const bool landscape = o == ui::InterfaceOrientation::LandscapeLeft || o == ui::InterfaceOrientation::LandscapeRight;
-    container->setCenter(landscape ? cg::Point{app.height() / 2, app.width() / 2 - 20}
-                                   : cg::Point{app.width() / 2, app.height() / 2 - 20});
+    const cg::Rect frame{app.width() / 2 - 300, app.height() / 2 - 20 - 322, 600, 644};
+    if (sheet->frame() != frame) sheet->setFrame(frame);
 }
 
 void KPXAuthenticationViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) { squareCorners(); }

@@ -13,6 +13,8 @@
 #include "platform/uikit/application.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/navigation_controller.h"
+#include "platform/uikit/screen.h"
+#include "platform/uikit/window.h"
 #include "testing/app/visible_alerts.h"
 #include "testing/fake_reachability_source.h"
 
@@ -89,6 +91,12 @@ TEST_F(SignInScreenTest, APageThatLoadsWithinTheDelayIsPresentedOnceAlreadyShowi
     EXPECT_EQ(screen()->viewState(), KPXAuthenticationViewStateVisible);
     EXPECT_EQ(delegate->root->presentedViewController(), screen());
     EXPECT_EQ(screen()->modalPresentationStyle(), ui::ModalPresentationStyle::FormSheet);
+    // The sheet: 600 × 644, centred 20 points above the middle; the window keeps its size.
+    const cg::Rect app = ui::Screen::mainScreen()->applicationFrame();
+    const auto window = screen()->view()->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->frame().size, ui::Screen::mainScreen()->bounds().size);
+    EXPECT_EQ(screen()->view()->frame(), cg::Rect(app.width() / 2 - 300, app.height() / 2 - 342, 600, 644));
     host.step(2.0);  // the timer is gone: nothing more happens
     EXPECT_EQ(screen()->viewState(), KPXAuthenticationViewStateVisible);
 
