@@ -150,6 +150,31 @@ TEST_F(AccountCommandTest, SignOutClearsEverythingInOrderAndSignsOutAtTheService
     EXPECT_EQ(identity.requests("/qis/logout/v1").size(), 1u);
 }
 
+TEST_F(AccountCommandTest, SignInFetchTheQuotaThenSignOutEndToEnd) {
+    restore(std::nullopt);
+    bool signedIn = false;
+    KPXAccountCommand::signInWithCompletionBlock([&] { signedIn = true; });
+    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    EXPECT_EQ(account->authenticationState(), KPXAccountModel::kSignedIn);
+    EXPECT_EQ(KPXKeychain::sharedKeychain()->stringForKey(kKPXAccountLastDeviceTokenKey), IdentityService::kDeviceToken);
+
+    KPXAccountCommand::updateAllAccountData();
+    ASSERT_TRUE(runUntil([&] { return account->storageQuota() == 2; }));
+    EXPECT_EQ(account->storageUsed(), 1.25f);
+    EXPECT_EQ(account->storageRemaining(), 0.75f);
+
+    KPXAccountCommand::signOutAndEnableFirstSaveWorkFlow();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(identity.requests("/qis/logout/v1").size(), 1u);
+    EXPECT_EQ(account->authenticationState(), KPXAccountModel::kSignedOut);
+    EXPECT_EQ(account->storageQuota(), 0);
+    for (const char* key : {kKPXAccountLastDeviceTokenKey, kKPXAccountUserIdKey, kKPXAccountProfileEmailKey}) {
+        EXPECT_EQ(KPXKeychain::sharedKeychain()->stringForKey(key), std::nullopt) << key;
+    }
+    EXPECT_EQ(KPXKeychain::privateKeychain()->stringForKey(kKPXAccountPrivateLastDeviceTokenKey), std::nullopt);
+    EXPECT_TRUE(organizer->firstSaveWorkflowEnabled());
+}
+
 TEST_F(AccountCommandTest, CancelSignInSignsOutAndCancelsTheService) {
     restore(std::nullopt);
     browser.followsPages = false;
