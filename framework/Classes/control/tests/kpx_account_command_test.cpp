@@ -44,6 +44,7 @@ protected:
         net::Reachability::setDefaultSourceForTesting(network);
         network->set(net::ReachableViaWiFi);
         kpx::RegisterHostStrings(std::make_shared<AccountHostStrings>());
+        account = KPXAccountModel::createWithOptions({});  // with the host's client id
         organizer->setFileSystem(files);
         framework->setOrganizerData(organizer);
         framework->setAccountData(account);

@@ -23,9 +23,9 @@ TEST(GetQisLocale, MapsLanguagesToTheServiceLocales) {
 }
 
 TEST_F(AccountServiceTest, TheSignInPageAsksForTheUsersLocaleAndADeviceToken) {
+    browser.followsPages = false;
     auto service = makeService();
     EXPECT_TRUE(service->authenticateWithUI());
-    browser.followsPages = false;
     ASSERT_TRUE(runUntil([&] { return !browser.openedURLs().empty(); }));
     const std::string page = browser.openedURLs()[0];
     EXPECT_EQ(page.rfind(identity.environment() + "/authorize?", 0), 0u) << page;

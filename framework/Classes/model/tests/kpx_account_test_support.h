@@ -25,6 +25,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/headless_host.h"
+#include "platform/uikit/application.h"
 #include "platform/uikit/web_view.h"
 #include "testing/browser/scripted_browser.h"
 #include "testing/services/cloud_storage_profile.h"
@@ -101,6 +102,8 @@ protected:
         browser.typedValues = {{"username", "ada"}, {"password", "pa55word"}};
     }
     void TearDown() override {
+        // No page load of the browser outlives the test.
+        runUntil([&] { return browser.isIdle(); });
         TVEXQISClient::disposeRequest();
         ns::RunLoop::main().runUntilIdle();
         KPXAuthenticationPresenter::setInstance(nullptr);
@@ -145,6 +148,11 @@ protected:
     }
     std::size_t tokenRequests() const { return identity.requests("/qis/token").size(); }
 
+    // A fresh application before anything installs itself in it (the browser is its open-URL handler),
+    // whatever earlier tests launched.
+    struct FreshApplication {
+        FreshApplication() { ui::Application::resetForTesting(); }
+    } freshApplication;
     host::HeadlessHost host;
     test_services::IdentityService identity;
     test_services::CloudStorageProfileService cloud{test_services::IdentityService::accessToken(1), kClientID};

@@ -5,6 +5,7 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/model/kpx_account_model.h"
 #include "framework/Classes/model/kpx_model.h"
+#include "framework/Classes/services/kpx_error_presenter.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "framework/Classes/uikit/kpx_activity_blocker.h"
 #include "framework/Classes/view/kpx_authentication_view_controller_presenter.h"
@@ -52,6 +53,9 @@ protected:
         KPXModel::setInstance(nullptr);
         net::Reachability::setDefaultSourceForTesting(nullptr);
         kpx::RegisterHostStrings(nullptr);
+        // The launched application and what its launch installed go with the test.
+        KPXErrorPresenter::setInstance(nullptr);
+        ui::Application::resetForTesting();
     }
     std::shared_ptr<KPXAuthenticationViewController> screen() const { return presenter->authenticationViewController(); }
     // A button of a shown alert, pressed.

@@ -42,6 +42,7 @@ protected:
         AccountServiceTest::SetUp();
         net::Reachability::setDefaultSourceForTesting(network);
         kpx::RegisterHostStrings(std::make_shared<MyAccountHostStrings>());
+        account = KPXAccountModel::createWithOptions({});  // with the host's client id
         framework->setAccountData(account);
         KPXModel::setInstance(framework);
     }
