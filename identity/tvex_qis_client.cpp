@@ -8,6 +8,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/run_loop.h"
 #include "identity/parameters.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url_error.h"
@@ -19,6 +20,12 @@ namespace {
 std::shared_ptr<net::FormRequest>& requestInFlight() {
     static std::shared_ptr<net::FormRequest> request;
     return request;
+}
+
+// The client whose request is in flight, told when another client's request takes its place.
+std::weak_ptr<TVEXQISClient>& requestOwner() {
+    static std::weak_ptr<TVEXQISClient> owner;
+    return owner;
 }
 
 bool& stopBeforeFetching() {
@@ -93,6 +100,15 @@ net::FormRequest::HeaderFields TVEXQISClient::headers() {
 
 void TVEXQISClient::sendRequest(const std::string& urlText, const ns::Dictionary* params,
                                 net::FormRequest::Completion completion) {
+    if (requestInFlight()) {
+        // The cancelled request never calls back: its client hears that it lost, after this call returns.
+        auto previous = requestOwner().lock();
+        if (previous && previous.get() != this) {
+            ns::RunLoop::main().performOnMainThread([previous] {
+                if (auto delegate = previous->delegate()) delegate->qisClientRequestWasSuperseded(*previous);
+            });
+        }
+    }
     disposeRequest();
     auto url = net::URL::URLWithString(urlText);
     if (!url || !net::isSecureOrLoopbackURL(*url)) {
@@ -108,6 +124,7 @@ void TVEXQISClient::sendRequest(const std::string& urlText, const ns::Dictionary
         logger().log(ns::LogFlagStep, "Reply received, HTTP status %d", status);
         completion(reply, status, error);
     };
+    requestOwner() = weak_from_this();
     requestInFlight() = params ? net::FormRequest::POST(*url, *params, headers(), std::move(done))
                                : net::FormRequest::GET(*url, headers(), std::move(done));
 }

@@ -30,6 +30,8 @@ public:
     virtual void qisClientDidInvalidateAccessToken(TVEXQISClient& client) {}
     virtual void qisClientDidCancelRequest(TVEXQISClient& client) {}
     virtual void qisClientDidJumpToWeb(TVEXQISClient& client) {}
+    // A request of this client was cancelled because another client sent one: no other call comes for it.
+    virtual void qisClientRequestWasSuperseded(TVEXQISClient& client) {}
     virtual bool qisClientDoesSupportDeviceTokens() { return false; }
     virtual std::optional<std::string> qisClientDoesHaveDeviceToken() { return std::nullopt; }
     virtual std::optional<std::string> qisClientDoesHaveAuthorizationCode() { return std::nullopt; }

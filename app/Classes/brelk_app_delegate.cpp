@@ -16,12 +16,14 @@
 #include "app/Classes/view/sketch/sketch_drawing_parts.h"
 #include "app/Classes/view/sketch/sketch_view_controller.h"
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
+#include "framework/Classes/control/kpx_account_command.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
 #include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
 #include "framework/Classes/uikit/kpx_drag_manager.h"
 #include "framework/Classes/uikit/kpx_eyedropper_loupe_view.h"
 #include "framework/Classes/view/colorCapture/kpx_color_capture_screen_view.h"
+#include "framework/Classes/view/kpx_authentication_seams.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/alert_view.h"
@@ -73,6 +75,8 @@ void BrelkAppDelegate::initializeApplication() {
     installPenTipMenu();
     KPXEyedropperLoupeView::install();
     KPXColorCaptureScreenView::install();
+    // The organizer asks for the expired-sign-in alert; the account command decides whether it shows.
+    KPXAuthenticationExpiredAlert::setImplementation([] { KPXAccountCommand::showAuthenticationExpiredAlert(); });
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);

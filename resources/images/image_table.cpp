@@ -75,7 +75,16 @@ std::vector<ImageEntry> makeTable() {
                 {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
                 drawButtonBackground);
     // Share menu, settings menu and settings screen buttons, at the sizes of their frames.
-    t.addStates("kpx_btn_long", 290, 40, {State::Normal, State::Highlighted}, drawButtonBackground);
+    t.addStates("kpx_btn_long", 290, 40, kFourStates, drawButtonBackground);
+    // The sign-in screen's Cancel button in its header.
+    t.addStates("kpx_btn_close", 68, 30, kFourStates, drawButtonBackground);
+    // My Account: the cloud-storage service's icon and the maker's banner at the page's top right.
+    t.add("kpx_icon_skyvault", 30, 30, drawSyncBadge);
+    t.add("kpx_icon_tavex_banner", 50, 80, [](cg::Context& c, cg::Size s) {
+        c.setFillColor(cg::Color::rgb(0.78, 0.1, 0.1));
+        c.fillRect({0, 0, s.width, s.height});
+        drawDorvoMark(c, {s.width / 2, s.height * 0.6}, s.width * 0.6, cg::Color::gray(1));
+    });
     t.addStates("kpx_btn_medium", 141, 40,
                 {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
                 drawButtonBackground);

@@ -21,7 +21,8 @@ public:
     std::string baseURL() const { return server_.url("/"); }
 
     static constexpr const char* kProfileJSON = "{\"userId\": \"u-1\", \"email\": \"ada@example.com\"}";
-    static constexpr const char* kQuotaJSON = "{\"total\": 2147483648, \"used\": 1073741824}";
+    static constexpr const char* kQuotaJSON =
+        "{\"storage_used\": 1.25, \"storage_remaining\": \"0.75\", \"storage_quota\": 2}";
     static constexpr const char* kUnauthorizedHTML = "<html><body>401 Unauthorized</body></html>";
 
     // Requests for the path get this answer instead.

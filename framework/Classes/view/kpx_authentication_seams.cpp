@@ -7,11 +7,6 @@ std::shared_ptr<IKPXAuthenticationPresenter>& presenterSlot() {
     return presenter;
 }
 
-std::function<std::shared_ptr<IKPXAuthenticationPresenter>()>& makerSlot() {
-    static std::function<std::shared_ptr<IKPXAuthenticationPresenter>()> maker;
-    return maker;
-}
-
 std::function<void()>& expiredAlertSlot() {
     static std::function<void()> show;
     return show;
@@ -21,17 +16,12 @@ std::function<void()>& expiredAlertSlot() {
 
 std::shared_ptr<IKPXAuthenticationPresenter> KPXAuthenticationPresenter::instance() { return presenterSlot(); }
 
+std::shared_ptr<IKPXAuthenticationPresenter> KPXAuthenticationPresenter::nullPresenter() {
+    return std::make_shared<KPXNullAuthenticationPresenter>();
+}
+
 void KPXAuthenticationPresenter::setInstance(std::shared_ptr<IKPXAuthenticationPresenter> presenter) {
     presenterSlot() = std::move(presenter);
-}
-
-std::shared_ptr<IKPXAuthenticationPresenter> KPXAuthenticationViewControllerPresenter::createPresenter() {
-    return makerSlot() ? makerSlot()() : nullptr;
-}
-
-void KPXAuthenticationViewControllerPresenter::setPresenterMaker(
-    std::function<std::shared_ptr<IKPXAuthenticationPresenter>()> maker) {
-    makerSlot() = std::move(maker);
 }
 
 void KPXAuthenticationExpiredAlert::show() {

@@ -36,6 +36,10 @@ void KPXFileImportMenu::willAnimateRotation() {
     if (auto menu = menuSlot()) menu->willAnimateRotation();
 }
 
+void KPXFileImportMenu::dismissSkyvaultFilePicker() {
+    if (auto menu = menuSlot()) menu->dismissSkyvaultFilePicker();
+}
+
 void KPXFileSaveBrowser::setImplementation(std::shared_ptr<IKPXFileSaveBrowser> browser) {
     browserSlot() = std::move(browser);
 }

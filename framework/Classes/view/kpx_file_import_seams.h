@@ -45,6 +45,8 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     virtual void showFileImportMenu(bool dropDown) = 0;
     virtual void willAnimateRotation() = 0;
+    // Closes the cloud file picker when it is open.
+    virtual void dismissSkyvaultFilePicker() {}
 };
 
 class KPXFileImportMenu {
@@ -57,6 +59,7 @@ public:
     static void setTitle(const std::string& title);
     static void showFileImportMenu(bool dropDown);
     static void willAnimateRotation();
+    static void dismissSkyvaultFilePicker();
 };
 
 class KPXFileSaveBrowserDelegate {

@@ -3,6 +3,7 @@
 #include "framework/Classes/services/kpx_error_presenter.h"
 #include "framework/Classes/uikit/kpx_autorotate_navigation_controller.h"
 #include "framework/Classes/view/kpx_authentication_seams.h"
+#include "framework/Classes/view/kpx_authentication_view_controller_presenter.h"
 #include "framework/Classes/view/kpx_navigation_controller.h"
 #include "framework/Classes/view/kpx_responder_notices.h"
 #include "platform/foundation/run_loop.h"

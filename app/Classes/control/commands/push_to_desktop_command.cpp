@@ -2,6 +2,7 @@
 
 #include "app/Classes/control/commands/save_page_task.h"
 #include "app/Classes/control/services/account_services.h"
+#include "framework/Classes/control/kpx_account_command.h"
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/page_instance.h"
 #include "framework/Classes/model/kpx_account_model.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -86,8 +87,97 @@ TEST_F(KPXAccountModelTest, RefreshRestoresTheAccountOnlyWithADeviceToken) {
     store(std::nullopt, "new token", "user-7");
     EXPECT_TRUE(account->refreshFromStorage(true));
     EXPECT_EQ(account->profileEmail(), std::nullopt);
+    ASSERT_NE(account->getAccountToken(), nullptr);
+    EXPECT_NE(account->getAccountToken(), account->getAccountToken());  // a new one each time
+    EXPECT_EQ(account->accountService()->lastDeviceToken(), "new token");
+    EXPECT_EQ(account->serverEndpoint(), std::nullopt);  // no cloud-storage address configured
+}
+
+TEST_F(KPXAccountModelTest, NoServiceNoToken) {
+    const auto account = KPXAccountModel::createWithOptions({});
     EXPECT_EQ(account->getAccountToken(), nullptr);
-    EXPECT_EQ(account->serverEndpoint(), std::nullopt);
+    EXPECT_EQ(account->accountService(), nullptr);
+}
+
+TEST_F(KPXAccountModelTest, TheExpiredTestAccountComesFromTheOptions) {
+    store(std::nullopt, "stored", "user-7", "user@example.com");
+    const auto account = KPXAccountModel::createWithOptions({{kKPXModelDebugUseAccountExpiredTokens, true},
+                                                             {kKPXModelDebugExpiredUserId, "expired-user"},
+                                                             {kKPXModelDebugExpiredEmail, "old@example.com"},
+                                                             {kKPXModelDebugExpiredDeviceToken, "a.b.c"}});
+    EXPECT_TRUE(account->refreshFromStorage(false));
+    EXPECT_EQ(account->userId(), "expired-user");
+    EXPECT_EQ(account->profileEmail(), "old@example.com");
+    EXPECT_EQ(account->accountService()->lastDeviceToken(), "a.b.c");
+    EXPECT_EQ(account->authenticationState(), KPXAccountModel::kSignedIn);
+
+    // Without the values in the options there is no account at all: the program holds none of its own.
+    const auto bare = KPXAccountModel::createWithOptions({{kKPXModelDebugUseAccountExpiredTokens, true}});
+    bare->refreshFromStorage(false);
+    EXPECT_EQ(bare->userId(), std::nullopt);
+    EXPECT_EQ(bare->authenticationState(), KPXAccountModel::kSignedOut);
+}
+
+TEST_F(KPXAccountModelTest, ServiceReportsMoveTheStates) {
+    const auto account = KPXAccountModel::createWithOptions({});
+    store(std::nullopt, "token", "user-7", "user@example.com");
+    account->refreshFromStorage(false);
+    auto& service = *account->accountService();
+    struct Step {
+        const char* name;
+        std::int32_t stateBefore;
+        std::function<void()> report;
+        std::int32_t state;
+        bool expired;
+    };
+    const Step steps[] = {
+        {"expiry while signing in", KPXAccountModel::kSigningIn, [&] { account->deviceTokenDidExpire(service); },
+         KPXAccountModel::kSigningIn, false},
+        {"expiry while signed out", KPXAccountModel::kSignedOut, [&] { account->deviceTokenDidExpire(service); },
+         KPXAccountModel::kSignedOut, false},
+        {"expiry while signed in", KPXAccountModel::kSignedIn, [&] { account->deviceTokenDidExpire(service); },
+         KPXAccountModel::kSignedIn, true},
+        {"failure while signed in", KPXAccountModel::kSignedIn, [&] { account->accountDidFailToAuthenticate(service); },
+         KPXAccountModel::kSignedIn, true},
+        {"failure while signing in", KPXAccountModel::kSigningIn,
+         [&] { account->accountDidFailToAuthenticate(service); }, KPXAccountModel::kSignedOut, true},
+        {"a new device token", KPXAccountModel::kSignedIn, [&] { account->accountDidReceiveDeviceToken(service); },
+         KPXAccountModel::kSignedIn, false},
+        {"expired again", KPXAccountModel::kSignedIn, [&] { account->deviceTokenDidExpire(service); },
+         KPXAccountModel::kSignedIn, true},
+        {"signed in", KPXAccountModel::kSigningIn,
+         [&] { account->accountDidAuthenticate(service, "user-8", std::nullopt, "Ada", "A", "L"); },
+         KPXAccountModel::kSignedIn, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        account->setAuthenticationState(step.stateBefore);
+        step.report();
+        EXPECT_EQ(account->authenticationState(), step.state);
+        EXPECT_EQ(account->authenticationExpired(), step.expired);
+    }
+    // A nil e-mail kept the old one, and the keychain holds the signed-in account.
+    EXPECT_EQ(account->userId(), "user-8");
+    EXPECT_EQ(account->profileEmail(), "user@example.com");
+    EXPECT_EQ(account->profileName(), "Ada");
+    EXPECT_EQ(KPXKeychain::sharedKeychain()->stringForKey(kKPXAccountUserIdKey), "user-8");
+    EXPECT_EQ(KPXKeychain::sharedKeychain()->stringForKey(kKPXAccountLastDeviceTokenKey), "token");
+    EXPECT_EQ(KPXKeychain::privateKeychain()->stringForKey(kKPXAccountPrivateLastDeviceTokenKey), "token");
+
+    account->setAuthenticationExpired(true);
+    account->setStorageQuota(5);
+    account->accountDidDeauthenticate(service);
+    EXPECT_EQ(account->authenticationState(), KPXAccountModel::kSignedOut);
+    EXPECT_FALSE(account->authenticationExpired());
+    EXPECT_EQ(account->userId(), std::nullopt);
+    EXPECT_EQ(account->profileName(), std::nullopt);
+    EXPECT_EQ(account->storageQuota(), 0);
+    for (const char* key : {kKPXAccountLastDeviceTokenKey, kKPXAccountUserIdKey, kKPXAccountProfileEmailKey}) {
+        EXPECT_EQ(KPXKeychain::sharedKeychain()->stringForKey(key), std::nullopt) << key;
+    }
+    EXPECT_EQ(KPXKeychain::privateKeychain()->stringForKey(kKPXAccountPrivateLastDeviceTokenKey), std::nullopt);
+    EXPECT_FALSE(account->checkForSharedSignOut());
+    EXPECT_NE(account->accountService(), nullptr);  // the service stays
 }
 
 TEST_F(KPXAccountModelTest, IgnoringTheStoredAccountAppliesAtStartOnly) {
@@ -115,6 +205,11 @@ TEST_F(KPXAccountModelTest, NetworkStateFollowsReachability) {
         EXPECT_EQ(account->networkState(), state);
         EXPECT_EQ(account->valueForKey("networkState").integerValue(), state);
     }
+    network->set(net::ReachableViaWiFi);
+    ns::RunLoop::main().runUntilIdle();
+    network->set(static_cast<net::NetworkStatus>(7));  // no such status: ignored
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(account->networkState(), KPXAccountModel::kWiFi);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ namespace {
 
 class PushToDesktopTest : public PageCommandTest {
 protected:
+    void SetUp() override {
+        PageCommandTest::SetUp();
+        signIn.attach(account);
+    }
     void openDocument() {
         auto sketch = makeDocument("/Sketch.dorvo", 1);
         EditPageCommand::performWithPage(sketch);
@@ -23,7 +27,7 @@ protected:
     }
     void push() { PushToDesktopCommand::pushToVectraneWithResponder(responder); }
 
-    RecordingAccountCommand::Installed signIn;
+    RecordingAccountService::Installed signIn;
     RecordingPushToDesktopCommand::Installed desktop;
     RecordingErrorPresenter::Installed alerts;
 };
@@ -82,17 +86,17 @@ TEST_F(PushToDesktopTest, AFailedSaveReachesTheFaultWithoutAPush) {
 TEST_F(PushToDesktopTest, SignedOutSignsInAndGoesOnOnlyWhenSignedIn) {
     openDocument();
     push();
-    ASSERT_EQ(signIn->completions.size(), 1u);
-    signIn->completions[0]();  // cancelled: still signed out
+    ASSERT_EQ(signIn->signInCount(), 1u);
+    EXPECT_EQ(account->authenticationState(), KPXAccountModel::kSigningIn);
+    signIn.finish(0, false);  // cancelled: still signed out
     runQueue();
     EXPECT_TRUE(desktop->requests.empty());
     EXPECT_EQ(responder->results, 0);
     EXPECT_TRUE(responder->faults.empty());
 
     push();
-    ASSERT_EQ(signIn->completions.size(), 2u);
-    account->setAuthenticationState(KPXAccountModel::kSignedIn);
-    signIn->completions[1]();
+    ASSERT_EQ(signIn->signInCount(), 2u);
+    signIn.finish(1, true);
     runQueue();
     EXPECT_EQ(desktop->requests.size(), 1u);
     desktop->requests[0].completion(nullptr);
@@ -107,7 +111,7 @@ TEST_F(PushToDesktopTest, NothingHappensWhileSigningInOrWithoutAPage) {
     push();
     EXPECT_EQ(KPXModelTaskQueue::mainQueue()->unfinishedCount(), 0);
     runQueue();
-    EXPECT_TRUE(signIn->completions.empty());
+    EXPECT_EQ(signIn->signInCount(), 0u);
     EXPECT_TRUE(desktop->requests.empty());
     EXPECT_EQ(responder->results, 0);
     EXPECT_TRUE(responder->faults.empty());

@@ -18,6 +18,7 @@ class PushFromShareDialogTest : public PageCommandTest {
 protected:
     void SetUp() override {
         PageCommandTest::SetUp();
+        signIn.attach(account);
         window = host.makeWindow();
         window->makeKeyAndVisible();
         header = std::make_shared<share_testing::FakeHeader>();
@@ -54,7 +55,7 @@ protected:
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<share_testing::FakeHeader> header;
     std::shared_ptr<NavShareDialog> dialog;
-    RecordingAccountCommand::Installed signIn;
+    RecordingAccountService::Installed signIn;
     RecordingPushToDesktopCommand::Installed desktop;
     RecordingErrorPresenter::Installed alerts;
 };
@@ -82,8 +83,8 @@ TEST_F(PushFromShareDialogTest, AFailedUploadShowsOnlyTheCommandsError) {
 
 TEST_F(PushFromShareDialogTest, NoSignInMeansNoPushAndNoSent) {
     sendToVectrane();
-    ASSERT_EQ(signIn->completions.size(), 1u);
-    signIn->completions[0]();  // the user gave up: still signed out
+    ASSERT_EQ(signIn->signInCount(), 1u);
+    signIn.finish(0, false);  // the user gave up: still signed out
     runQueue();
     host.step(0.5);
     EXPECT_TRUE(desktop->requests.empty());

@@ -1,0 +1,50 @@
+// My Account from the settings panel that opens by itself at the first launch: the page with its title
+// bar, the maker's banner and the Close bar, and Close back to the organizer.
+
+#include <gtest/gtest.h>
+
+#include "app/tests/journeys/dorvo_screens.h"
+#include "app/tests/journeys/journey_driver.h"
+#include "app/tests/journeys/journey_runner.h"
+#include "app/tests/journeys/screen_reading.h"
+
+namespace journeys {
+namespace {
+
+using namespace screens;
+
+// The settings panel's My Account row, under the what's-new block.
+constexpr cg::Point kMyAccountRow{863, 287};
+// On the page: its title bar, the banner at the top right, the grey page and the Close button.
+constexpr cg::Point kPageTitleBar{600, 20};
+constexpr cg::Point kBanner{979, 60};
+constexpr cg::Point kPageGround{500, 400};
+constexpr cg::Point kCloseBar{200, 730};
+constexpr cg::Point kClose{514, 731};
+
+RegisteredScript myAccount("my-account", [](JourneyDriver& d) {
+    const cg::Size size = d.screenSize();
+    d.click({size.width - (1024 - kNoThanks.x), size.height - (768 - kNoThanks.y)}, "no thanks");
+    d.check(!isPaper(colourAt(d.screen(), kMyAccountRow)), "the settings panel offers My Account");
+
+    d.click(kMyAccountRow, "my account");
+    const auto page = d.screen();
+    d.check(near(colourAt(page, kPageTitleBar), {0, 0, 0}, 8), "the page's black title bar");
+    const Rgb banner = colourAt(page, kBanner);
+    d.check(banner[0] > 150 && banner[1] < 80 && banner[2] < 80, "the maker's banner at the top right");
+    d.check(near(colourAt(page, kPageGround), {38, 38, 38}, 8), "the page's dark grey ground");
+    d.check(isPaper(colourAt(page, kCloseBar)), "the white Close bar at the bottom");
+    d.check(!isPaper(colourAt(page, organizerTile(0))), "the organizer is covered");
+
+    d.click(kClose, "close");
+    d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "Close goes back to the organizer");
+});
+
+class MyAccountJourney : public JourneyTest {};
+
+TEST_F(MyAccountJourney, OpensFromTheSettingsPanelAndClosesBackToTheOrganizer) {
+    EXPECT_EQ(runApp("my-account", home()).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace journeys
