@@ -20,7 +20,7 @@ cg::Point organizerTile(int index) { return {115.0 + kTileStep * index, 158}; }
 cg::Rect organizerTileArea(int index) { return {48.0 + kTileStep * index, 92, 134, 134}; }
 cg::Point organizerTileTitle(int index) { return {70.0 + kTileStep * index, 247}; }
 
-void pastTheUpsell(JourneyDriver& d) {
+void toTheSettingsPanel(JourneyDriver& d) {
     d.check(colourAt(d.screen(), {40, 40})[0] > 200, "the upsell page shows first");
     // "No Thanks" sits at the window's bottom right corner.
     const cg::Size size = d.screenSize();
@@ -29,6 +29,10 @@ void pastTheUpsell(JourneyDriver& d) {
     // window's middle: the user does not allow it.
     const cg::Point middle{size.width / 2, size.height / 2};
     if (colourAt(d.screen(), middle)[0] > 200) d.click({middle.x, middle.y + kDontAllowBelowMiddle}, "don't allow");
+}
+
+void pastTheUpsell(JourneyDriver& d) {
+    toTheSettingsPanel(d);
     // The settings panel opens by itself once per version; a tap beside it closes it.
     d.click(kOrganizerEmptyGrid, "close the settings panel");
     d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "the organizer shows its first page");

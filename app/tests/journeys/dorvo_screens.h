@@ -40,6 +40,9 @@ inline constexpr cg::Point kMenuPaintBucket{515, 100};
 // The paper, clear of the toolbar (and the redo button that pops out of it) and the header.
 inline const cg::Rect kPaper{140, 50, 884, 718};
 
+// From the first launch's upsell page to the organizer with the settings panel that opens by itself once
+// per version, the usage-data question answered "Don't Allow".
+void toTheSettingsPanel(JourneyDriver& d);
 // From the first launch's upsell page to the organizer at rest.
 void pastTheUpsell(JourneyDriver& d);
 // From the first launch into the organizer's first page.

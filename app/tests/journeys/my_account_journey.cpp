@@ -23,8 +23,7 @@ constexpr cg::Point kCloseBar{200, 730};
 constexpr cg::Point kClose{514, 731};
 
 RegisteredScript myAccount("my-account", [](JourneyDriver& d) {
-    const cg::Size size = d.screenSize();
-    d.click({size.width - (1024 - kNoThanks.x), size.height - (768 - kNoThanks.y)}, "no thanks");
+    toTheSettingsPanel(d);
     d.check(!isPaper(colourAt(d.screen(), kMyAccountRow)), "the settings panel offers My Account");
 
     d.click(kMyAccountRow, "my account");
