@@ -3,7 +3,6 @@
 // strokes. The figures are reported, never judged: a loaded machine makes them slower, not wrong.
 // Sanitized and debug builds leave the journey out, as their figures say nothing of the shipped program.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,8 @@
 #include "app/tests/journeys/journey_driver.h"
 #include "app/tests/journeys/journey_runner.h"
 #include "app/tests/journeys/screen_reading.h"
+#include "bench/latency.h"
+#include "bench/process_figures.h"
 
 namespace journeys {
 namespace {
@@ -31,36 +32,20 @@ double wallClockSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// Resident memory of this process in megabytes, as the kernel counts it.
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
-    return 0;
-}
-
 std::filesystem::path figuresFile(const std::filesystem::path& home) { return home / "release-figures.txt"; }
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
-}
 
 RegisteredScript measures("release-measures", [](JourneyDriver& d) {
     std::ofstream figures(figuresFile(std::getenv("DORVO_HOME")));
     figures.precision(15);
     figures << "running-at " << d.runningAt() << "\n";
-    figures << "rss-at-start " << residentMegabytes() << "\n";
+    figures << "rss-at-start " << bench::residentMegabytes() << "\n";
 
     openTheFirstPage(d);
     d.penStroke(penLine({200, 100}, {400, 100}, 0.5, 8), 0, "the pen's first stroke");
     waitForThePenToConnect(d);
     d.click(kUndo, "undo the pen's first stroke");
     d.check(inkIn(d.screen(), kPaper) == 0, "the page is empty again");
-    figures << "rss-empty-page " << residentMegabytes() << "\n";
+    figures << "rss-empty-page " << bench::residentMegabytes() << "\n";
 
     // Rows of short strokes across the paper, each followed by only the next frame, as a quick hand draws.
     std::vector<double> penUps;
@@ -72,11 +57,11 @@ RegisteredScript measures("release-measures", [](JourneyDriver& d) {
     d.waitForIdle();
     d.picture("500 strokes");
     d.check(inkIn(d.screen(), {180, 80, 800, 25 * 26}) > 20000, "the strokes show");
-    const double rss = residentMegabytes();
+    const double rss = bench::residentMegabytes();
     figures << "rss-after-strokes " << rss << "\n";
-    figures << "pen-up-median-ms " << 1000 * percentile(penUps, 0.5) << "\n";
-    figures << "pen-up-p99-ms " << 1000 * percentile(penUps, 0.99) << "\n";
-    figures << "pen-up-worst-ms " << 1000 * percentile(penUps, 1.0) << "\n";
+    figures << "pen-up-median-ms " << 1000 * bench::percentile(penUps, 0.5) << "\n";
+    figures << "pen-up-p99-ms " << 1000 * bench::percentile(penUps, 0.99) << "\n";
+    figures << "pen-up-worst-ms " << 1000 * bench::percentile(penUps, 1.0) << "\n";
 });
 
 std::map<std::string, double> readFigures(const std::filesystem::path& file) {
