@@ -139,12 +139,21 @@ endfunction()
 # precompiled header only where the code model and optimisation level match: Qt makes some test
 # executables -fPIC, so all of them are (the static dorvo_test_main is anyway). Where the header
 # cannot be reused GCC warns and parses the headers as usual.
+set(DORVO_TEST_SANITIZE_RELIEF "-fno-sanitize-address-use-after-scope;-fno-sanitize=alignment,null"
+    CACHE STRING "Sanitizer checks the sanitized build leaves out of the tests' own code")
 set(DORVO_TEST_PCH_HEADERS <gtest/gtest.h> <random> ${DORVO_LIBRARY_PCH_HEADERS})
 
 # dorvo_test_code(<target> [PCH_OWNER]): the compile settings all test code shares; the owner
 # builds the precompiled header the others reuse.
 function(dorvo_test_code target)
   cmake_parse_arguments(ARG "PCH_OWNER" "" "" ${ARGN})
+  if(DORVO_SANITIZE)
+    # The code under test keeps every check. In the tests' own code, scope-exit poisoning and the
+    # null and alignment checks on every member access cost more than a third of the compile time
+    # (tests are mostly inlined templates of the test framework) and guard little: the tests own
+    # their objects, and heap faults are still caught there.
+    target_compile_options(${target} PRIVATE ${DORVO_TEST_SANITIZE_RELIEF})
+  endif()
   if(NOT DORVO_TEST_PCH)
     return()
   endif()
