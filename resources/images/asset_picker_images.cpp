@@ -28,6 +28,12 @@ void drawAssetTileSelected(cg::Context& ctx, cg::Size size) {
                    std::max(1.5, d / 9), cg::Color::gray(1));
 }
 
+void drawSortArrow(cg::Context& ctx, cg::Size size, bool up) {
+    const double w = size.width, h = size.height;
+    fillPath(ctx, up ? polygonPath({{0, h}, {w, h}, {w / 2, 0}}) : polygonPath({{0, 0}, {w, 0}, {w / 2, h}}),
+             hexColor(0xDDDDDD));
+}
+
 void drawAssetInfoBadge(cg::Context& ctx, cg::Size size) {
     const double w = size.width, h = size.height;
     cg::Path circle;

@@ -10,6 +10,8 @@ namespace resources {
 void drawAssetTileBackground(cg::Context& ctx, cg::Size size);
 // The selection ring with a tick in a disc at its top-right corner.
 void drawAssetTileSelected(cg::Context& ctx, cg::Size size);
+// A small filled triangle pointing up or down.
+void drawSortArrow(cg::Context& ctx, cg::Size size, bool up);
 // An "i" in a light disc.
 void drawAssetInfoBadge(cg::Context& ctx, cg::Size size);
 

@@ -256,6 +256,12 @@ std::vector<ImageEntry> makeTable() {
     t.add("tile_selected_ipad_fp", 148, 148, drawAssetTileSelected);
     t.add("tile_selected_iphone_fp", 83, 83, drawAssetTileSelected);
     t.add("Info_fp", 18, 18, drawAssetInfoBadge);
+    // Asset picker list rows: a 52-point thumbnail framed like a tile, and the sort arrows of the header.
+    t.add("cell_tile_bg", 54, 54, drawAssetTileBackground);
+    t.add("cell_tile_border", 54, 54, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("cell_tile_selected", 56, 56, drawAssetTileSelected);
+    t.add("sort_arrow_up", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, true); });
+    t.add("sort_arrow_down", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, false); });
 
     // Push-to-desktop confirmation.
     t.add("checkmark_HUD", 40, 32, drawCheckMark);

@@ -4,25 +4,19 @@
 
 #include <memory>
 
-#include "assetkit/source/core/asset_request_handler.h"
 #include "assetkit/source/views/tavex_assetra_mui_grid_view.h"
+#include "assetkit/source/views/thumbnail_request_window.h"
 
-class TavexAssetraAsyncGridView : public TavexAssetraMuiGridView, public TavexAssetraMuiAsyncDataView {
+class TavexAssetraAsyncGridView : public TavexAssetraMuiGridView, public ThumbnailRequestWindow {
 public:
     static std::shared_ptr<TavexAssetraAsyncGridView> make(const cg::Rect& frame);
     explicit TavexAssetraAsyncGridView(const cg::Rect& frame);
 
-    void setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView> delegate) { asyncDelegate_ = std::move(delegate); }
-    std::shared_ptr<TavexAssetraMuiAsyncDataView> async_delegate() const { return asyncDelegate_.lock(); }
+    void setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView> delegate) { setAsyncDelegate(std::move(delegate)); }
+    std::shared_ptr<TavexAssetraMuiAsyncDataView> async_delegate() const { return asyncDelegate(); }
+    int last_visible_start() const { return lastVisibleStart(); }
+    int last_visible_end() const { return lastVisibleEnd(); }
 
-    // Forwarded to the async delegate.
-    std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
-    void ChangePriorityPriority(std::uint32_t token, int priority) override;
-    void CancelRequest(std::uint32_t token) override;
-
-    void TaskCompleted(std::uint32_t token) { request_handler_.RemoveTask(token); }
-    void CancelAllPendingTasks();
-    void RestartTasks();
     // For a caller that re-orders the items: the requests' indexes mean nothing any more.
     void GridOrderChanged();
     void UpdateThumbnailDownloadVisibleEnd(int start, int end);
@@ -30,13 +24,6 @@ public:
     void reloadData() override;
     void visibleGridLastColunmFirstRowLastRow(int firstColumn, int lastColumn, int firstRow, int lastRow) override;
 
-    const assetra::mui::AssetRequestHandler& request_handler() const { return request_handler_; }
-    int last_visible_start() const { return lastVisibleStart_; }
-    int last_visible_end() const { return lastVisibleEnd_; }
-
-private:
-    assetra::mui::AssetRequestHandler request_handler_;
-    int lastVisibleStart_ = -1;
-    int lastVisibleEnd_ = -1;
-    std::weak_ptr<TavexAssetraMuiAsyncDataView> asyncDelegate_;
+protected:
+    void UpdateVisibleRange(int start, int end) override { UpdateThumbnailDownloadVisibleEnd(start, end); }
 };

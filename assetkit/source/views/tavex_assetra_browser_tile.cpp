@@ -1,7 +1,7 @@
 #include "assetkit/source/views/tavex_assetra_browser_tile.h"
 
 #include "assetkit/source/core/device_idiom.h"
-#include "assetkit/source/core/session.h"
+#include "assetkit/source/views/selection_mark_fade.h"
 #include "platform/uikit/control.h"
 #include "platform/uikit/gesture_recognizers.h"
 
@@ -181,23 +181,11 @@ void TavexAssetraBrowserTile::Update(bool immediate) {
         addSubview(tileSelection_);
     }
     if (!tileSelection_) return;
-    const double target = isSelected_ ? 1 : 0;
-    if (immediate) {
-        tileSelection_->setAlpha(target);
-        return;
-    }
-    const double duration = kSelectionFadeDuration * assetra::mui::Session::Acquire().AnimationTimeMultiplier();
-    const unsigned options = ui::ViewAnimationOptionAllowUserInteraction | ui::ViewAnimationOptionBeginFromCurrentState |
-                             (isSelected_ ? ui::ViewAnimationOptionCurveEaseIn : ui::ViewAnimationOptionCurveEaseOut);
-    auto mark = tileSelection_;
     std::weak_ptr<TavexAssetraBrowserTile> weakTile =
         std::static_pointer_cast<TavexAssetraBrowserTile>(shared_from_this());
-    ui::View::animateWithDuration(
-        duration, 0, options, [mark, target] { mark->setAlpha(target); },
-        [weakTile](bool finished) {
-            // A fade that ends after its tile is gone has nothing left to tidy.
-            if (auto tile = weakTile.lock()) tile->AnimationEnded(finished);
-        });
+    assetra::mui::FadeSelectionMark(tileSelection_, isSelected_, immediate, [weakTile](bool finished) {
+        if (auto tile = weakTile.lock()) tile->AnimationEnded(finished);
+    });
 }
 
 void TavexAssetraBrowserTile::AnimationEnded(bool finished) {
