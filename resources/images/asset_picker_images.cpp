@@ -34,6 +34,10 @@ void drawSortArrow(cg::Context& ctx, cg::Size size, bool up) {
              hexColor(0xDDDDDD));
 }
 
+void drawSelectionCountBackground(cg::Context& ctx, cg::Size size) {
+    fillPath(ctx, roundedRectPath(cg::Rect(0, 0, size.width, size.height), size.height / 2), hexColor(0xF2F2F2));
+}
+
 void drawAssetInfoBadge(cg::Context& ctx, cg::Size size) {
     const double w = size.width, h = size.height;
     cg::Path circle;

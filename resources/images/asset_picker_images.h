@@ -12,6 +12,8 @@ void drawAssetTileBackground(cg::Context& ctx, cg::Size size);
 void drawAssetTileSelected(cg::Context& ctx, cg::Size size);
 // A small filled triangle pointing up or down.
 void drawSortArrow(cg::Context& ctx, cg::Size size, bool up);
+// A white pill behind the footer's selection count.
+void drawSelectionCountBackground(cg::Context& ctx, cg::Size size);
 // An "i" in a light disc.
 void drawAssetInfoBadge(cg::Context& ctx, cg::Size size);
 

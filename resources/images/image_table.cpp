@@ -256,6 +256,8 @@ std::vector<ImageEntry> makeTable() {
     t.add("tile_selected_ipad_fp", 148, 148, drawAssetTileSelected);
     t.add("tile_selected_iphone_fp", 83, 83, drawAssetTileSelected);
     t.add("Info_fp", 18, 18, drawAssetInfoBadge);
+    // Asset picker footer: the counter's ground on the Add button, stretched between its rounded ends.
+    t.addStretchable("selection_count_background_fp", 23, 22, {0, 11, 0, 11}, drawSelectionCountBackground);
     // Asset picker list rows: a 52-point thumbnail framed like a tile, and the sort arrows of the header.
     t.add("cell_tile_bg", 54, 54, drawAssetTileBackground);
     t.add("cell_tile_border", 54, 54, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
