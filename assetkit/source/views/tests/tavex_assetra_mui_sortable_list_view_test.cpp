@@ -240,6 +240,17 @@ TEST_F(SortableListTest, FolderRowsAreHandedOver) {
     EXPECT_TRUE(list_->selectionSet().empty());
 }
 
+TEST_F(SortableListTest, ATapTimerFiringAfterItsListIsGoneDoesNothing) {
+    load(6, true);
+    list_->tap(1);
+    std::weak_ptr<TavexAssetraMuiSortableListView> weak = list_;
+    list_->removeFromSuperview();
+    list_.reset();
+    EXPECT_TRUE(weak.expired());
+    host_.step(0.5);
+    EXPECT_TRUE(source_->singleTaps.empty());
+}
+
 class RecordingVisibleRows : public TavexAssetraMuiTableViewDelegate {
 public:
     std::vector<int> firstRows;
