@@ -60,13 +60,15 @@ function(_dorvo_library_pch target)
   endif()
 endfunction()
 
-# dorvo_library(<target> DIRS <dir>... [DEPS <target>...] [PUBLIC_INCLUDES <dir>...] [NO_UNITY])
+# dorvo_library(<target> DIRS <dir>... [DEPS <target>...] [PUBLIC_INCLUDES <dir>...] [EXCLUDE <regex>...]
+#               [NO_UNITY])
 #
-# A static library made of every .cpp below the given folders, except the files in tests/ folders.
+# A static library made of every .cpp below the given folders, except the files in tests/ folders and
+# those whose path matches an EXCLUDE pattern (a folder that forms a library of its own).
 # Globbing keeps parallel work from fighting over one list of sources; CONFIGURE_DEPENDS picks up
 # new files on the next build.
 function(dorvo_library target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DIRS;DEPS;PUBLIC_INCLUDES;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DIRS;DEPS;PUBLIC_INCLUDES;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
@@ -74,6 +76,9 @@ function(dorvo_library target)
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/tests/")
   list(FILTER sources EXCLUDE REGEX "/tools/")
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -97,7 +102,7 @@ function(dorvo_compile_alone)
   set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# dorvo_tests(<executable> DIRS <dir>... DEPS <target>...)
+# dorvo_tests(<executable> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...])
 #
 # One test executable made of every .cpp in the tests/ folders below the given folders; every case
 # runs with DORVO_HOME set to a fresh temporary folder (see testing/test_main.cpp). The resource folder
@@ -108,12 +113,15 @@ endfunction()
 # core busy); a failing shard's output names the failing case. -DDORVO_TEST_PER_CASE=ON gives every
 # case its own CTest test instead, for local debugging.
 function(dorvo_tests target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
     list(FILTER found INCLUDE REGEX "/tests/")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   if(NOT sources)
     return()

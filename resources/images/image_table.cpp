@@ -19,6 +19,7 @@
 #include "resources/images/slider_images.h"
 #include "resources/images/style_panel_images.h"
 #include "resources/images/tile_images.h"
+#include "resources/images/asset_picker_images.h"
 #include "resources/images/tool_images.h"
 #include "resources/images/toolbar_images.h"
 
@@ -245,6 +246,24 @@ std::vector<ImageEntry> makeTable() {
     t.add("kpx_thumb_folder", 145, 145, [](cg::Context& c, cg::Size s) { drawFolderThumbnail(c, s, true); });
     t.add("kpx_thumb_folder_disabled", 145, 145,
           [](cg::Context& c, cg::Size s) { drawFolderThumbnail(c, s, false); });
+
+    // Asset picker tiles: the ground and frame lie 2 points outside a 140-point (pad) or 75-point (phone)
+    // thumbnail, the selection mark 4 points outside.
+    t.add("tile_background_ipad_fp", 144, 144, drawAssetTileBackground);
+    t.add("tile_background_iphone_fp", 79, 79, drawAssetTileBackground);
+    t.add("tile_border_ipad_fp", 144, 144, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("tile_border_iphone_fp", 79, 79, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("tile_selected_ipad_fp", 148, 148, drawAssetTileSelected);
+    t.add("tile_selected_iphone_fp", 83, 83, drawAssetTileSelected);
+    t.add("Info_fp", 18, 18, drawAssetInfoBadge);
+    // Asset picker footer: the counter's ground on the Add button, stretched between its rounded ends.
+    t.addStretchable("selection_count_background_fp", 23, 22, {0, 11, 0, 11}, drawSelectionCountBackground);
+    // Asset picker list rows: a 52-point thumbnail framed like a tile, and the sort arrows of the header.
+    t.add("cell_tile_bg", 54, 54, drawAssetTileBackground);
+    t.add("cell_tile_border", 54, 54, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("cell_tile_selected", 56, 56, drawAssetTileSelected);
+    t.add("sort_arrow_up", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, true); });
+    t.add("sort_arrow_down", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, false); });
 
     // Push-to-desktop confirmation.
     t.add("checkmark_HUD", 40, 32, drawCheckMark);

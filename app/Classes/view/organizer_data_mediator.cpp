@@ -75,7 +75,10 @@ cg::ImagePtr OrganizerDataMediator::pictureOfAsset(const KPXFileImportMenuAsset&
         trackDownload(path.value_or(*asset.file_path), asset.asset_type);
         return picture;
     }
-    if (asset.al_asset) return asset.al_asset->cgImage();
+    if (asset.al_asset) {
+        auto picture = asset.al_asset->fullResolutionImage();
+        return picture ? picture->cgImage() : nullptr;
+    }
     return nullptr;
 }
 

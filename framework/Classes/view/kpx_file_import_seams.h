@@ -10,19 +10,37 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/uikit/assets_library.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/view_controller.h"
 
 class KPXFile;
 
-// One picked item: a picture, a downloaded file or a photo-library entry, with its MIME type.
+// One picked item: a picture, a downloaded file or a photo-library entry, with its MIME type and what the
+// source knows of where it came from.
 struct KPXFileImportMenuAsset {
     // Pictures carry their orientation with them.
     ui::ImagePtr image;
     std::optional<std::string> file_path;  // a file URL
-    // A photo-library picture at full resolution.
-    ui::ImagePtr al_asset;
+    // A photo-library entry; its picture is read when asked for.
+    ui::ALAssetPtr al_asset;
+    // Empty for a picture of the framework's own image picker.
     std::string asset_type;
+    // The cloud item's identifier.
+    std::string sv_asset_id;
+    int flickr_license = 0;
+    std::optional<std::string> flickr_public_url;
+    std::optional<std::string> google_unescaped_url;
+    std::optional<std::string> google_original_context_url;
+    // The web image's original could not be fetched, so a smaller picture came instead.
+    bool google_original_not_found = false;
+
+    // A picture picked through the framework's image picker.
+    static KPXFileImportMenuAsset assetWithImage(ui::ImagePtr image) {
+        KPXFileImportMenuAsset asset;
+        asset.image = std::move(image);
+        return asset;
+    }
 };
 
 class KPXFileImportMenuDelegate {

@@ -16,6 +16,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/uikit/file_url.h"
 #include "platform/uikit/image.h"
+#include "platform/uikit/photo_library.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/navigation_controller.h"
 #include "testing/app/recording_analytic_service.h"
@@ -121,6 +122,27 @@ TEST_F(OrganizerScreen, ADownloadedPictureIsReducedToFitTheBound) {
         EXPECT_EQ(picture->height(), c.expectedHeight);
     }
     EXPECT_EQ(analytics->ids().back(), kAnalyticTrackAssetDownloadUnknown);
+}
+
+// A photo-library pick is read from its file only when the picture is asked for.
+TEST_F(OrganizerScreen, APhotoLibraryPickIsReadWhenAskedFor) {
+    std::vector<std::uint8_t> pixels(std::size_t(30) * 20 * 4, 90);
+    auto image = cg::Image::fromPixels(pixels.data(), 30, 20, 30 * 4, cg::PixelFormat::RGBAPremultiplied);
+    const std::string folder = ui::picturesDirectory();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(ns::writeFileAtomically(folder + "/pick.png",
+                                        *ui::imagePNGRepresentation(std::make_shared<const ui::Image>(image))));
+    auto library = ui::ALAssetsLibrary::make();
+    auto entries = library->assetsInFolder();
+    ASSERT_EQ(entries.size(), 1u);
+    KPXFileImportMenuAsset asset;
+    asset.al_asset = entries.front();
+    auto picture = OrganizerDataMediator::pictureOfAsset(asset);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 30u);
+    EXPECT_EQ(picture->height(), 20u);
+    std::filesystem::remove(folder + "/pick.png");
+    EXPECT_FALSE(OrganizerDataMediator::pictureOfAsset(asset));
 }
 
 }  // namespace
