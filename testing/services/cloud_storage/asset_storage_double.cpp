@@ -99,6 +99,15 @@ std::optional<long long> Parameter(const std::string& operation, const std::stri
     return std::nullopt;
 }
 
+// A body announced at its full length, in two pieces: the first given, the rest filler.
+Answer PartialBody(const std::string& firstPiece, std::size_t announcedLength) {
+    Answer answer;
+    answer.headers = {{"Content-Type", "application/octet-stream"},
+                      {"Content-Length", std::to_string(announcedLength)}};
+    answer.bodyPieces = {firstPiece, std::string(announcedLength - std::min(announcedLength, firstPiece.size()), 'x')};
+    return answer;
+}
+
 }  // namespace
 
 struct AssetStorageDouble::Node {
@@ -256,10 +265,7 @@ Answer AssetStorageDouble::Trickle(const std::string& body, std::size_t pieceSiz
 }
 
 Answer AssetStorageDouble::StallAfter(const std::string& firstPiece, std::size_t announcedLength) {
-    Answer answer;
-    answer.headers = {{"Content-Type", "application/octet-stream"},
-                      {"Content-Length", std::to_string(announcedLength)}};
-    answer.bodyPieces = {firstPiece, std::string(announcedLength - std::min(announcedLength, firstPiece.size()), 'x')};
+    Answer answer = PartialBody(firstPiece, announcedLength);
     answer.delayBetweenPieces = 1e9;  // ends only when the double stops
     return answer;
 }
@@ -271,10 +277,7 @@ Answer AssetStorageDouble::Stall() {
 }
 
 Answer AssetStorageDouble::Cut(const std::string& firstPiece, std::size_t announcedLength) {
-    Answer answer;
-    answer.headers = {{"Content-Type", "application/octet-stream"},
-                      {"Content-Length", std::to_string(announcedLength)}};
-    answer.bodyPieces = {firstPiece, std::string(announcedLength - std::min(announcedLength, firstPiece.size()), 'x')};
+    Answer answer = PartialBody(firstPiece, announcedLength);
     answer.cutAfterPieces = 1;
     return answer;
 }

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "assetkit/core/nimbo/download_options.h"
 #include "assetkit/core/nimbo/file_functions.h"
 #include "assetkit/core/nimbo/rfc2047.h"
+#include "assetkit/core/nimbo/tests/storage_test_support.h"
 #include "assetkit/core/nimbo/url_encode.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/paths.h"
@@ -20,6 +19,8 @@ namespace {
 
 using namespace assetra::nimbo;
 using namespace assetra::nimbo::detail;
+using nimbo_test::ReadFile;
+using nimbo_test::WriteFile;
 
 TEST(Rfc2047DecodeValue, DecodesUtf8BWordsAndLeavesTheRest) {
     struct Case {
@@ -107,17 +108,6 @@ TEST(PathFunctions, SplitAtTheLastSlash) {
     EXPECT_EQ(FSGetFileComponentFromPath("a.png"), "a.png");
     EXPECT_EQ(FSGetFileComponentFromPath("/tmp/a.png"), "a.png");
     EXPECT_EQ(FSGetFileComponentFromPath("/tmp/"), "");
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 class FileFunctions : public ::testing::Test {

@@ -1,8 +1,10 @@
 #pragma once
-// What the client's request tests share: a provider pointed at a loopback service with a fixed token, and
-// running a blocking request on a worker (the HTTP loader refuses the main thread).
+// What the client's request tests share: a provider pointed at a loopback service with a fixed token,
+// running a blocking request on a worker (the HTTP loader refuses the main thread), and whole files.
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -32,5 +34,14 @@ inline assetra::nimbo::Result OnWorker(const std::function<assetra::nimbo::Resul
     worker.join();
     return result;
 }
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 }  // namespace nimbo_test
