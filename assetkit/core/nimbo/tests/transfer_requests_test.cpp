@@ -192,6 +192,35 @@ TEST_F(Transfers, MemoryDownloadsGiveAnImageForImageTypesAndExactBytesOtherwise)
     EXPECT_EQ(data, before);
 }
 
+TEST_F(Transfers, SlowStalledAndRedirectedAnswers) {
+    const std::string body = "a body that arrives a few bytes at a time";
+    mService.putAsset("t.txt", "text/plain", body);
+    mService.script("/files/t%2Etxt", AssetStorageDouble::Trickle(body, 4));
+    std::shared_ptr<const Data> data;
+    ASSERT_EQ(ToMemory(AssetAt("t.txt"), DownloadOptions(), data), kResultSuccess);
+    EXPECT_EQ(std::string(data->GetBytes().begin(), data->GetBytes().end()), body);
+
+    // A service that never answers: the request's time-out ends it as an unreachable host.
+    const std::string destination = mFolder + "/t.txt";
+    WriteFile(destination, "old");
+    mService.script("/files/t%2Etxt", AssetStorageDouble::Stall());
+    EXPECT_EQ(OnWorker([&] {
+                  return AssetDownloadToFile(mProvider, 0.2, mProxy, nullptr, AssetAt("t.txt"), destination,
+                                             DownloadOptions(), "");
+              }),
+              kResultCannotReachHost);
+    EXPECT_EQ(ReadFile(destination), "old");
+    ExpectOnly({"t.txt"});
+
+    // A redirect to another service: the token stays behind, so the other one refuses.
+    AssetStorageDouble other;
+    other.putAsset("t.txt", "text/plain", "elsewhere");
+    mService.script("/files/t%2Etxt", AssetStorageDouble::RedirectTo(other.url() + "/files/t%2Etxt"));
+    EXPECT_EQ(ToMemory(AssetAt("t.txt"), DownloadOptions(), data), kResultNotAuthorized);
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_FALSE(other.requests()[0].header("Authorization"));
+}
+
 TEST_F(Transfers, FileDownloadsReplaceTheDestinationAndLeaveNoTemporaryFile) {
     const std::string content(3 * 1024 * 1024 + 17, 'c');
     mService.putAsset("Work/big.bin", "application/octet-stream", content);
