@@ -36,8 +36,8 @@ constexpr double kStep = 8;
 constexpr int kLeadIn = 3;
 constexpr double kGiveUpMs = 200;
 
-// The pixels of a window's last frame in a square about a point: a pen step either side, as the brush's
-// smoothing may draw up to the sample before the newest.
+// The pixels of a window's last frame in a square about a point: a pen step either side, so that a change
+// counts whichever side of the sample the brush's round end falls.
 std::vector<std::uint32_t> pixelsAround(const ui::WindowPtr& window, cg::Point p) {
     const auto& c = window->compositor();
     std::vector<std::uint32_t> out;

@@ -29,8 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How far about the pointer a change counts: a pen step either side, as the brush's smoothing may draw up
-// to the sample before the newest.
+// How far about the pointer a change counts: a pen step either side, so that a change counts whichever
+// side of the sample the brush's round end falls.
 constexpr int kAround = 8;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }

@@ -38,6 +38,7 @@
 #include "platform/bluetooth/pen_tablet.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/host/freed_memory.h"
 #include "platform/host/screen_image.h"
 #include "platform/host/two_finger_gesture.h"
 #include "platform/quartz/display_link.h"
@@ -53,6 +54,9 @@ namespace {
 
 // How long a quit waits for the saves it started (seconds of real time).
 constexpr double kQuitSaveAllowance = 30;
+
+// How long after its last frame the host counts as quiet and gives freed memory back (milliseconds).
+constexpr int kQuietAfterMs = 1500;
 
 // Set by SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal): the host quits in order, as
 // closing the window does. The handler also writes a byte to a pipe whose reading end Qt's event loop
@@ -533,6 +537,8 @@ struct DesktopHost::Impl {
     QTimer frameTimer;
     std::chrono::steady_clock::time_point lastFrame{};
     QTimer loopTimer;
+    // Restarted by every frame: it fires once, when frames have stopped.
+    QTimer quietTimer;
     std::unique_ptr<QSocketNotifier> quitSignalNotifier;
     ui::ScreenPtr external;
     std::shared_ptr<WakeUpGate> gate = std::make_shared<WakeUpGate>();
@@ -616,6 +622,9 @@ DesktopHost::DesktopHost(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         std::lock_guard lock(gate->mutex);
         if (gate->target) QMetaObject::invokeMethod(gate->target, gate->pump, Qt::QueuedConnection);
     });
+    impl_->quietTimer.setSingleShot(true);
+    impl_->quietTimer.setInterval(kQuietAfterMs);
+    QObject::connect(&impl_->quietTimer, &QTimer::timeout, [] { returnFreedMemoryToSystem(); });
     impl_->frameTimer.setTimerType(Qt::PreciseTimer);
     impl_->frameTimer.setSingleShot(true);
     QObject::connect(&impl_->frameTimer, &QTimer::timeout, [this] { frame(); });
@@ -682,6 +691,7 @@ void DesktopHost::frame() {
     syncWindows();
     impl_->armLoopTimer();
     impl_->continueFrames();
+    impl_->quietTimer.start();
 }
 
 bool DesktopHost::frameScheduledForTesting() const { return impl_->frameTimer.isActive(); }

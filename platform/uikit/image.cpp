@@ -1,9 +1,12 @@
 #include "platform/uikit/image.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/foundation/bundle.h"
+#include "platform/uikit/screen.h"
 
 namespace ui {
 
@@ -26,10 +29,23 @@ ImagePtr Image::imageNamed(const std::string& name) {
         base = name.substr(0, dot);
         type = name.substr(dot + 1);
     }
-    for (const std::string& candidate : {base + "@2x", base}) {
+    // The variant drawn for the main screen's pixels first: a 1x screen decodes a quarter of the pixels.
+    const bool doubleScale = Screen::mainScreen()->scale() > 1;
+    const std::string variants[] = {doubleScale ? base + "@2x" : base, doubleScale ? base : base + "@2x"};
+    // One decoded picture per file while anything shows it.
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const Image>> shown;
+    for (const std::string& candidate : variants) {
         std::string path = bundle->pathForResource(candidate, type);
-        if (!path.empty()) {
-            if (auto image = imageWithContentsOfFile(path)) return image;
+        if (path.empty()) continue;
+        {
+            std::lock_guard lock(mutex);
+            if (auto image = shown[path].lock()) return image;
+        }
+        if (auto image = imageWithContentsOfFile(path)) {
+            std::lock_guard lock(mutex);
+            shown[path] = image;
+            return image;
         }
     }
     return nullptr;

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/image.h"
+#include "platform/uikit/screen.h"
 #include "resources/images/control_state.h"
 #include "resources/images/image_renderer.h"
 #include "resources/images/image_table.h"
@@ -65,6 +66,7 @@ TEST(ResourceImagesTest, MainBundleIsTheBuildTreesResourceFolder) {
 }
 
 TEST(ResourceImagesTest, EveryImageOfTheTableLoadsAtBothScales) {
+    const double formerScale = ui::Screen::mainScreen()->scale();
     ASSERT_GT(resources::imageTable().size(), 80u);
     std::set<std::string> names;
     for (const ImageEntry& entry : resources::imageTable()) {
@@ -83,13 +85,18 @@ TEST(ResourceImagesTest, EveryImageOfTheTableLoadsAtBothScales) {
         EXPECT_EQ(two->cgImage()->width(), 2 * one->cgImage()->width());
         EXPECT_EQ(two->cgImage()->height(), 2 * one->cgImage()->height());
 
-        // By name, as the screens ask for them, with or without the extension: the 2x picture.
+        // By name, as the screens ask for them, with or without the extension: the picture for the main
+        // screen's scale.
         const std::string name = names.size() % 2 ? entry.name : entry.name + ".png";
-        auto named = ui::Image::imageNamed(name);
-        ASSERT_TRUE(named) << name;
-        EXPECT_EQ(named->scale(), 2);
-        EXPECT_EQ(named->size(), entry.size);
+        for (double scale : {1.0, 2.0}) {
+            ui::Screen::mainScreen()->setScale(scale);
+            auto named = ui::Image::imageNamed(name);
+            ASSERT_TRUE(named) << name;
+            EXPECT_EQ(named->scale(), scale);
+            EXPECT_EQ(named->size(), entry.size);
+        }
     }
+    ui::Screen::mainScreen()->setScale(formerScale);
 }
 
 TEST(ResourceImagesTest, SizesTheScreensDependOnAreKept) {
@@ -147,8 +154,8 @@ TEST(ResourceImagesTest, ProgressImagesHaveTheirCapsAndTenFrames) {
         EXPECT_EQ(entry->caps.right, bar.right);
     }
     // The partial bar is cut square on the right, where it meets the rest of the track: its last column is as
-    // opaque as its middle.
-    auto partial = ui::Image::imageNamed("kpx_progress_bar_fill")->cgImage();
+    // opaque as its middle; at 2x its corner is clear.
+    auto partial = loadAtScale(*resources::findImageEntry("kpx_progress_bar_fill"), 2)->cgImage();
     const std::size_t mid = partial->height() / 2;
     EXPECT_EQ(partial->pixel(partial->width() - 1, 0), partial->pixel(partial->width() / 2, 0));
     EXPECT_EQ(partial->pixel(0, 0)[3], 0) << "rounded on the left";

@@ -73,6 +73,9 @@ public:
 
     void cancel() override {}
 
+    // The newest sample waits for the one after it, which shapes its segment's end.
+    const PointSample* pending() const override { return state_ == 3 ? &p2_ : nullptr; }
+
 private:
     // The segment P1 -> P2, shaped by its neighbours P0 and P3 (a neighbour at the same place as its
     // end counts as missing).

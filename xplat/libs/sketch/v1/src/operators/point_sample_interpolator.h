@@ -26,6 +26,8 @@ public:
         virtual void addSample(const PointSample& sample) = 0;
         virtual void end() = 0;
         virtual void cancel() = 0;
+        // The sample taken but not drawn yet, or null when everything taken has been drawn.
+        virtual const PointSample* pending() const { return nullptr; }
     };
 
     // Any type other than Linear selects the cubic interpolator.
@@ -41,6 +43,7 @@ public:
     void addSample(const PointSample& sample) { impl_->addSample(sample); }
     void end() { impl_->end(); }
     void cancel() { impl_->cancel(); }
+    const PointSample* pending() const { return impl_->pending(); }
 
 private:
     Impl* impl_;

@@ -80,6 +80,7 @@ void StrokeBuilder::startSamples(graphics::Group& group, const geom::Vector<2, f
     figureGraphic_ = lastFigureGraphic(group);
     last_ = {p, width};
     inProgress_ = true;
+    tailShown_ = false;
     if (filter_) {
         filter_->begin(p, width, 0);
         interpolator_.begin({filter_->value(), filter_->r()});
@@ -95,12 +96,14 @@ void StrokeBuilder::addSample(graphics::Group& group, const geom::Vector<2, floa
     graphics::FigureGraphic* graphic = lastFigureGraphic(group);
     if (!graphic) return;
     figureGraphic_ = graphic;
+    dropTail(*graphic);
     last_ = {p, width};
     if (filter_) {
         if (filter_->addPoint(p, width, 0)) interpolator_.addSample({filter_->value(), filter_->r()});
     } else {
         interpolator_.addSample(last_);
     }
+    if (inProgress_) showTail(*figureGraphic_);
 }
 
 void StrokeBuilder::finishSamples(graphics::Group& group, bool extendToLast) {
@@ -110,6 +113,7 @@ void StrokeBuilder::finishSamples(graphics::Group& group, bool extendToLast) {
     graphics::FigureGraphic* graphic = lastFigureGraphic(group);
     if (!graphic) return;
     figureGraphic_ = graphic;
+    dropTail(*graphic);
     if (extendToLast && filter_) {
         while (filter_->end(last_.point, last_.width, 0)) interpolator_.addSample({filter_->value(), filter_->r()});
     }
@@ -178,6 +182,35 @@ int StrokeBuilder::commitEraser(graphics::Group& group, const shapes::Figure& fi
     return count;
 }
 
+void StrokeBuilder::showTail(graphics::FigureGraphic& graphic) {
+    std::vector<std::pair<shapes::VariableStrokeBuilder::Point, float>> tail;
+    if (const PointSample* pending = interpolator_.pending()) tail.emplace_back(pending->point, pending->width);
+    tail.emplace_back(last_.point, last_.width);
+    geom::Box<float> damage;
+    const std::size_t from = outline_.provisionalEnd(tail, tailOutlines_, damage);
+    const std::vector<shapes::StrokeSegment>& pieces = outline_.segments();
+    if (tailOutlines_.empty() || graphic.figure().path().size() != pieces.size()) return;
+    for (std::size_t i = from; i < pieces.size(); ++i) damage.add(pieces[i].bounds);
+    shapes::Figure& figure = graphic.mutableFigure(damage);
+    figure.mutablePath().resize(from);
+    for (const shapes::Curve& outline : tailOutlines_) figure.append(outline);
+    tailShown_ = true;
+    tailFrom_ = from;
+    tailCount_ = tailOutlines_.size();
+    tailBounds_ = damage;
+}
+
+void StrokeBuilder::dropTail(graphics::FigureGraphic& graphic) {
+    if (!tailShown_) return;
+    tailShown_ = false;
+    // A path of another length is not the preview the tail was put on.
+    if (graphic.figure().path().size() != tailFrom_ + tailCount_) return;
+    const std::vector<shapes::StrokeSegment>& pieces = outline_.segments();
+    shapes::Figure& figure = graphic.mutableFigure(tailBounds_);
+    figure.mutablePath().resize(tailFrom_);
+    for (std::size_t i = tailFrom_; i < pieces.size(); ++i) figure.append(pieces[i].outline);
+}
+
 void StrokeBuilder::cancelStroke(graphics::Group& group) {
     // Only the stroke's own preview may go, never an earlier stroke's figure.
     if (!figureGraphic_ || !lastFigureGraphic(group)) return;
@@ -185,6 +218,7 @@ void StrokeBuilder::cancelStroke(graphics::Group& group) {
     group.removeLastChild();
     figureGraphic_ = nullptr;
     inProgress_ = false;
+    tailShown_ = false;
 }
 
 void StrokeBuilder::moveTo(const PointSample& sample) {

@@ -1,11 +1,15 @@
 #pragma once
 // The operator behind every brush and eraser stroke. Samples pass an optional input filter and an
 // interpolator into the variable-width outline builder, which keeps a preview figure (the target
-// group's last child) up to date with exact damage boxes. At the end the outline is fitted and
+// group's last child) up to date with exact damage boxes. Smoothing trails the pen by a sample or
+// two, so the preview ends in a provisional tail straight out to the newest sample, replaced as
+// smoothing catches up; the committed stroke never sees it. At the end the outline is fitted and
 // committed: a brush stroke becomes filled figures in the group, an eraser stroke is cut out of every
 // figure of the group. One builder serves every stroke; it is reconfigured before each.
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "xplat/libs/sketch/v1/src/geom/box.h"
 #include "xplat/libs/sketch/v1/src/geom/vector.h"
@@ -63,6 +67,10 @@ private:
     static graphics::FigureGraphic* lastFigureGraphic(graphics::Group& group);
     int commitBrush(graphics::Group& group, const shapes::Figure& fitted);
     int commitEraser(graphics::Group& group, const shapes::Figure& fitted);
+    // The provisional tail on `graphic`, the stroke's preview: shown after each sample, taken off
+    // (the smoothed outline restored) before the outline grows.
+    void showTail(graphics::FigureGraphic& graphic);
+    void dropTail(graphics::FigureGraphic& graphic);
 
     PointSampleInterpolator interpolator_;
     shapes::VariableStrokeBuilder outline_;
@@ -71,6 +79,13 @@ private:
     std::unique_ptr<inputfilters::FilteredPointStream> filter_;
     bool inProgress_ = false;
     PointSample last_;
+    // While a tail is shown the preview's path holds the outline's pieces before tailFrom_, then
+    // tailCount_ provisional outlines whose area, with the pieces they stand in for, is tailBounds_.
+    bool tailShown_ = false;
+    std::size_t tailFrom_ = 0;
+    std::size_t tailCount_ = 0;
+    geom::Box<float> tailBounds_;
+    std::vector<shapes::Curve> tailOutlines_;
 };
 
 }  // namespace operators

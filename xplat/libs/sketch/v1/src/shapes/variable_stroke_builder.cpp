@@ -172,6 +172,61 @@ void VariableStrokeBuilder::strokePath(Figure& figure) const {
     figure.append(segments_.back().outline);
 }
 
+std::size_t VariableStrokeBuilder::provisionalEnd(const std::vector<std::pair<Point, float>>& tail,
+                                                  std::vector<Curve>& outlines, geom::Box<float>& damage) const {
+    outlines.clear();
+    if (segments_.empty() || samples_.empty()) return segments_.size();
+    const float before = samples_.back().first;
+    float after = before;
+    Point end = trajectory_.points.back();
+    for (const auto& step : tail) {
+        after += distance(end, step.first);
+        end = step.first;
+    }
+    if (!(after > before)) return segments_.size();
+
+    const float zone = taperLength(samples_.front().second);
+    std::size_t first = segments_.size();
+    if (zone != 0) {
+        // Every piece that was tapered towards the old end, and two before them; all of them while the
+        // start taper may still change.
+        first = 0;
+        if (before >= 2 * zone) {
+            for (auto it = segments_.rbegin(); it != segments_.rend() && it->endDistance >= before - zone; ++it)
+                first = std::size_t(std::max(it->index - 2, 0));
+        }
+        for (std::size_t i = first; i < segments_.size(); ++i) {
+            StrokeSegment piece = segments_[i];
+            piece.bounds = geom::Box<float>();
+            sweepSegmentOutline(piece, after, zone);
+            damage.add(piece.bounds);
+            outlines.push_back(std::move(piece.outline));
+        }
+    }
+    end = trajectory_.points.back();
+    float scale = samples_.back().second;
+    float length = before;
+    for (const auto& [point, width] : tail) {
+        if (point == end) continue;
+        StrokeSegment piece;
+        piece.segment.points = {end, point};
+        piece.centre = piece.segment;
+        const float step = distance(end, point);
+        piece.distances = {0, step};
+        piece.startScale = scale;
+        piece.endScale = width / diameter_;
+        piece.startDistance = length;
+        piece.endDistance = length + step;
+        sweepSegmentOutline(piece, after, zone);
+        damage.add(piece.bounds);
+        outlines.push_back(std::move(piece.outline));
+        end = point;
+        scale = piece.endScale;
+        length += step;
+    }
+    return first;
+}
+
 void VariableStrokeBuilder::addTapers(const Curve& centre, std::vector<float>& widths, float startDistance,
                                       float endDistance, float strokeLength, float zone) const {
     if (zone == 0 || widths.empty()) return;

@@ -41,6 +41,12 @@ public:
 
     // Writes the preview outline (one closed outline per piece) into the figure's path.
     void strokePath(Figure& figure) const;
+    // The outlines the preview would end in if the centre line went on straight through `tail` (points
+    // with widths), kept nowhere: the pieces whose tapers the longer stroke changes, then one per tail
+    // step. Returns the index of the first piece they stand in for; strokePath's outlines before it stay.
+    // Nothing (the piece count) when the tail adds no length. Each outline's bounds widen `damage`.
+    std::size_t provisionalEnd(const std::vector<std::pair<Point, float>>& tail, std::vector<Curve>& outlines,
+                               geom::Box<float>& damage) const;
     // Replaces the figure's path by the final outline and drops the pieces.
     void fitSamples(Figure& figure, float scale);
 
