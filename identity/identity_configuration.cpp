@@ -2,18 +2,12 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/strings.h"
-#include "platform/net/form_encoding.h"
-#include "platform/net/url.h"
+#include "platform/net/service_base_url.h"
 
 namespace identity {
 
 std::optional<std::string> acceptedServiceURL(const std::string& text) {
-    auto url = net::URL::URLWithString(text);
-    if (!url || !net::isSecureOrLoopbackURL(*url) || url->hasUserInfo() || url->query() || url->fragment()) {
-        return std::nullopt;
-    }
-    if (!ns::hasSuffix(text, "/qis")) return std::nullopt;
-    return text;
+    return net::acceptedServiceBaseURL(text, "/qis");
 }
 
 std::string identityServiceURL(const std::string& environmentName) {

@@ -3,9 +3,11 @@
 #include "app/Classes/control/commands/initialize_application_command.h"
 #include "app/Classes/control/commands/lifecycle_commands.h"
 #include "app/Classes/control/commands/migration_command.h"
+#include "app/Classes/control/commands/stored_color_theme_commands.h"
 #include "app/Classes/control/services/brelk_kpx_strings.h"
 #include "app/Classes/control/services/external_monitor_manager.h"
 #include "app/Classes/model/model.h"
+#include "app/Classes/model/tintra_theme_sync_engine.h"
 #include "app/Classes/view/application_launch_controller.h"
 #include "app/Classes/view/nav/header/nav_sketch_header_view.h"
 #include "app/Classes/view/nav/nav_main_view.h"
@@ -76,6 +78,10 @@ void BrelkAppDelegate::initializeApplication() {
     installPenTipMenu();
     KPXEyedropperLoupeView::install();
     KPXColorCaptureScreenView::install();
+    // The theme commands and the engine that keeps the themes in step with the colour-theme service;
+    // the start-up command initiates the engine once the framework model (and its account) exists.
+    StoredColorThemeCommands::install();
+    TintraThemeSyncEngine::install();
     // The organizer asks for the expired-sign-in alert; the account command decides whether it shows.
     KPXAuthenticationExpiredAlert::setImplementation([] { KPXAccountCommand::showAuthenticationExpiredAlert(); });
     // The asset picker's screens take the pad or phone layout the rest of the application takes.

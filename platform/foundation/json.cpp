@@ -137,9 +137,7 @@ private:
 // Strings that are not UTF-8 are refused instead of making text that no reader accepts.
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
                                      rapidjson::CrtAllocator, rapidjson::kWriteValidateEncodingFlag>;
-
-bool writeValue(JsonWriter& writer, const Value& value, int depth,
-                std::string& failure) {
+bool writeValue(JsonWriter& writer, const Value& value, int depth, std::string& failure) {
     if (depth > kMaxPropertyListDepth) {
         failure = "nesting too deep";
         return false;
@@ -186,6 +184,59 @@ bool writeValue(JsonWriter& writer, const Value& value, int depth,
     return false;
 }
 
+// Compact JSON text laid out one value a line, two spaces a level, "key": value; empty containers stay
+// "{}" and "[]". Text inside strings is copied as it is.
+std::string indented(const std::string& compact) {
+    std::string out;
+    out.reserve(compact.size() * 2);
+    int level = 0;
+    bool inString = false;
+    bool escaped = false;
+    auto newline = [&] {
+        out += '\n';
+        out.append(static_cast<std::size_t>(level) * 2, ' ');
+    };
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        if (inString) {
+            out += c;
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            out += c;
+            break;
+        case '{':
+        case '[':
+            out += c;
+            if (i + 1 < compact.size() && (compact[i + 1] == '}' || compact[i + 1] == ']')) {
+                out += compact[++i];
+                break;
+            }
+            ++level;
+            newline();
+            break;
+        case '}':
+        case ']':
+            --level;
+            newline();
+            out += c;
+            break;
+        case ',':
+            out += c;
+            newline();
+            break;
+        case ':': out += ": "; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<Value> jsonFromData(std::string_view text, ErrorPtr* error) {
@@ -210,7 +261,7 @@ std::optional<Value> jsonFromData(std::string_view text, ErrorPtr* error) {
     return builder.result();
 }
 
-std::optional<std::string> dataFromJson(const Value& value, ErrorPtr* error) {
+std::optional<std::string> dataFromJson(const Value& value, ErrorPtr* error, JSONWriting writing) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     std::string failure;
@@ -222,7 +273,8 @@ std::optional<std::string> dataFromJson(const Value& value, ErrorPtr* error) {
         }
         return std::nullopt;
     }
-    return std::string(buffer.GetString(), buffer.GetSize());
+    std::string compact(buffer.GetString(), buffer.GetSize());
+    return writing == JSONWriting::PrettyPrinted ? indented(compact) : compact;
 }
 
 }  // namespace ns

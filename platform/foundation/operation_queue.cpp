@@ -180,6 +180,8 @@ struct OperationQueue::State {
     std::vector<std::shared_ptr<Operation>> operations;  // unfinished, in the order added
     std::vector<Operation*> started;                     // taken by a worker
     bool onMainRunLoop = false;  // the main queue: no workers, one operation per pass of the main loop
+    bool suspended = false;
+    std::string name;
     int maxConcurrent = kDefaultMaxConcurrentOperationCount;
     int running = 0;
     int idleWorkers = 0;
@@ -202,6 +204,8 @@ struct OperationQueue::State {
         int bestPriority = 0;
         for (const auto& operation : operations) {
             if (std::find(started.begin(), started.end(), operation.get()) != started.end()) continue;
+            // A cancelled operation only finishes, so it leaves a suspended queue too.
+            if (suspended && !operation->isCancelled()) continue;
             const int priority = operation->queuePriority();
             if (best && priority <= bestPriority) continue;
             if (!operation->isReady()) continue;
@@ -292,6 +296,12 @@ OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {
 }
 
 OperationQueue::~OperationQueue() {
+    // Nothing can resume a suspended queue any more: its waiting work ends as cancelled instead.
+    if (isSuspended()) {
+        for (const auto& operation : operations()) {
+            if (!operation->isExecuting()) operation->cancel();
+        }
+    }
     std::vector<std::thread> workers;
     {
         std::lock_guard lock(state_->mutex);
@@ -328,6 +338,30 @@ void OperationQueue::setMaxConcurrentOperationCount(int count) {
 int OperationQueue::maxConcurrentOperationCount() const {
     std::lock_guard lock(state_->mutex);
     return state_->maxConcurrent;
+}
+
+void OperationQueue::setSuspended(bool suspended) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->suspended == suspended) return;
+        state_->suspended = suspended;
+    }
+    if (!suspended) lookAgain(state_);
+}
+
+bool OperationQueue::isSuspended() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->suspended;
+}
+
+void OperationQueue::setName(std::string name) {
+    std::lock_guard lock(state_->mutex);
+    state_->name = std::move(name);
+}
+
+std::string OperationQueue::name() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->name;
 }
 
 void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
@@ -442,6 +476,8 @@ void OperationQueue::finishEveryQueuesWork() {
         if (state->onMainRunLoop) continue;
         RunLoop::main().runUntil([state] {
             std::lock_guard lock(state->mutex);
+            // A suspended queue's waiting work waits for a resumption that will not come.
+            if (state->suspended) return state->running == 0 && !state->nextRunnable();
             return state->operations.empty();
         });
     }

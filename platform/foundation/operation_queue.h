@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/object.h"
@@ -113,11 +114,22 @@ public:
     // operation on it that waits for another operation of the same queue waits for good.
     static std::shared_ptr<OperationQueue> mainQueue();
     OperationQueue();
-    // Lets the queued operations finish, then stops the worker threads.
+    // Lets the queued operations finish (see setSuspended), then stops the worker threads.
     ~OperationQueue() override;
 
     void setMaxConcurrentOperationCount(int count);
     int maxConcurrentOperationCount() const;
+
+    // A suspended queue starts no work: what runs goes on, what is queued or added waits until the
+    // queue is resumed (a cancelled operation still finishes at once). Destroying a suspended queue
+    // cancels what still waits, since nothing could resume it any more, so that whoever waits for
+    // that work goes on; finishEveryQueuesWork does not wait for it.
+    void setSuspended(bool suspended);
+    bool isSuspended() const;
+
+    // A name for people reading thread lists and logs; empty unless set.
+    void setName(std::string name);
+    std::string name() const;
 
     // Queues an operation; one that is already queued somewhere or has started is ignored.
     void addOperation(const std::shared_ptr<Operation>& operation);

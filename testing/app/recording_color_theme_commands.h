@@ -17,11 +17,13 @@ public:
 
     void addColorTheme(const std::vector<KPXColorValuePtr>& colors) override { added.push_back(colors); }
     void deleteColorTheme(int index) override { deleted.push_back(index); }
+    void deleteColorThemes(const std::vector<ColorThemePtr>& themes) override { deletedThemes.push_back(themes); }
     void setColorTheme(const std::vector<KPXColorValuePtr>& colors) override { themesSet.push_back(colors); }
     void syncColorThemes() override { ++syncs; }
 
     std::vector<std::vector<KPXColorValuePtr>> added;
     std::vector<int> deleted;
+    std::vector<std::vector<ColorThemePtr>> deletedThemes;
     std::vector<std::vector<KPXColorValuePtr>> themesSet;
     int syncs = 0;
 };

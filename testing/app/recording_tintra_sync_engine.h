@@ -17,11 +17,15 @@ public:
     static void uninstall() { TintraSyncEngine::setInstance(nullptr); }
 
     void performSyncAfterDuration() override { ++syncRequests; }
+    void performSync() override { ++immediateSyncRequests; }
+    void clearLastSyncDate() override { ++lastSyncDateClears; }
     void initiateForEnvironment(int environment) override { environments.push_back(environment); }
     void suspendApplication() override { ++suspensions; }
     void resumeApplication() override { ++resumptions; }
 
-    int syncRequests = 0;
+    int syncRequests = 0;  // throttled
+    int immediateSyncRequests = 0;
+    int lastSyncDateClears = 0;
     std::vector<int> environments;
     int suspensions = 0;
     int resumptions = 0;

@@ -70,12 +70,34 @@ int ColorThemeService::addRawTheme(ns::Dictionary theme) {
     return id;
 }
 
+std::vector<std::string> ColorThemeService::requestLines() const {
+    std::vector<std::string> lines;
+    for (const auto& r : server_.requests()) lines.push_back(r.method + " " + r.target);
+    return lines;
+}
+
+std::string ColorThemeService::pageRequestLine(int start, int count) {
+    return "GET " + std::string(kThemesPath) + "?filter=my_themes&startIndex=" + std::to_string(start) +
+           "&maxNumber=" + std::to_string(count);
+}
+
 std::vector<ns::Dictionary> ColorThemeService::themes() const {
     std::lock_guard lock(mutex_);
     return themes_;
 }
 
+void ColorThemeService::setBeforeAnswer(std::function<void(const test_http::RecordedRequest&)> hook) {
+    std::lock_guard lock(mutex_);
+    beforeAnswer_ = std::move(hook);
+}
+
 test_http::Answer ColorThemeService::answer(const test_http::RecordedRequest& request) {
+    std::function<void(const test_http::RecordedRequest&)> beforeAnswer;
+    {
+        std::lock_guard lock(mutex_);
+        beforeAnswer = beforeAnswer_;
+    }
+    if (beforeAnswer) beforeAnswer(request);
     {
         std::lock_guard lock(mutex_);
         if (request.header("Authorization") != "Bearer " + token_ || request.header("X-API-KEY") != appKey_)

@@ -12,6 +12,7 @@
 // the service's own handling of a path.
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,12 +37,19 @@ public:
     void setToken(std::string token);
     void setAppKey(std::string key);
     void setLocationForm(LocationForm form);
+    // Called on the server's thread with every request before the service answers it; a test may hold
+    // the answer there (behind a gate) to act while the request is under way.
+    void setBeforeAnswer(std::function<void(const test_http::RecordedRequest&)> hook);
 
     // A theme of RGB swatches, edited at `editedAt`; returns its id.
     int addTheme(const std::string& name, const std::vector<std::array<double, 3>>& rgb,
                  const std::string& editedAt = "2014-03-01T12:00:00+0000");
     // A theme object stored as given (its "id" is set to a new one, which is returned).
     int addRawTheme(ns::Dictionary theme);
+    // "<method> <target>" of every request so far, in order.
+    std::vector<std::string> requestLines() const;
+    // The line of a GET of the page at `start`.
+    static std::string pageRequestLine(int start, int count = 20);
     // The themes held, oldest first.
     std::vector<ns::Dictionary> themes() const;
 
@@ -58,6 +66,7 @@ private:
     LocationForm locationForm_ = LocationForm::Relative;
     int nextID_ = 100;
     std::vector<ns::Dictionary> themes_;
+    std::function<void(const test_http::RecordedRequest&)> beforeAnswer_;
 };
 
 }  // namespace test_services

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Classes/brelk_app_delegate.h"
+#include "app/Classes/control/commands/color_theme_commands.h"
 #include "app/Classes/control/commands/initialize_application_command.h"
 #include "app/Classes/control/services/analytic_service.h"
 #include "app/Classes/model/model.h"
@@ -54,6 +55,7 @@ protected:
         Model::setInstance(nullptr);
         KPXModel::setInstance(nullptr);
         RecordingTintraSyncEngine::uninstall();
+        ColorThemeCommands::setImplementation(nullptr);
         // The start-up filled the colour picker slot and gave the drag manager the window (which holds the
         // whole screen, toolbar and all); a later test in this process starts without either.
         KPXColorPickerView::setFactory(nullptr);

@@ -16,13 +16,11 @@ namespace {
 
 using namespace screens;
 
-// The brush flyout's colour button in the toolbar, and the picker as it opens beside the bar: its black
-// button, the second palette swatch, the disclosure button at its foot, and a point of the HSB tab's hue
-// strip once widened.
-constexpr cg::Point kColorButton{35, 557};
+// The picker as it opens beside the bar: its black button, and a point of the HSB tab's hue strip once
+// widened.
 constexpr cg::Point kPickerBlack{104, 248};
-constexpr cg::Point kSecondSwatch{122, 343};
-constexpr cg::Point kDisclosure{118, 564};
+constexpr cg::Point kSecondSwatch = kPaletteSwatch2;
+constexpr cg::Point kDisclosure = kPickerDisclosure;
 constexpr cg::Point kHueStrip{241, 300};
 
 constexpr double kStrokeY = 330;

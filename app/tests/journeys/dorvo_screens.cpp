@@ -43,6 +43,12 @@ void openTheFirstPage(JourneyDriver& d) {
     d.click(organizerTile(0), "open the first page");
 }
 
+void openTheThemesTab(JourneyDriver& d) {
+    d.click(kColorButton, "open the colour picker");
+    d.click(kPickerDisclosure, "widen the picker");
+    d.click(kThemesTab, "the Themes tab");
+}
+
 std::vector<cg::Point> line(cg::Point from, cg::Point to, int count) {
     std::vector<cg::Point> points;
     for (int i = 0; i <= count; ++i)

@@ -37,6 +37,17 @@ inline constexpr cg::Point kRedo{97, 295};
 // The drawing-tool menu that slides out of the draw button: four brush slots, then the paint bucket.
 inline constexpr cg::Point kMenuPen{115, 100};
 inline constexpr cg::Point kMenuPaintBucket{515, 100};
+// The colour picker, opened by the brush flyout's colour button in the toolbar: beside the bar it shows its
+// palette bar (the five swatches top to bottom, the disclosure button at its foot); widened, its tabs.
+inline constexpr cg::Point kColorButton{35, 557};
+inline constexpr cg::Point kPickerDisclosure{118, 564};
+inline constexpr cg::Point kPaletteSwatch2{122, 343};
+inline constexpr cg::Point kThemesTab{478, 565};
+// On the Themes tab: the middle of the first (leftmost) theme tile and of the second, the capture button
+// under the first.
+inline constexpr cg::Point kThemeTile1{229, 380};
+inline constexpr cg::Point kThemeTile2{316, 380};
+inline constexpr cg::Point kThemeCapture{229, 508};
 // The paper, clear of the toolbar (and the redo button that pops out of it) and the header.
 inline const cg::Rect kPaper{140, 50, 884, 718};
 
@@ -47,6 +58,9 @@ void toTheSettingsPanel(JourneyDriver& d);
 void pastTheUpsell(JourneyDriver& d);
 // From the first launch into the organizer's first page.
 void openTheFirstPage(JourneyDriver& d);
+// On an open page: the colour picker opened from the toolbar and widened to its tabs, the Themes tab shown.
+void openTheThemesTab(JourneyDriver& d);
+
 // A straight horizontal line of samples, `count` of them.
 std::vector<cg::Point> line(cg::Point from, cg::Point to, int count = 30);
 std::vector<PenSample> penLine(cg::Point from, cg::Point to, double pressure, int count = 30);

@@ -35,15 +35,28 @@ TEST(Json, RoundTrips) {
         ns::Value("scalar root"),
         ns::Value(),
     };
-    for (const auto& v : cases) {
-        ns::ErrorPtr error;
-        auto text = ns::dataFromJson(v, &error);
-        ASSERT_TRUE(text);
-        auto back = ns::jsonFromData(*text, &error);
-        ASSERT_TRUE(back) << *text;
-        EXPECT_EQ(*back, v) << *text;
+    for (const auto writing : {ns::JSONWriting::Compact, ns::JSONWriting::PrettyPrinted}) {
+        for (const auto& v : cases) {
+            ns::ErrorPtr error;
+            auto text = ns::dataFromJson(v, &error, writing);
+            ASSERT_TRUE(text);
+            auto back = ns::jsonFromData(*text, &error);
+            ASSERT_TRUE(back) << *text;
+            EXPECT_EQ(*back, v) << *text;
+        }
     }
     EXPECT_EQ(*ns::dataFromJson(ns::Dictionary{{"b", 1}, {"a", ns::Array{true}}}), R"({"a":[true],"b":1})");
+    EXPECT_EQ(*ns::dataFromJson(ns::Dictionary{{"b", 1}, {"a", ns::Array{true, "x"}}}, nullptr,
+                                ns::JSONWriting::PrettyPrinted),
+              "{\n  \"a\": [\n    true,\n    \"x\"\n  ],\n  \"b\": 1\n}");
+    EXPECT_EQ(*ns::dataFromJson(ns::Dictionary{{"a", ns::Array{}}, {"b", ns::Dictionary{}}, {"c", "[,:{\\\"}]"}}, nullptr,
+                                ns::JSONWriting::PrettyPrinted),
+              "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": \"[,:{\\\\\\\"}]\"\n}");
+    // Pretty text refuses what compact text refuses.
+    ns::ErrorPtr error;
+    EXPECT_FALSE(ns::dataFromJson(ns::Array{std::nan("")}, &error, ns::JSONWriting::PrettyPrinted));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 3851);
 }
 
 TEST(Json, BadInputIsAnError) {

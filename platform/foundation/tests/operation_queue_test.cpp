@@ -201,6 +201,63 @@ TEST_F(OperationQueueTest, AnOperationIsQueuedOnlyOnce) {
     EXPECT_EQ(ran.load(), 1);
 }
 
+TEST_F(OperationQueueTest, ASuspendedQueueLetsTheRunningOperationGoOnAndHoldsTheQueuedOnesUntilResumed) {
+    auto queue = ns::OperationQueue::make();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->setName("Test Queue");
+    EXPECT_EQ(queue->name(), "Test Queue");
+    ThreadGate started, release;
+    std::mutex mutex;
+    std::vector<int> order;
+    auto record = [&](int i) {
+        std::lock_guard lock(mutex);
+        order.push_back(i);
+    };
+    auto first = ns::BlockOperation::make([&] {
+        started.open();
+        ASSERT_TRUE(release.wait());
+        record(1);
+    });
+    queue->addOperation(first);
+    ASSERT_TRUE(started.wait());
+    queue->setSuspended(true);
+    EXPECT_TRUE(queue->isSuspended());
+    auto second = ns::BlockOperation::make([&] { record(2); });
+    auto cancelled = ns::BlockOperation::make([&] { record(3); });
+    queue->addOperation(second);
+    queue->addOperation(cancelled);
+    cancelled->cancel();
+    release.open();
+    first->waitUntilFinished();
+    // A cancelled operation only finishes, so it leaves the suspended queue.
+    cancelled->waitUntilFinished();
+    EXPECT_FALSE(second->isFinished());
+    EXPECT_EQ(queue->operationCount(), 1u);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(order, std::vector<int>{1});
+    }
+    queue->setSuspended(false);
+    second->waitUntilFinished();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(OperationQueueTest, DestroyingASuspendedQueueCancelsWhatWaits) {
+    std::atomic<int> ran{0};
+    std::shared_ptr<ns::Operation> waiting = ns::BlockOperation::make([&] { ++ran; });
+    {
+        auto queue = ns::OperationQueue::make();
+        queue->setSuspended(true);
+        queue->addOperation(waiting);
+        ns::OperationQueue::finishEveryQueuesWork();  // does not wait for a resumption that never comes
+        EXPECT_FALSE(waiting->isFinished());
+    }
+    waiting->waitUntilFinished();
+    EXPECT_TRUE(waiting->isCancelled());
+    EXPECT_EQ(ran.load(), 0);
+}
+
 TEST_F(OperationQueueTest, DestroyingTheQueueLetsQueuedWorkFinish) {
     std::atomic<int> ran{0};
     {

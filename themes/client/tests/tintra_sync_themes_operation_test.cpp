@@ -59,14 +59,8 @@ protected:
         op->waitUntilFinished();
         ns::RunLoop::main().runUntilIdle();
     }
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const auto& r : service.server().requests()) lines.push_back(r.method + " " + r.target);
-        return lines;
-    }
-    static std::string page(int start) {
-        return "GET /api/v2/themes?filter=my_themes&startIndex=" + std::to_string(start) + "&maxNumber=20";
-    }
+    std::vector<std::string> requestLines() const { return service.requestLines(); }
+    static std::string page(int start) { return ColorThemeService::pageRequestLine(start); }
 
     ColorThemeService service;
     std::shared_ptr<RecordingSyncDelegate> delegate = std::make_shared<RecordingSyncDelegate>();

@@ -25,6 +25,10 @@ void DeleteColorThemesCommand::performWithThemeAtIndex(int index) {
     if (auto commands = slot()) commands->deleteColorTheme(index);
 }
 
+void DeleteColorThemesCommand::performWithThemes(const std::vector<ColorThemePtr>& themes) {
+    if (auto commands = slot()) commands->deleteColorThemes(themes);
+}
+
 void SetColorThemeCommand::performWithColors(const std::vector<KPXColorValuePtr>& colors) {
     if (auto commands = slot()) commands->setColorTheme(colors);
 }

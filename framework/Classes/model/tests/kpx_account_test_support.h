@@ -27,6 +27,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/web_view.h"
+#include "testing/bundle_with_info.h"
 #include "testing/browser/scripted_browser.h"
 #include "testing/services/cloud_storage_profile.h"
 #include "testing/services/identity_service.h"
@@ -113,7 +114,6 @@ protected:
 
     // Info.plist naming the doubles (or nothing, for empty addresses).
     void writeInfo(const std::string& identityURL, const std::string& storageURL, const ns::Dictionary& extra = {}) {
-        const std::string folder = ns::paths::makeUniqueDirectory("bundle-");
         ns::Dictionary info;
         if (!identityURL.empty()) {
             info["DorvoIdentityServiceURLs"] = ns::Dictionary{{"stage", identityURL}, {"production", identityURL}};
@@ -122,11 +122,7 @@ protected:
             info[kKPXCloudStorageAPIURLsKey] = ns::Dictionary{{"stage", storageURL}, {"production", storageURL}};
         }
         for (const auto& [key, value] : extra) info[key] = value;
-        auto data = ns::dataFromPropertyList(ns::Value(info), ns::PropertyListFormat::Xml);
-        ASSERT_TRUE(data);
-        std::ofstream(folder + "/Info.plist", std::ios::binary)
-            .write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
-        ns::Bundle::setMain(std::make_shared<ns::Bundle>(folder));
+        test_support::useBundleWithInfo(info);
     }
 
     std::shared_ptr<KPXAccountService> makeService(std::optional<std::string> deviceToken = std::nullopt) {
