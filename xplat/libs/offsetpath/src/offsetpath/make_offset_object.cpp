@@ -62,7 +62,8 @@ constexpr double kCrossingShareOfTolerance = 1.0 / 16;
 // The flattening argument of the offset job's planarizer: a tolerance of (argument - 1) grid units, or the
 // planar map's own finest one (-1) where the offset's tolerance is that fine already.
 int PlanarMapFlattening(const OffsetParams& params, double scale) {
-    const double flatness = std::max(2.0, double(params.flatness) * scale / params.scale);
+    const double ratio = params.scale > 0 ? scale / params.scale : 1.0;
+    const double flatness = std::max(2.0, double(params.flatness) * ratio);
     const double units = flatness * kCrossingShareOfTolerance;
     return units >= 1 ? int(std::min(units, 1.0e6)) + 1 : -1;
 }
