@@ -80,7 +80,7 @@ void TEdgeDict::DropIntersectEvent(TSweepEvent* event) {
   RemoveIntersectEvent();
   // The crossing was pushed on its first run's edge; that edge must not keep it as its bound.
   if (TActiveEdge* edge = EdgeOf(event->Point()->Run1())) {
-    if (edge->nextEvent == event) SetNextEvent(edge, event->Next());
+    if (edge->nextEvent == event) edge->nextEvent = event->Next();
   }
   event->next = nullptr;
 }
@@ -93,7 +93,7 @@ TActiveEdge* TEdgeDict::AttachEdge(TYRun* run, TSweepEvent* event, TSweepEvent* 
   edge->run = run;
   edge->SetSource(MapBitsToSource(event->flags));
   edge->SetSepState(1);
-  SetNextEvent(edge, next);
+  edge->nextEvent = next;
   edge->curve = new (fGlobals->cursorPool) TFlattenedCrv(fGlobals, event, run);
   run->fActiveEdge = edge;
   return edge;
@@ -183,9 +183,9 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
     TActiveEdge* e = EdgeOf(event->Point()->Run2());
     if (e && e->nextEvent == event) {
       if (fromInput) {
-        SetNextEvent(e, event->upLeft);
+        e->nextEvent = event->upLeft;
       } else {
-        SetNextEvent(e, event->Next());
+        e->nextEvent = event->Next();
         event->next = nullptr;
       }
     }
@@ -194,9 +194,9 @@ void TEdgeDict::IntersectionEvent(TSweepEvent* event) {
     TActiveEdge* e = EdgeOf(event->Point()->Run1());
     if (e && e->nextEvent == event) {
       if (fromInput) {
-        SetNextEvent(e, event->upRight);
+        e->nextEvent = event->upRight;
       } else {
-        SetNextEvent(e, event->Next());
+        e->nextEvent = event->Next();
         event->next = nullptr;
       }
     }
@@ -373,8 +373,8 @@ void TEdgeDict::EndPointEvent(TSweepEvent* event) {
     Insert(left, event);
     InsertBefore(right, left);
     Swap(right, left);
-    SetNextEvent(left, event->upLeft);
-    SetNextEvent(right, event->upRight);
+    left->nextEvent = event->upLeft;
+    right->nextEvent = event->upRight;
     TActiveEdge* L = left->left;
     OutputEvent(event, L, right, left, false, false);
     IntersectionCheck(event, L, left, 0);
@@ -456,12 +456,6 @@ void TEdgeDict::IntersectionCheck(TSweepEvent* event, TActiveEdge* left, TActive
   }
   if (!left || left == fSentinel) return;
   if (left->Source() == right->Source() && fSkipCheck[left->Source()]) return;
-  const bool repeatable = !fDegenerateCheck && pairFlag == 0;
-  if (repeatable && left->apartStamp == left->stamp && left->apartRightStamp == right->stamp) {
-    left->SetSepState(kSepNone);
-    left->checkEvent = event;
-    return;
-  }
   CIntsctCrvPnt* point = nullptr;
   int separation = fDegenerateCheck ? kSepUndecided : kSepNone;
   IPoint touching{0, 0};
@@ -471,19 +465,11 @@ void TEdgeDict::IntersectionCheck(TSweepEvent* event, TActiveEdge* left, TActive
     auto* crossing = new (fEventStorage->Events()) TSweepEvent(point, TSweepEvent::kEdgeMask);
     fQueue.InsertElement(crossing, &fQueueProcs);
     crossing->next = left->nextEvent;
-    SetNextEvent(left, crossing);
-  } else if (repeatable) {
-    left->apartStamp = left->stamp;
-    left->apartRightStamp = right->stamp;
+    left->nextEvent = crossing;
   }
   left->SetSepState(separation == kSepUndecided ? 5u : unsigned(separation));
   // A touching point may lie below the event at which the edges became neighbours: both bound
   // where they are known to be apart.
   if (separation == kSepTouch) left->sepPoint = touching;
   left->checkEvent = event;
-}
-
-void TEdgeDict::SetNextEvent(TActiveEdge* edge, TSweepEvent* next) {
-  edge->nextEvent = next;
-  edge->stamp = ++fStamp;
 }

@@ -32,13 +32,6 @@ struct TActiveEdge : BTreeElement {
   void* data = nullptr;
   IPoint sepPoint{0, 0};
   TSweepEvent* checkEvent = nullptr;
-  // Changes whenever the edge is made or its next event changes; unique within a sweep.
-  uint64_t stamp = 0;
-  // The stamps of this edge and its right neighbour when a check found them apart up to the nearer of
-  // their next events. Until either stamp changes, checking the pair again finds the same: the
-  // search walks the same flattened pieces up to the same bound, from higher up.
-  uint64_t apartStamp = 0;
-  uint64_t apartRightStamp = 0;
 
   unsigned Source() const { return flags & 3u; }
   void SetSource(unsigned s) { flags = uint16_t((flags & ~3u) | (s & 3u)); }
@@ -92,7 +85,6 @@ class TEdgeDict {
   void OutputEvent(TSweepEvent* event, TActiveEdge* left, TActiveEdge* e1, TActiveEdge* e2, bool e1Ended,
                    bool e2Ended);
   void IntersectionCheck(TSweepEvent* event, TActiveEdge* left, TActiveEdge* right, unsigned pairFlag);
-  void SetNextEvent(TActiveEdge* edge, TSweepEvent* next);
 
   TYRunFactory* fFactory;
   TAllocator* fSweepAllocator;
@@ -109,5 +101,4 @@ class TEdgeDict {
   unsigned fSkipCheck[4] = {0, 0, 0, 0};
   unsigned fDeleteInputEvent = 0;
   unsigned fDegenerateCheck;
-  uint64_t fStamp = 0;
 };
