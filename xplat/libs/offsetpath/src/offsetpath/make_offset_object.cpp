@@ -27,6 +27,47 @@ double RoundScaleDown(float raw) {
     return std::min(rounded * std::pow(10.0, e), kMaxScale);
 }
 
+// The centre of the points' box along one axis (0 with no points).
+float BoxCentre(unsigned pointCount, const float* points, int axis) {
+    float lo = 0, hi = 0;
+    for (unsigned i = 0; i < pointCount; ++i) {
+        const float v = points[2 * i + axis];
+        if (i == 0 || v < lo) lo = v;
+        if (i == 0 || v > hi) hi = v;
+    }
+    return (lo + hi) / 2;
+}
+
+// The scale that fits the whole job, offset margin included, into the planar map's grid.
+double OffsetSpaceScale(const OffsetParams& params, unsigned pointCount, const float* points) {
+    const float d = std::fabs(params.offset1) > std::fabs(params.offset2) ? params.offset1 : params.offset2;
+    const float cx = BoxCentre(pointCount, points, 0), cy = BoxCentre(pointCount, points, 1);
+    float h = 0;
+    for (unsigned i = 0; i < pointCount; ++i) {
+        h = std::max(h, points[2 * i] - cx);
+        h = std::max(h, points[2 * i + 1] - cy);
+    }
+    const double k = params.cap == kCapSquare ? 1.414 : 1.333;
+    const float margin = static_cast<float>(2.0 * params.flatness + std::max(double(params.miterLimit), k) * std::fabs(d));
+    const float raw = (kGridHalfExtent / (std::max(1.0f, h) + margin)) * 0.99f;
+    return RoundScaleDown(raw);
+}
+
+// The planar map cleans the raw offset by sweeping flattened copies of its curves, refining them where
+// neighbours come close. On a grid that fits a small job into millions of units, its own half-unit
+// tolerance refines every near meeting far below anything the offset keeps. A sixteenth of the offset's
+// tolerance still places every crossing well within it; the pieces handed back stay the exact cubics.
+constexpr double kCrossingShareOfTolerance = 1.0 / 16;
+
+// The flattening argument of the offset job's planarizer: a tolerance of (argument - 1) grid units, or the
+// planar map's own finest one (-1) where the offset's tolerance is that fine already.
+int PlanarMapFlattening(const OffsetParams& params, double scale) {
+    const double ratio = params.scale > 0 ? scale / params.scale : 1.0;
+    const double flatness = std::max(2.0, double(params.flatness) * ratio);
+    const double units = flatness * kCrossingShareOfTolerance;
+    return units >= 1 ? int(std::min(units, 1.0e6)) + 1 : -1;
+}
+
 }  // namespace
 
 std::unique_ptr<TOffsetObject> TOffsetObject::MakeOffsetObj(PlnrAllocProc allocate, PlnrReleaseProc release,
@@ -37,6 +78,8 @@ std::unique_ptr<TOffsetObject> TOffsetObject::MakeOffsetObj(PlnrAllocProc alloca
                                                             OffsetEndCompoundPathCallback endCompoundPathCallback,
                                                             void* callbackData) {
     GeometryLockGuard guard(GeometryLock());
+    const double scale = OffsetSpaceScale(params, pointCount, points);
+    const float cx = BoxCentre(pointCount, points, 0), cy = BoxCentre(pointCount, points, 1);
     PlnrOptionalParams options;
     PlnrOptionalParams::InitOff(options);
     std::unique_ptr<TPlnrGeometry> adapter;
@@ -44,29 +87,14 @@ std::unique_ptr<TOffsetObject> TOffsetObject::MakeOffsetObj(PlnrAllocProc alloca
         adapter = std::make_unique<TDblGeomProcs>();
         options.geometry = adapter.get();
     }
+    int flattening = PlanarMapFlattening(params, scale);
     TPlanarizer* planarizer = MakePlanarizer(nullptr, 0, allocate, release, clientData, allocatorArgument, 2048,
-                                             nullptr, &options);
+                                             &flattening, &options);
     if (!planarizer) {
         params.status = 1;
         return nullptr;
     }
     params.status = 0;
-    const float d = std::fabs(params.offset1) > std::fabs(params.offset2) ? params.offset1 : params.offset2;
-
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (unsigned i = 0; i < pointCount; ++i) {
-        float x = points[2 * i], y = points[2 * i + 1];
-        if (i == 0 || x < minX) minX = x;
-        if (i == 0 || x > maxX) maxX = x;
-        if (i == 0 || y < minY) minY = y;
-        if (i == 0 || y > maxY) maxY = y;
-    }
-    const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    const float h = std::max(maxX - cx, maxY - cy);
-    const double k = params.cap == kCapSquare ? 1.414 : 1.333;
-    const float margin = static_cast<float>(2.0 * params.flatness + std::max(double(params.miterLimit), k) * std::fabs(d));
-    const float raw = (kGridHalfExtent / (std::max(1.0f, h) + margin)) * 0.99f;
-    const double scale = RoundScaleDown(raw);
     params.Scale(scale);
 
     try {
