@@ -3,22 +3,13 @@
 // takes are the first and second arguments (defaults "theme-token" and "theme-app-key"); a third argument
 // names how many sample themes it starts with.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-#include <unistd.h>
-
 #include "testing/services/color_theme_service.h"
-
-namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-}  // namespace
+#include "testing/services/tools/serve_until_interrupted.h"
 
 int main(int argc, char** argv) {
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
     test_services::ColorThemeService service;
     if (argc > 1) service.setToken(argv[1]);
     if (argc > 2) service.setAppKey(argv[2]);
@@ -30,6 +21,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", service.baseURL().c_str());
     std::fflush(stdout);
-    while (!stopRequested) pause();
+    test_services::serveUntilInterrupted();
     return 0;
 }
