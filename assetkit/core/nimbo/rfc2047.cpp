@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/base64_alphabet.h"
+
 namespace assetra::nimbo {
 
 namespace {
-
-// The base-64 value of a character, or -1 outside the alphabet (the fill character included).
-int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 std::string DecodeBase64(const std::string& text) {
     std::string decoded;
@@ -23,7 +15,7 @@ std::string DecodeBase64(const std::string& text) {
     int count = 0;
     for (unsigned char c : text) {
         if (c & 0x80) continue;
-        int value = Base64Value(c);
+        int value = ns::base64DigitValue(c);
         if (value < 0) continue;
         group[count++] = static_cast<unsigned char>(value);
         if (count == 4) {

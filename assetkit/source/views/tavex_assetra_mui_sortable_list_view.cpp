@@ -196,27 +196,30 @@ void TavexAssetraMuiSortableListView::tapTimerFired() {
     singleTap(row);
 }
 
-void TavexAssetraMuiSortableListView::singleTap(int row) {
+TavexAssetraSortableListCellPtr TavexAssetraMuiSortableListView::selectableCellForTap(int row) {
     auto cell = visibleCellForRow(row);
     auto d = delegate();
-    if (!cell || !d) return;
+    if (!cell || !d) return nullptr;
     if (!d->listViewIsCellSelectable(*this, *cell)) {
         d->listViewHandleNonSelectableCellTap(*this, *cell);
-        return;
+        return nullptr;
     }
+    return cell;
+}
+
+void TavexAssetraMuiSortableListView::singleTap(int row) {
+    auto cell = selectableCellForTap(row);
+    if (!cell) return;
+    auto d = delegate();
     toggleSelect(cell->identifier());
     d->listViewSingleTapOnCellAction(*this, *cell);
     if (selectionSet_.empty()) d->listViewSelectionClearedAction(*this);
 }
 
 void TavexAssetraMuiSortableListView::doubleTap(int row) {
-    auto cell = visibleCellForRow(row);
+    auto cell = selectableCellForTap(row);
+    if (!cell) return;
     auto d = delegate();
-    if (!cell || !d) return;
-    if (!d->listViewIsCellSelectable(*this, *cell)) {
-        d->listViewHandleNonSelectableCellTap(*this, *cell);
-        return;
-    }
     if (isAllSelected())
         deselectAll();
     else

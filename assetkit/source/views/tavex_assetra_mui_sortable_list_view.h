@@ -98,6 +98,9 @@ public:
     // The tap detector of multiple selection.
     void tap(int row);
     void tapTimerFired();
+    // The visible cell a tap on `row` selects; a cell that cannot be selected is handed to the delegate
+    // instead, and null comes back.
+    TavexAssetraSortableListCellPtr selectableCellForTap(int row);
     void singleTap(int row);
     void doubleTap(int row);
     void handleTapGesture(ui::GestureRecognizer& recognizer);

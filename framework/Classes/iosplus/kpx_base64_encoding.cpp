@@ -2,20 +2,7 @@
 
 #include <cstdint>
 
-namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int valueOf(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-}  // namespace
+#include "platform/foundation/base64_alphabet.h"
 
 std::string KPXBase64Encoding::encode(const ns::Data& data, std::size_t) {
     std::string text;
@@ -23,17 +10,17 @@ std::string KPXBase64Encoding::encode(const ns::Data& data, std::size_t) {
     std::size_t i = 0;
     for (; i + 3 <= data.size(); i += 3) {
         const std::uint32_t group = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += kAlphabet[(group >> 6) & 63];
-        text += kAlphabet[group & 63];
+        text += ns::kBase64Alphabet[(group >> 18) & 63];
+        text += ns::kBase64Alphabet[(group >> 12) & 63];
+        text += ns::kBase64Alphabet[(group >> 6) & 63];
+        text += ns::kBase64Alphabet[group & 63];
     }
     const std::size_t left = data.size() - i;
     if (left > 0) {
         const std::uint32_t group = (data[i] << 16) | (left == 2 ? data[i + 1] << 8 : 0);
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += left == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        text += ns::kBase64Alphabet[(group >> 18) & 63];
+        text += ns::kBase64Alphabet[(group >> 12) & 63];
+        text += left == 2 ? ns::kBase64Alphabet[(group >> 6) & 63] : '=';
         text += '=';
     }
     return text;
@@ -46,7 +33,7 @@ ns::Data KPXBase64Encoding::decode(const std::string& text) {
     int pending = 0;
     for (unsigned char c : text) {
         if (c == '=') break;
-        const int value = valueOf(c);
+        const int value = ns::base64DigitValue(c);
         if (value < 0) continue;
         group = (group << 6) | static_cast<std::uint32_t>(value);
         if (++pending == 4) {
