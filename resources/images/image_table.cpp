@@ -246,8 +246,13 @@ std::vector<ImageEntry> makeTable() {
     t.add("kpx_thumb_folder_disabled", 145, 145,
           [](cg::Context& c, cg::Size s) { drawFolderThumbnail(c, s, false); });
 
+    // The stylus menu's status row: the connected stylus's tick and battery, and the Bluetooth-off warning.
+    t.add("kpx_icon_checkmark", 20, 20, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s, cg::Color::gray(0.19)); });
+    t.add("kpx_icon_battery", 36, 17, drawBatteryOutline);
+    t.add("ic_bluetooth_alert", 22, 20, drawWarningSign);
+
     // Push-to-desktop confirmation.
-    t.add("checkmark_HUD", 40, 32, drawCheckMark);
+    t.add("checkmark_HUD", 40, 32, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s); });
     t.add("btn_fliphorizontal_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, true); });
     t.add("btn_flipvertical_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, false); });
 
