@@ -212,6 +212,25 @@ std::vector<ImageEntry> makeTable() {
                     [look](cg::Context& c, cg::Size s, State state) { drawCloudButton(c, s, look, state); });
     }
 
+    // The cloud menu's icons of the synchronisation's state and of the storage, dark on its light rows.
+    const struct {
+        const char* name;
+        CloudLook look;
+    } menuClouds[] = {
+        {"kpx_btn_menu_sync-off_normal", CloudLook::Off},
+        {"kpx_btn_menu_sync-pending_normal", CloudLook::InProgressDimmed},
+        {"kpx_btn_menu_sync-complete_normal", CloudLook::On},
+        {"kpx_btn_menu_sync-process_normal", CloudLook::InProgress},
+        {"kpx_btn_menu_sync-issue_normal", CloudLook::Issue},
+        {"kpx_btn_menu_cloud_normal", CloudLook::On},
+        {"kpx_btn_menu_cloud_off_normal", CloudLook::Off},
+    };
+    for (const auto& cloud : menuClouds) {
+        const CloudLook look = cloud.look;
+        t.add(cloud.name, 22, 20,
+              [look](cg::Context& c, cg::Size s) { drawCloudGlyph(c, s, look, cg::Color::gray(0.19)); });
+    }
+
     // Organizer header (55 × 44) and footer (160 × 40) buttons.
     const struct {
         const char* stem;

@@ -14,6 +14,7 @@
 #include "framework/Classes/uikit/kpx_alert_view.h"
 #include "framework/Classes/uikit/kpx_progress_view.h"
 #include "framework/Classes/uikit/kpx_view_constants.h"
+#include "framework/Classes/view/kpx_model_account_state.h"
 #include "framework/Classes/view/kpx_storage_amount_text.h"
 #include "framework/Classes/view/settings/kpx_my_account_settings_view_controller.h"
 #include "platform/foundation/bundle.h"
@@ -30,21 +31,6 @@ constexpr double kQuotaRefreshInterval = 60.0;
 constexpr float kPadSignOutAlertOffset = 90;
 constexpr const char* kAccountManagementPath = "/go/sv_manage_act";
 
-std::shared_ptr<KPXAccountModel> currentAccount() {
-    auto model = KPXModel::instance();
-    return model ? model->accountData() : nullptr;
-}
-
-std::shared_ptr<KPXFileSystem> currentFileSystem() {
-    auto model = KPXModel::instance();
-    auto organizer = model ? model->organizerData() : nullptr;
-    return organizer ? organizer->fileSystem() : nullptr;
-}
-
-bool accountSignedIn() {
-    auto account = currentAccount();
-    return account && account->authenticationState() == KPXAccountModel::kSignedIn;
-}
 
 }  // namespace
 
@@ -89,7 +75,7 @@ void KPXMyAccountSettingsViewController::addAccountStorageUI() {
 }
 
 void KPXMyAccountSettingsViewController::updateMyAccountStatus() {
-    auto account = currentAccount();
+    auto account = KPXCurrentAccount();
     if (!account || !accountButtonLabel_) return;
     if (account->networkState() == KPXAccountModel::kNoNetwork) {
         myAccountButtonState_ = kButtonStateOffline;
@@ -163,7 +149,7 @@ void KPXMyAccountSettingsViewController::updateUserID() {
     if (!tavexIDLabel_) return;
     const auto strings = kpx::HostStrings();
     std::string text = strings ? strings->myAccountSettingsViewTavexIDString() : std::string();
-    if (auto account = currentAccount(); account && account->profileEmail()) text += *account->profileEmail();
+    if (auto account = KPXCurrentAccount(); account && account->profileEmail()) text += *account->profileEmail();
     tavexIDLabel_->setText(text);
 }
 
@@ -172,7 +158,7 @@ void KPXMyAccountSettingsViewController::updateStorageUI() {
     const auto strings = kpx::HostStrings();
     const std::string mbFormat = strings ? strings->myAccountSettingsViewStorageAmountMBString() : "";
     const std::string gbFormat = strings ? strings->myAccountSettingsViewStorageAmountGBString() : "";
-    auto account = currentAccount();
+    auto account = KPXCurrentAccount();
     const float used = account ? account->storageUsed() : 0;
     const float quota = account ? account->storageQuota() : 0;
     float percent = 0;
@@ -186,7 +172,7 @@ void KPXMyAccountSettingsViewController::updateStorageUI() {
     storageIndicator_->setProgress(percent / 100);
     totalStorageLabel_->setText(
         strings ? ns::format(strings->myAccountSettingsViewTotalStorageUsedString(), double(percent)) : "");
-    const auto fileSystem = currentFileSystem();
+    const auto fileSystem = KPXCurrentFileSystem();
     totalStorageLabel_->setTextColor(fileSystem && fileSystem->isQuotaExceeded() ? kpx::UIColorWithHex(0xFF0000, 1)
                                                                                  : cg::Color::gray(1));
 
@@ -203,7 +189,7 @@ void KPXMyAccountSettingsViewController::myAccountButtonAction() {
             KPXAccountCommand::signInWithCompletionBlock([] { KPXAccountCommand::updateAllAccountData(); });
             break;
         case kButtonStateSignOut:
-            if (const auto fileSystem = currentFileSystem(); fileSystem && fileSystem->isSynchronizing()) {
+            if (const auto fileSystem = KPXCurrentFileSystem(); fileSystem && fileSystem->isSynchronizing()) {
                 const auto strings = kpx::HostStrings();
                 KPXAlertView::showFromBottom(KPXAlertView::standardAlertSize(), isIpad_ ? kPadSignOutAlertOffset : 0);
                 KPXAlertView::setActionTarget(std::static_pointer_cast<ns::Object>(self()));
@@ -264,7 +250,7 @@ void KPXMyAccountSettingsViewController::stopTimer() {
 }
 
 void KPXMyAccountSettingsViewController::handleTimer() {
-    auto account = currentAccount();
+    auto account = KPXCurrentAccount();
     if (account && account->networkState() != KPXAccountModel::kNoNetwork &&
         account->authenticationState() == KPXAccountModel::kSignedIn) {
         KPXAccountCommand::updateAccountQuotaData();
@@ -296,7 +282,7 @@ void KPXMyAccountSettingsViewController::attachModelObservers() {
                                                    [weak, o](const ns::KeyValueChange&) {
                                                        auto page = std::dynamic_pointer_cast<
                                                            KPXMyAccountSettingsViewController>(weak.lock());
-                                                       if (!page || (o.signedInOnly && !accountSignedIn())) return;
+                                                       if (!page || (o.signedInOnly && !KPXAccountSignedIn())) return;
                                                        (page.get()->*o.reaction)();
                                                    }));
     }
