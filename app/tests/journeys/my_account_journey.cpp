@@ -30,15 +30,6 @@ constexpr cg::Point kButtonFace{60, 190};
 const cg::Rect kBetweenTextAndButton{50, 150, 270, 20};
 const cg::Rect kStorageBlock{50, 230, 580, 100};
 
-// Pixels of white text in an area of the dark page.
-int whiteTextIn(const cg::ImagePtr& image, const cg::Rect& area) {
-    int count = 0;
-    for (double y = area.minY(); y < area.maxY(); ++y) {
-        for (double x = area.minX(); x < area.maxX(); ++x) count += isPaper(colourAt(image, {x, y}));
-    }
-    return count;
-}
-
 RegisteredScript myAccount("my-account", [](JourneyDriver& d) {
     toTheSettingsPanel(d);
     d.check(!isPaper(colourAt(d.screen(), kMyAccountRow)), "the settings panel offers My Account");
@@ -51,11 +42,11 @@ RegisteredScript myAccount("my-account", [](JourneyDriver& d) {
     d.check(near(colourAt(page, kPageGround), {38, 38, 38}, 8), "the page's dark grey ground");
     d.check(isPaper(colourAt(page, kCloseBar)), "the white Close bar at the bottom");
     d.check(!isPaper(colourAt(page, organizerTile(0))), "the organizer is covered");
-    d.check(whiteTextIn(page, kWelcomeLine) > 100, "the welcome text reads in full, nothing drawn over it");
-    d.check(whiteTextIn(page, kBetweenTextAndButton) == 0, "the account button stands clear under the text");
+    d.check(whiteIn(page, kWelcomeLine) > 100, "the welcome text reads in full, nothing drawn over it");
+    d.check(whiteIn(page, kBetweenTextAndButton) == 0, "the account button stands clear under the text");
     d.check(near(colourAt(page, kButtonFace), {96, 107, 118}, 16), "the account button's grey face");
-    d.check(whiteTextIn(page, kButtonLabel) > 20, "the account button carries its label");
-    d.check(whiteTextIn(page, kStorageBlock) == 0, "no storage figures while signed out");
+    d.check(whiteIn(page, kButtonLabel) > 20, "the account button carries its label");
+    d.check(whiteIn(page, kStorageBlock) == 0, "no storage figures while signed out");
 
     d.click(kClose, "close");
     d.check(isPaper(colourAt(d.screen(), organizerTile(0))), "Close goes back to the organizer");

@@ -59,21 +59,13 @@ bool runUntil(JourneyDriver& d, const std::function<bool()>& done, const std::st
     return true;
 }
 
-int whiteTextIn(const cg::ImagePtr& image, const cg::Rect& area) {
-    int count = 0;
-    for (double y = area.minY(); y < area.maxY(); ++y) {
-        for (double x = area.minX(); x < area.maxX(); ++x) count += isPaper(colourAt(image, {x, y}));
-    }
-    return count;
-}
-
 RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     test_browser::ScriptedBrowser browser;
     browser.typedValues = {{"username", "ada"}, {"password", "pa55word"}};
     toTheSettingsPanel(d);
     d.click(kMyAccountRow, "my account");
     const auto signedOut = d.screen();
-    d.check(whiteTextIn(signedOut, {140, 186, 100, 18}) > 20, "the Sign In button carries its label");
+    d.check(whiteIn(signedOut, {140, 186, 100, 18}) > 20, "the Sign In button carries its label");
 
     d.click(kAccountButton, "sign in");
     if (!runUntil(d, [] { auto a = account(); return a && a->authenticationState() == KPXAccountModel::kSignedIn; },
@@ -86,16 +78,16 @@ RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     d.picture("signed in");
     const auto page = d.screen();
     // The identity line replaces the welcome, the button moves up under it, and the storage block shows.
-    d.check(whiteTextIn(page, {50, 108, 400, 16}) > 60, "the Tavex ID line with the e-mail");
-    d.check(whiteTextIn(page, {50, 204, 300, 18}) > 20, "the storage block's caption");
-    d.check(whiteTextIn(page, {50, 238, 400, 16}) > 40, "the storage used");
+    d.check(whiteIn(page, {50, 108, 400, 16}) > 60, "the Tavex ID line with the e-mail");
+    d.check(whiteIn(page, {50, 204, 300, 18}) > 20, "the storage block's caption");
+    d.check(whiteIn(page, {50, 238, 400, 16}) > 40, "the storage used");
     d.check(markedIn(page, {50, 262, 270, 40}) > 0, "the storage level bar");
 
     d.click({185, 156}, "sign out");
     runUntil(d, [] { return account()->authenticationState() == KPXAccountModel::kSignedOut; }, "signed out");
     const auto after = d.screen();
-    d.check(whiteTextIn(after, {90, 125, 380, 20}) > 100, "the welcome text is back");
-    d.check(whiteTextIn(after, {140, 186, 100, 18}) > 20, "and the Sign In button under it");
+    d.check(whiteIn(after, {90, 125, 380, 20}) > 100, "the welcome text is back");
+    d.check(whiteIn(after, {140, 186, 100, 18}) > 20, "and the Sign In button under it");
     d.click(kClose, "close");
 });
 
