@@ -48,9 +48,12 @@ void drawTurningArrows(cg::Context& ctx, cg::Point c, double radius, double widt
 
 void drawCloudButton(cg::Context& ctx, cg::Size size, CloudLook look, ControlState state) {
     drawIconPlate(ctx, size, state);
+    drawCloudGlyph(ctx, size, look, stateColors(state).glyph, state == ControlState::Disabled);
+}
+
+void drawCloudGlyph(cg::Context& ctx, cg::Size size, CloudLook look, const cg::Color& color, bool disabled) {
     const double s = std::min(size.width, size.height);
     const cg::Rect cloud((size.width - s * 0.7) / 2, (size.height - s * 0.5) / 2, s * 0.7, s * 0.5);
-    const cg::Color color = stateColors(state).glyph;
     const double line = std::max(1.5, s * 0.05);
     const cg::Point mid{cloud.midX(), cloud.minY() + cloud.height() * 0.66};
     if (look == CloudLook::InProgressDimmed) {
@@ -79,7 +82,7 @@ void drawCloudButton(cg::Context& ctx, cg::Size size, CloudLook look, ControlSta
             drawTurningArrows(ctx, mid, s * 0.09, line * 0.8, color.withAlpha(color.rgba()[3] * 0.45));
             break;
         case CloudLook::Issue: {
-            const cg::Color warn = state == ControlState::Disabled ? color : hexColor(palette::kWarm);
+            const cg::Color warn = disabled ? color : hexColor(palette::kWarm);
             strokePolyline(ctx, {{mid.x, mid.y - s * 0.09}, {mid.x, mid.y + s * 0.02}}, line * 1.2, warn);
             ctx.setFillColor(warn);
             ctx.fillEllipseInRect(cg::Rect(mid.x - line * 0.7, mid.y + s * 0.06, line * 1.4, line * 1.4));

@@ -15,6 +15,8 @@ enum class CloudLook {
 };
 
 void drawCloudButton(cg::Context& ctx, cg::Size size, CloudLook look, ControlState state);
+// The cloud alone, in one colour, on a clear ground; a disabled issue keeps the colour for its mark.
+void drawCloudGlyph(cg::Context& ctx, cg::Size size, CloudLook look, const cg::Color& color, bool disabled = false);
 // The first-save invitation's picture: a cloud with turning arrows above a tablet and a phone, joined to
 // both by dotted lines; drawn on white.
 void drawGetStartedPicture(cg::Context& ctx, cg::Size size);

@@ -120,10 +120,34 @@ void drawCloseCross(cg::Context& ctx, cg::Size size, const cg::Color& color) {
     strokePolyline(ctx, {{w - inset, inset}, {inset, h - inset}}, width, color);
 }
 
-void drawCheckMark(cg::Context& ctx, cg::Size size) {
+void drawCheckMark(cg::Context& ctx, cg::Size size, const cg::Color& color) {
     const double w = size.width, h = size.height;
     strokePolyline(ctx, {{w * 0.12, h * 0.55}, {w * 0.38, h * 0.85}, {w * 0.88, h * 0.15}}, std::min(w, h) * 0.16,
-                   cg::Color::gray(1));
+                   color);
+}
+
+void drawBatteryOutline(cg::Context& ctx, cg::Size size) {
+    const double w = size.width, h = size.height, terminal = 4;
+    const cg::Color dark = cg::Color::gray(0.19);
+    ctx.setStrokeColor(dark);
+    ctx.setLineWidth(1.5);
+    ctx.strokeRect({1, 1, w - terminal - 2, h - 2});
+    ctx.setFillColor(dark);
+    ctx.fillRect({w - terminal, h * 0.3, terminal - 1, h * 0.4});
+}
+
+void drawWarningSign(cg::Context& ctx, cg::Size size) {
+    const double w = size.width, h = size.height;
+    ctx.setFillColor(cg::Color::rgb(0.96, 0.62, 0.1));
+    ctx.moveToPoint(w / 2, 1);
+    ctx.addLineToPoint(w - 1, h - 1);
+    ctx.addLineToPoint(1, h - 1);
+    ctx.closePath();
+    ctx.fillPath();
+    const double bar = std::max(1.5, w * 0.12);
+    ctx.setFillColor(cg::Color::gray(1));
+    ctx.fillRect({w / 2 - bar / 2, h * 0.35, bar, h * 0.33});
+    ctx.fillRect({w / 2 - bar / 2, h * 0.75, bar, bar});
 }
 
 void drawFlipIcon(cg::Context& ctx, cg::Size size, bool horizontal) {

@@ -28,8 +28,13 @@ void drawStylusStatus(cg::Context& ctx, cg::Size size, bool connected);
 void drawPopoverArrow(cg::Context& ctx, cg::Size size);
 // A cross that closes a screen, in the given colour.
 void drawCloseCross(cg::Context& ctx, cg::Size size, const cg::Color& color);
-// A bold tick in white for dark panels.
-void drawCheckMark(cg::Context& ctx, cg::Size size);
+// A bold tick, white for dark panels unless told otherwise.
+void drawCheckMark(cg::Context& ctx, cg::Size size, const cg::Color& color = cg::Color::gray(1));
+// A battery's outline with its terminal at the right, empty inside: the charge is drawn into it 3 points in
+// from the left, top and bottom.
+void drawBatteryOutline(cg::Context& ctx, cg::Size size);
+// A warning sign: an amber triangle with an exclamation mark.
+void drawWarningSign(cg::Context& ctx, cg::Size size);
 // The layer operations menu's flips: two triangles mirrored across a dashed axis, side by side for the
 // horizontal flip, one above the other for the vertical one.
 void drawFlipIcon(cg::Context& ctx, cg::Size size, bool horizontal);

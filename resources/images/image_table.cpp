@@ -213,6 +213,25 @@ std::vector<ImageEntry> makeTable() {
                     [look](cg::Context& c, cg::Size s, State state) { drawCloudButton(c, s, look, state); });
     }
 
+    // The cloud menu's icons of the synchronisation's state and of the storage, dark on its light rows.
+    const struct {
+        const char* name;
+        CloudLook look;
+    } menuClouds[] = {
+        {"kpx_btn_menu_sync-off_normal", CloudLook::Off},
+        {"kpx_btn_menu_sync-pending_normal", CloudLook::InProgressDimmed},
+        {"kpx_btn_menu_sync-complete_normal", CloudLook::On},
+        {"kpx_btn_menu_sync-process_normal", CloudLook::InProgress},
+        {"kpx_btn_menu_sync-issue_normal", CloudLook::Issue},
+        {"kpx_btn_menu_cloud_normal", CloudLook::On},
+        {"kpx_btn_menu_cloud_off_normal", CloudLook::Off},
+    };
+    for (const auto& cloud : menuClouds) {
+        const CloudLook look = cloud.look;
+        t.add(cloud.name, 22, 20,
+              [look](cg::Context& c, cg::Size s) { drawCloudGlyph(c, s, look, cg::Color::gray(0.19)); });
+    }
+
     // Organizer header (55 × 44) and footer (160 × 40) buttons.
     const struct {
         const char* stem;
@@ -265,8 +284,13 @@ std::vector<ImageEntry> makeTable() {
     t.add("sort_arrow_up", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, true); });
     t.add("sort_arrow_down", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, false); });
 
+    // The stylus menu's status row: the connected stylus's tick and battery, and the Bluetooth-off warning.
+    t.add("kpx_icon_checkmark", 20, 20, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s, cg::Color::gray(0.19)); });
+    t.add("kpx_icon_battery", 36, 17, drawBatteryOutline);
+    t.add("ic_bluetooth_alert", 22, 20, drawWarningSign);
+
     // Push-to-desktop confirmation.
-    t.add("checkmark_HUD", 40, 32, drawCheckMark);
+    t.add("checkmark_HUD", 40, 32, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s); });
     t.add("btn_fliphorizontal_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, true); });
     t.add("btn_flipvertical_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, false); });
 

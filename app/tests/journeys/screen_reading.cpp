@@ -43,6 +43,12 @@ int markedIn(const cg::ImagePtr& image, const cg::Rect& area) {
     return n;
 }
 
+int whiteIn(const cg::ImagePtr& image, const cg::Rect& area) {
+    int n = 0;
+    forEachPixel(image, area, [&](std::size_t x, std::size_t y) { n += isPaper(rgb(image->pixel(x, y))); });
+    return n;
+}
+
 int differingPixels(const cg::ImagePtr& a, const cg::ImagePtr& b, const cg::Rect& area) {
     if (!a || !b || a->width() != b->width() || a->height() != b->height()) return -1;
     int n = 0;

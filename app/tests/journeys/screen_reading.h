@@ -20,6 +20,8 @@ bool isPaper(const Rgb& c);
 int inkIn(const cg::ImagePtr& image, const cg::Rect& area);
 // Pixels of anything but white paper in an area.
 int markedIn(const cg::ImagePtr& image, const cg::Rect& area);
+// Pixels of white (paper, or white text on a dark page) in an area.
+int whiteIn(const cg::ImagePtr& image, const cg::Rect& area);
 // Pixels of the area that differ clearly between two pictures of the same size.
 int differingPixels(const cg::ImagePtr& a, const cg::ImagePtr& b, const cg::Rect& area);
 // The number of ink pixels in the column at x between two heights (a horizontal line's thickness).

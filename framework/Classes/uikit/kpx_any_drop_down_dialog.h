@@ -29,7 +29,7 @@ public:
     void setAutoDismiss(bool b) { autoDismiss_ = b; }
     bool autoDismiss() const { return autoDismiss_; }
 
-    void showDialogAnimated(bool show, bool animated);
+    virtual void showDialogAnimated(bool show, bool animated);
     // The target is held weakly and gets the selector with no argument after every hide.
     void setCloseTargetSelector(std::weak_ptr<ns::Object> target, const ns::Selector& selector);
     // Re-fits the background and the dialog to the content's current size (dropping dialogs only).

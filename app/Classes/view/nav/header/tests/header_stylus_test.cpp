@@ -7,7 +7,6 @@
 #include "app/Classes/view/nav/nav_notification.h"
 #include "framework/Classes/uikit/stylus/kpx_stylus_drop_down_menu.h"
 #include "shared/stylus/Classes/tests/stylus_manager_fixture.h"
-#include "testing/framework/recording_stylus_menu_content.h"
 
 namespace header_testing {
 namespace {
@@ -167,8 +166,7 @@ TEST_F(StylusControlsTest, AStartStillPendingIsCancelled) {
     EXPECT_EQ(header->connectedView()->alpha(), 1);
 }
 
-TEST_F(StylusControlsTest, TheMenuOpensFromTheButtonAndHidesTheIndicatorUntilAnOutsideTouch) {
-    RecordingStylusMenuContent::Installed content;
+TEST_F(StylusControlsTest, TheMenuOpensFromTheButtonAndHidesTheIndicatorUntilItsButtonClosesIt) {
     makeHeader();
     stage(true, STYStylusStateConnecting);
     host->step(0.05);
@@ -180,8 +178,11 @@ TEST_F(StylusControlsTest, TheMenuOpensFromTheButtonAndHidesTheIndicatorUntilAnO
     EXPECT_EQ(menu->superview().get(), header.get());
     EXPECT_TRUE(header->stylusButton()->isSelected());
     EXPECT_FALSE(menu->isHidden());
-    EXPECT_EQ(content->made, 1);
-    EXPECT_EQ(content->orientationUpdates, 1);
+    const auto table = menu->contentView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(menu->dialogContentView(), table);
+    // Fitted to the room under the header: it is ample, so the content is the table's own size.
+    EXPECT_EQ(table->contentSize(), table->frame().size);
     EXPECT_EQ(menu->topRightPosition(), cg::Point(1024, header->headerToolbar()->frame().height()));
     EXPECT_EQ(heardExcludes, std::vector<std::string>{NavNotification::kStylusPanel});
     // Hidden while the menu is open; the blink itself goes on.
@@ -189,8 +190,12 @@ TEST_F(StylusControlsTest, TheMenuOpensFromTheButtonAndHidesTheIndicatorUntilAnO
     EXPECT_TRUE(header->isAnimatingStylusIcon());
     host->step(0.5);
 
-    // A touch outside the menu closes it.
+    // A touch outside the menu passes by it: the menu stays until its button closes it.
     host->tap(window, {300, 300});
+    host->step(0.5);
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_TRUE(header->stylusButton()->isSelected());
+    tap(*header->stylusButton());
     host->step(0.5);
     EXPECT_TRUE(menu->isHidden());
     EXPECT_FALSE(header->stylusButton()->isSelected());
@@ -200,11 +205,12 @@ TEST_F(StylusControlsTest, TheMenuOpensFromTheButtonAndHidesTheIndicatorUntilAnO
     tap(*header->stylusButton());
     host->step(0.5);
     EXPECT_EQ(header->stylusMenuView(), menu);
+    EXPECT_FALSE(menu->isHidden());
     tap(*header->stylusButton());
     host->step(0.5);
     EXPECT_TRUE(menu->isHidden());
     EXPECT_FALSE(header->stylusButton()->isSelected());
-    EXPECT_EQ(content->made, 1);
+    EXPECT_EQ(menu->contentView(), table);
 }
 
 TEST_F(StylusControlsTest, AnotherPanelsBroadcastClosesTheMenuButItsOwnDoesNot) {

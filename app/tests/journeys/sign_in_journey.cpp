@@ -1,0 +1,188 @@
+// Signing in from My Account against the identity and cloud-storage doubles on this machine: the desktop's
+// browser is the scripted one, which fills the sign-in page and follows its redirect back to the application.
+// Signed in, the page shows the account and its storage figures; Sign Out brings the welcome back. An expired
+// sign-in asks the user on the organizer; answering Sign In and then cancelling the sign-in screen leaves the
+// account signed out.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/tests/journeys/dorvo_screens.h"
+#include "app/tests/journeys/journey_driver.h"
+#include "app/tests/journeys/journey_runner.h"
+#include "app/tests/journeys/screen_reading.h"
+#include "framework/Classes/model/kpx_account_model.h"
+#include "framework/Classes/model/kpx_model.h"
+#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/property_list.h"
+#include "testing/browser/scripted_browser.h"
+#include "testing/services/cloud_storage_profile.h"
+#include "testing/services/identity_service.h"
+
+namespace journeys {
+namespace {
+
+using namespace screens;
+using test_services::IdentityService;
+
+constexpr const char* kClientID = "dorvo-client";
+constexpr cg::Point kMyAccountRow{863, 287};
+constexpr cg::Point kAccountButton{185, 195};
+constexpr cg::Point kClose{514, 731};
+// The organizer's settings button, which opens the settings panel after the first launch.
+constexpr cg::Point kOrganizerSettings{996, 21};
+// The expired sign-in alert's right answer, and the sign-in screen's Cancel at the left of its header (the
+// pad's 600 × 644 form sheet, centred 20 points above the middle).
+constexpr cg::Point kExpiredAlertSignIn{578, 421};
+constexpr cg::Point kSignInCancel{253, 64};
+
+std::shared_ptr<KPXAccountModel> account() {
+    auto model = KPXModel::instance();
+    return model ? model->accountData() : nullptr;
+}
+
+// Lets the application run until `done` holds: the doubles answer over real sockets, in their own time.
+bool runUntil(JourneyDriver& d, const std::function<bool()>& done, const std::string& what) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return d.check(false, what);
+        d.waitForIdle(0.2);
+        std::this_thread::yield();
+    }
+    d.waitForIdle();
+    return true;
+}
+
+RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
+    test_browser::ScriptedBrowser browser;
+    browser.typedValues = {{"username", "ada"}, {"password", "pa55word"}};
+    toTheSettingsPanel(d);
+    d.click(kMyAccountRow, "my account");
+    const auto signedOut = d.screen();
+    d.check(whiteIn(signedOut, {140, 186, 100, 18}) > 20, "the Sign In button carries its label");
+
+    d.click(kAccountButton, "sign in");
+    if (!runUntil(d, [] { auto a = account(); return a && a->authenticationState() == KPXAccountModel::kSignedIn; },
+                  "the browser's sign-in comes back to the application")) {
+        return;
+    }
+    d.check(!browser.openedURLs().empty() && browser.openedURLs().front().find("/qis/authorize") != std::string::npos,
+            "the sign-in page opened in the desktop's browser");
+    runUntil(d, [] { return account()->storageQuota() == 2; }, "the storage figures arrive");
+    d.picture("signed in");
+    const auto page = d.screen();
+    // The identity line replaces the welcome, the button moves up under it, and the storage block shows.
+    d.check(whiteIn(page, {50, 108, 400, 16}) > 60, "the Tavex ID line with the e-mail");
+    d.check(whiteIn(page, {50, 204, 300, 18}) > 20, "the storage block's caption");
+    d.check(whiteIn(page, {50, 238, 400, 16}) > 40, "the storage used");
+    d.check(markedIn(page, {50, 262, 270, 40}) > 0, "the storage level bar");
+
+    d.click({185, 156}, "sign out");
+    runUntil(d, [] { return account()->authenticationState() == KPXAccountModel::kSignedOut; }, "signed out");
+    const auto after = d.screen();
+    d.check(whiteIn(after, {90, 125, 380, 20}) > 100, "the welcome text is back");
+    d.check(whiteIn(after, {140, 186, 100, 18}) > 20, "and the Sign In button under it");
+    d.click(kClose, "close");
+});
+
+class SignInJourney : public JourneyTest {
+protected:
+    void TearDown() override {
+        unsetenv("DORVO_RESOURCES");
+        JourneyTest::TearDown();
+    }
+    // The application's resources with an Info.plist naming the doubles.
+    std::filesystem::path resourcesNamingTheDoubles() {
+        auto folder = home().parent_path() / (home().filename().string() + "-resources");
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(ns::Bundle::main()->resourcePath(), folder, std::filesystem::copy_options::recursive);
+        const auto plist = (folder / "Info.plist").string();
+        auto data = ns::readFile(plist);
+        auto info = data ? ns::propertyListFromData(*data) : std::nullopt;
+        EXPECT_TRUE(info && info->isDictionary());
+        ns::Dictionary dictionary = info ? info->dictionaryValue() : ns::Dictionary{};
+        const std::string identityURL = identity.environment(), storageURL = cloud.baseURL();
+        dictionary["DorvoIdentityServiceURLs"] = ns::Dictionary{{"stage", identityURL}, {"production", identityURL}};
+        dictionary["DorvoCloudStorageAPIURLs"] = ns::Dictionary{{"stage", storageURL}, {"production", storageURL}};
+        dictionary["DorvoIdentityClientID"] = kClientID;
+        dictionary["DorvoIdentityClientSecret"] = "s3cret";
+        auto written = ns::dataFromPropertyList(ns::Value(dictionary), ns::PropertyListFormat::Xml);
+        EXPECT_TRUE(written && ns::writeFileAtomically(plist, *written));
+        return folder;
+    }
+
+    IdentityService identity;
+    test_services::CloudStorageProfileService cloud{IdentityService::accessToken(1), kClientID};
+};
+
+TEST_F(SignInJourney, SignInFromMyAccountShowsTheStorageAndSignsOut) {
+    const auto folder = resourcesNamingTheDoubles();
+    setenv("DORVO_RESOURCES", folder.c_str(), 1);
+    const AppRun run = runApp("sign-in-from-my-account", home());
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(identity.requests("/qis/authorize/submit").size(), 1u);
+    EXPECT_GE(identity.tokensIssued(), 1);
+    EXPECT_EQ(identity.requests("/qis/logout/v1").size(), 1u);
+}
+
+RegisteredScript signInAndQuit("sign-in-and-quit", [](JourneyDriver& d) {
+    test_browser::ScriptedBrowser browser;
+    browser.typedValues = {{"username", "ada"}, {"password", "pa55word"}};
+    toTheSettingsPanel(d);
+    d.click(kMyAccountRow, "my account");
+    d.click(kAccountButton, "sign in");
+    runUntil(d, [] { auto a = account(); return a && a->authenticationState() == KPXAccountModel::kSignedIn; },
+             "signed in");
+    d.click(kClose, "close");
+});
+
+RegisteredScript expiredThenCancel("expired-sign-in-then-cancel", [](JourneyDriver& d) {
+    test_browser::ScriptedBrowser browser;
+    browser.followsPages = false;  // the user never finishes the page
+    toTheSettingsPanel(d);
+    d.click(kOrganizerSettings, "settings");
+    d.click(kMyAccountRow, "my account");
+    runUntil(d, [] { auto a = account(); return a && a->authenticationExpired(); }, "the sign-in expires");
+    // Back on the organizer, the application asks.
+    d.click(kClose, "close");
+    d.wait(1);
+    const auto asking = d.screen();
+    d.check(colourAt(asking, {400, 440})[0] > 230, "the expired sign-in alert");
+    d.check(account()->authenticationState() == KPXAccountModel::kSigningIn, "signing in while the alert asks");
+
+    // Sign In: the browser gets the page, which the user never finishes; after a moment the sign-in screen
+    // shows, and its Cancel gives up. The sign-in waits for the user meanwhile, so time is let pass by frames.
+    d.click(kExpiredAlertSignIn, "sign in again", false);
+    for (int i = 0; i < 200 && browser.openedURLs().empty(); ++i) d.screen();
+    d.check(!browser.openedURLs().empty(), "the sign-in page opened in the desktop's browser");
+    for (int i = 0; i < 180; ++i) d.screen();
+    d.picture("the sign-in screen");
+    const auto sheet = d.screen();
+    d.check(isPaper(colourAt(sheet, {512, 600})) && !isPaper(colourAt(sheet, {900, 600})),
+            "the sign-in screen over the organizer");
+    d.click(kSignInCancel, "cancel", false);
+    runUntil(d, [] { return account()->authenticationState() == KPXAccountModel::kSignedOut; },
+             "cancelling leaves the account signed out");
+    d.check(!account()->authenticationExpired() || account()->authenticationState() == KPXAccountModel::kSignedOut,
+            "nothing left half signed in");
+});
+
+TEST_F(SignInJourney, AnExpiredSignInAsksAndCancellingItSignsOut) {
+    const auto folder = resourcesNamingTheDoubles();
+    setenv("DORVO_RESOURCES", folder.c_str(), 1);
+    ASSERT_EQ(runApp("sign-in-and-quit", home()).exitCode, 0);
+    identity.setTokenReplies({IdentityService::TokenReply::Error});
+    const AppRun run = runApp("expired-sign-in-then-cancel", home());
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace journeys
