@@ -52,7 +52,8 @@ Result RequestResultCode(const net::HTTPURLResponsePtr& response, const ns::Erro
 
 Result TransferResultCode(const net::HTTPURLResponsePtr& response, const ns::ErrorPtr& error) {
     const Result byResponse = RequestResultCode(response, error);
-    if (!response || !error || byResponse != cloud::NetworkTask::kSuccess) return byResponse;
+    if (!error || (response && byResponse != cloud::NetworkTask::kSuccess)) return byResponse;
+    // Refused for its announced or actual length, before or after the status arrived.
     if (error->code() == net::NSURLErrorDataLengthExceedsMaximum) return cloud::NetworkTask::kServerError;
     return resultForErrorCode(error->code());
 }

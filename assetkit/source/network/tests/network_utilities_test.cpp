@@ -9,7 +9,7 @@
 #include "platform/foundation/json.h"
 #include "platform/net/url_error.h"
 
-namespace {
+namespace picker_utilities_tests {
 
 using namespace assetra::mui;
 using assetra::mui::cloud::NetworkTask;
@@ -45,6 +45,7 @@ TEST(PickerResultCodeTest, ATransferThatFailedAfterASuccessfulStatusIsAFailure) 
     EXPECT_EQ(TransferResultCode(status(200), urlError(net::NSURLErrorCannotWriteToFile)), 12);
     EXPECT_EQ(TransferResultCode(status(404), urlError(net::NSURLErrorNetworkConnectionLost)), 9);
     EXPECT_EQ(TransferResultCode(nullptr, urlError(-1001)), 3);
+    EXPECT_EQ(TransferResultCode(nullptr, urlError(net::NSURLErrorDataLengthExceedsMaximum)), 11);
 }
 
 ns::Dictionary sample() {
@@ -158,4 +159,4 @@ TEST(PickerUtilitiesTest, DownloadLocationIsBelowTheSessionsFolder) {
     EXPECT_EQ(std::filesystem::path(escaped).filename(), SafePathComponent("../../etc"));
 }
 
-}  // namespace
+}  // namespace picker_utilities_tests
