@@ -51,10 +51,10 @@ std::optional<net::URLRequest> restRequest(const std::string& query) {
 ResultType fetchInto(Photo& photo, const std::string& query, bool information, TavexAssetraNetworkTaskProxy* proxy,
                      ns::Value* replyOut = nullptr) {
     auto request = restRequest(query);
-    if (!request) return NetworkTask::kNoConnection;
+    if (!request) return NetworkTask::kResultNoConnection;
     ns::Value reply;
     const ResultType result = FetchJson(*request, proxy, reply);
-    if (result == NetworkTask::kSuccess) {
+    if (result == NetworkTask::kResultSuccess) {
         if (replyOut)
             *replyOut = reply;
         else if (information)
@@ -71,14 +71,14 @@ public:
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
         auto request = restRequest(mQuery);
-        if (!request) return mResult = kNoConnection;
+        if (!request) return mResult = kResultNoConnection;
         ns::Value reply;
         mResult = FetchJson(*request, proxy, reply);
-        if (mResult != kSuccess) return mResult;
+        if (mResult != kResultSuccess) return mResult;
         std::shared_ptr<PhotoCollection> collection;
         if (reply.isDictionary() && reply["photos"].isDictionary())
             collection = PhotoCollection::Create(reply["photos"].dictionaryValue());
-        if (!collection) return mResult = kServerError;
+        if (!collection) return mResult = kResultServerError;
         ChangeCollection(std::move(collection));
         return mResult;
     }
@@ -93,7 +93,7 @@ public:
           mSecret(mPhoto ? mPhoto->GetSecret() : std::string()) {}
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
-        if (mIdentifier.empty()) return mResult = kBadRequest;
+        if (mIdentifier.empty()) return mResult = kResultBadRequest;
         Photo unused;
         mResult = fetchInto(unused, mInformation ? PhotoInfoQuery(mIdentifier, mSecret) : PhotoSizesQuery(mIdentifier),
                             mInformation, proxy, &mReply);
@@ -102,7 +102,7 @@ public:
 
     void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy*) override {
         if (cancelled) return;
-        if (mResult == kSuccess && mPhoto) {
+        if (mResult == kResultSuccess && mPhoto) {
             mResult = static_cast<ResultType>(mInformation ? mPhoto->UpdatePhotoInformation(mReply)
                                                            : mPhoto->UpdateSizeInformation(mReply));
         }
@@ -116,7 +116,7 @@ private:
     std::string mIdentifier;
     std::string mSecret;
     ns::Value mReply;
-    ResultType mResult = kOther;
+    ResultType mResult = kResultOther;
 };
 
 using PhotoTransfer = PhotoTransferTask<Photo>;
@@ -127,15 +127,15 @@ public:
         : PhotoTransfer(std::move(photo), std::move(block), std::move(progress)), mAddress(std::move(address)) {}
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
-        if (!serviceConfigured()) return mResult = kNoConnection;
+        if (!serviceConfigured()) return mResult = kResultNoConnection;
         auto request = ImageRequest(mAddress, true);
-        if (!request) return mResult = kBadRequest;
+        if (!request) return mResult = kResultBadRequest;
         return mResult = FetchImage(*request, proxy, true, mImage);
     }
 
     void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy*) override {
         if (cancelled) return;
-        if (mResult == kSuccess && mPhoto) mPhoto->ChangeThumbnail(mImage);
+        if (mResult == kResultSuccess && mPhoto) mPhoto->ChangeThumbnail(mImage);
         Answer();
     }
 
@@ -152,15 +152,15 @@ public:
           mFileName(photo ? photo->GetIdentifier() : std::string()) {}
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
-        if (!serviceConfigured()) return mResult = kNoConnection;
-        if (!mCopy) return mResult = kBadRequest;
+        if (!serviceConfigured()) return mResult = kResultNoConnection;
+        if (!mCopy) return mResult = kResultBadRequest;
         if (!mCopy->DidUpdatePhotoInformation()) {
             mResult = fetchInto(*mCopy, PhotoInfoQuery(mCopy->GetIdentifier(), mCopy->GetSecret()), true, proxy);
-            if (mResult != kSuccess) return mResult;
+            if (mResult != kResultSuccess) return mResult;
         }
         if (!mCopy->DidUpdateSizeInformation()) {
             mResult = fetchInto(*mCopy, PhotoSizesQuery(mCopy->GetIdentifier()), false, proxy);
-            if (mResult != kSuccess) return mResult;
+            if (mResult != kResultSuccess) return mResult;
         }
         std::string address;
         auto largest = mCopy->GetLargestRenditionInfo();
@@ -168,17 +168,17 @@ public:
             address = largest->source.empty() ? mCopy->GetImageStorageUrl(kRenditionLarge) : largest->source;
         // No size but the original: nothing to ask for.
         auto request = ImageRequest(address, true);
-        if (!request) return mResult = kBadRequest;
+        if (!request) return mResult = kResultBadRequest;
         const std::string path = GetDownloadLocationURL("Flickr", mFileName);
-        if (path.empty()) return mResult = kOther;
+        if (path.empty()) return mResult = kResultOther;
         mResult = FetchFile(*request, proxy, path, true);
-        if (mResult == kSuccess) mCopy->ChangeFile(path);
+        if (mResult == kResultSuccess) mCopy->ChangeFile(path);
         return mResult;
     }
 
     void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy*) override {
         if (cancelled) return;
-        if (mResult == kSuccess && mPhoto) {
+        if (mResult == kResultSuccess && mPhoto) {
             mPhoto->ClearRenditionAndFile();
             mPhoto->UpdateFromThreadCopy(*mCopy);
         }

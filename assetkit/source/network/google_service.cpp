@@ -37,16 +37,16 @@ public:
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
         const std::string root = ImageSearchServiceRoot();
-        if (root.empty()) return mResult = kNoConnection;
+        if (root.empty()) return mResult = kResultNoConnection;
         auto url = net::URL::URLWithString(root + kSearchPath + "?v=1.0" + mQuery);
-        if (!url) return mResult = kBadRequest;
+        if (!url) return mResult = kResultBadRequest;
         net::URLRequest request(*url);
         const std::string referer = ImageSearchReferer();
         if (!referer.empty()) request.setValueForHTTPHeaderField(referer, "Referer");
         ns::Value reply;
         mResult = FetchJson(request, proxy, reply);
-        if (mResult != kSuccess) return mResult;
-        if (!reply.isDictionary()) return mResult = kServerError;
+        if (mResult != kResultSuccess) return mResult;
+        if (!reply.isDictionary()) return mResult = kResultServerError;
         ChangeCollection(PhotoCollection::Create(reply.dictionaryValue()));
         return mResult;
     }
@@ -60,14 +60,14 @@ public:
           mDestination(std::move(destination)) {}
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
-        if (ImageSearchServiceRoot().empty()) return mResult = kNoConnection;
+        if (ImageSearchServiceRoot().empty()) return mResult = kResultNoConnection;
         // Only web addresses from a search result are fetched.
         auto request = ImageRequest(mAddress, false);
-        if (!request) return mResult = kBadRequest;
+        if (!request) return mResult = kResultBadRequest;
         if (mTakesFile) {
-            if (mDestination.empty()) return mResult = kOther;
+            if (mDestination.empty()) return mResult = kResultOther;
             mResult = FetchFile(*request, proxy, mDestination, mProgress != nullptr);
-            if (mResult == kSuccess) mFile = mDestination;
+            if (mResult == kResultSuccess) mFile = mDestination;
             return mResult;
         }
         return mResult = FetchImage(*request, proxy, mProgress != nullptr, mImage);
@@ -88,7 +88,7 @@ public:
 
     void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy*) override {
         if (cancelled) return;
-        if (mResult == kSuccess && mPhoto) mPhoto->ChangeThumbnail(mImage);
+        if (mResult == kResultSuccess && mPhoto) mPhoto->ChangeThumbnail(mImage);
         Answer();
     }
 };
@@ -106,7 +106,7 @@ public:
 
     void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy*) override {
         if (cancelled) return;
-        if (mResult == kSuccess && mPhoto) {
+        if (mResult == kResultSuccess && mPhoto) {
             if (mImage) mPhoto->ChangeRendition(mImage);
             if (!mFile.empty()) mPhoto->ChangeFile(mFile);
         }

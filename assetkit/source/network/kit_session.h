@@ -9,20 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "assetkit/source/core/tavex_assetra_account_token_provider.h"
 #include "platform/foundation/value.h"
-
-// The application's account-token bridge, as the kit reaches the user's cloud-storage account.
-class TavexAssetraAccountTokenProvider {
-public:
-    virtual ~TavexAssetraAccountTokenProvider() = default;
-    // The current access token; nothing when there is none.
-    virtual ns::Value getToken() = 0;
-    // True when a refresh started; `completionHandler` then runs later on the main thread with its success.
-    virtual bool RefreshAsync(bool force, std::function<void(bool success)> completionHandler) = 0;
-    // The cloud-storage API root (an absolute URL text) and the API key; empty when unknown.
-    virtual std::string baseURL() = 0;
-    virtual std::string apiKey() = 0;
-};
 
 namespace assetra::mui {
 
@@ -33,7 +21,7 @@ public:
     virtual ~ISession() = default;
     virtual std::shared_ptr<TavexAssetraAccountTokenProvider> GetQISInterface() const { return nullptr; }
     virtual unsigned GetMaximumConcurrentNetworkTasks() const { return kDefaultConcurrentNetworkTasks; }
-    // A folder path; empty when none was installed.
+    // A folder path (not a URL); empty when none was installed.
     virtual std::string GetDownloadLocation() const { return {}; }
     // The language code of the locale the session was made with (a string value, or null).
     virtual ns::Value GetLocaleLanguageCode() const { return {}; }

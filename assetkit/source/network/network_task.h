@@ -10,20 +10,20 @@ namespace assetra::mui::cloud {
 class NetworkTask {
 public:
     enum ResultType : int {
-        kSuccess = 0,
-        kNoConnection = 1,
-        kConnectionLost = 2,
-        kServerNotResponding = 3,
-        kRoamingNotAllowed = 4,
-        kNotModified = 5,
-        kBadRequest = 6,
-        kUnauthorized = 7,
-        kForbidden = 8,
-        kNotFound = 9,
-        kNotAcceptable = 10,
-        kServerError = 11,
+        kResultSuccess = 0,
+        kResultNoConnection = 1,
+        kResultConnectionLost = 2,
+        kResultServerNotResponding = 3,
+        kResultRoamingNotAllowed = 4,
+        kResultNotModified = 5,
+        kResultBadRequest = 6,
+        kResultUnauthorized = 7,
+        kResultForbidden = 8,
+        kResultNotFound = 9,
+        kResultNotAcceptable = 10,
+        kResultServerError = 11,
         // Any other failure, and a task that never ran.
-        kOther = 12,
+        kResultOther = 12,
     };
 
     virtual ~NetworkTask() = default;

@@ -27,12 +27,12 @@ ResultType FetchJson(const net::URLRequest& request, TavexAssetraNetworkTaskProx
     ns::ErrorPtr error;
     SendSynchronousRequestForData(request, proxy, &data, &response, &error, false);
     const ResultType result = TransferResultCode(response, error);
-    if (result != cloud::NetworkTask::kSuccess) return result;
+    if (result != cloud::NetworkTask::kResultSuccess) return result;
     auto parsed = ns::jsonFromData(std::string_view(reinterpret_cast<const char*>(data ? data->data() : nullptr),
                                                     data ? data->size() : 0));
-    if (!parsed) return cloud::NetworkTask::kServerError;
+    if (!parsed) return cloud::NetworkTask::kResultServerError;
     reply = std::move(*parsed);
-    return cloud::NetworkTask::kSuccess;
+    return cloud::NetworkTask::kResultSuccess;
 }
 
 ResultType FetchImage(net::URLRequest request, TavexAssetraNetworkTaskProxy* proxy, bool progress,
@@ -43,11 +43,11 @@ ResultType FetchImage(net::URLRequest request, TavexAssetraNetworkTaskProxy* pro
     ns::ErrorPtr error;
     SendSynchronousRequestForData(request, proxy, &data, &response, &error, progress);
     const ResultType result = TransferResultCode(response, error);
-    if (result != cloud::NetworkTask::kSuccess) return result;
+    if (result != cloud::NetworkTask::kResultSuccess) return result;
     cg::ImagePtr decoded = data ? cg::Image::fromData(*data) : nullptr;
-    if (!decoded) return cloud::NetworkTask::kServerError;
+    if (!decoded) return cloud::NetworkTask::kResultServerError;
     image = std::make_shared<ui::Image>(decoded);
-    return cloud::NetworkTask::kSuccess;
+    return cloud::NetworkTask::kResultSuccess;
 }
 
 ResultType FetchFile(net::URLRequest request, TavexAssetraNetworkTaskProxy* proxy, const std::string& path,
@@ -58,7 +58,7 @@ ResultType FetchFile(net::URLRequest request, TavexAssetraNetworkTaskProxy* prox
     SendSynchronousRequestForFile(request, proxy, path, &response, &error, progress);
     const ResultType result = TransferResultCode(response, error);
     // An error page is no download either.
-    if (result != cloud::NetworkTask::kSuccess && !path.empty()) ::unlink(path.c_str());
+    if (result != cloud::NetworkTask::kResultSuccess && !path.empty()) ::unlink(path.c_str());
     return result;
 }
 

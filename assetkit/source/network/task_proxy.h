@@ -61,7 +61,7 @@ private:
 
     std::unique_ptr<NetworkTask> mTask;
     std::atomic<unsigned long> mTaskId;
-    std::atomic<int> mResultType{NetworkTask::kOther};
+    std::atomic<int> mResultType{NetworkTask::kResultOther};
     mutable std::mutex mMutex;  // the pair (task id, owner)
     std::shared_ptr<TavexAssetraOperationQueue> mOwner;
     std::atomic<std::uint64_t> mProgressExpected{0};

@@ -24,7 +24,7 @@ public:
 
     void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy*) override {
         if (cancelled) return;
-        if (mResult == kSuccess && mCollection) {
+        if (mResult == kResultSuccess && mCollection) {
             if (!mTarget)
                 mTarget = mCollection;
             else
@@ -45,7 +45,7 @@ private:
 
 protected:
     std::string mQuery;
-    ResultType mResult = kOther;
+    ResultType mResult = kResultOther;
 
 private:
     int mPage;
@@ -85,7 +85,7 @@ protected:
     Block mBlock;
     Progress mProgress;
     unsigned long mTaskIdentifier = 0;
-    ResultType mResult = kOther;
+    ResultType mResult = kResultOther;
 };
 
 }  // namespace assetra::mui

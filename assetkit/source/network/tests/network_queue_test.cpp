@@ -55,7 +55,7 @@ TEST(PickerNetworkQueueTest, ATaskCancelledBeforeItStartsNeverPerformsAndEndsCan
     auto blocker = std::make_shared<PickerTaskJournal>(), waiting = std::make_shared<PickerTaskJournal>();
     queue.AddGenericTask(task(blocker, [&](auto*) {
                              gate.wait();
-                             return NetworkTask::kSuccess;
+                             return NetworkTask::kResultSuccess;
                          }),
                          true);
     auto proxy = queue.AddGenericTask(task(waiting), true);
@@ -71,7 +71,7 @@ TEST(PickerNetworkQueueTest, ATaskCancelledBeforeItStartsNeverPerformsAndEndsCan
     EXPECT_EQ(waiting->performs, 0);
     EXPECT_EQ(waiting->finalizes, 1);
     EXPECT_TRUE(waiting->finalizeCancelled);
-    EXPECT_EQ(waiting->finalizeResult, NetworkTask::kOther);
+    EXPECT_EQ(waiting->finalizeResult, NetworkTask::kResultOther);
     EXPECT_TRUE(waiting->deletedOnMain);
 }
 
@@ -81,7 +81,7 @@ TEST(PickerNetworkQueueTest, UnknownIdsAndZeroChangeNothing) {
     auto journal = std::make_shared<PickerTaskJournal>(), untracked = std::make_shared<PickerTaskJournal>();
     auto proxy = queue.AddGenericTask(task(journal, [&](auto*) {
                                           gate.wait();
-                                          return NetworkTask::kSuccess;
+                                          return NetworkTask::kResultSuccess;
                                       }),
                                       true);
     auto other = queue.AddGenericTask(task(untracked), false);
@@ -109,7 +109,7 @@ TEST(PickerNetworkQueueTest, ACancelledTaskIgnoresLaterProgress) {
                                  reported.open();
                                  cancelled.wait();
                                  self->progressInfo(50, 100);
-                                 return NetworkTask::kSuccess;
+                                 return NetworkTask::kResultSuccess;
                              }),
                              true);
     ASSERT_TRUE(reported.wait());
@@ -131,7 +131,7 @@ TEST(PickerNetworkQueueTest, ProgressReachesTheTaskOnTheMainThreadBeforeItsEnd) 
     queue.AddGenericTask(task(journal, [](TavexAssetraNetworkTaskProxy* self) {
                              self->progressInfo(1, 3);
                              self->progressInfo(3, 3);
-                             return NetworkTask::kNotFound;
+                             return NetworkTask::kResultNotFound;
                          }),
                          true);
     runUntilDeleted({journal});
@@ -139,7 +139,7 @@ TEST(PickerNetworkQueueTest, ProgressReachesTheTaskOnTheMainThreadBeforeItsEnd) 
     // Each report posts one status step; a step reads the proxy's counts as they are when it runs.
     ASSERT_EQ(journal->statuses.size(), 2u);
     EXPECT_EQ(journal->statuses.back(), std::make_pair(std::uint64_t(3), std::uint64_t(3)));
-    EXPECT_EQ(journal->finalizeResult, NetworkTask::kNotFound);
+    EXPECT_EQ(journal->finalizeResult, NetworkTask::kResultNotFound);
 }
 
 TEST(PickerNetworkQueueTest, AThrowingWorkerStepKeepsTheResultAndStillEnds) {
@@ -148,7 +148,7 @@ TEST(PickerNetworkQueueTest, AThrowingWorkerStepKeepsTheResultAndStillEnds) {
     queue.AddGenericTask(task(journal, [](auto*) -> NetworkTask::ResultType { throw std::runtime_error("boom"); }), true);
     runUntilDeleted({journal});
     EXPECT_EQ(journal->finalizes, 1);
-    EXPECT_EQ(journal->finalizeResult, NetworkTask::kOther);
+    EXPECT_EQ(journal->finalizeResult, NetworkTask::kResultOther);
 }
 
 TEST(PickerNetworkQueueTest, DestroyingTheQueueCancelsEveryTaskAndDeletesEachOnTheMainThread) {
@@ -162,7 +162,7 @@ TEST(PickerNetworkQueueTest, DestroyingTheQueueCancelsEveryTaskAndDeletesEachOnT
         queue.AddGenericTask(task(journals.back(), [&](TavexAssetraNetworkTaskProxy* self) {
                                  running.open();
                                  while (!self->isCancelled()) std::this_thread::yield();
-                                 return NetworkTask::kSuccess;
+                                 return NetworkTask::kResultSuccess;
                              }),
                              true);
         for (int i = 0; i < 3; ++i) {

@@ -38,7 +38,7 @@ public:
 
     ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) override {
         ++mJournal->performs;
-        return mPerform ? mPerform(proxy) : kSuccess;
+        return mPerform ? mPerform(proxy) : kResultSuccess;
     }
     void DispatchMainThreadStatus(TavexAssetraNetworkTaskProxy* proxy) override {
         std::lock_guard lock(mJournal->mutex);

@@ -46,7 +46,7 @@ protected:
         queue.AddGenericTask(std::make_unique<ScriptedPickerTask>(journal,
                                                                   [&, load](TavexAssetraNetworkTaskProxy* proxy) {
                                                                       load(proxy);
-                                                                      return NetworkTask::kSuccess;
+                                                                      return NetworkTask::kResultSuccess;
                                                                   }),
                              true);
         if (whileRunning) whileRunning();
@@ -177,7 +177,7 @@ TEST_F(PickerSynchronousRequestTest, ACutDownloadLeavesNoFileAndIsAFailure) {
         outcome.result = assetra::mui::TransferResultCode(outcome.response, outcome.error);
     });
     ASSERT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.result, NetworkTask::kConnectionLost);
+    EXPECT_EQ(outcome.result, NetworkTask::kResultConnectionLost);
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
