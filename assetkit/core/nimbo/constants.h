@@ -49,6 +49,7 @@ inline constexpr const char* kImagePng = "image/png";
 
 namespace sv {
 inline constexpr const char* kRootCollectionType = "application/vnd.tavex.driftcell.collection.root";
+inline constexpr const char* kDirectoryType = "application/vnd.tavex.directory+json";
 }  // namespace sv
 
 }  // namespace assetra::nimbo
