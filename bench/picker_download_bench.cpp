@@ -59,12 +59,9 @@ void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
     }
     const std::string target = std::filesystem::temp_directory_path() / "dorvo-picker-download.bin";
     net::URLRequest request(*net::URL::URLWithString("http://127.0.0.1:" + std::to_string(server.port) + "/big.bin"));
-    double growth = 0;
-    for (auto _ : state) {
-        const double before = bench::residentMegabytes();
-        double peak = before;
+    // The blocking load refuses the main thread.
+    auto download = [&] {
         bool done = false;
-        // The blocking load refuses the main thread.
         std::thread worker([&] {
             net::HTTPURLResponsePtr response;
             ns::ErrorPtr error;
@@ -72,9 +69,16 @@ void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
             done = response && response->statusCode() == 200 && !error;
         });
         worker.join();
-        peak = std::max(peak, bench::residentMegabytes());
-        growth = std::max(growth, peak - before);
-        if (!done || std::filesystem::file_size(target) != kBodyBytes) state.SkipWithError("the download failed");
+        return done && std::filesystem::file_size(target) == kBodyBytes;
+    };
+    // Once before measuring, so that the loader's one-time set-up is not counted as growth.
+    download();
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = bench::residentMegabytes();
+        const bool done = download();
+        growth = std::max(growth, bench::residentMegabytes() - before);
+        if (!done) state.SkipWithError("the download failed");
     }
     std::filesystem::remove(target);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
