@@ -13,10 +13,12 @@ public:
     std::string GetDownloadLocation() const override { return downloadFolder; }
     ns::Value GetLocaleLanguageCode() const override { return language; }
     unsigned GetMaximumConcurrentNetworkTasks() const override { return concurrentTasks; }
+    std::shared_ptr<TavexAssetraAccountTokenProvider> GetQISInterface() const override { return tokenSource; }
 
     std::string downloadFolder = ns::paths::temporaryDirectory() + "/file_picker_download";
     ns::Value language = "en";
     unsigned concurrentTasks = 10;
+    std::shared_ptr<TavexAssetraAccountTokenProvider> tokenSource;
 };
 
 class InstalledPickerSession {
