@@ -163,6 +163,18 @@ protected:
     std::unique_ptr<CloudDataConnection> connection;
 };
 
+TEST_F(CloudDataConnectionTest, TheClientSpeaksAsThePickerWithTheSourcesAddressAndKey) {
+    const auto& client = connection->GetClientConnection();
+    EXPECT_EQ(client->GetUserAgentString(), "TavexAssetraFilePicker/2.0.86 (ios; U)");
+    EXPECT_EQ(client->GetUrl(), storage.url());
+    EXPECT_EQ(client->GetApiKey(), "key-42");
+    List(Root());
+    ASSERT_FALSE(storage.requests().empty());
+    const auto request = storage.requests().back();
+    EXPECT_EQ(request.header("User-Agent").value_or(""), "TavexAssetraFilePicker/2.0.86 (ios; U)");
+    EXPECT_EQ(request.header("Authorization").value_or(""), "Bearer test-token");
+}
+
 TEST_F(CloudDataConnectionTest, TheRootAndAListingAskedTwiceAreAnsweredFromTheCache) {
     auto root = Root();
     ASSERT_TRUE(root);
