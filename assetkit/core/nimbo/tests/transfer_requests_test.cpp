@@ -232,6 +232,31 @@ TEST_F(Transfers, FileDownloadsReplaceTheDestinationAndLeaveNoTemporaryFile) {
     EXPECT_EQ(mProxy.Statuses(), std::vector<int>{200});
 }
 
+// The first token is refused; the refresh brings the one the service takes.
+class RefreshingProvider : public FixedResourceProvider {
+public:
+    using FixedResourceProvider::FixedResourceProvider;
+    std::string GetAccessToken() const override { return mRefreshed ? "test-token" : "stale-token"; }
+    bool CreateAccessToken() override { return mRefreshed = true; }
+
+private:
+    bool mRefreshed = false;
+};
+
+TEST_F(Transfers, AFileDownloadSentAgainAfterARefusedTokenHoldsOnlyTheSecondBody) {
+    mService.putAsset("r.bin", "application/octet-stream", "the content");
+    RefreshingProvider provider(mService.url(), "");
+    const std::string destination = mFolder + "/r.bin";
+    ASSERT_EQ(OnWorker([&] {
+                  return AssetDownloadToFile(provider, kTimeout, mProxy, nullptr, AssetAt("r.bin"), destination,
+                                             DownloadOptions(), "");
+              }),
+              kResultSuccess);
+    EXPECT_EQ(mProxy.Statuses(), (std::vector<int>{401, 200}));
+    EXPECT_EQ(ReadFile(destination), "the content");
+    ExpectOnly({"r.bin"});
+}
+
 TEST_F(Transfers, FailedFileDownloadsLeaveTheDestinationWholeAndNoTemporaryFile) {
     mService.putAsset("a.bin", "application/octet-stream", std::string(100, 'n'));
     const std::string destination = mFolder + "/a.bin";
