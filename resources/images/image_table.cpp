@@ -289,6 +289,21 @@ std::vector<ImageEntry> makeTable() {
     t.add("kpx_icon_battery", 36, 17, drawBatteryOutline);
     t.add("ic_bluetooth_alert", 22, 20, drawWarningSign);
 
+    // The asset picker's type icons, shown for a file whose thumbnail could not be had: a page with a band
+    // in the type's colour.
+    const auto typeIcon = [](cg::Color band) {
+        return [band](cg::Context& c, cg::Size s) {
+            c.setFillColor(cg::Color::gray(0.55));
+            c.fillRect({s.width * 0.18, s.height * 0.06, s.width * 0.64, s.height * 0.88});
+            c.setFillColor(cg::Color::gray(1));
+            c.fillRect({s.width * 0.2, s.height * 0.08, s.width * 0.6, s.height * 0.84});
+            c.setFillColor(band);
+            c.fillRect({s.width * 0.2, s.height * 0.62, s.width * 0.6, s.height * 0.16});
+        };
+    };
+    t.add("application_pdf", 120, 120, typeIcon(cg::Color::rgb(0.78, 0.1, 0.1)));
+    t.add("unknown", 120, 120, typeIcon(cg::Color::gray(0.7)));
+
     // Push-to-desktop confirmation.
     t.add("checkmark_HUD", 40, 32, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s); });
     t.add("btn_fliphorizontal_normal", 30, 30, [](cg::Context& c, cg::Size s) { drawFlipIcon(c, s, true); });

@@ -1,12 +1,15 @@
 #pragma once
-// The picker's network task as the screens see it: the outcome of one request. The network side owns the
-// rest of the class; its screens and alert texts only read the result.
+// The picker's queued network work: a task runs its worker step on a thread of the picker's operation
+// queue and ends exactly once on the main thread. The result code is shared by every picker request.
+
+
+class TavexAssetraNetworkTaskProxy;
 
 namespace assetra::mui::cloud {
 
 class NetworkTask {
 public:
-    enum ResultType {
+    enum ResultType : int {
         kResultSuccess = 0,
         kResultNoConnection = 1,
         kResultConnectionLost = 2,
@@ -19,8 +22,23 @@ public:
         kResultNotFound = 9,
         kResultNotAcceptable = 10,
         kResultServerError = 11,
+        // Any other failure, and a task that never ran.
         kResultOther = 12,
     };
+
+    virtual ~NetworkTask() = default;
+
+    // Main thread, after a progress report of the task's transfer.
+    virtual void DispatchMainThreadStatus(TavexAssetraNetworkTaskProxy* proxy) = 0;
+    // Main thread, exactly once, when the task ends (also when it was cancelled before it ran).
+    virtual void DispatchMainThreadFinalize(bool cancelled, TavexAssetraNetworkTaskProxy* proxy) = 0;
+};
+
+class GenericNetworkTask : public NetworkTask {
+public:
+    void DispatchMainThreadStatus(TavexAssetraNetworkTaskProxy*) override {}
+    // The worker step, on a thread of the operation queue.
+    virtual ResultType DispatchPerform(TavexAssetraNetworkTaskProxy* proxy) = 0;
 };
 
 }  // namespace assetra::mui::cloud

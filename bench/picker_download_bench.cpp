@@ -1,0 +1,91 @@
+// The picker's download into a file: 64 MiB from a loopback server through SendSynchronousRequestForFile at
+// 200 MB/s or more, the process's resident memory growing by less than 2 MiB on the way. The server runs in
+// a child process, so its own copy of the body is not counted.
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "assetkit/source/network/synchronous_request.h"
+#include "bench/process_figures.h"
+#include "platform/net/url_request.h"
+#include "testing/http_server/loopback_http_server.h"
+
+namespace {
+
+constexpr std::size_t kBodyBytes = 64u * 1024 * 1024;
+
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+
+    ServerProcess() {
+        int channel[2];
+        if (::pipe(channel) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(channel[0]);
+            test_http::LoopbackServer server;
+            test_http::Answer answer;
+            const std::string piece(1024 * 1024, 'x');
+            for (std::size_t sent = 0; sent < kBodyBytes; sent += piece.size()) answer.bodyPieces.push_back(piece);
+            server.route("/big.bin", answer);
+            const int chosen = server.port();
+            if (::write(channel[1], &chosen, sizeof chosen) != sizeof chosen) ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        if (::read(channel[0], &port, sizeof port) != sizeof port) port = 0;
+        ::close(channel[0]);
+    }
+    ~ServerProcess() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
+    ServerProcess server;
+    if (server.port == 0) {
+        state.SkipWithError("no server");
+        return;
+    }
+    const std::string target = std::filesystem::temp_directory_path() / "dorvo-picker-download.bin";
+    net::URLRequest request(*net::URL::URLWithString("http://127.0.0.1:" + std::to_string(server.port) + "/big.bin"));
+    // The blocking load refuses the main thread.
+    auto download = [&] {
+        bool done = false;
+        std::thread worker([&] {
+            net::HTTPURLResponsePtr response;
+            ns::ErrorPtr error;
+            assetra::mui::SendSynchronousRequestForFile(request, nullptr, target, &response, &error, false);
+            done = response && response->statusCode() == 200 && !error;
+        });
+        worker.join();
+        return done && std::filesystem::file_size(target) == kBodyBytes;
+    };
+    // Once before measuring, so that the loader's one-time set-up is not counted as growth.
+    download();
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = bench::residentMegabytes();
+        const bool done = download();
+        growth = std::max(growth, bench::residentMegabytes() - before);
+        if (!done) state.SkipWithError("the download failed");
+    }
+    std::filesystem::remove(target);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
+    state.counters["resident_growth_MiB"] = growth;
+}
+BENCHMARK(BM_DownloadOf64MiBIntoAFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
