@@ -19,6 +19,7 @@
 #include "app/Classes/view/sketch/sketch_view_controller.h"
 #include "app/Classes/view/upsell/plumo_upsell_view_controller.h"
 #include "assetkit/source/core/device_idiom.h"
+#include "assetkit/source/network/kit_session_adapter.h"
 #include "framework/Classes/control/kpx_account_command.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
@@ -86,6 +87,7 @@ void BrelkAppDelegate::initializeApplication() {
     KPXAuthenticationExpiredAlert::setImplementation([] { KPXAccountCommand::showAuthenticationExpiredAlert(); });
     // The asset picker's screens take the pad or phone layout the rest of the application takes.
     assetra::mui::SetPadIdiom(!kpx::UIDeviceCurrentDeviceIsPhone());
+    assetra::mui::InstallKitSessionForNetwork();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);

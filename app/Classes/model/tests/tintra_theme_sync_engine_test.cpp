@@ -233,9 +233,12 @@ TEST_F(EngineTest, ARefusedTokenGetsExactlyOneSilentRefreshAndOneRetry) {
         fresh->initiateForEnvironmentWithToken(1, scripted);
         const auto before = service.server().requests().size();
         fresh->performSync();
+        // The refresh can answer while the refused request still counts as queued; the engine then
+        // tries again after its retry delay, so each round also lets that delay pass.
         for (int i = 0; i < 3; ++i) {
             fresh->operationQueue()->waitUntilAllOperationsAreFinished();
             ns::RunLoop::main().runUntilIdle();
+            ns::RunLoop::main().advance(TintraThemeSyncEngine::kRetryDelaySeconds);
         }
         EXPECT_EQ(scripted->refreshes, 1);
         EXPECT_FALSE(scripted->lastShowUI);
