@@ -154,7 +154,7 @@ bool SibSocketProxyHttp::exchange(const std::string& url, SibHttpTxn& txn, const
             if (aborted_) {
                 if (error) error->set(kSibErrLostConnection, "Connection aborted: " + redactedTarget(url));
             } else if (error) {
-                error->set(kSibErrStopped, "Stopped by request");
+                error->set(kSibErrStopped, "Stopped by user");
             }
             return false;
         }
