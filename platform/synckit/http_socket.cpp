@@ -146,7 +146,7 @@ bool SibSocketProxyHttp::exchange(const std::string& url, SibHttpTxn& txn, const
             txn.responseText_.assign(body->begin(), body->end());
             if (!txn.responseFile_) txn.bytesReceived_ = static_cast<std::int64_t>(body->size());
             if (txn.status_ >= 200 && txn.status_ < 300) return true;
-            if (error) error->set(kSibErrRefused, "HTTP status " + std::to_string(txn.status_) + " from " + redactedTarget(url));
+            if (error) error->set(kSibErrRefused, "HTTP status code " + std::to_string(txn.status_) + " from " + redactedTarget(url));
             return false;
         }
         long code = loadError ? loadError->code() : net::NSURLErrorUnknown;
