@@ -86,7 +86,7 @@ std::string TSEHexString(const ns::Data& data) {
 
 NSURLTaggedConnection::NSURLTaggedConnection(const net::URLRequest& request,
                                              const std::shared_ptr<net::URLConnectionDelegate>& delegate, int tag)
-    : connection_(net::URLConnection::connectionWithRequest(request, delegate)), tag_(tag) {}
+    : delegate_(delegate), connection_(net::URLConnection::connectionWithRequest(request, delegate)), tag_(tag) {}
 
 NSURLTaggedConnection::~NSURLTaggedConnection() = default;
 

@@ -39,6 +39,7 @@ public:
     const net::URLConnectionPtr& connection() const { return connection_; }
 
 private:
+    std::shared_ptr<net::URLConnectionDelegate> delegate_;  // the connection holds it weakly
     net::URLConnectionPtr connection_;
     int tag_;
 };
