@@ -6,6 +6,7 @@
 
 #include "platform/synckit/tests/sync_test_support.h"
 #include "sync/tests/sync_job_fixture.h"
+#include "sync/tse_event_poller.h"
 #include "sync/tse_sync_engine_events.h"
 #include "sync/tse_sync_file_events.h"
 
@@ -233,6 +234,91 @@ TEST_F(SyncJobTest, ARefusedTokenStopsTheFacade) {
         << std::dynamic_pointer_cast<TSESyncEngineErrorEvent>(errors[0].object)->description();
     EXPECT_FALSE(engine->isStarted());
     EXPECT_FALSE(cloud.fileContent("/a.dorvo"));
+}
+
+}  // namespace
+}  // namespace tse::testing
+
+namespace tse::testing {
+namespace {
+
+class SyncRoadTest : public SyncJobTest {
+protected:
+    void SetUp() override {
+        SyncJobTest::SetUp();
+        engine->setEventPollerMaker([](const std::string& token, const OptionalString& endpoint, int type) {
+            return std::static_pointer_cast<TSEEventPoller>(TSESkyvaultEventPoller::make(token, endpoint, type));
+        });
+        engine->setPushNotificationType(kTSEPushNotificationTypeLongPolling);
+    }
+    void TearDown() override {
+        if (engine->isStarted()) {
+            engine->stop();
+            runLoopUntil([&] { return !engine->isSynchronizing(); });
+        }
+        SyncJobTest::TearDown();
+    }
+
+    // The poller lives on the main loop and the jobs on their own thread: both go on until `done`.
+    void runLoopUntil(const std::function<bool()>& done) {
+        while (!done()) {
+            if (!ns::RunLoop::main().runOnce()) {
+                std::unique_lock lock(heardMutex);
+                heardChanged.wait_for(lock, std::chrono::milliseconds(10));
+            }
+        }
+    }
+    int ended() {
+        std::lock_guard lock(heardMutex);
+        return jobsEnded;
+    }
+    // Jobs run until none is running and none waits.
+    void settle() {
+        runLoopUntil([&] {
+            std::lock_guard lock(heardMutex);
+            return jobsStarted == jobsEnded && !engine->isSynchronizing() && !engine->needsSynchronizing();
+        });
+    }
+    TSESkyvaultEventPoller& poller() { return static_cast<TSESkyvaultEventPoller&>(*engine->eventPoller()); }
+};
+
+TEST_F(SyncRoadTest, CloudChangesComeDownAfterAPollAndEditsOnBothSidesMakeConflictCopies) {
+    writeText(files() + "/one.dorvo", "one");
+    writeText(files() + "/two.dorvo", "two");
+    signIn();
+    engine->start();
+    settle();
+    EXPECT_EQ(cloud.tree(), (std::map<std::string, std::string>{{"/one.dorvo", "one"}, {"/two.dorvo", "two"}}));
+    runLoopUntil([&] { return poller().isPolling(); });
+
+    // Another client adds a page: its event answers the held poll and a job brings it down.
+    const int before = ended();
+    cloud.putFile("/three.dorvo", "three");
+    cloud.notify(ns::Dictionary{{"event", "create"}});
+    runLoopUntil([&] { return ended() > before; });
+    settle();
+    EXPECT_EQ(readText(files() + "/three.dorvo"), "three");
+    EXPECT_EQ(engine->getFileStatusWithPath(std::string("/three.dorvo")), kTSESyncFileStatusSynchronized);
+
+    // Both sides edit the same page.
+    writeText(files() + "/one.dorvo", "one here");
+    cloud.putFile("/one.dorvo", "one there", 1'800'000'000);
+    engine->setFileStatusWithPath(kTSESyncFileStatusLocalChange, std::string("/one.dorvo"), true);
+    engine->setNeedsSynchronizing(true);
+    settle();
+    EXPECT_FALSE(heardOf(kTavexSyncEngineSyncFileConflictCompletedNotification).empty());
+    EXPECT_EQ(readText(files() + "/one.dorvo"), "one there");
+    EXPECT_EQ(readText(files() + "/one-CONFLICT.dorvo"), "one here");
+    EXPECT_EQ(cloud.fileContent("/one-CONFLICT.dorvo"), "one here");
+    EXPECT_EQ(engine->getFileStatusWithPath(std::string("/one.dorvo")), kTSESyncFileStatusSynchronized);
+    EXPECT_EQ(engine->getFileStatusWithPath(std::string("/one-CONFLICT.dorvo")), kTSESyncFileStatusSynchronized);
+
+    // A page deleted on the device goes from the cloud too.
+    ns::FileManager::defaultManager()->removeItemAtPath(files() + "/two.dorvo");
+    engine->setNeedsSynchronizing(true);
+    settle();
+    EXPECT_FALSE(cloud.fileContent("/two.dorvo"));
+    EXPECT_TRUE(heardOf(kTavexSyncEngineErrorNotification).empty());
 }
 
 }  // namespace
