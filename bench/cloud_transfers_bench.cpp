@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,76 +14,22 @@
 #include <string>
 #include <thread>
 
+#include "bench/cloud_double_process.h"
 #include "bench/process_figures.h"
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/property_list.h"
 #include "platform/synckit/connect_info.h"
 #include "platform/synckit/file_info.h"
 #include "sync/tavex_file_list.h"
 #include "sync/tavex_fs.h"
-#include "testing/services/cloud_storage/cloud_storage_double.h"
 
 namespace {
 
 constexpr std::int64_t kFileBytes = std::int64_t(256) << 20;
 constexpr const char* kToken = "bench-token";
 
-struct Double {
-    pid_t pid = -1;
-    int keepAlive = -1;  // the child ends when this pipe closes
-    int port = 0;
-};
-
 std::string patternChunk(std::size_t bytes, unsigned seed) {
     std::string chunk(bytes, '\0');
     for (std::size_t i = 0; i < bytes; ++i) chunk[i] = char((i * 2654435761u + seed) >> 13);
     return chunk;
-}
-
-// Forked before this process starts any thread.
-Double startDoubleProcess() {
-    int portPipe[2];
-    int lifePipe[2];
-    if (pipe(portPipe) != 0 || pipe(lifePipe) != 0) std::abort();
-    Double result;
-    result.pid = fork();
-    if (result.pid == 0) {
-        close(portPipe[0]);
-        close(lifePipe[1]);
-        {
-            test_services::CloudStorageDouble cloud(kToken);
-            std::string content;
-            content.reserve(std::size_t(kFileBytes));
-            for (std::int64_t at = 0; at < kFileBytes; at += 1 << 20) content += patternChunk(1 << 20, unsigned(at));
-            cloud.putFile("/Bench/seed.bin", content);
-            content.clear();
-            content.shrink_to_fit();
-            const int port = cloud.server().port();
-            if (write(portPipe[1], &port, sizeof port) != sizeof port) _exit(1);
-            char byte;
-            while (read(lifePipe[0], &byte, 1) > 0) {
-            }
-        }
-        _exit(0);
-    }
-    close(portPipe[1]);
-    close(lifePipe[0]);
-    if (read(portPipe[0], &result.port, sizeof result.port) != sizeof result.port) std::abort();
-    close(portPipe[0]);
-    result.keepAlive = lifePipe[1];
-    return result;
-}
-
-void pointBundleAt(int port) {
-    const std::string folder = std::string(std::getenv("DORVO_HOME")) + "/bundle";
-    std::filesystem::create_directories(folder);
-    const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    ns::Dictionary info{{"DorvoCloudStorageAPIURLs", ns::Dictionary{{"production", url}}},
-                        {"DorvoIdentityServiceURLs", ns::Dictionary{{"production", url + "/qis"}}}};
-    auto data = ns::dataFromPropertyList(ns::Value(info), ns::PropertyListFormat::Xml);
-    std::ofstream(folder + "/Info.plist", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
-    ns::Bundle::setMain(std::make_shared<ns::Bundle>(folder));
 }
 
 int g_port = 0;
@@ -182,16 +125,19 @@ int main(int argc, char** argv) {
     char home[] = "/tmp/dorvo-bench-XXXXXX";
     if (!mkdtemp(home)) return 1;
     setenv("DORVO_HOME", home, 1);
-    Double cloud = startDoubleProcess();
-    g_port = cloud.port;
-    pointBundleAt(cloud.port);
+    bench::CloudDoubleProcess cloud(kToken, [](test_services::CloudStorageDouble& double_) {
+        std::string content;
+        content.reserve(std::size_t(kFileBytes));
+        for (std::int64_t at = 0; at < kFileBytes; at += 1 << 20) content += patternChunk(1 << 20, unsigned(at));
+        double_.putFile("/Bench/seed.bin", content);
+    });
+    g_port = cloud.port();
+    cloud.pointBundleAt(std::string(home) + "/bundle");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    close(cloud.keepAlive);
-    waitpid(cloud.pid, nullptr, 0);
     std::filesystem::remove_all(home);
     return 0;
 }
