@@ -86,3 +86,22 @@ TEST_F(SyncJobRoadTest, DocumentsSynchroniseBothWaysAndShowSynchronised) {
 
 }  // namespace
 }  // namespace kpx::testing
+
+namespace kpx::testing {
+namespace {
+
+TEST_F(SyncJobRoadTest, ARefusedTokenStopsTheFacadeAndMarksTheTokenExpired) {
+    placeDocument("/mine.dorvo", "drawn here");
+    cloud.setToken("token-2");
+    engine->setUserId(std::string("user-1"));
+    engine->setAccessToken(std::string("token-1"));
+    engine->start();
+    runUntil([&] { return system->didTokenExpire(); });
+    drain();
+    EXPECT_FALSE(engine->isStarted());
+    EXPECT_EQ(system->synchronizationErrorCode(), 0);
+    EXPECT_FALSE(cloud.fileContent("/mine.dorvo"));
+}
+
+}  // namespace
+}  // namespace kpx::testing
