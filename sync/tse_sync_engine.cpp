@@ -24,6 +24,15 @@ std::shared_ptr<TSESyncEngine>& sharedInstance() {
     return instance;
 }
 
+struct JobSide {
+    std::function<std::shared_ptr<TSESyncEngineBridge>()> bridgeMaker;
+    TSEEventPollerMaker pollerMaker;
+};
+JobSide& jobSide() {
+    static JobSide side;
+    return side;
+}
+
 std::string replaceAll(std::string text, const std::string& word, const std::string& replacement) {
     for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + replacement.size())) {
         text.replace(at, word.size(), replacement);
@@ -51,9 +60,16 @@ std::shared_ptr<TSESyncEngine> TSESyncEngine::get() {
     instance = std::make_shared<TSESyncEngine>();
     instance->reachability_ = net::Reachability::reachabilityForInternetConnection();
     instance->loadNetworkState();
-    // The engine bridge comes with the job side; until then the slot stays empty.
+    if (jobSide().bridgeMaker) instance->bridge_ = jobSide().bridgeMaker();
+    instance->pollerMaker_ = jobSide().pollerMaker;
     instance->setDebug(false);
     return instance;
+}
+
+void TSESyncEngine::setJobSide(std::function<std::shared_ptr<TSESyncEngineBridge>()> bridgeMaker,
+                               TSEEventPollerMaker pollerMaker) {
+    std::lock_guard lock(sharedMutex());
+    jobSide() = {std::move(bridgeMaker), std::move(pollerMaker)};
 }
 
 void TSESyncEngine::resetSharedForTesting() {
@@ -186,14 +202,7 @@ void TSESyncEngine::observeNotifications() {
             self.logDebug("%@", text->value().stringValue());
         }
     });
-    // The job events are handled by the job side, which replaces these registrations' handlers.
-    for (const char* name :
-         {kTavexSyncEngineBridgeErrorNotification, kTavexSyncEngineBridgeJobStartedNotification,
-          kTavexSyncEngineBridgeJobProgressNotification, kTavexSyncEngineBridgeJobFinishedNotification,
-          kTavexSyncEngineBridgeItemStartedNotification, kTavexSyncEngineBridgeItemProgressNotification,
-          kTavexSyncEngineBridgeItemFinishedNotification, kTavexSyncEngineBridgeListChangedFilesNotification}) {
-        on(name, nullptr);
-    }
+    observeJobNotifications(on);
     on(kTavexSyncEngineEventRegistrationFailedNotification, nullptr);
     on(kTavexSyncEngineSyncFromCloudNotification, [](TSESyncEngine& self, const ns::Notification&) {
         if (self.isInitialized_) self.setNeedsSynchronizing(true);
@@ -250,18 +259,6 @@ void TSESyncEngine::terminate() {
     isInitialized_ = false;
     // The files go last, outside the locks: their ends may log through the facade.
     dropped.clear();
-}
-
-void TSESyncEngine::synchronize() {
-    const bool allowed = networkStateAllowsSynchronizing();
-    // Running a job belongs to the engine bridge; without one every request is a skip.
-    logDebug(R"(Synchronizing skipped: isStarted="%d" isSynchronizing="%d" needsSynchronizing="%d" networkAllowsForSynchronizing="%d")",
-             int(isStarted_), int(isSynchronizing_), int(needsSynchronizing_), int(allowed));
-}
-
-void TSESyncEngine::abort() {
-    // Only a running job can be aborted, and only the engine bridge runs one.
-    if (!isSynchronizing_ || isAborting_ || !bridge_) return;
 }
 
 void TSESyncEngine::setIsStarted(bool started) {

@@ -7,6 +7,7 @@
 // with an error through the optional slot.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/value.h"
 #include "platform/net/reachability.h"
+#include "platform/net/url_connection.h"
 #include "sync/tse_constants.h"
 #include "sync/tse_engine_parts.h"
 
@@ -32,6 +34,9 @@ using OptionalString = std::optional<std::string>;
 class TSESyncEngine : public ns::Object {
 public:
     static std::shared_ptr<TSESyncEngine> get();
+    // The job side the singleton is made with: the bridge it runs jobs through and the maker of the started
+    // facade's poller. The application's start-up sets them; without them no job runs and nothing polls.
+    static void setJobSide(std::function<std::shared_ptr<TSESyncEngineBridge>()> bridgeMaker, TSEEventPollerMaker pollerMaker);
     // Drops the singleton (terminating it first when initialised) so that the next get() makes a new one.
     static void resetSharedForTesting();
 
@@ -41,11 +46,19 @@ public:
     // Lifecycle.
     bool initWithRootSyncDirectory(const OptionalString& root, ns::ErrorPtr* error = nullptr);
     void terminate();
+    // Starts the facade for the user and token set: a new user on this device begins from a clean state.
+    void start();
+    // Hands a job to the bridge when started, idle, changes wait and the network allows; else logs the skip.
     void synchronize();
     void abort();
+    // An abort after which no new job follows.
+    void fail();
     // Nothing unless started. Without a running job the facade stops being started 2 seconds later; a
     // running job's end completes the stop.
     void stop();
+    // Removes the collection that keeps the engine's state on the server (not while started).
+    void deleteServerSyncCache();
+    void deleteServerSyncCacheFolder(const OptionalString& collectionId);
 
     // Paths of the sync root.
     std::string rootSyncDirectory();
@@ -99,6 +112,16 @@ public:
     bool isSynchronizing() const { return isSynchronizing_; }
     bool isAborting() const { return isAborting_; }
     bool isFailing() const { return isFailing_; }
+    void setIsStopping(bool stopping);
+    void setIsSynchronizing(bool synchronizing);
+    void setIsAborting(bool aborting);
+    void setIsFailing(bool failing);
+    bool analysisComplete() const { return analysisComplete_; }
+    void setAnalysisComplete(bool complete) { analysisComplete_ = complete; }
+
+    // Files whose job item started and has not finished; an item's end pops what its start pushed.
+    void pushFileStack(const TSESyncFilePtr& file);
+    TSESyncFilePtr popFileStack();
 
     std::string version();
     std::string internalVersion();
@@ -109,6 +132,7 @@ public:
     std::shared_ptr<TSESyncEngineBridge> syncEngineBridge() const { return bridge_; }
     void setSyncEngineBridge(std::shared_ptr<TSESyncEngineBridge> bridge);
     std::shared_ptr<TSEEventPoller> eventPoller() const { return eventPoller_; }
+    void setEventPollerMaker(TSEEventPollerMaker maker) { pollerMaker_ = std::move(maker); }
 
     // Property files.
     bool readVersion(ns::ErrorPtr* error = nullptr);
@@ -169,6 +193,19 @@ public:
     }
 
 private:
+    // The bridge's job and item notifications (they arrive on the job thread).
+    void tavexSyncEngineJobStarted();
+    void tavexSyncEngineJobProgress(const ns::ObjectPtr& object);
+    void tavexSyncEngineJobFinished();
+    void tavexSyncEngineError(const ns::ObjectPtr& object);
+    void tavexSyncEngineItemStarted(const ns::ObjectPtr& object);
+    void tavexSyncEngineItemProgress(const ns::ObjectPtr& object);
+    void tavexSyncEngineItemFinished(const ns::ObjectPtr& object);
+    void tavexSyncEngineListChangedFiles(const ns::ObjectPtr& object);
+    void observeJobNotifications(const std::function<void(const char*, std::function<void(TSESyncEngine&, const ns::Notification&)>)>& on);
+    void renewUserState();
+    std::optional<net::URLRequest> serverRequest(const std::string& method, const std::string& path);
+    friend class TSEServerCacheDelegate;
     void requireInitialized(const char* name = kIllegalOperationError) const;
     // Items can be looked up once a root was given, even when its folders could not be made: such items
     // exist nowhere, and what is done with them fails with the file system's error instead of raising.
@@ -198,6 +235,12 @@ private:
     std::atomic<int> networkState_{kTSENetworkStateUnknown};
     std::shared_ptr<TSESyncEngineBridge> bridge_;
     std::shared_ptr<TSEEventPoller> eventPoller_;
+    TSEEventPollerMaker pollerMaker_;
+    std::atomic<bool> analysisComplete_{false};
+    std::vector<TSESyncFilePtr> fileStack_;
+    // The two requests of the server-state deletion and what hears them.
+    net::URLConnectionPtr getGSDataDirConnection_, deleteGSDataDirConnection_;
+    std::shared_ptr<net::URLConnectionDelegate> serverCacheDelegate_;
 
     OptionalString root_;
     OptionalString versionFile_, configFile_, fileStatusFile_, tmpDirectory_, filesDirectory_, gsDataDirectory_;

@@ -7,6 +7,7 @@
 #include "platform/foundation/selector_check.h"
 #include "platform/host/desktop_host.h"
 #include "sync/tavex_fs.h"
+#include "sync/tse_job_side.h"
 #include "xplat/libs/sketch/v1/src/base/heap_retention.h"
 
 namespace {
@@ -32,6 +33,9 @@ int dorvoMain(int argc, char** argv, const std::function<void(host::DesktopHost&
 #endif
     // The cloud storage's file system answers the sync kit's "tsvf" locations.
     tse::RegisterTavexFS();
+    // The sync facade runs its jobs through the job thread's bridge and learns of cloud changes from its
+    // poller once something starts it.
+    tse::InstallSyncJobSide();
     host::DesktopHost host(argc, argv);
     if (beforeRun) beforeRun(host);
     return host.run(BrelkAppDelegate::make());

@@ -6,8 +6,8 @@ bool ICopyProgress::cbCopyProgress(std::int64_t, std::int64_t) { return !cbShoul
 
 bool ICopyProgress::cbShouldStop(SibTermErr* error, std::string* text) const {
     if (!stop_ || ignoreStop_) return false;
-    if (error) error->set(kSibErrStopped, "Stopped by request");
-    if (text) *text = "Stopped by request";
+    if (error) error->set(kSibErrStopped, "Stopped by user");
+    if (text) *text = "Stopped by user";
     return true;
 }
 

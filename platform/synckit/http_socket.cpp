@@ -146,7 +146,7 @@ bool SibSocketProxyHttp::exchange(const std::string& url, SibHttpTxn& txn, const
             txn.responseText_.assign(body->begin(), body->end());
             if (!txn.responseFile_) txn.bytesReceived_ = static_cast<std::int64_t>(body->size());
             if (txn.status_ >= 200 && txn.status_ < 300) return true;
-            if (error) error->set(kSibErrRefused, "HTTP status " + std::to_string(txn.status_) + " from " + redactedTarget(url));
+            if (error) error->set(kSibErrRefused, "HTTP status code " + std::to_string(txn.status_) + " from " + redactedTarget(url));
             return false;
         }
         long code = loadError ? loadError->code() : net::NSURLErrorUnknown;
@@ -154,7 +154,7 @@ bool SibSocketProxyHttp::exchange(const std::string& url, SibHttpTxn& txn, const
             if (aborted_) {
                 if (error) error->set(kSibErrLostConnection, "Connection aborted: " + redactedTarget(url));
             } else if (error) {
-                error->set(kSibErrStopped, "Stopped by request");
+                error->set(kSibErrStopped, "Stopped by user");
             }
             return false;
         }

@@ -219,7 +219,7 @@ bool GsCopyFileToDescriptor(const std::string& sourcePath, int fd, ICopyProgress
     std::vector<char> buffer(256 * 1024);
     while (true) {
         if (progress && !progress->cbCopyProgress(done, total)) {
-            if (error) error->set(kSibErrStopped, "Stopped by request");
+            if (error) error->set(kSibErrStopped, "Stopped by user");
             return false;
         }
         ssize_t got = ::read(in, buffer.data(), buffer.size());

@@ -61,8 +61,8 @@ public:
         bool stop = job_.IsStopRequested() || (watcher_ && watcher_->cbShouldStop(nullptr, nullptr)) ||
                     ICopyProgress::cbShouldStop(nullptr, nullptr);
         if (stop) {
-            if (error) error->set(kSibErrStopped, "Stopped by request");
-            if (text) *text = "Stopped by request";
+            if (error) error->set(kSibErrStopped, "Stopped by user");
+            if (text) *text = "Stopped by user";
         }
         return stop;
     }

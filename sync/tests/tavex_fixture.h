@@ -39,6 +39,32 @@ auto offMain(Work work) {
     }
 }
 
+// The id cache as a new process has it.
+inline void resetTavexCache() {
+    std::lock_guard lock(g_TavexFileList.Lock());
+    g_TavexFileList.RemoveAllRefs();
+    g_TavexFileList.populationInProgress = false;
+    g_TavexFileList.populationErrorCode = 0;
+    g_TavexFileList.populationErrorText.clear();
+    g_TavexFileList.SetQuotaCache(-1, -1, -1);
+}
+
+// A main bundle whose cloud and identity settings name the double.
+inline void pointBundleAtCloud(test_services::CloudStorageDouble& cloud, const std::string& clientSecret) {
+    const std::string folder = ns::paths::dataRoot() + "/bundle";
+    std::filesystem::create_directories(folder);
+    ns::Dictionary info{
+        {"DorvoCloudStorageAPIURLs", ns::Dictionary{{"production", cloud.url()}}},
+        {"DorvoIdentityServiceURLs", ns::Dictionary{{"production", cloud.url() + "/qis"}}},
+        {"DorvoSyncClientSecret", clientSecret},
+    };
+    auto data = ns::dataFromPropertyList(ns::Value(info), ns::PropertyListFormat::Xml);
+    ASSERT_TRUE(data);
+    std::ofstream(folder + "/Info.plist", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
+    ns::Bundle::setMain(std::make_shared<ns::Bundle>(folder));
+}
+
 class TavexTest : public ::testing::Test {
 protected:
     test_services::CloudStorageDouble cloud{"token-1"};
@@ -58,29 +84,9 @@ protected:
         ns::Bundle::setMain(nullptr);
     }
 
-    static void resetCache() {
-        std::lock_guard lock(g_TavexFileList.Lock());
-        g_TavexFileList.RemoveAllRefs();
-        g_TavexFileList.populationInProgress = false;
-        g_TavexFileList.populationErrorCode = 0;
-        g_TavexFileList.populationErrorText.clear();
-        g_TavexFileList.SetQuotaCache(-1, -1, -1);
-    }
+    static void resetCache() { resetTavexCache(); }
 
-    void writeBundle(const std::string& clientSecret) {
-        const std::string folder = ns::paths::dataRoot() + "/bundle";
-        std::filesystem::create_directories(folder);
-        ns::Dictionary info{
-            {"DorvoCloudStorageAPIURLs", ns::Dictionary{{"production", cloud.url()}}},
-            {"DorvoIdentityServiceURLs", ns::Dictionary{{"production", cloud.url() + "/qis"}}},
-            {"DorvoSyncClientSecret", clientSecret},
-        };
-        auto data = ns::dataFromPropertyList(ns::Value(info), ns::PropertyListFormat::Xml);
-        ASSERT_TRUE(data);
-        std::ofstream(folder + "/Info.plist", std::ios::binary)
-            .write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
-        ns::Bundle::setMain(std::make_shared<ns::Bundle>(folder));
-    }
+    void writeBundle(const std::string& clientSecret) { pointBundleAtCloud(cloud, clientSecret); }
 
     std::string accountUrl() { return "tsvf://127.0.0.1:" + std::to_string(cloud.server().port()); }
 
