@@ -430,21 +430,20 @@ std::string TSESyncEngine::internalVersion() {
 
 std::optional<ns::Date> TSESyncEngine::lastSuccessfulSync() {
     requireInitialized();
-    if (!lastSuccessfulSync_) {
-        std::lock_guard lock(configMutex_);
-        if (config_) {
-            if (auto entry = config_->find("lastSuccessfulSync"); entry != config_->end() && entry->second.isDate()) {
-                lastSuccessfulSync_ = entry->second.dateValue();
-            }
+    // The job thread sets it while the main thread reads it: the cache lives under the settings' lock.
+    std::lock_guard lock(configMutex_);
+    if (!lastSuccessfulSync_ && config_) {
+        if (auto entry = config_->find("lastSuccessfulSync"); entry != config_->end() && entry->second.isDate()) {
+            lastSuccessfulSync_ = entry->second.dateValue();
         }
     }
     return lastSuccessfulSync_;
 }
 
 void TSESyncEngine::setLastSuccessfulSync(std::optional<ns::Date> date) {
-    lastSuccessfulSync_.reset();
     {
         std::lock_guard lock(configMutex_);
+        lastSuccessfulSync_.reset();
         if (!config_) config_ = ns::Dictionary();
         if (date) {
             (*config_)["lastSuccessfulSync"] = *date;

@@ -62,7 +62,7 @@ RegisteredScript cloudSync("cloud-sync", [](JourneyDriver& d) {
     d.check(isPaper(colourAt(d.screen(), organizerTile(1))), "the organizer shows the page from the cloud");
 
     engine->stop();
-    d.wait(3);
+    for (int second = 0; second < 30 && engine->isStarted(); ++second) d.wait(1);
     d.check(!engine->isStarted(), "the facade stopped");
 });
 

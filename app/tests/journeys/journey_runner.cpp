@@ -16,6 +16,8 @@
 #include "app/entry/dorvo_entry.h"
 #include "app/tests/journeys/journey_driver.h"
 #include "platform/host/desktop_host.h"
+#include "platform/net/reachability.h"
+#include "testing/fake_reachability_source.h"
 
 extern char** environ;
 
@@ -170,6 +172,11 @@ int runScriptedAppIfAsked(int argc, char** argv) {
     }
     const char* pictures = std::getenv(kPicturesVariable);
     const char* keepsakes = std::getenv(kKeepsakesVariable);
+    // The journeys talk only to doubles on this machine: the application sees a network whether or not
+    // the machine running them has one.
+    auto network = std::make_shared<testing_support::FakeReachabilitySource>();
+    network->set(net::ReachableViaWiFi);
+    net::Reachability::setDefaultSourceForTesting(network);
     std::unique_ptr<JourneyDriver> driver;
     const int result = dorvoMain(argc, argv, [&](host::DesktopHost& host) {
         driver = std::make_unique<JourneyDriver>(host, pictures ? pictures : "journey-pictures",
