@@ -147,9 +147,9 @@ int ink(Display* d, int x0, int y0, int strokes) {
 }
 
 int fill(Display* d, int x0, int y0, int strokes) {
-    // Rows of short strokes over a 600 x 400 area, each a press, a few motions and a release, paced like a
+    // Rows of short strokes over a 440 x 680 area, each a press, a few motions and a release, paced like a
     // quick hand: events queued far ahead would merge, and a pen that has not moved yet is no stroke.
-    constexpr int kPerRow = 30, kRows = 20;
+    constexpr int kPerRow = 22, kRows = 34;
     auto pause = [d](int ms) {
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -66,7 +66,7 @@ sleep 2
 "$probe" wakeups "$app_pid" 10
 echo "on the drawing screen: $("$probe" rss "$app_pid")"
 if [ "$page_strokes" -gt 0 ]; then
-  "$probe" fill 200 180 "$page_strokes"
+  "$probe" fill 540 60 "$page_strokes"   # beside where the timed strokes go
   sleep 2
   echo "after $page_strokes page strokes: $("$probe" rss "$app_pid")"
 fi
