@@ -10,20 +10,11 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/compositor.h"
+#include "platform/quartz/tests/filling_delegate.h"
 
 namespace {
 
 using ca::Layer;
-
-// Paints its whole clip in one colour, so that a partial repaint shows where it reached.
-class ClipFillingDelegate : public ca::LayerDelegate {
-public:
-    void drawLayerInContext(Layer&, cg::Context& ctx) override {
-        ctx.setFillColor(colour);
-        ctx.fillRect(ctx.clipBoundingBox());
-    }
-    cg::Color colour = cg::Color::rgb(0.2, 0.3, 0.9);
-};
 
 struct PropertyCase {
     std::string name;
@@ -104,7 +95,7 @@ protected:
     }
 
     std::shared_ptr<ns::ManualClock> clock;
-    std::shared_ptr<ClipFillingDelegate> delegate = std::make_shared<ClipFillingDelegate>();
+    std::shared_ptr<ca::test_support::FillingDelegate> delegate = std::make_shared<ca::test_support::FillingDelegate>();
     ca::LayerPtr root, canvas;
     std::vector<ca::LayerPtr> tiles;
     ca::Compositor comp;
