@@ -6,6 +6,8 @@
 //   x_ink_probe ink <x> <y> <strokes>       on the drawing screen (window at the screen's top left): drags
 //                                           from about (x, y), timing each pointer motion and each button
 //                                           release until the pixels about the pointer change
+//   x_ink_probe fill <x> <y> <strokes>      on the drawing screen: draws that many short strokes, untimed, in
+//                                           rows from (x, y), so that the timed strokes land on a full page
 //   x_ink_probe rss <pid>                   resident memory of a running process
 //   x_ink_probe wakeups <pid> <seconds>     wake-ups of a process's main thread over that many seconds
 
@@ -144,6 +146,30 @@ int ink(Display* d, int x0, int y0, int strokes) {
     return 0;
 }
 
+int fill(Display* d, int x0, int y0, int strokes) {
+    // Rows of short strokes over a 440 x 680 area, each a press, a few motions and a release, paced like a
+    // quick hand: events queued far ahead would merge, and a pen that has not moved yet is no stroke.
+    constexpr int kPerRow = 22, kRows = 34;
+    auto pause = [d](int ms) {
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    for (int s = 0; s < strokes; ++s) {
+        const int cell = s % (kPerRow * kRows);
+        const int x = x0 + (cell % kPerRow) * 20, y = y0 + (cell / kPerRow) * 20 + (s / (kPerRow * kRows)) % 20;
+        XTestFakeMotionEvent(d, -1, x, y, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        pause(2);
+        for (int i = 1; i <= 4; ++i) {
+            XTestFakeMotionEvent(d, -1, x + 4 * i, y + (i % 2) * 4, 0);
+            pause(2);
+        }
+        XTestFakeButtonEvent(d, 1, False, 0);
+        pause(2);
+    }
+    return 0;
+}
+
 long threadSwitches(const std::string& pid) {
     const std::string f = "/proc/" + pid + "/task/" + pid + "/status";
     return statusField(f, "voluntary_ctxt_switches") + statusField(f, "nonvoluntary_ctxt_switches");
@@ -169,6 +195,7 @@ int main(int argc, char** argv) {
     if (!d) return std::fprintf(stderr, "no display\n"), 1;
     int result = 2;
     if (mode == "start" && argc > 2) result = start(d, argv + 2);
+    else if (mode == "fill" && argc > 4) result = fill(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     else if (mode == "ink" && argc > 4) result = ink(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     XCloseDisplay(d);
     return result;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures Dorvo in a real X window on a virtual display, from outside the process (bench/x_ink_probe):
 # start to first painted pixel and resident memory 3 s later; then on the drawing screen of the first
-# document: idle main-thread wake-ups over 10 s, resident memory, live ink (pointer motion and button
-# release to the pixels changing), resident memory after those strokes. A screenshot of the page goes to
-# $OUT (default /tmp/dorvo-measure).
+# document: idle main-thread wake-ups over 10 s, resident memory; then, with $PAGE_STROKES (default 5000)
+# short strokes drawn on the page, live ink (pointer motion and button release to the pixels changing)
+# and resident memory after those strokes. A screenshot of the page goes to $OUT (default /tmp/dorvo-measure).
 # Usage: scripts/measure-in-window.sh [path/to/dorvo] [path/to/x_ink_probe]
 #        (defaults: build/release/app/dorvo, build/release/bench/x_ink_probe)
 set -euo pipefail
@@ -13,6 +13,7 @@ app=${1:-build/release/app/dorvo}
 probe=${2:-build/release/bench/x_ink_probe}
 out=${OUT:-/tmp/dorvo-measure}
 strokes=${STROKES:-20}
+page_strokes=${PAGE_STROKES:-5000}
 for tool in Xvfb xdotool import; do command -v $tool >/dev/null || { echo "Needs $tool (scripts/try-in-window.sh installs it)" >&2; exit 1; }; done
 [ -x "$app" ] && [ -x "$probe" ] || { echo "Build $app and $probe first" >&2; exit 1; }
 
@@ -51,9 +52,24 @@ sleep 2
 click() { xdotool mousemove "$1" "$2" click 1; }
 click 945 720; sleep 3      # the upsell's "No Thanks"
 click 400 500; sleep 1      # closes the settings panel that opens once per version
+opened=$home/.opened
+touch "$opened"
 click 115 160; sleep 3      # the first document
+# The idle count starts once the page has settled: a newly opened page is saved once, a few seconds after
+# it opens (a crash costs nothing then), and freed memory goes back to the system shortly after the last
+# frame. Both are single, deliberate wake-ups that belong to opening the page, not to idling on it.
+for _ in $(seq 100); do
+  [ -n "$(find "$home" -type f -newer "$opened" -print -quit)" ] && break
+  sleep 0.1
+done
+sleep 2
 "$probe" wakeups "$app_pid" 10
 echo "on the drawing screen: $("$probe" rss "$app_pid")"
+if [ "$page_strokes" -gt 0 ]; then
+  "$probe" fill 540 60 "$page_strokes"   # beside where the timed strokes go
+  sleep 2
+  echo "after $page_strokes page strokes: $("$probe" rss "$app_pid")"
+fi
 "$probe" ink 250 250 "$strokes"
 sleep 2
 echo "after $strokes strokes: $("$probe" rss "$app_pid")"

@@ -13,6 +13,20 @@ namespace detail {
 thread_local bool drewNothing = false;
 }
 
+namespace {
+
+// Stores a property's new value; true when it differs from the old one. Drawing code sets the same values
+// again on every frame, and only a real change may count as one: the compositor repaints all a layer
+// covers when its look changes.
+template <class T>
+bool assignChanged(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
 void LayerDelegate::drawLayerInContext(Layer&, cg::Context&) { detail::drewNothing = true; }
 
 Layer::Layer() = default;
@@ -23,8 +37,7 @@ Layer::~Layer() {
 
 void Layer::setBounds(const cg::Rect& bounds) {
     cg::Rect old = bounds_;
-    bounds_ = bounds;
-    touch();
+    if (assignChanged(bounds_, bounds)) touch();
     if (old.size != bounds.size) {
         if (needsDisplayOnBoundsChange_ || (displayWhenSized_ && !bounds.isEmpty())) setNeedsDisplay();
         setNeedsLayout();
@@ -35,14 +48,12 @@ void Layer::setBounds(const cg::Rect& bounds) {
 
 void Layer::setPosition(cg::Point position) {
     cg::Point old = position_;
-    position_ = position;
-    touch();
+    if (assignChanged(position_, position)) touch();
     runActionForKey("position", old);
 }
 
 void Layer::setAnchorPoint(cg::Point anchor) {
-    anchorPoint_ = anchor;
-    touch();
+    if (assignChanged(anchorPoint_, anchor)) touch();
 }
 
 cg::Rect Layer::frame() const {
@@ -63,27 +74,41 @@ void Layer::setFrame(const cg::Rect& frame) {
 
 void Layer::setAffineTransform(const cg::AffineTransform& t) {
     cg::AffineTransform old = transform_;
-    transform_ = t;
-    touch();
+    if (assignChanged(transform_, t)) touch();
     runActionForKey("transform", old);
 }
 
 void Layer::setOpacity(float opacity) {
     double old = opacity_;
-    opacity_ = opacity;
-    touch();
+    if (assignChanged(opacity_, opacity)) touch();
     runActionForKey("opacity", old);
 }
 
-void Layer::setHidden(bool hidden) { hidden_ = hidden; touch(); }
-void Layer::setBackgroundColor(std::optional<cg::Color> color) { backgroundColor_ = color; touch(); }
-void Layer::setBorderWidth(double width) { borderWidth_ = width; touch(); }
-void Layer::setBorderColor(const cg::Color& color) { borderColor_ = color; touch(); }
-void Layer::setCornerRadius(double radius) { cornerRadius_ = radius; touch(); }
-void Layer::setMasksToBounds(bool masks) { masksToBounds_ = masks; touch(); }
-void Layer::setOpaque(bool opaque) { opaque_ = opaque; touch(); }
+void Layer::setHidden(bool hidden) {
+    if (assignChanged(hidden_, hidden)) touch();
+}
+void Layer::setBackgroundColor(std::optional<cg::Color> color) {
+    if (assignChanged(backgroundColor_, color)) touch();
+}
+void Layer::setBorderWidth(double width) {
+    if (assignChanged(borderWidth_, width)) touch();
+}
+void Layer::setBorderColor(const cg::Color& color) {
+    if (assignChanged(borderColor_, color)) touch();
+}
+void Layer::setCornerRadius(double radius) {
+    if (assignChanged(cornerRadius_, radius)) touch();
+}
+void Layer::setMasksToBounds(bool masks) {
+    if (assignChanged(masksToBounds_, masks)) touch();
+}
+void Layer::setOpaque(bool opaque) {
+    if (assignChanged(opaque_, opaque)) touch();
+}
 void Layer::setContents(cg::ImagePtr image) { contents_ = std::move(image); contentChanged(); }
-void Layer::setContentsGravity(ContentsGravity g) { contentsGravity_ = g; touch(); }
+void Layer::setContentsGravity(ContentsGravity g) {
+    if (assignChanged(contentsGravity_, g)) touch();
+}
 
 void Layer::setMask(LayerPtr mask) {
     if (mask.get() == this) return;

@@ -40,7 +40,10 @@ struct Trail : ui::View {
     };
     std::vector<Step> steps;
     void touchesBegan(const ui::TouchSet& t, ui::Event*) override { note('b', t, cg::Color::rgb(0, 1, 0)); }
-    void touchesMoved(const ui::TouchSet& t, ui::Event*) override { note('m', t, cg::Color::rgb(1, 1, 0)); }
+    // Moves alternate between yellow and magenta, so that every move shows: a colour set again is no change.
+    void touchesMoved(const ui::TouchSet& t, ui::Event*) override {
+        note('m', t, steps.size() % 2 ? cg::Color::rgb(1, 1, 0) : cg::Color::rgb(1, 0, 1));
+    }
     void touchesEnded(const ui::TouchSet& t, ui::Event*) override { note('e', t, cg::Color::rgb(1, 0, 0)); }
     void touchesCancelled(const ui::TouchSet& t, ui::Event*) override { note('c', t, cg::Color::rgb(0, 0, 0)); }
     void note(char phase, const ui::TouchSet& touches, cg::Color colour) {
@@ -220,7 +223,7 @@ TEST_F(DesktopHostIdleTest, MouseInputThroughQtsWindowSystemReachesTheViewFromId
         {"press", [&] { QTest::mousePress(qtWindow, Qt::LeftButton, {}, QPoint(170, 50)); }, {'b', {10, 10}},
          qRgb(0, 255, 0)},
         {"move", [&] { QTest::mouseMove(qtWindow, QPoint(200, 90)); }, {'m', {40, 50}}, qRgb(255, 255, 0)},
-        {"move again", [&] { QTest::mouseMove(qtWindow, QPoint(230, 120)); }, {'m', {70, 80}}, qRgb(255, 255, 0)},
+        {"move again", [&] { QTest::mouseMove(qtWindow, QPoint(230, 120)); }, {'m', {70, 80}}, qRgb(255, 0, 255)},
         {"release", [&] { QTest::mouseRelease(qtWindow, Qt::LeftButton, {}, QPoint(230, 120)); }, {'e', {70, 80}},
          qRgb(255, 0, 0)},
     };

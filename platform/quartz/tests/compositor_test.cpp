@@ -8,6 +8,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/compositor.h"
+#include "platform/quartz/tests/filling_delegate.h"
 #include "platform/quartz/tiled_layer.h"
 
 namespace {
@@ -153,18 +154,8 @@ TEST_F(CompositorTest, MovingALayerDoesNotRedrawItsContent) {
     EXPECT_TRUE(comp.render(0).isNull());  // nothing changed
 }
 
-// Fills what it is asked to paint with its current colour.
-class FillingDelegate : public ca::LayerDelegate {
-public:
-    void drawLayerInContext(Layer&, cg::Context& ctx) override {
-        ctx.setFillColor(colour);
-        ctx.fillRect(ctx.clipBoundingBox());
-    }
-    cg::Color colour = cg::Color::rgb(0, 0, 1);
-};
-
 TEST_F(CompositorTest, APartialRepaintIsCompositedAgainOnlyWhereItPainted) {
-    auto delegate = std::make_shared<FillingDelegate>();
+    auto delegate = std::make_shared<ca::test_support::FillingDelegate>();
     auto l = Layer::make();
     l->setFrame({10, 10, 60, 60});
     l->setDelegate(delegate);
