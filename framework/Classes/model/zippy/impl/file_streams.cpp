@@ -77,7 +77,8 @@ std::FILE* OpenWriteFile(int fd) {
 
 // Larger than the library's 1,024-byte blocks so that many small reads and writes reach the disk in few calls.
 void FileBuffer::attach(std::FILE* file) {
-    bytes_ = std::make_unique<char[]>(kSize);
+    // stdio fills the buffer before it reads from it: zeroing 64 KiB for every stream is wasted work.
+    bytes_ = std::make_unique_for_overwrite<char[]>(kSize);
     std::setvbuf(file, bytes_.get(), _IOFBF, kSize);
 }
 
