@@ -45,7 +45,9 @@ TEST(TextTest, TheApplicationObjectIsMadeOnDemandOffscreen) {
     EXPECT_FALSE(QGuiApplication::platformName().isEmpty());
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(display && *display) && !(wayland && *wayland)) EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+    if (!(display && *display) && !(wayland && *wayland)) {
+        EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+    }
 }
 
 TEST(TextTest, MetricsScaleWithTheSize) {

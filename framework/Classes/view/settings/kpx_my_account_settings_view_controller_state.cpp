@@ -138,7 +138,7 @@ void KPXMyAccountSettingsViewController::layoutContent(int layout) {
         case kLayoutContacting: y = contactingServerLabel_->frame().maxY() + 10; break;
         default: y = welcomeText_->frame().maxY() + (isIpad_ ? 30 : 10); break;
     }
-    for (const std::shared_ptr<ui::View> view : {std::shared_ptr<ui::View>(myAccountButton_),
+    for (const std::shared_ptr<ui::View>& view : {std::shared_ptr<ui::View>(myAccountButton_),
                                                   std::shared_ptr<ui::View>(accountButtonLabel_)}) {
         const auto& f = view->frame();
         view->setFrame({f.minX(), y, f.width(), f.height()});

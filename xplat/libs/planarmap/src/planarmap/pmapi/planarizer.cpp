@@ -136,7 +136,7 @@ void TPlanarizer::DeleteMe() {
 }
 
 int PlnrGetErrorStatus(TPlanarizer* planarizer) {
-  return planarizer ? planarizer->ErrorCode() : TPlanarizer::kInternalError;
+  return planarizer ? planarizer->ErrorCode() : static_cast<int>(TPlanarizer::kInternalError);
 }
 
 TAllocator* TPlanarizer::BlockPool() const { return fBlockPool; }
