@@ -128,6 +128,23 @@ cg::Rect maskExtent(const Layer& layer, const cg::AffineTransform& world, double
     return box;
 }
 
+// The frame pixels a layer paints itself (not its sublayers), before clipping by its ancestors: its bounds,
+// and unless it clips to them, contents placed past them and a shape reaching out of them.
+cg::Rect ownCoverage(const Layer& layer, const cg::Rect& bounds, const cg::AffineTransform& world) {
+    cg::Rect box = cg::apply(world, bounds);
+    if (layer.masksToBounds()) return box;
+    if (auto img = layer.contents()) {
+        const double s = layer.contentsScale();
+        const QRectF placed = gravityRect(layer.contentsGravity(), bounds, img->width() / s, img->height() / s);
+        box = box.unionWith(cg::apply(world, cg::Rect(placed.x(), placed.y(), placed.width(), placed.height())));
+    }
+    if (auto* shape = dynamic_cast<const ShapeLayer*>(&layer); shape && !shape->path().isEmpty()) {
+        // Smoothed edges reach a pixel further.
+        box = box.unionWith(cg::apply(world, shape->path().boundingBox()).insetBy(-1, -1));
+    }
+    return box;
+}
+
 // What a layer paints inside its bounds, below its sublayers: background, contents, drawn content and shape.
 void paintContent(QPainter& painter, Layer& layer, const cg::Rect& bounds, double radius) {
     QRectF b = qt(bounds);
@@ -149,8 +166,19 @@ void paintContent(QPainter& painter, Layer& layer, const cg::Rect& bounds, doubl
     if (const Layer::Backing* bk = layer.backing()) {
         QImage q(reinterpret_cast<const uchar*>(bk->pixels.data()), bk->width, bk->height, bk->width * 4,
                  QImage::Format_ARGB32_Premultiplied);
-        QRectF target(bk->bounds.origin.x, bk->bounds.origin.y, bk->width / bk->scale, bk->height / bk->scale);
-        painter.drawImage(target, q);
+        const cg::Rect drawnFor(bk->bounds.origin.x, bk->bounds.origin.y, bk->width / bk->scale,
+                                bk->height / bk->scale);
+        // Drawing kept from before the bounds moved or shrank shows only inside the bounds it has now: what
+        // lies outside belongs to no part of the layer any more, and no repaint of it would clear it.
+        const cg::Rect shown = drawnFor.intersection(bounds);
+        if (shown == drawnFor) {
+            painter.drawImage(qt(drawnFor), q);
+        } else if (!shown.isNull() && !shown.isEmpty()) {
+            const QRectF source((shown.origin.x - drawnFor.origin.x) * bk->scale,
+                                (shown.origin.y - drawnFor.origin.y) * bk->scale, shown.size.width * bk->scale,
+                                shown.size.height * bk->scale);
+            painter.drawImage(qt(shown), q, source);
+        }
     }
     if (auto* shape = dynamic_cast<ShapeLayer*>(&layer)) {
         if (auto fill = shape->fillColor(); fill && fill->alpha() > 0 && !shape->path().isEmpty()) {
@@ -248,7 +276,7 @@ struct Compositor::Impl {
         rec.bounds = p.bounds;
         rec.opacity = opacity;
         rec.clip = clip;
-        rec.box = cg::apply(rec.world, p.bounds).intersection(clip);
+        rec.box = ownCoverage(layer, p.bounds, rec.world).intersection(clip);
         if (auto* tiled = dynamic_cast<TiledLayer*>(&layer)) {
             if (!rec.box.isNull() && !rec.box.isEmpty()) {
                 cg::Rect visible = cg::apply(cg::invert(rec.world), rec.box).intersection(p.bounds);
@@ -562,7 +590,9 @@ cg::Rect Compositor::render(double time) {
         // Bands of few rows: the raster engine hands larger fills to its thread pool, whose hand-offs cost far
         // more than they save for a frame's worth of small layers, above all on a busy machine.
         constexpr int kBand = 60;
-        for (int y = box.top(); y <= box.bottom(); y += kBand) {
+        // Bands lie on a grid of the frame, as a full repaint has them: the raster engine's smoothing of turned
+        // images starts afresh at each band, and must start where it did for the pixels around.
+        for (int y = box.top() - box.top() % kBand; y <= box.bottom(); y += kBand) {
             QRect band(box.left(), y, box.width(), std::min(kBand, box.bottom() + 1 - y));
             QRegion area = d.damage & band;
             if (area.isEmpty()) continue;

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/quartz/compositor.h"
+#include "platform/quartz/shape_layer.h"
 #include "platform/quartz/tests/filling_delegate.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::vector<PropertyCase> propertyCases() {
         {"position", [](Layer& l) { l.setPosition(l.position()); },
          [](Layer& l) { l.setPosition({l.position().x + 4, l.position().y}); }},
         {"bounds", [](Layer& l) { l.setBounds(l.bounds()); },
-         nullptr},  // new bounds want the content drawn again, as the next test's partial repaints do
+         [](Layer& l) { l.setBounds({0, 0, 20, 40}); }},
         {"anchor point", [](Layer& l) { l.setAnchorPoint(l.anchorPoint()); },
          [](Layer& l) { l.setAnchorPoint({0, 0}); }},
         {"contents gravity", [](Layer& l) { l.setContentsGravity(l.contentsGravity()); },
@@ -90,6 +91,36 @@ protected:
         return pixelsOf(fresh);
     }
 
+    // Sublayers inside the layer, reaching out of it, drawn by the delegate, and small ones painting well past
+    // their bounds: a shape and centred contents.
+    void addSublayersReachingOut(Layer& layer) {
+        auto inside = Layer::make();
+        inside->setFrame({4, 4, 10, 10});
+        inside->setBackgroundColor(cg::Color::rgb(1, 0, 0));
+        auto reaching = Layer::make();
+        reaching->setFrame({20, 40, 30, 12});
+        reaching->setBackgroundColor(cg::Color::rgb(0, 0.5, 0));
+        auto drawn = Layer::make();
+        drawn->setFrame({-6, 50, 16, 16});
+        drawn->setDelegate(delegate);
+        drawn->setNeedsDisplay();
+        // Both reach out of the layer further than their bounds do.
+        const cg::Size size = layer.bounds().size;
+        auto shape = ca::ShapeLayer::make();
+        shape->setFrame({size.width - 2, 20, 4, 4});
+        cg::Path path;
+        path.addEllipseInRect({-3, -5, 16, 9});
+        shape->setPath(path);
+        shape->setFillColor(cg::Color::rgb(0.2, 0.7, 0.9));
+        auto pictured = Layer::make();
+        pictured->setFrame({size.width / 2, size.height + 1, 2, 2});
+        const std::vector<std::uint32_t> picture(12 * 8, 0xff804020u);
+        pictured->setContents(
+            cg::Image::fromPixels(picture.data(), 12, 8, 12 * 4, cg::PixelFormat::ARGBPremultiplied));
+        pictured->setContentsGravity(ca::ContentsGravity::Center);
+        for (const ca::LayerPtr& s : {inside, reaching, drawn, ca::LayerPtr(shape), pictured}) layer.addSublayer(s);
+    }
+
     static std::vector<std::uint32_t> pixelsOf(const ca::Compositor& c) {
         return std::vector<std::uint32_t>(c.pixels(), c.pixels() + std::size_t(c.pixelWidth()) * c.pixelHeight());
     }
@@ -112,13 +143,54 @@ TEST_F(CompositorUnchangedPropertiesTest, SettingAPropertyToItsValueRepaintsNoth
 
 TEST_F(CompositorUnchangedPropertiesTest, AChangedPropertyRepaintsWhatItCoversAndMatchesAFullRedraw) {
     for (const PropertyCase& c : propertyCases()) {
-        if (!c.change) continue;
         SCOPED_TRACE(c.name);
         SetUp();  // each change from the same first frame
         c.change(*tiles[1]);
         const cg::Rect repainted = comp.render(0);
         EXPECT_FALSE(repainted.isNull());
         EXPECT_EQ(pixelsOf(comp), fullRedraw());
+    }
+}
+
+// New geometry moves or resizes what a layer covers: the frame after it must show what a full redraw
+// shows, whether or not the layer has drawn itself again, has sublayers reaching past it, or clips them.
+TEST_F(CompositorUnchangedPropertiesTest, ChangedGeometryMatchesAFullRedraw) {
+    struct GeometryCase {
+        std::string name;
+        std::function<void(Layer&)> change;
+    };
+    const std::vector<GeometryCase> changes = {
+        {"shrink", [](Layer& l) { l.setBounds({0, 0, 14, 30}); }},
+        {"shrink to nothing", [](Layer& l) { l.setBounds({0, 0, 0, 0}); }},
+        {"grow", [](Layer& l) { l.setBounds({0, 0, 40, 75}); }},
+        {"shrink and grow", [](Layer& l) { l.setBounds({0, 0, 50, 20}); }},
+        {"move the bounds' origin", [](Layer& l) { l.setBounds({7, -5, 28, 60}); }},
+        {"move the frame", [](Layer& l) { l.setFrame({50, 21, 28, 60}); }},
+        {"move and shrink the frame", [](Layer& l) { l.setFrame({2.5, 30.25, 11, 17}); }},
+        {"anchor point", [](Layer& l) { l.setAnchorPoint({1, 0.25}); }},
+        {"turn", [](Layer& l) { l.setAffineTransform(cg::AffineTransform::makeRotation(0.4)); }},
+        {"scale down", [](Layer& l) { l.setAffineTransform(cg::AffineTransform::makeScale(0.5, 0.75)); }},
+    };
+    // Each change on a tile or on the canvas that holds the tiles, with more sublayers or without, clipping
+    // them or not, and drawn again when resized or keeping its drawing.
+    for (int variant = 0; variant < 16; ++variant) {
+        const bool onCanvas = variant & 1, withSublayers = variant & 2, masks = variant & 4, redraws = variant & 8;
+        for (const GeometryCase& c : changes) {
+            SCOPED_TRACE(c.name + (onCanvas ? ", canvas" : ", tile") + (withSublayers ? ", sublayers" : "") +
+                         (masks ? ", masks to bounds" : "") + (redraws ? ", redrawn when resized" : ""));
+            SetUp();
+            const ca::LayerPtr layer = onCanvas ? canvas : tiles[1];
+            layer->setMasksToBounds(masks);
+            layer->setNeedsDisplayOnBoundsChange(redraws);
+            if (withSublayers) addSublayersReachingOut(*layer);
+            comp.render(0);
+            ASSERT_EQ(pixelsOf(comp), fullRedraw());
+            c.change(*layer);
+            EXPECT_FALSE(comp.render(0).isNull());
+            EXPECT_EQ(pixelsOf(comp), fullRedraw());
+            // Nothing changed since: nothing to repaint.
+            EXPECT_TRUE(comp.render(0).isNull());
+        }
     }
 }
 
