@@ -6,6 +6,7 @@
 #include "app/Classes/control/services/analytic_service.h"
 #include "app/Classes/model/color_themes.h"
 #include "app/Classes/model/model.h"
+#include "framework/Classes/model/kpx_account_model.h"
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/services/kpx_error_presenter.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
@@ -31,6 +32,12 @@ ColorThemeRecord recordFor(const TintraThemeRecord& fetched) {
         record.colorValues.push_back(c);
     }
     return record;
+}
+
+bool isSignedIn() {
+    const auto framework = KPXModel::instance();
+    const auto account = framework ? framework->accountData() : nullptr;
+    return account && account->authenticationState() == KPXAccountModel::kSignedIn;
 }
 
 std::shared_ptr<ColorThemes> deviceThemes() {
@@ -105,7 +112,17 @@ void TintraThemeSyncEngine::performSync() {
         return;
     }
     const auto token = accountToken_ ? accountToken_->getToken() : std::nullopt;
-    if (!token) return;
+    if (!token) {
+        // An account restored at launch keeps only its device token: it is signed in, yet has no access
+        // token until one is fetched, and nothing else may fetch one. It gets the refused token's one
+        // silent refresh and one new attempt; signed out, nothing is asked for.
+        if (retryRequestCount_ == 0 && isSignedIn()) {
+            refreshThenSyncAgain();
+        } else {
+            retryRequestCount_ = 0;
+        }
+        return;
+    }
     // Without an address or a key nothing leaves the machine.
     const std::string appKey = colorThemeApplicationKey();
     if (serverURL_.empty() || appKey.empty()) return;
@@ -131,6 +148,20 @@ void TintraThemeSyncEngine::performSync() {
     lastOperation_ = operation;
     changeCountAtLastOperation_ = themes->changeCount();
     operationQueue_->addOperation(operation);
+}
+
+void TintraThemeSyncEngine::refreshThenSyncAgain() {
+    auto weakSelf = std::weak_ptr<TintraThemeSyncEngine>(std::static_pointer_cast<TintraThemeSyncEngine>(self()));
+    retryRequest([weakSelf](bool refreshed) {
+        auto engine = weakSelf.lock();
+        if (!engine) return;
+        if (refreshed) {
+            ++engine->retryRequestCount_;
+            engine->performSync();
+        } else {
+            engine->retryRequestCount_ = 0;
+        }
+    });
 }
 
 void TintraThemeSyncEngine::retryRequest(std::function<void(bool)> block) {
@@ -197,17 +228,7 @@ void TintraThemeSyncEngine::syncThemesDidFinish(TintraSyncThemesOperation& opera
             retryRequestCount_ = 0;
             return;
         }
-        auto weakSelf = std::weak_ptr<TintraThemeSyncEngine>(std::static_pointer_cast<TintraThemeSyncEngine>(self()));
-        retryRequest([weakSelf](bool refreshed) {
-            auto engine = weakSelf.lock();
-            if (!engine) return;
-            if (refreshed) {
-                ++engine->retryRequestCount_;
-                engine->performSync();
-            } else {
-                engine->retryRequestCount_ = 0;
-            }
-        });
+        refreshThenSyncAgain();
         return;
     }
     if (error->domain() == TintraSyncThemesOperation::kErrorDomain && error->code() != 2) {

@@ -4,10 +4,10 @@
 // operation at a time on its own serial queue, and when one succeeds puts the service's list in place of
 // the device's themes and saves them.
 //
-// A refused access token gets one silent refresh and one new attempt. An unreachable service or any
-// other service failure changes no theme and shows nothing; only a theme list that cannot be read is
-// presented. In the background the queue is suspended: a request made then waits for the return.
-// Everything here runs on the main thread; the operation calls back through it.
+// A refused access token, or none while the account is signed in, gets one silent refresh and one new
+// attempt. An unreachable service or any other service failure changes no theme and shows nothing; only a
+// theme list that cannot be read is presented. In the background the queue is suspended: a request made
+// then waits for the return. Everything here runs on the main thread; the operation calls back through it.
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +72,9 @@ public:
     void setPauseBetweenAdds(std::function<void()> pause) { pauseBetweenAdds_ = std::move(pause); }
 
 private:
+    // `retryRequest`, then on success the request again as the one retry.
+    void refreshThenSyncAgain();
+
     std::shared_ptr<KPXAccountToken> accountToken_;
     bool isAppSuspended_ = false;
     bool isInitiated_ = false;

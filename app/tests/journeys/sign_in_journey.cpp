@@ -6,21 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "app/tests/journeys/dorvo_screens.h"
 #include "app/tests/journeys/journey_driver.h"
 #include "app/tests/journeys/journey_runner.h"
 #include "app/tests/journeys/screen_reading.h"
+#include "app/tests/journeys/signing_in.h"
 #include "framework/Classes/model/kpx_account_model.h"
 #include "framework/Classes/model/kpx_model.h"
-#include "platform/foundation/atomic_file.h"
-#include "platform/foundation/bundle.h"
-#include "platform/foundation/property_list.h"
 #include "testing/browser/scripted_browser.h"
 #include "testing/services/cloud_storage_profile.h"
 #include "testing/services/identity_service.h"
@@ -31,33 +26,12 @@ namespace {
 using namespace screens;
 using test_services::IdentityService;
 
-constexpr const char* kClientID = "dorvo-client";
-constexpr cg::Point kMyAccountRow{863, 287};
-constexpr cg::Point kAccountButton{185, 195};
-constexpr cg::Point kClose{514, 731};
 // The organizer's settings button, which opens the settings panel after the first launch.
 constexpr cg::Point kOrganizerSettings{996, 21};
 // The expired sign-in alert's right answer, and the sign-in screen's Cancel at the left of its header (the
 // pad's 600 × 644 form sheet, centred 20 points above the middle).
 constexpr cg::Point kExpiredAlertSignIn{578, 421};
 constexpr cg::Point kSignInCancel{253, 64};
-
-std::shared_ptr<KPXAccountModel> account() {
-    auto model = KPXModel::instance();
-    return model ? model->accountData() : nullptr;
-}
-
-// Lets the application run until `done` holds: the doubles answer over real sockets, in their own time.
-bool runUntil(JourneyDriver& d, const std::function<bool()>& done, const std::string& what) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return d.check(false, what);
-        d.waitForIdle(0.2);
-        std::this_thread::yield();
-    }
-    d.waitForIdle();
-    return true;
-}
 
 RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     test_browser::ScriptedBrowser browser;
@@ -68,8 +42,7 @@ RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     d.check(whiteIn(signedOut, {140, 186, 100, 18}) > 20, "the Sign In button carries its label");
 
     d.click(kAccountButton, "sign in");
-    if (!runUntil(d, [] { auto a = account(); return a && a->authenticationState() == KPXAccountModel::kSignedIn; },
-                  "the browser's sign-in comes back to the application")) {
+    if (!runUntil(d, isSignedIn, "the browser's sign-in comes back to the application")) {
         return;
     }
     d.check(!browser.openedURLs().empty() && browser.openedURLs().front().find("/qis/authorize") != std::string::npos,
@@ -88,7 +61,7 @@ RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     const auto after = d.screen();
     d.check(whiteIn(after, {90, 125, 380, 20}) > 100, "the welcome text is back");
     d.check(whiteIn(after, {140, 186, 100, 18}) > 20, "and the Sign In button under it");
-    d.click(kClose, "close");
+    d.click(kAccountClose, "close");
 });
 
 class SignInJourney : public JourneyTest {
@@ -97,28 +70,12 @@ protected:
         unsetenv("DORVO_RESOURCES");
         JourneyTest::TearDown();
     }
-    // The application's resources with an Info.plist naming the doubles.
     std::filesystem::path resourcesNamingTheDoubles() {
-        auto folder = home().parent_path() / (home().filename().string() + "-resources");
-        std::filesystem::remove_all(folder);
-        std::filesystem::copy(ns::Bundle::main()->resourcePath(), folder, std::filesystem::copy_options::recursive);
-        const auto plist = (folder / "Info.plist").string();
-        auto data = ns::readFile(plist);
-        auto info = data ? ns::propertyListFromData(*data) : std::nullopt;
-        EXPECT_TRUE(info && info->isDictionary());
-        ns::Dictionary dictionary = info ? info->dictionaryValue() : ns::Dictionary{};
-        const std::string identityURL = identity.environment(), storageURL = cloud.baseURL();
-        dictionary["DorvoIdentityServiceURLs"] = ns::Dictionary{{"stage", identityURL}, {"production", identityURL}};
-        dictionary["DorvoCloudStorageAPIURLs"] = ns::Dictionary{{"stage", storageURL}, {"production", storageURL}};
-        dictionary["DorvoIdentityClientID"] = kClientID;
-        dictionary["DorvoIdentityClientSecret"] = "s3cret";
-        auto written = ns::dataFromPropertyList(ns::Value(dictionary), ns::PropertyListFormat::Xml);
-        EXPECT_TRUE(written && ns::writeFileAtomically(plist, *written));
-        return folder;
+        return resourcesWithSettings(home(), identitySettings(identity, cloud.baseURL()));
     }
 
     IdentityService identity;
-    test_services::CloudStorageProfileService cloud{IdentityService::accessToken(1), kClientID};
+    test_services::CloudStorageProfileService cloud{IdentityService::accessToken(1), kIdentityClientID};
 };
 
 TEST_F(SignInJourney, SignInFromMyAccountShowsTheStorageAndSignsOut) {
@@ -135,12 +92,7 @@ TEST_F(SignInJourney, SignInFromMyAccountShowsTheStorageAndSignsOut) {
 RegisteredScript signInAndQuit("sign-in-and-quit", [](JourneyDriver& d) {
     test_browser::ScriptedBrowser browser;
     browser.typedValues = {{"username", "ada"}, {"password", "pa55word"}};
-    toTheSettingsPanel(d);
-    d.click(kMyAccountRow, "my account");
-    d.click(kAccountButton, "sign in");
-    runUntil(d, [] { auto a = account(); return a && a->authenticationState() == KPXAccountModel::kSignedIn; },
-             "signed in");
-    d.click(kClose, "close");
+    signInFromMyAccount(d);
 });
 
 RegisteredScript expiredThenCancel("expired-sign-in-then-cancel", [](JourneyDriver& d) {
@@ -151,7 +103,7 @@ RegisteredScript expiredThenCancel("expired-sign-in-then-cancel", [](JourneyDriv
     d.click(kMyAccountRow, "my account");
     runUntil(d, [] { auto a = account(); return a && a->authenticationExpired(); }, "the sign-in expires");
     // Back on the organizer, the application asks.
-    d.click(kClose, "close");
+    d.click(kAccountClose, "close");
     d.wait(1);
     const auto asking = d.screen();
     d.check(colourAt(asking, {400, 440})[0] > 230, "the expired sign-in alert");

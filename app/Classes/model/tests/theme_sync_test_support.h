@@ -47,6 +47,16 @@ public:
     std::string baseURL() override { return {}; }
     std::string apiKey() override { return {}; }
 
+    // A token holding `now` whose refresh answers `succeeds` and, when it does, leaves `after`.
+    static std::shared_ptr<ScriptedAccountToken> refreshing(std::optional<std::string> now,
+                                                            std::optional<std::string> after, bool succeeds) {
+        auto scripted = std::make_shared<ScriptedAccountToken>();
+        scripted->token = std::move(now);
+        scripted->tokenAfterRefresh = std::move(after);
+        scripted->refreshSucceeds = succeeds;
+        return scripted;
+    }
+
     std::optional<std::string> token = std::string("theme-token");
     std::optional<std::string> tokenAfterRefresh;
     bool refreshCanStart = true;
@@ -102,6 +112,15 @@ protected:
     void waitForSync() {
         if (engine && engine->operationQueue()) engine->operationQueue()->waitUntilAllOperationsAreFinished();
         ns::RunLoop::main().runUntilIdle();
+    }
+
+    // A new engine in the slot, initiated with `scripted`, and no theme on the device.
+    std::shared_ptr<TintraThemeSyncEngine> freshEngine(std::shared_ptr<ScriptedAccountToken> scripted) {
+        auto fresh = std::make_shared<TintraThemeSyncEngine>();
+        TintraSyncEngine::setInstance(fresh);
+        removeEveryTheme();
+        fresh->initiateForEnvironmentWithToken(1, std::move(scripted));
+        return fresh;
     }
 
     void removeEveryTheme() {

@@ -54,11 +54,15 @@ TEST_F(EngineTest, WithoutATokenAnAddressOrAKeyNoRequestLeavesTheMachine) {
         auto fresh = std::make_shared<TintraThemeSyncEngine>();
         auto scripted = std::make_shared<ScriptedAccountToken>();
         if (!c.signedIn) scripted->token.reset();
+        account->setAuthenticationState(c.signedIn ? KPXAccountModel::kSignedIn : KPXAccountModel::kSignedOut);
         fresh->initiateForEnvironmentWithToken(1, scripted);
         fresh->performSync();
         fresh->performSyncAfterDuration();
+        ns::RunLoop::main().runUntilIdle();
         EXPECT_EQ(fresh->operationQueue()->operationCount(), 0u) << c.name;
+        EXPECT_EQ(scripted->refreshes, 0) << c.name;
     }
+    account->setAuthenticationState(KPXAccountModel::kSignedIn);
     EXPECT_TRUE(service.server().requests().empty());
 }
 
@@ -223,14 +227,8 @@ TEST_F(EngineTest, ARefusedTokenGetsExactlyOneSilentRefreshAndOneRetry) {
     service.addTheme("One", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto fresh = std::make_shared<TintraThemeSyncEngine>();
-        TintraSyncEngine::setInstance(fresh);
-        removeEveryTheme();
-        auto scripted = std::make_shared<ScriptedAccountToken>();
-        scripted->token = "expired";
-        scripted->tokenAfterRefresh = c.tokenAfterRefresh;
-        scripted->refreshSucceeds = c.refreshSucceeds;
-        fresh->initiateForEnvironmentWithToken(1, scripted);
+        auto scripted = ScriptedAccountToken::refreshing("expired", c.tokenAfterRefresh, c.refreshSucceeds);
+        auto fresh = freshEngine(scripted);
         const auto before = service.server().requests().size();
         fresh->performSync();
         // The refresh can answer while the refused request still counts as queued; the engine then
@@ -245,6 +243,43 @@ TEST_F(EngineTest, ARefusedTokenGetsExactlyOneSilentRefreshAndOneRetry) {
         EXPECT_EQ(service.server().requests().size() - before, c.requests);
         EXPECT_EQ(model->colorThemes()->numberOfThemes(), c.replaced ? 1 : 0);
         EXPECT_EQ(fresh->retryRequestCount(), 0);
+    }
+    EXPECT_TRUE(presenter->errors.empty());
+}
+
+TEST_F(EngineTest, ASignedInAccountWithoutAnAccessTokenGetsOneSilentRefreshAndThenSynchronises) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> tokenAfterRefresh;
+        bool refreshSucceeds;
+        std::size_t requests;
+    } cases[] = {
+        {"the refresh brings a token", std::string("theme-token"), true, 1},
+        {"the refresh fails", std::nullopt, false, 0},
+        {"the refresh succeeds but leaves no token", std::nullopt, true, 0},
+    };
+    service.addTheme("One", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Restored with its device token only: no access token yet.
+        auto scripted = ScriptedAccountToken::refreshing(std::nullopt, c.tokenAfterRefresh, c.refreshSucceeds);
+        auto fresh = freshEngine(scripted);
+        const auto before = service.server().requests().size();
+        fresh->performSync();
+        ns::RunLoop::main().runUntilIdle();
+        fresh->operationQueue()->waitUntilAllOperationsAreFinished();
+        ns::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(scripted->refreshes, 1);
+        EXPECT_FALSE(scripted->lastShowUI);
+        EXPECT_EQ(service.server().requests().size() - before, c.requests);
+        EXPECT_EQ(model->colorThemes()->numberOfThemes(), static_cast<int>(c.requests));
+        EXPECT_EQ(fresh->retryRequestCount(), 0);
+        // A later request asks again: one failed refresh does not stop the account's next chance.
+        if (c.requests == 0) {
+            fresh->performSync();
+            ns::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(scripted->refreshes, 2);
+        }
     }
     EXPECT_TRUE(presenter->errors.empty());
 }
