@@ -7,13 +7,6 @@
 
 namespace offsetpath {
 
-// Offset-space coordinates stay far from where the squares could overflow or vanish, and the library's hypot,
-// exact to the last bit, costs many times the square root.
-double RealVectorLength(LongRealPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-double PointDistance(LongRealPoint a, LongRealPoint b) { return RealVectorLength(a - b); }
-double CrossProd(LongRealPoint a, LongRealPoint b) { return a.x * b.y - a.y * b.x; }
-double DotProd(LongRealPoint a, LongRealPoint b) { return a.x * b.x + a.y * b.y; }
-
 BezCurve BezCurve::FromPoints(LongRealPoint p0, LongRealPoint p1, LongRealPoint p2, LongRealPoint p3) {
     BezCurve c;
     c.x.degree = c.y.degree = 3;

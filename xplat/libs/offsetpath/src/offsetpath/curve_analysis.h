@@ -3,6 +3,8 @@
 // curvature extrema and degeneracy, and the geometric test that accepts a candidate offset cubic only when it
 // stays within the tolerance of the true offset. Everything lives on the stack.
 
+#include <cmath>
+
 #include "xplat/libs/offsetpath/src/offsetpath/polynomials.h"
 
 namespace offsetpath {
@@ -17,10 +19,13 @@ inline LongRealPoint operator-(LongRealPoint a) { return {-a.x, -a.y}; }
 inline LongRealPoint operator*(double s, LongRealPoint a) { return {s * a.x, s * a.y}; }
 inline bool operator==(LongRealPoint a, LongRealPoint b) { return a.x == b.x && a.y == b.y; }
 
-double RealVectorLength(LongRealPoint v);
-double PointDistance(LongRealPoint a, LongRealPoint b);
-double CrossProd(LongRealPoint a, LongRealPoint b);  // a.x b.y - a.y b.x
-double DotProd(LongRealPoint a, LongRealPoint b);
+// Offset-space coordinates stay far from where the squares could overflow or vanish, and the library's hypot,
+// exact to the last bit, costs many times the square root. Inline: the fit tests call these at every step of
+// their subdivisions.
+inline double RealVectorLength(LongRealPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline double PointDistance(LongRealPoint a, LongRealPoint b) { return RealVectorLength(a - b); }
+inline double CrossProd(LongRealPoint a, LongRealPoint b) { return a.x * b.y - a.y * b.x; }  // a.x b.y - a.y b.x
+inline double DotProd(LongRealPoint a, LongRealPoint b) { return a.x * b.x + a.y * b.y; }
 
 // A cubic Bezier: x and y in Bernstein form, degree 3.
 struct BezCurve {
