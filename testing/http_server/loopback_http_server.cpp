@@ -297,6 +297,7 @@ void LoopbackServer::serve(int fd) {
         if (answer.addContentLength && !hasLength && !bodyless) {
             std::size_t total = 0;
             for (const auto& piece : answer.bodyPieces) total += piece.size();
+            if (answer.sharedBody) total += answer.sharedBody->size();
             response += "Content-Length: " + std::to_string(total) + "\r\n";
         }
         for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";
@@ -315,6 +316,13 @@ void LoopbackServer::serve(int fd) {
             if (!sendAll(channel, answer.bodyPieces[i])) {
                 cut = true;
                 break;
+            }
+        }
+        if (!cut && answer.sharedBody && !answer.cutAfterPieces) {
+            constexpr std::size_t kSlice = 1 << 20;
+            const std::string_view shared(*answer.sharedBody);
+            for (std::size_t at = 0; at < shared.size() && !cut; at += kSlice) {
+                cut = !sendAll(channel, shared.substr(at, kSlice));
             }
         }
         if (answer.cutAfterPieces && *answer.cutAfterPieces >= answer.bodyPieces.size()) cut = true;

@@ -43,6 +43,9 @@ struct Answer {
     HeaderFields headers;
     // Sent one after another, each with its own write.
     std::vector<std::string> bodyPieces;
+    // Sent after the pieces, a megabyte a write, unless the answer is cut after some pieces. Shared, so a
+    // service can send a large body it keeps without copying it for each answer.
+    std::shared_ptr<const std::string> sharedBody;
     double delayBeforeHeaders = 0;  // seconds
     double delayBetweenPieces = 0;
     // The connection is closed after this many pieces (the announced length then never arrives).

@@ -3,13 +3,26 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "platform/foundation/file_operations.h"
+
 namespace assetra::nimbo::detail {
+
+namespace {
+
+// The disk writes of each stretch this long start as soon as it is written: the body reaches the disk
+// while the rest arrives, instead of all of it at the commit (or in the move, which on some file
+// systems writes out a file renamed over another), and dirty pages stay few.
+constexpr std::uint64_t kWriteBehindStretch = 8u << 20;
+
+}  // namespace
 
 void CappedFileStream::Open() {
     Close();
     mWritten = 0;
+    mWriteBehindFrom = 0;
     mFd = ::open(mPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
 }
 
@@ -24,12 +37,28 @@ bool CappedFileStream::Write(const std::uint8_t* bytes, std::size_t length) {
         length -= static_cast<std::size_t>(written);
         mWritten += static_cast<std::uint64_t>(written);
     }
+    if (mWritten - mWriteBehindFrom >= kWriteBehindStretch) {
+        // Only a start: whether the bytes got there is the commit's question, so a failure here is not one.
+        (void)::sync_file_range(mFd, static_cast<off_t>(mWriteBehindFrom),
+                                static_cast<off_t>(mWritten - mWriteBehindFrom), SYNC_FILE_RANGE_WRITE);
+        mWriteBehindFrom = mWritten;
+    }
     return true;
 }
 
 void CappedFileStream::Close() {
     if (mFd >= 0) ::close(mFd);
     mFd = -1;
+}
+
+bool CappedFileStream::Commit() {
+    if (mFd < 0) mFd = ::open(mPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (mFd < 0) return false;
+    const bool synced = ns::fileops::fsync(mFd) == 0;
+    // A file whose close reports an error may have lost writes the sync did not see.
+    const bool closed = ::close(mFd) == 0;
+    mFd = -1;
+    return synced && closed;
 }
 
 }  // namespace assetra::nimbo::detail

@@ -20,11 +20,18 @@ public:
     bool Write(const std::uint8_t* bytes, std::size_t length) override;
     void Close() override;
 
+    // Waits until the whole file is on the disk, and closes it; false when it could not get there. Called
+    // once, after the last exchange, so that a move over an older file never leaves a file short of its
+    // body after a power cut.
+    bool Commit();
+
 private:
     const std::string mPath;
     const std::uint64_t mLimit;
     int mFd = -1;
     std::uint64_t mWritten = 0;
+    // Where the disk writes started so far end.
+    std::uint64_t mWriteBehindFrom = 0;
 };
 
 }  // namespace assetra::nimbo::detail

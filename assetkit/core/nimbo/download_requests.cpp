@@ -97,11 +97,13 @@ Result AssetDownloadToFile(ResourceProvider& provider, double timeout, TaskProxy
     }
     Result result;
     {
-        // The body streams into the temporary file, within the cap; the stream is closed before the move.
+        // The body streams into the temporary file, within the cap; it is on the disk and closed before the
+        // move, and a body that did not get there fails like one that could not be written.
         auto body = std::make_shared<detail::CappedFileStream>(temporary, gDownloadFileLimit.load());
         request->SetResponseBodyStream(body);
         result = Send(request, proxy, provider, observer);
         request->SetResponseBodyStream(nullptr);
+        if (result == kResultSuccess && !body->Commit()) result = kResultFailed;
         body->Close();
     }
     if (result == kResultSuccess && !detail::FSMoveFile(temporary, destination)) result = kResultNotMoved;

@@ -114,7 +114,8 @@ struct AssetStorageDouble::Node {
     std::string name;
     bool collection = false;
     std::string type;
-    std::string content;
+    // Shared with the answers that send it, so a large body is not copied for each download.
+    std::shared_ptr<const std::string> content = std::make_shared<const std::string>();
     ns::Dictionary extra;
     int tag = 0;
     long long modified = 1'700'000'000;
@@ -182,7 +183,7 @@ void AssetStorageDouble::putAsset(const std::string& path, const std::string& ty
     std::lock_guard lock(mutex_);
     Node& node = make(Split(path, '/'), false);
     node.type = type;
-    node.content = std::move(content);
+    node.content = std::make_shared<const std::string>(std::move(content));
     node.extra = std::move(extra);
     touch(node);
 }
@@ -204,7 +205,7 @@ std::optional<std::string> AssetStorageDouble::content(const std::string& path) 
     std::lock_guard lock(mutex_);
     const Node* node = find(Split(path, '/'));
     if (!node || node->collection) return std::nullopt;
-    return node->content;
+    return *node->content;
 }
 
 std::optional<std::string> AssetStorageDouble::typeOf(const std::string& path) const {
@@ -305,7 +306,7 @@ ns::Dictionary AssetStorageDouble::metadataOf(const Node& node) const {
     metadata["created"] = "2026-01-02T03:04:05Z";
     metadata["modified"] = std::to_string(node.modified);
     metadata["etag"] = "\"tag-" + std::to_string(node.tag) + "\"";
-    if (!node.collection) metadata["size"] = static_cast<long long>(node.content.size());
+    if (!node.collection) metadata["size"] = static_cast<long long>(node.content->size());
     return metadata;
 }
 
@@ -357,9 +358,7 @@ Answer AssetStorageDouble::get(const test_http::RecordedRequest& request, Node& 
     if (request.header("If-None-Match").value_or("") == tag) return Answer::text(304, "", {{"ETag", tag}});
     Answer answer;
     answer.headers = {{"Content-Type", node.type}, {"ETag", tag}};
-    // Pieces of a megabyte, so a large body is written as the network takes it.
-    constexpr std::size_t kPiece = 1 << 20;
-    for (std::size_t i = 0; i < node.content.size(); i += kPiece) answer.bodyPieces.push_back(node.content.substr(i, kPiece));
+    answer.sharedBody = node.content;
     return answer;
 }
 
@@ -435,7 +434,7 @@ Answer AssetStorageDouble::put(const test_http::RecordedRequest& request, const 
 
     Node& node = make(names, false);
     if (type) node.type = *type;
-    node.content = request.body;
+    node.content = std::make_shared<const std::string>(request.body);
     touch(node);
     return JsonAnswer(existing ? 200 : 201, metadataOf(node), {{"ETag", "\"tag-" + std::to_string(node.tag) + "\""}});
 }

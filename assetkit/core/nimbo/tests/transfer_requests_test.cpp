@@ -14,6 +14,7 @@
 #include "assetkit/core/nimbo/tests/storage_test_support.h"
 #include "assetkit/core/nimbo/upload_requests.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/paths.h"
 #include "testing/services/cloud_storage/asset_storage_double.h"
 
@@ -222,7 +223,10 @@ TEST_F(Transfers, SlowStalledAndRedirectedAnswers) {
 }
 
 TEST_F(Transfers, FileDownloadsReplaceTheDestinationAndLeaveNoTemporaryFile) {
-    const std::string content(3 * 1024 * 1024 + 17, 'c');
+    // Large enough that its disk writes start while the rest arrives; bytes that differ along the body
+    // show a stretch written twice, out of place or left out.
+    std::string content(19 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + i / 4093) % 251);
     mService.putAsset("Work/big.bin", "application/octet-stream", content);
     const std::string destination = mFolder + "/big.bin";
     WriteFile(destination, "old");
@@ -282,6 +286,16 @@ TEST_F(Transfers, FailedFileDownloadsLeaveTheDestinationWholeAndNoTemporaryFile)
         EXPECT_EQ(ReadFile(destination), "old");
         ExpectOnly({"a.bin"});
     }
+
+    // A body that cannot be made to reach the disk is not moved over the old file.
+    {
+        WriteFile(destination, "old");
+        ns::ScopedFileFault unsynced(ns::FileFault::failing(1, EIO).of(ns::fileops::Op::Sync));
+        EXPECT_EQ(ToFile(AssetAt("a.bin"), destination, DownloadOptions()), kResultFailed);
+        EXPECT_GE(ns::FileFaults::matchedCalls(), 1u);
+    }
+    EXPECT_EQ(ReadFile(destination), "old");
+    ExpectOnly({"a.bin"});
 
     // No temporary file can be made: nothing is sent.
     const std::size_t sent = mService.requests().size();
