@@ -1,0 +1,588 @@
+#include "assetkit/source/search/tavex_assetra_flickr_controller.h"
+
+#include <algorithm>
+
+#include "assetkit/source/core/localize.h"
+#include "assetkit/source/core/session.h"
+#include "assetkit/source/core/tavex_assetra_mui_asset_instance.h"
+#include "assetkit/source/search/tavex_assetra_flickr_item_identifier.h"
+#include "platform/foundation/format.h"
+#include "platform/uikit/alert_view.h"
+
+using assetra::mui::Session;
+namespace flickr = assetra::mui::flickr;
+
+namespace {
+
+constexpr int kFlickrServiceKind = 1;
+constexpr int kNothingToDeliver = 11;
+constexpr const char* kOkButton = "$$$/AssetraMui/Button/Title/OK=OK";
+
+std::weak_ptr<TavexAssetraFlickrController>& CurrentFlickrScreen() {
+    static std::weak_ptr<TavexAssetraFlickrController> current;
+    return current;
+}
+
+bool& LegalAlertPending() {
+    static bool pending = true;
+    return pending;
+}
+
+std::shared_ptr<TavexAssetraSearchLegalDelegate> FlickrLegalDelegate() {
+    static const auto shared = std::make_shared<TavexAssetraSearchLegalDelegate>(
+        [] { return std::static_pointer_cast<TavexAssetraSearchScreen>(TavexAssetraFlickrController::Current()); });
+    return shared;
+}
+
+// The screen's interface: the shared search screen and the kind boxes in its filter panel.
+void BuildFlickrScreen(TavexAssetraBrowserController& owner, bool pad) {
+    auto& screen = static_cast<TavexAssetraFlickrController&>(owner);
+    TavexAssetraSearchScreen::BuildSearchScreen(screen, pad);
+    const ui::ViewPtr panel = screen.uiContent_area();
+    const cg::Color text = cg::Color::gray(0.9);
+    auto label = [&](double y, double h) {
+        auto made = std::make_shared<ui::Label>(cg::Rect(16, y, 233, h));
+        made->setTextColor(text);
+        made->setBackgroundColor(cg::Color::clear());
+        panel->addSubview(made);
+        return made;
+    };
+    auto box = [&](double y) {
+        auto made = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        made->setFrame({16, y, 233, 36});
+        made->setTitleColor(cg::Color::gray(0.6), ui::ControlStateNormal);
+        made->setTitleColor(cg::Color::gray(1), ui::ControlStateSelected);
+        made->setBackgroundColor(cg::Color::gray(0.27));
+        panel->addSubview(made);
+        return made;
+    };
+    screen.uiShow_Label = label(16, 24);
+    screen.uiShow_Photos = box(48);
+    screen.uiShow_Screenshots = box(90);
+    screen.uiShow_IllustrationsArt = box(132);
+    screen.uiUsageRights_Label = label(188, 24);
+    screen.uiLicenseText = label(216, 64);
+    screen.uiLicenseText->setNumberOfLines(3);
+    screen.uiLicenseText->setFont(cg::Font::systemFont(14));
+    auto learnMore = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    learnMore->setFrame({16, 284, 120, 30});
+    learnMore->setTitleColor(cg::Color::rgb(0.45, 0.7, 1.0), ui::ControlStateNormal);
+    panel->addSubview(learnMore);
+    screen.setCopyright_learn_more(learnMore);
+
+    std::weak_ptr<TavexAssetraFlickrController> weak =
+        std::static_pointer_cast<TavexAssetraFlickrController>(screen.shared_from_this());
+    for (const ui::ButtonPtr& kind : {screen.uiShow_Photos, screen.uiShow_Screenshots, screen.uiShow_IllustrationsArt}) {
+        std::weak_ptr<ui::Button> weakKind = kind;
+        kind->addAction(
+            [weak, weakKind](ui::Control&) {
+                auto self = weak.lock();
+                auto button = weakKind.lock();
+                if (self && button) self->ShowGroupButtonClicked(button);
+            },
+            ui::ControlEventTouchUpInside);
+    }
+    learnMore->addAction([weak](ui::Control&) { if (auto self = weak.lock()) self->copyright_button_clicked(); },
+                         ui::ControlEventTouchUpInside);
+    screen.uiSearchCancel()->addAction([weak](ui::Control&) { if (auto self = weak.lock()) self->UiSearchCancelClicked(); },
+                                       ui::ControlEventTouchUpInside);
+}
+
+const bool kInterfacesRegistered = [] {
+    RegisterScreenInterface("flickr_controller_ipad", BuildFlickrScreen);
+    RegisterScreenInterface("flickr_controller_iphone", BuildFlickrScreen);
+    return true;
+}();
+
+// Answers reach the screen of the moment only; one that is gone hears nothing.
+struct TavexAssetraFlickrThunk {
+    static void HandleSearchResult(flickr::ResultType r, int page, std::shared_ptr<flickr::PhotoCollection>& c) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandleSearchResult(r, page, c);
+    }
+    static void HandleGetThumbnail(flickr::ResultType r, unsigned long task, std::shared_ptr<flickr::Photo>& p) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetThumbnail(r, task, p);
+    }
+    static void HandlePhotoDownload(flickr::ResultType r, unsigned long task, std::shared_ptr<flickr::Photo>& p) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandlePhotoDownload(r, task, p);
+    }
+    static void HandleGetPhotoInfo(flickr::ResultType r, std::shared_ptr<flickr::Photo>& p) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetPhotoInfo(r, p);
+    }
+    static void HandleGetPhotoSizes(flickr::ResultType r, std::shared_ptr<flickr::Photo>& p) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetPhotoSizes(r, p);
+    }
+    static void HandleGetRendition(flickr::ResultType r, unsigned long task, std::shared_ptr<flickr::Photo>& p) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetRendition(r, task, p);
+    }
+    static void HandleTaskProgressInfo(unsigned long task, unsigned long long current, unsigned long long expected) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->HandleTaskProgressInfo(task, current, expected);
+    }
+    static void BrowserTileInfoClicked(TavexAssetraBrowserTile& tile) {
+        if (auto s = TavexAssetraFlickrController::Current()) s->BrowserTileInfoClicked(tile);
+    }
+};
+
+}  // namespace
+
+const std::string& TavexAssetraFlickrTile::ReuseIdentifier() {
+    static const std::string identifier = kReuseIdentifier;
+    return identifier;
+}
+
+std::shared_ptr<TavexAssetraFlickrTile> TavexAssetraFlickrTile::init() {
+    auto tile = std::make_shared<TavexAssetraFlickrTile>();
+    const double side = TavexAssetraSearchScreen::thumbnailSize();
+    tile->construct({side, side}, true);
+    return tile;
+}
+
+TavexAssetraFlickrController::TavexAssetraFlickrController()
+    : TavexAssetraSearchScreen("flickr_controller_ipad", "flickr_controller_iphone") {
+    (void)kInterfacesRegistered;
+}
+
+std::shared_ptr<TavexAssetraFlickrController> TavexAssetraFlickrController::init() {
+    std::shared_ptr<TavexAssetraFlickrController> screen(new TavexAssetraFlickrController());
+    CurrentFlickrScreen() = screen;
+    return screen;
+}
+
+TavexAssetraFlickrController::~TavexAssetraFlickrController() {
+    queue_.reset();
+    requested_.reset();
+}
+
+std::shared_ptr<TavexAssetraFlickrController> TavexAssetraFlickrController::Current() {
+    return CurrentFlickrScreen().lock();
+}
+bool TavexAssetraFlickrController::ShowLegalAlertAtNextShow() { return LegalAlertPending(); }
+void TavexAssetraFlickrController::ChangeShowLegalAlertAtNextShow(bool show) { LegalAlertPending() = show; }
+
+std::shared_ptr<TavexAssetraFlickr> TavexAssetraFlickrCreate() { return TavexAssetraFlickrController::init(); }
+
+// ---- appearance
+
+void TavexAssetraFlickrController::viewDidLoad() {
+    TavexAssetraSearchScreen::viewDidLoad();
+    auto self = std::static_pointer_cast<TavexAssetraFlickrController>(shared_from_this());
+    gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
+    gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
+    if (uiSearchField()) uiSearchField()->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
+    RememberSearchBounds();
+    Localize();
+    setGridMetrics();
+    InstallLegalBanner(FlickrLegalDelegate());
+    photo_collection_ = std::make_shared<flickr::PhotoCollection>();
+    if (uiSearchField()) uiSearchField()->setText("");
+    ResetSearch();
+    ChangeUIIsEnabled(false, false);
+    if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
+}
+
+void TavexAssetraFlickrController::viewWillAppear(bool animated) {
+    TavexAssetraSearchScreen::viewWillAppear(animated);
+    Session::Acquire().ViewControllerWasShown(Self());
+    if (!queue_) {
+        queue_ = std::make_unique<assetra::mui::cloud::NetworkQueue>();
+        queue_->ChangeConcurrentOperationCount(Session::Acquire().GetMaxConcurrentNetworkTasks());
+    }
+    if (!requested_) {
+        requested_ = std::make_unique<std::vector<unsigned long>>();
+        requested_->reserve(Session::Acquire().GetMaxConcurrentNetworkTasks());
+    }
+    setMultiselect(options_ && options_->allow_multi_selection);
+    if ((!photo_collection_ || photo_collection_->GetPhotoList().empty()) && uiSearchField())
+        uiSearchField()->becomeFirstResponder();
+}
+
+void TavexAssetraFlickrController::viewDidAppear(bool animated) {
+    TavexAssetraSearchScreen::viewDidAppear(animated);
+    if (!LegalAlertPending()) return;
+    LegalAlertPending() = false;
+    const auto& localization = Session::Acquire().GetLocalization();
+    ui::AlertView::make(localization.TranslateZString(kLegalAlertTitle), localization.TranslateZString(kLegalAlertBody),
+                        {}, localization.TranslateZString(kLegalAlertButton))
+        ->show();
+}
+
+void TavexAssetraFlickrController::viewWillDisappear(bool animated) {
+    gridView()->CancelAllPendingTasks();
+    TavexAssetraSearchScreen::viewWillDisappear(animated);
+    Session::Acquire().ViewControllerWasHidden(Self());
+    if (info_panel_) info_panel_->Dismiss();
+    ChangeUIIsEnabled(true, false);
+    requested_.reset();
+    queue_.reset();
+    last_search_taskid_ = 0;
+    assetList_.clear();
+    gridView()->clearTileSelectionSet();
+}
+
+void TavexAssetraFlickrController::didReceiveMemoryWarning() {
+    if (photo_collection_) photo_collection_->ReleaseMemory();
+}
+
+// ---- texts and filters
+
+void TavexAssetraFlickrController::Localize() {
+    const auto& l = Session::Acquire().GetLocalization();
+    if (headerView()) headerView()->UpdateWithTitleIs_root(l.TranslateZString("$$$/AssetraMui/DataSource/Flickr=Import from Flickr"), true);
+    auto put = [&](const auto& control, const char* z, bool resize) {
+        if (control) assetra::mui::Localize(l, *control, z, resize);
+    };
+    put(uiShow_Label, "$$$/AssetraMui/FlickrSearchClient/Show=Show :", true);
+    put(uiUsageRights_Label, "$$$/AssetraMui/FlickrSearchClient/Usage rights=Usage rights :", true);
+    put(copyright_learn_more(), kLearnMoreZString, true);
+    put(uiSearchCancel(), "$$$/AssetraMui/Button/Title/Cancel=Cancel", false);
+    put(uiShow_Photos, "$$$/AssetraMui/FlickrSearchClient/Photos=Photos", true);
+    put(uiShow_Screenshots, "$$$/AssetraMui/FlickrSearchClient/Screenshots=Screenshots", true);
+    put(uiShow_IllustrationsArt, "$$$/AssetraMui/FlickrSearchClient/IllustrationsArt=Illustrations/Art", true);
+    static constexpr const char* kResultsShown =
+        "$$$/AssetraMui/FlickrSearchClient/Legal/Results shown=Results shown are labeled for commercial reuse with "
+        "modification.";
+    put(uiLicenseText, kResultsShown, true);
+    if (uiSearchField())
+        uiSearchField()->setPlaceholder(l.TranslateZString("$$$/AssetraMui/FlickrSearchClient/Search/Placeholder=Search Flickr"));
+    LoadLegalBanner(kResultsShown);
+}
+
+void TavexAssetraFlickrController::ChangeFilterUIIsEnabled(bool e, double a) {
+    if (uiShow_Label) uiShow_Label->setEnabled(e);
+    for (const ui::ButtonPtr& b : {uiShow_Photos, uiShow_Screenshots, uiShow_IllustrationsArt, copyright_learn_more()}) {
+        if (!b) continue;
+        b->setEnabled(e);
+        b->setAlpha(a);
+    }
+    if (uiUsageRights_Label) uiUsageRights_Label->setEnabled(e);
+    if (uiLicenseText) uiLicenseText->setAlpha(a);
+}
+
+void TavexAssetraFlickrController::ShowGroupButtonClicked(const ui::ButtonPtr& box) {
+    box->setSelected(!box->isSelected());
+    StartSearch();
+}
+
+bool TavexAssetraFlickrController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    StartSearch();
+    return true;
+}
+
+// ---- search and paging
+
+void TavexAssetraFlickrController::ResetSearch() {
+    next_page_ = 1;
+    did_request_page_ = false;
+    did_display_all_ = false;
+    last_child_count_ = 0;
+    last_search_generation_count_ = 0;
+}
+
+void TavexAssetraFlickrController::StartSearch() {
+    if (!uiSearchField() || uiSearchField()->text().empty()) return;
+    ResetSearch();
+    search_string_ = uiSearchField()->text();
+    gridView()->CancelAllPendingTasks();
+    thumbnail_alerts_.clear();
+    content_type_ = 0;
+    if (uiShow_Photos && uiShow_Photos->isSelected()) content_type_ += flickr::kContentPhotographs;
+    if (uiShow_Screenshots && uiShow_Screenshots->isSelected()) content_type_ += flickr::kContentScreenshots;
+    if (uiShow_IllustrationsArt && uiShow_IllustrationsArt->isSelected()) content_type_ += flickr::kContentOtherImages;
+    if (!photo_collection_) photo_collection_ = std::make_shared<flickr::PhotoCollection>();
+    photo_collection_->PrepareForNewSearch();
+    RequestNextSearchPage();
+}
+
+void TavexAssetraFlickrController::RequestNextSearchPage() {
+    if (!queue_ || did_display_all_) return;
+    last_child_count_ = photo_collection_ ? photo_collection_->GetPhotoList().size() : 0;
+    last_search_generation_count_ = photo_collection_ ? photo_collection_->GetSearchGenerationCount() : 0;
+    if (last_search_taskid_ != 0) {
+        queue_->Cancel(last_search_taskid_);
+        last_search_taskid_ = 0;
+    }
+    did_request_page_ = true;
+    last_search_taskid_ = flickr::RequestSearch(*queue_, photo_collection_, search_string_, next_page_,
+                                                flickr::kMediaPhotos, static_cast<flickr::ContentType>(content_type_),
+                                                &TavexAssetraFlickrThunk::HandleSearchResult);
+    ++next_page_;
+}
+
+void TavexAssetraFlickrController::visibleGridLastColunmFirstRowLastRow(int, int lastColumn, int, int lastRow) {
+    if (did_request_page_ || !photo_collection_) return;
+    const int n = static_cast<int>(photo_collection_->GetPhotoList().size());
+    if (n == 0) return;
+    const int k = gridView()->gridMetrics().gridColumns;
+    if (lastColumn + lastRow * k >= n - kPagingRows * k) RequestNextSearchPage();
+}
+
+void TavexAssetraFlickrController::HandleSearchResult(ResultType result, int,
+                                                      std::shared_ptr<flickr::PhotoCollection>& collection) {
+    last_search_taskid_ = 0;
+    did_request_page_ = false;
+    if (result != 0) {
+        ShowAlertForResult(result);
+        did_display_all_ = true;
+        return;
+    }
+    if (!collection || last_search_generation_count_ != collection->GetSearchGenerationCount()) return;
+    photo_collection_ = collection;
+    const auto& photos = photo_collection_->GetPhotoList();
+    auto grid = gridView();
+    if (next_page_ <= 2 && !grid->selectedTiles().empty()) {
+        const int m = static_cast<int>(grid->selectedTiles().size());
+        const std::vector<ns::Variant> selection = grid->selectedTiles();
+        for (const ns::Variant& selected : selection) {
+            const PhotoPtr old = FlickrPhotoOf(selected);
+            auto found = old ? std::find_if(photos.begin(), photos.end(),
+                                            [&](const PhotoPtr& p) { return p && p->GetIdentifier() == old->GetIdentifier(); })
+                             : photos.end();
+            if (found == photos.end()) {
+                grid->deselect(selected);
+                continue;
+            }
+            const ns::Variant now = TavexAssetraFlickrItemIdentifier::VariantForPhoto(*found);
+            if (now != selected) {
+                grid->deselect(selected);
+                grid->select(now);
+            }
+        }
+        if (auto source = grid->dataSource()) source->singleTapOnTileAction(m);
+    }
+    grid->reloadData();
+    if (photos.size() == last_child_count_) did_display_all_ = true;
+    did_request_page_ = false;
+}
+
+// ---- tiles and thumbnails
+
+TavexAssetraFlickrController::PhotoPtr TavexAssetraFlickrController::PhotoAt(int index) const {
+    if (!photo_collection_ || index < 0) return nullptr;
+    const auto& photos = photo_collection_->GetPhotoList();
+    return static_cast<std::size_t>(index) < photos.size() ? photos[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int TavexAssetraFlickrController::getNumberOfTiles(TavexAssetraMuiGridView&) {
+    return photo_collection_ ? static_cast<int>(photo_collection_->GetPhotoList().size()) : 0;
+}
+
+TavexAssetraMuiGridViewTilePtr TavexAssetraFlickrController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
+                                                                                   int cell) {
+    const PhotoPtr photo = PhotoAt(cell);
+    if (!photo) return nullptr;
+    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(
+        grid.dequeueReusableTileWithIdentifier(TavexAssetraFlickrTile::ReuseIdentifier()));
+    if (!tile) {
+        tile = TavexAssetraFlickrTile::init();
+        tile->setInfo_click_action(&TavexAssetraFlickrThunk::BrowserTileInfoClicked);
+    }
+    tile->setIdentifier(TavexAssetraFlickrItemIdentifier::VariantForPhoto(photo));
+    tile->setThumbnailImage(photo->GetThumbnail());
+    tile->setLabelText(photo->GetTitle());
+    return tile;
+}
+
+std::uint32_t TavexAssetraFlickrController::CreateRequestIfNeededWithPriority(int index, int priority) {
+    const PhotoPtr photo = PhotoAt(index);
+    if (!queue_ || !photo || photo->GetThumbnail()) return 0;
+    const unsigned long task = flickr::RequestRendition(*queue_, photo, flickr::kRenditionThumbnail,
+                                                        &TavexAssetraFlickrThunk::HandleGetThumbnail, nullptr);
+    queue_->ChangePriority(task, priority);
+    return static_cast<std::uint32_t>(task);
+}
+
+void TavexAssetraFlickrController::ChangePriorityPriority(std::uint32_t token, int priority) {
+    if (queue_) queue_->ChangePriority(token, priority);
+}
+
+void TavexAssetraFlickrController::CancelRequest(std::uint32_t token) {
+    if (queue_) queue_->Cancel(token);
+}
+
+void TavexAssetraFlickrController::HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo) {
+    gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
+    if (result != 0) {
+        // One alert per kind of failure until the next search: offline, every tile would fail alike.
+        if (std::find(thumbnail_alerts_.begin(), thumbnail_alerts_.end(), int(result)) == thumbnail_alerts_.end()) {
+            thumbnail_alerts_.push_back(result);
+            ShowAlertForResult(result);
+        }
+        return;
+    }
+    if (!photo) return;
+    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(
+        gridView()->getTileForIdentifier(TavexAssetraFlickrItemIdentifier::VariantForPhoto(photo)));
+    if (!tile) return;
+    tile->setThumbnailImage(photo->GetThumbnail());
+    tile->setLabelText(photo->GetTitle());
+}
+
+// ---- information panel
+
+void TavexAssetraFlickrController::BrowserTileInfoClicked(TavexAssetraBrowserTile& tile) {
+    if (FilterUIIsShown()) return;
+    PhotoPtr photo = FlickrPhotoOf(tile.identifier());
+    if (!photo) return;
+    if (queue_) {
+        if (!photo->DidUpdatePhotoInformation())
+            flickr::RequestPhotoInfo(*queue_, photo, &TavexAssetraFlickrThunk::HandleGetPhotoInfo);
+        if (!photo->DidUpdateSizeInformation())
+            flickr::RequestPhotoSizes(*queue_, photo, &TavexAssetraFlickrThunk::HandleGetPhotoSizes);
+        if (!photo->GetPreview())
+            flickr::RequestRendition(*queue_, photo, flickr::kRenditionSmall,
+                                     &TavexAssetraFlickrThunk::HandleGetRendition, nullptr);
+    }
+    if (!info_panel_) {
+        info_panel_ = TavexAssetraFlickrGoogleMoreInfo::initWithContainer(view(), gridView());
+        std::weak_ptr<TavexAssetraFlickrController> weak =
+            std::static_pointer_cast<TavexAssetraFlickrController>(shared_from_this());
+        info_panel_->back_button_action = [weak](TavexAssetraFlickrGoogleMoreInfo& panel) {
+            if (auto self = weak.lock()) self->InfoBackButtonClicked(panel);
+        };
+    }
+    info_panel_->identifier = tile.identifier();
+    info_panel_->image_name()->setText(photo->GetTitle());
+    UpdateInfoPanelSizes(*photo);
+    UpdateInfoPanelPhotoInfo(*photo);
+    UpdateInfoPanelPreview(*photo);
+    ChangeUIIsEnabled(false, true);
+    info_panel_->Show(gridView()->frame());
+}
+
+void TavexAssetraFlickrController::UpdateInfoPanelSizes(const flickr::Photo& photo) {
+    if (!info_panel_) return;
+    const auto largest = photo.GetLargestRenditionInfo();
+    if (largest == photo.GetSizeInfoList().end()) {
+        info_panel_->image_size()->setText("");
+        return;
+    }
+    const std::string format = Session::Acquire().GetLocalization().TranslateZString(
+        "$$$/AssetraMui/ImageInformation/PixelDimensions=%d x %d px");
+    info_panel_->image_size()->setText(ns::format(format, largest->width, largest->height));
+}
+
+void TavexAssetraFlickrController::UpdateInfoPanelPhotoInfo(const flickr::Photo& photo) {
+    if (info_panel_) info_panel_->image_url()->setText(photo.GetPhotoUrl());
+}
+
+void TavexAssetraFlickrController::UpdateInfoPanelPreview(const flickr::Photo& photo) {
+    if (info_panel_) info_panel_->SetPreview(photo.GetPreview() ? photo.GetPreview() : photo.GetThumbnail());
+}
+
+namespace {
+bool PanelShows(const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& panel, const std::shared_ptr<flickr::Photo>& photo) {
+    if (!panel || !photo) return false;
+    auto item = panel->identifier.objectAs<TavexAssetraFlickrItemIdentifier>();
+    return item && item->ContainsPhoto(photo);
+}
+}  // namespace
+
+void TavexAssetraFlickrController::HandleGetPhotoInfo(ResultType, PhotoPtr& photo) {
+    if (PanelShows(info_panel_, photo)) UpdateInfoPanelPhotoInfo(*photo);
+}
+void TavexAssetraFlickrController::HandleGetPhotoSizes(ResultType, PhotoPtr& photo) {
+    if (PanelShows(info_panel_, photo)) UpdateInfoPanelSizes(*photo);
+}
+void TavexAssetraFlickrController::HandleGetRendition(ResultType, unsigned long, PhotoPtr& photo) {
+    if (PanelShows(info_panel_, photo)) UpdateInfoPanelPreview(*photo);
+}
+
+void TavexAssetraFlickrController::InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel) {
+    panel.Dismiss();
+    ChangeUIIsEnabled(true, true);
+}
+
+// ---- picking
+
+void TavexAssetraFlickrController::footer_add_button_clicked(const ns::ObjectPtr&) {
+    gridView()->CancelAllPendingTasks();
+    assetList_.clear();
+    assetsToDownloadCount_ = 0;
+    downloadedAssetsCount_ = 0;
+    progressCalculator_ = std::make_shared<assetra::mui::ProgressCalculator>();
+    if (queue_) {
+        for (const ns::Variant& selected : gridView()->selectedTiles()) {
+            const PhotoPtr photo = FlickrPhotoOf(selected);
+            if (!photo) continue;
+            ++assetsToDownloadCount_;
+            const unsigned long task =
+                flickr::RequestPhotoDownload(*queue_, photo, &TavexAssetraFlickrThunk::HandlePhotoDownload,
+                                             &TavexAssetraFlickrThunk::HandleTaskProgressInfo);
+            if (task != 0 && requested_ && std::find(requested_->begin(), requested_->end(), task) == requested_->end())
+                requested_->push_back(task);
+            progressCalculator_->RegisterTaskID(static_cast<std::uint32_t>(task));
+        }
+    }
+    if (assetsToDownloadCount_ > 0) {
+        showProgressView(false);
+        return;
+    }
+    CancelSource();
+}
+
+void TavexAssetraFlickrController::HandleTaskProgressInfo(unsigned long task, unsigned long long current,
+                                                          unsigned long long expected) {
+    if (!progressCalculator_) return;
+    updateProgressInProgressView(
+        progressCalculator_->UpdateTaskProgressInfo(static_cast<std::uint32_t>(task), current, expected));
+}
+
+void TavexAssetraFlickrController::HandlePhotoDownload(ResultType result, unsigned long task, PhotoPtr& photo) {
+    int r = result;
+    if (downloadedAssetsCount_ == 0) last_download_result_ = 0;
+    if (task != 0 && requested_) requested_->erase(std::remove(requested_->begin(), requested_->end(), task), requested_->end());
+    ++downloadedAssetsCount_;
+    if (r == 0) {
+        std::shared_ptr<TavexAssetraMUIAssetInstance> asset;
+        if (photo && photo->GetRendition())
+            asset = TavexAssetraMUIAssetInstance::assetWithImage(photo->GetRendition());
+        else if (photo && !photo->GetFile().empty())
+            asset = TavexAssetraMUIAssetInstance::assetWithURL(photo->GetFile());
+        if (asset) {
+            asset->setFlickr_license(photo->GetLicense());
+            asset->setFlickr_public_url(photo->GetPhotoUrl());
+            assetList_.push_back(asset);
+        } else {
+            r = kNothingToDeliver;
+        }
+    }
+    if (r != 0 && r != last_download_result_) {
+        last_download_result_ = r;
+        ShowAlertForResult(r);
+    }
+    if (downloadedAssetsCount_ != assetsToDownloadCount_) return;
+    hideProgressView();
+    const auto handler = options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
+    // Nothing arrived: the host hears that nothing was picked rather than an empty success.
+    if (assetList_.empty())
+        Session::InvokeCompletionHandlerWithCancel(handler);
+    else
+        Session::InvokeCompletionHandler(handler, std::optional<TavexAssetraAssetArray>(assetList_));
+    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
+}
+
+void TavexAssetraFlickrController::cancelProgressView(const ns::ObjectPtr&) {
+    hideProgressView();
+    progressCalculator_.reset();
+    if (requested_) {
+        for (unsigned long task : *requested_)
+            if (queue_) queue_->Cancel(task);
+        requested_->clear();
+    }
+    gridView()->RestartTasks();
+}
+
+void TavexAssetraFlickrController::CancelSource() {
+    gridView()->CancelAllPendingTasks();
+    Session::InvokeCompletionHandlerWithCancel(options_ ? options_->completion_handler() : TavexAssetraCompletionHandler());
+    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
+}
+
+void TavexAssetraFlickrController::footer_cancel_button_clicked(const ns::ObjectPtr&) { CancelSource(); }
+void TavexAssetraFlickrController::UiSearchCancelClicked() { CancelSource(); }
+
+void TavexAssetraFlickrController::ShowAlertForResult(int result) const {
+    const auto message = Session::GetAlertBoxMessage(kFlickrServiceKind, result);
+    if (!message) return;
+    Session::Acquire().ShowAlertBox(*message, kOkButton);
+}
