@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "assetkit/source/api_impl/assetra_api.h"
 #include "assetkit/source/core/device_idiom.h"
@@ -323,12 +325,63 @@ TEST_F(FlickrScreenTest, ASecondShowKeepsTheHitsAndANewQueue) {
 }
 
 TEST_F(FlickrScreenTest, AReleasedScreenIsNoLongerCurrent) {
+    auto lone = TavexAssetraFlickrController::init();
+    EXPECT_EQ(TavexAssetraFlickrController::Current(), lone);
+    std::weak_ptr<TavexAssetraFlickrController> weak = lone;
+    lone.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(TavexAssetraFlickrController::Current(), nullptr);
+}
+
+TEST_F(FlickrScreenTest, TheInfoBadgeOpensThePanelWithThePhotosDetails) {
+    AddPhotos(8);
     Present();
-    EXPECT_EQ(TavexAssetraFlickrController::Current(), screen);
-    ui::setRootViewController(window, nullptr);
-    std::weak_ptr<TavexAssetraFlickrController> weak = screen;
-    screen.reset();
-    if (weak.expired()) EXPECT_EQ(TavexAssetraFlickrController::Current(), nullptr);
+    Search("fox");
+    host.step(0.3);
+    Settle();
+    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(screen->gridView()->getTileForIdentifier(IdentifierAt(2)));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(screen->photo_collection()->GetPhotoList().at(2)->GetThumbnail()) << "the visible thumbnails came";
+    screen->BrowserTileInfoClicked(*tile);
+    Settle();
+    host.step(0.5);
+    const auto panel = screen->info_panel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->content_view()->isHidden());
+    EXPECT_EQ(panel->image_name()->text(), "photo p2");
+    EXPECT_EQ(panel->image_url()->text(), "https://photos.example.com/p/p2");
+    EXPECT_EQ(panel->image_size()->text(), "500 x 375 px");
+    EXPECT_TRUE(panel->preview()->image());
+    EXPECT_FALSE(screen->gridView()->isUserInteractionEnabled());
+    if (const char* dir = std::getenv("DORVO_SNAPSHOT_DIR")) {
+        auto png = host.snapshot(window)->pngData();
+        ASSERT_TRUE(png);
+        std::ofstream(std::string(dir) + "/flickr_panel.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+    panel->back_button_clicked();
+    host.step(0.5);
+    EXPECT_TRUE(panel->content_view()->isHidden());
+    EXPECT_TRUE(screen->gridView()->isUserInteractionEnabled());
+}
+
+TEST_F(FlickrScreenTest, ScreenWithHitsRendersForAPerson) {
+    const char* dir = std::getenv("DORVO_SNAPSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "set DORVO_SNAPSHOT_DIR to write the picture";
+    AddPhotos(12);
+    Present();
+    Search("fox");
+    for (int i = 0; i < 3; ++i) {
+        host.step(0.3);
+        Settle();
+    }
+    screen->gridView()->select(IdentifierAt(1));
+    screen->singleTapOnTileAction(0);
+    host.step(0.3);
+    auto png = host.snapshot(window)->pngData();
+    ASSERT_TRUE(png);
+    std::ofstream(std::string(dir) + "/flickr_hits.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 }
 
 }  // namespace flickr_screen_tests
