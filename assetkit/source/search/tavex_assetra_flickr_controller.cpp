@@ -329,26 +329,7 @@ void TavexAssetraFlickrController::HandleSearchResult(ResultType result, int,
     photo_collection_ = collection;
     const auto& photos = photo_collection_->GetPhotoList();
     auto grid = gridView();
-    if (next_page_ <= 2 && !grid->selectedTiles().empty()) {
-        const int m = static_cast<int>(grid->selectedTiles().size());
-        const std::vector<ns::Variant> selection = grid->selectedTiles();
-        for (const ns::Variant& selected : selection) {
-            const PhotoPtr old = FlickrPhotoOf(selected);
-            auto found = old ? std::find_if(photos.begin(), photos.end(),
-                                            [&](const PhotoPtr& p) { return p && p->GetIdentifier() == old->GetIdentifier(); })
-                             : photos.end();
-            if (found == photos.end()) {
-                grid->deselect(selected);
-                continue;
-            }
-            const ns::Variant now = TavexAssetraFlickrItemIdentifier::VariantForPhoto(*found);
-            if (now != selected) {
-                grid->deselect(selected);
-                grid->select(now);
-            }
-        }
-        if (auto source = grid->dataSource()) source->singleTapOnTileAction(m);
-    }
+    if (next_page_ <= 2) CarrySelectionOver(*grid, photos);
     grid->reloadData();
     if (photos.size() == last_child_count_) did_display_all_ = true;
     did_request_page_ = false;

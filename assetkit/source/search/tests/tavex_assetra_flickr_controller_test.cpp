@@ -57,6 +57,10 @@ protected:
         options->allow_multi_selection = true;
     }
     void TearDown() override {
+        // The queue goes with the screen's disappearance; its cancelled tasks end on the main loop.
+        if (screen) screen->viewWillDisappear(false);
+        host.step(0.5);
+        ns::RunLoop::main().runUntilIdle();
         Session::Acquire().ChangeAlertHandlerForTesting(nullptr);
         ns::Bundle::setMain(nullptr);
     }
