@@ -14,9 +14,7 @@ namespace flickr = assetra::mui::flickr;
 
 namespace {
 
-constexpr int kFlickrServiceKind = 1;
 constexpr int kNothingToDeliver = 11;
-constexpr const char* kOkButton = "$$$/AssetraMui/Button/Title/OK=OK";
 
 std::weak_ptr<TavexAssetraFlickrController>& CurrentFlickrScreen() {
     static std::weak_ptr<TavexAssetraFlickrController> current;
@@ -137,7 +135,7 @@ std::shared_ptr<TavexAssetraFlickrTile> TavexAssetraFlickrTile::init() {
 }
 
 TavexAssetraFlickrController::TavexAssetraFlickrController()
-    : TavexAssetraSearchScreen("flickr_controller_ipad", "flickr_controller_iphone") {
+    : TavexAssetraSearchSource("flickr_controller_ipad", "flickr_controller_iphone") {
     (void)kInterfacesRegistered;
 }
 
@@ -163,7 +161,7 @@ std::shared_ptr<TavexAssetraFlickr> TavexAssetraFlickrCreate() { return TavexAss
 // ---- appearance
 
 void TavexAssetraFlickrController::viewDidLoad() {
-    TavexAssetraSearchScreen::viewDidLoad();
+    TavexAssetraSearchSource::viewDidLoad();
     auto self = std::static_pointer_cast<TavexAssetraFlickrController>(shared_from_this());
     gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
     gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
@@ -179,43 +177,14 @@ void TavexAssetraFlickrController::viewDidLoad() {
     if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
 }
 
-void TavexAssetraFlickrController::viewWillAppear(bool animated) {
-    TavexAssetraSearchScreen::viewWillAppear(animated);
-    Session::Acquire().ViewControllerWasShown(Self());
-    if (!queue_) {
-        queue_ = std::make_unique<assetra::mui::cloud::NetworkQueue>();
-        queue_->ChangeConcurrentOperationCount(Session::Acquire().GetMaxConcurrentNetworkTasks());
-    }
-    if (!requested_) {
-        requested_ = std::make_unique<std::vector<unsigned long>>();
-        requested_->reserve(Session::Acquire().GetMaxConcurrentNetworkTasks());
-    }
-    setMultiselect(options_ && options_->allow_multi_selection);
-    if ((!photo_collection_ || photo_collection_->GetPhotoList().empty()) && uiSearchField())
-        uiSearchField()->becomeFirstResponder();
-}
-
 void TavexAssetraFlickrController::viewDidAppear(bool animated) {
-    TavexAssetraSearchScreen::viewDidAppear(animated);
+    TavexAssetraSearchSource::viewDidAppear(animated);
     if (!LegalAlertPending()) return;
     LegalAlertPending() = false;
     const auto& localization = Session::Acquire().GetLocalization();
     ui::AlertView::make(localization.TranslateZString(kLegalAlertTitle), localization.TranslateZString(kLegalAlertBody),
                         {}, localization.TranslateZString(kLegalAlertButton))
         ->show();
-}
-
-void TavexAssetraFlickrController::viewWillDisappear(bool animated) {
-    gridView()->CancelAllPendingTasks();
-    TavexAssetraSearchScreen::viewWillDisappear(animated);
-    Session::Acquire().ViewControllerWasHidden(Self());
-    if (info_panel_) info_panel_->Dismiss();
-    ChangeUIIsEnabled(true, false);
-    requested_.reset();
-    queue_.reset();
-    last_search_taskid_ = 0;
-    assetList_.clear();
-    gridView()->clearTileSelectionSet();
 }
 
 void TavexAssetraFlickrController::didReceiveMemoryWarning() {
@@ -262,12 +231,6 @@ void TavexAssetraFlickrController::ShowGroupButtonClicked(const ui::ButtonPtr& b
     StartSearch();
 }
 
-bool TavexAssetraFlickrController::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    StartSearch();
-    return true;
-}
-
 // ---- search and paging
 
 void TavexAssetraFlickrController::ResetSearch() {
@@ -283,7 +246,7 @@ void TavexAssetraFlickrController::StartSearch() {
     ResetSearch();
     search_string_ = uiSearchField()->text();
     gridView()->CancelAllPendingTasks();
-    thumbnail_alerts_.clear();
+    ForgetThumbnailAlerts();
     content_type_ = 0;
     if (uiShow_Photos && uiShow_Photos->isSelected()) content_type_ += flickr::kContentPhotographs;
     if (uiShow_Screenshots && uiShow_Screenshots->isSelected()) content_type_ += flickr::kContentScreenshots;
@@ -297,23 +260,12 @@ void TavexAssetraFlickrController::RequestNextSearchPage() {
     if (!queue_ || did_display_all_) return;
     last_child_count_ = photo_collection_ ? photo_collection_->GetPhotoList().size() : 0;
     last_search_generation_count_ = photo_collection_ ? photo_collection_->GetSearchGenerationCount() : 0;
-    if (last_search_taskid_ != 0) {
-        queue_->Cancel(last_search_taskid_);
-        last_search_taskid_ = 0;
-    }
+    CancelPendingPageRequest();
     did_request_page_ = true;
     last_search_taskid_ = flickr::RequestSearch(*queue_, photo_collection_, search_string_, next_page_,
                                                 flickr::kMediaPhotos, static_cast<flickr::ContentType>(content_type_),
                                                 &TavexAssetraFlickrThunk::HandleSearchResult);
     ++next_page_;
-}
-
-void TavexAssetraFlickrController::visibleGridLastColunmFirstRowLastRow(int, int lastColumn, int, int lastRow) {
-    if (did_request_page_ || !photo_collection_) return;
-    const int n = static_cast<int>(photo_collection_->GetPhotoList().size());
-    if (n == 0) return;
-    const int k = gridView()->gridMetrics().gridColumns;
-    if (lastColumn + lastRow * k >= n - kPagingRows * k) RequestNextSearchPage();
 }
 
 void TavexAssetraFlickrController::HandleSearchResult(ResultType result, int,
@@ -372,22 +324,10 @@ std::uint32_t TavexAssetraFlickrController::CreateRequestIfNeededWithPriority(in
     return static_cast<std::uint32_t>(task);
 }
 
-void TavexAssetraFlickrController::ChangePriorityPriority(std::uint32_t token, int priority) {
-    if (queue_) queue_->ChangePriority(token, priority);
-}
-
-void TavexAssetraFlickrController::CancelRequest(std::uint32_t token) {
-    if (queue_) queue_->Cancel(token);
-}
-
 void TavexAssetraFlickrController::HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo) {
     gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
     if (result != 0) {
-        // One alert per kind of failure until the next search: offline, every tile would fail alike.
-        if (std::find(thumbnail_alerts_.begin(), thumbnail_alerts_.end(), int(result)) == thumbnail_alerts_.end()) {
-            thumbnail_alerts_.push_back(result);
-            ShowAlertForResult(result);
-        }
+        ThumbnailFailed(result);
         return;
     }
     if (!photo) return;
@@ -413,41 +353,34 @@ void TavexAssetraFlickrController::BrowserTileInfoClicked(TavexAssetraBrowserTil
             flickr::RequestRendition(*queue_, photo, flickr::kRenditionSmall,
                                      &TavexAssetraFlickrThunk::HandleGetRendition, nullptr);
     }
-    if (!info_panel_) {
-        info_panel_ = TavexAssetraFlickrGoogleMoreInfo::initWithContainer(view(), gridView());
-        std::weak_ptr<TavexAssetraFlickrController> weak =
-            std::static_pointer_cast<TavexAssetraFlickrController>(shared_from_this());
-        info_panel_->back_button_action = [weak](TavexAssetraFlickrGoogleMoreInfo& panel) {
-            if (auto self = weak.lock()) self->InfoBackButtonClicked(panel);
-        };
-    }
-    info_panel_->identifier = tile.identifier();
-    info_panel_->image_name()->setText(photo->GetTitle());
+    const auto& panel = InfoPanel();
+    panel->identifier = tile.identifier();
+    panel->image_name()->setText(photo->GetTitle());
     UpdateInfoPanelSizes(*photo);
     UpdateInfoPanelPhotoInfo(*photo);
     UpdateInfoPanelPreview(*photo);
     ChangeUIIsEnabled(false, true);
-    info_panel_->Show(gridView()->frame());
+    panel->Show(gridView()->frame());
 }
 
 void TavexAssetraFlickrController::UpdateInfoPanelSizes(const flickr::Photo& photo) {
-    if (!info_panel_) return;
+    if (!info_panel()) return;
     const auto largest = photo.GetLargestRenditionInfo();
     if (largest == photo.GetSizeInfoList().end()) {
-        info_panel_->image_size()->setText("");
+        info_panel()->image_size()->setText("");
         return;
     }
     const std::string format = Session::Acquire().GetLocalization().TranslateZString(
         "$$$/AssetraMui/ImageInformation/PixelDimensions=%d x %d px");
-    info_panel_->image_size()->setText(ns::format(format, largest->width, largest->height));
+    info_panel()->image_size()->setText(ns::format(format, largest->width, largest->height));
 }
 
 void TavexAssetraFlickrController::UpdateInfoPanelPhotoInfo(const flickr::Photo& photo) {
-    if (info_panel_) info_panel_->image_url()->setText(photo.GetPhotoUrl());
+    if (info_panel()) info_panel()->image_url()->setText(photo.GetPhotoUrl());
 }
 
 void TavexAssetraFlickrController::UpdateInfoPanelPreview(const flickr::Photo& photo) {
-    if (info_panel_) info_panel_->SetPreview(photo.GetPreview() ? photo.GetPreview() : photo.GetThumbnail());
+    if (info_panel()) info_panel()->SetPreview(photo.GetPreview() ? photo.GetPreview() : photo.GetThumbnail());
 }
 
 namespace {
@@ -459,39 +392,28 @@ bool PanelShows(const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& panel, 
 }  // namespace
 
 void TavexAssetraFlickrController::HandleGetPhotoInfo(ResultType, PhotoPtr& photo) {
-    if (PanelShows(info_panel_, photo)) UpdateInfoPanelPhotoInfo(*photo);
+    if (PanelShows(info_panel(), photo)) UpdateInfoPanelPhotoInfo(*photo);
 }
 void TavexAssetraFlickrController::HandleGetPhotoSizes(ResultType, PhotoPtr& photo) {
-    if (PanelShows(info_panel_, photo)) UpdateInfoPanelSizes(*photo);
+    if (PanelShows(info_panel(), photo)) UpdateInfoPanelSizes(*photo);
 }
 void TavexAssetraFlickrController::HandleGetRendition(ResultType, unsigned long, PhotoPtr& photo) {
-    if (PanelShows(info_panel_, photo)) UpdateInfoPanelPreview(*photo);
-}
-
-void TavexAssetraFlickrController::InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel) {
-    panel.Dismiss();
-    ChangeUIIsEnabled(true, true);
+    if (PanelShows(info_panel(), photo)) UpdateInfoPanelPreview(*photo);
 }
 
 // ---- picking
 
 void TavexAssetraFlickrController::footer_add_button_clicked(const ns::ObjectPtr&) {
-    gridView()->CancelAllPendingTasks();
-    assetList_.clear();
+    BeginPick();
     assetsToDownloadCount_ = 0;
     downloadedAssetsCount_ = 0;
-    progressCalculator_ = std::make_shared<assetra::mui::ProgressCalculator>();
     if (queue_) {
         for (const ns::Variant& selected : gridView()->selectedTiles()) {
             const PhotoPtr photo = FlickrPhotoOf(selected);
             if (!photo) continue;
             ++assetsToDownloadCount_;
-            const unsigned long task =
-                flickr::RequestPhotoDownload(*queue_, photo, &TavexAssetraFlickrThunk::HandlePhotoDownload,
-                                             &TavexAssetraFlickrThunk::HandleTaskProgressInfo);
-            if (task != 0 && requested_ && std::find(requested_->begin(), requested_->end(), task) == requested_->end())
-                requested_->push_back(task);
-            progressCalculator_->RegisterTaskID(static_cast<std::uint32_t>(task));
+            RecordPickTask(flickr::RequestPhotoDownload(*queue_, photo, &TavexAssetraFlickrThunk::HandlePhotoDownload,
+                                                        &TavexAssetraFlickrThunk::HandleTaskProgressInfo));
         }
     }
     if (assetsToDownloadCount_ > 0) {
@@ -501,17 +423,9 @@ void TavexAssetraFlickrController::footer_add_button_clicked(const ns::ObjectPtr
     CancelSource();
 }
 
-void TavexAssetraFlickrController::HandleTaskProgressInfo(unsigned long task, unsigned long long current,
-                                                          unsigned long long expected) {
-    if (!progressCalculator_) return;
-    updateProgressInProgressView(
-        progressCalculator_->UpdateTaskProgressInfo(static_cast<std::uint32_t>(task), current, expected));
-}
-
 void TavexAssetraFlickrController::HandlePhotoDownload(ResultType result, unsigned long task, PhotoPtr& photo) {
     int r = result;
-    if (downloadedAssetsCount_ == 0) last_download_result_ = 0;
-    if (task != 0 && requested_) requested_->erase(std::remove(requested_->begin(), requested_->end(), task), requested_->end());
+    NotePickAnswer(task, downloadedAssetsCount_ == 0);
     ++downloadedAssetsCount_;
     if (r == 0) {
         std::shared_ptr<TavexAssetraMUIAssetInstance> asset;
@@ -527,43 +441,6 @@ void TavexAssetraFlickrController::HandlePhotoDownload(ResultType result, unsign
             r = kNothingToDeliver;
         }
     }
-    if (r != 0 && r != last_download_result_) {
-        last_download_result_ = r;
-        ShowAlertForResult(r);
-    }
-    if (downloadedAssetsCount_ != assetsToDownloadCount_) return;
-    hideProgressView();
-    const auto handler = options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
-    // Nothing arrived: the host hears that nothing was picked rather than an empty success.
-    if (assetList_.empty())
-        Session::InvokeCompletionHandlerWithCancel(handler);
-    else
-        Session::InvokeCompletionHandler(handler, std::optional<TavexAssetraAssetArray>(assetList_));
-    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
-}
-
-void TavexAssetraFlickrController::cancelProgressView(const ns::ObjectPtr&) {
-    hideProgressView();
-    progressCalculator_.reset();
-    if (requested_) {
-        for (unsigned long task : *requested_)
-            if (queue_) queue_->Cancel(task);
-        requested_->clear();
-    }
-    gridView()->RestartTasks();
-}
-
-void TavexAssetraFlickrController::CancelSource() {
-    gridView()->CancelAllPendingTasks();
-    Session::InvokeCompletionHandlerWithCancel(options_ ? options_->completion_handler() : TavexAssetraCompletionHandler());
-    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
-}
-
-void TavexAssetraFlickrController::footer_cancel_button_clicked(const ns::ObjectPtr&) { CancelSource(); }
-void TavexAssetraFlickrController::UiSearchCancelClicked() { CancelSource(); }
-
-void TavexAssetraFlickrController::ShowAlertForResult(int result) const {
-    const auto message = Session::GetAlertBoxMessage(kFlickrServiceKind, result);
-    if (!message) return;
-    Session::Acquire().ShowAlertBox(*message, kOkButton);
+    AlertPickFailure(r);
+    if (downloadedAssetsCount_ == assetsToDownloadCount_) FinishPick();
 }

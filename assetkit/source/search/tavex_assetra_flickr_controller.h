@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "assetkit/source/core/progress_calculator.h"
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/network/flickr_service.h"
 #include "assetkit/source/views/tavex_assetra_browser_tile.h"
 #include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
-#include "assetkit/source/views/tavex_assetra_search_screen.h"
+#include "assetkit/source/search/tavex_assetra_search_source.h"
 
 class TavexAssetraFlickrOptions : public TavexAssetraOptions {
 public:
@@ -55,9 +54,7 @@ public:
     virtual ui::ViewControllerPtr view_controller() = 0;
 };
 
-class TavexAssetraFlickrController : public TavexAssetraSearchScreen,
-                                     public TavexAssetraFlickr,
-                                     public TavexAssetraMuiAsyncDataView {
+class TavexAssetraFlickrController : public TavexAssetraSearchSource, public TavexAssetraFlickr {
 public:
     using PhotoPtr = std::shared_ptr<assetra::mui::flickr::Photo>;
     using ResultType = assetra::mui::flickr::ResultType;
@@ -77,40 +74,34 @@ public:
     static void ChangeShowLegalAlertAtNextShow(bool show);
 
     // TavexAssetraFlickr
-    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) override { delegate_ = std::move(d); }
+    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override {
+        return TavexAssetraSearchSource::delegate();
+    }
+    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) override {
+        TavexAssetraSearchSource::setDelegate(std::move(d));
+    }
     std::shared_ptr<TavexAssetraFlickrOptions> options() const override { return options_; }
     void setOptions(std::shared_ptr<TavexAssetraFlickrOptions> o) override { options_ = std::move(o); }
     ui::ViewControllerPtr view_controller() override { return Self(); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void didReceiveMemoryWarning();
 
     void Localize() override;
     void ResetSearch();
-    void StartSearch();
-    void RequestNextSearchPage();
+    void StartSearch() override;
+    void RequestNextSearchPage() override;
     void ShowGroupButtonClicked(const ui::ButtonPtr& box);
-    bool textFieldShouldReturn(ui::TextField& field) override;
 
     // Grid and request window.
     int getNumberOfTiles(TavexAssetraMuiGridView&) override;
     TavexAssetraMuiGridViewTilePtr getTileViewTileForCell(TavexAssetraMuiGridView& grid, int cell) override;
-    void visibleGridLastColunmFirstRowLastRow(int firstColumn, int lastColumn, int firstRow, int lastRow) override;
     std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
-    void ChangePriorityPriority(std::uint32_t token, int priority) override;
-    void CancelRequest(std::uint32_t token) override;
 
     // Actions.
     void footer_add_button_clicked(const ns::ObjectPtr& sender) override;
-    void footer_cancel_button_clicked(const ns::ObjectPtr& sender) override;
-    void UiSearchCancelClicked();
-    void cancelProgressView(const ns::ObjectPtr& sender) override;
     void BrowserTileInfoClicked(TavexAssetraBrowserTile& tile);
-    void InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel);
 
     // Service answers.
     void HandleSearchResult(ResultType result, int page, std::shared_ptr<assetra::mui::flickr::PhotoCollection>& c);
@@ -119,7 +110,6 @@ public:
     void HandleGetPhotoInfo(ResultType result, PhotoPtr& photo);
     void HandleGetPhotoSizes(ResultType result, PhotoPtr& photo);
     void HandleGetRendition(ResultType result, unsigned long task, PhotoPtr& photo);
-    void HandleTaskProgressInfo(unsigned long task, unsigned long long current, unsigned long long expected);
 
     void UpdateInfoPanelSizes(const assetra::mui::flickr::Photo& photo);
     void UpdateInfoPanelPhotoInfo(const assetra::mui::flickr::Photo& photo);
@@ -131,48 +121,31 @@ public:
 
     // State, readable for the host's tests.
     const std::shared_ptr<assetra::mui::flickr::PhotoCollection>& photo_collection() const { return photo_collection_; }
-    const std::string& search_string() const { return search_string_; }
     int content_type() const { return content_type_; }
     int next_page() const { return next_page_; }
-    bool did_request_page() const { return did_request_page_; }
-    bool did_display_all() const { return did_display_all_; }
-    unsigned long last_search_taskid() const { return last_search_taskid_; }
-    assetra::mui::cloud::NetworkQueue* queue() const { return queue_.get(); }
-    const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& info_panel() const { return info_panel_; }
-    const std::vector<unsigned long>* requestedAssetsList() const { return requested_.get(); }
 
 protected:
     TavexAssetraFlickrController();
     void ChangeFilterUIIsEnabled(bool enabled, double alpha) override;
+    TavexAssetraCompletionHandler CompletionHandler() const override {
+        return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
+    }
+    bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
+    bool HasHits() const override { return HitCount() > 0; }
+    std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
+    int PagingRows() const override { return kPagingRows; }
+    int ServiceKind() const override { return 1; }
 
 private:
-    ui::ViewControllerPtr Self() { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
     PhotoPtr PhotoAt(int index) const;
-    void ShowAlertForResult(int result) const;
-    void CancelSource();
 
-    std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
     std::shared_ptr<TavexAssetraFlickrOptions> options_;
-    std::shared_ptr<assetra::mui::ProgressCalculator> progressCalculator_;
-    TavexAssetraAssetArray assetList_;
     int assetsToDownloadCount_ = 0;
     int downloadedAssetsCount_ = 0;
-    int last_download_result_ = 0;
-    // Thumbnail failures already alerted since the last search, by result.
-    std::vector<int> thumbnail_alerts_;
-    std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo> info_panel_;
+    // Written by the queue's requests: the destructor ends the queue first.
     std::shared_ptr<assetra::mui::flickr::PhotoCollection> photo_collection_;
-    std::string search_string_;
     int content_type_ = 0;
     int next_page_ = 1;
-    bool did_request_page_ = false;
-    bool did_display_all_ = false;
-    std::size_t last_child_count_ = 0;
-    int last_search_generation_count_ = 0;
-    unsigned long last_search_taskid_ = 0;
-    // Declared after the collection: the queue's end cancels requests that write into it.
-    std::unique_ptr<std::vector<unsigned long>> requested_;
-    std::unique_ptr<assetra::mui::cloud::NetworkQueue> queue_;
 };
 
 // C entry point of the source.

@@ -13,10 +13,8 @@ namespace google = assetra::mui::google;
 
 namespace {
 
-constexpr int kGoogleServiceKind = 2;
 constexpr int kOriginalNotFound = 9;
 constexpr int kNothingToDeliverFromSearch = 11;
-constexpr const char* kGoogleOkButton = "$$$/AssetraMui/Button/Title/OK=OK";
 
 std::weak_ptr<TavexAssetraGoogleController>& CurrentGoogleScreen() {
     static std::weak_ptr<TavexAssetraGoogleController> current;
@@ -173,7 +171,7 @@ std::shared_ptr<TavexAssetraGoogleTile> TavexAssetraGoogleTile::init() {
 }
 
 TavexAssetraGoogleController::TavexAssetraGoogleController()
-    : TavexAssetraSearchScreen("google_controller_ipad", "google_controller_iphone") {
+    : TavexAssetraSearchSource("google_controller_ipad", "google_controller_iphone") {
     (void)kGoogleInterfacesRegistered;
 }
 
@@ -204,7 +202,7 @@ std::vector<ui::ButtonPtr> TavexAssetraGoogleController::KindButtons() const {
 }
 
 void TavexAssetraGoogleController::viewDidLoad() {
-    TavexAssetraSearchScreen::viewDidLoad();
+    TavexAssetraSearchSource::viewDidLoad();
     auto self = std::static_pointer_cast<TavexAssetraGoogleController>(shared_from_this());
     gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
     gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
@@ -227,35 +225,6 @@ void TavexAssetraGoogleController::viewDidLoad() {
     ResetSearch();
     ChangeUIIsEnabled(false, false);
     if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
-}
-
-void TavexAssetraGoogleController::viewWillAppear(bool animated) {
-    TavexAssetraSearchScreen::viewWillAppear(animated);
-    Session::Acquire().ViewControllerWasShown(Self());
-    if (!queue_) {
-        queue_ = std::make_unique<assetra::mui::cloud::NetworkQueue>();
-        queue_->ChangeConcurrentOperationCount(Session::Acquire().GetMaxConcurrentNetworkTasks());
-    }
-    if (!requested_) {
-        requested_ = std::make_unique<std::vector<unsigned long>>();
-        requested_->reserve(Session::Acquire().GetMaxConcurrentNetworkTasks());
-    }
-    setMultiselect(options_ && options_->allow_multi_selection);
-    if ((!photo_collection_ || photo_collection_->GetPhotoList().empty()) && uiSearchField())
-        uiSearchField()->becomeFirstResponder();
-}
-
-void TavexAssetraGoogleController::viewWillDisappear(bool animated) {
-    gridView()->CancelAllPendingTasks();
-    TavexAssetraSearchScreen::viewWillDisappear(animated);
-    Session::Acquire().ViewControllerWasHidden(Self());
-    if (info_panel_) info_panel_->Dismiss();
-    ChangeUIIsEnabled(true, false);
-    requested_.reset();
-    queue_.reset();
-    last_search_taskid_ = 0;
-    assetList_.clear();
-    gridView()->clearTileSelectionSet();
 }
 
 void TavexAssetraGoogleController::didReceiveMemoryWarning() {
@@ -343,12 +312,6 @@ void TavexAssetraGoogleController::ReuseTypeCheckboxClicked(const ui::ButtonPtr&
     StartSearch();
 }
 
-bool TavexAssetraGoogleController::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    StartSearch();
-    return true;
-}
-
 // ---- search
 
 void TavexAssetraGoogleController::ResetSearch() {
@@ -364,7 +327,7 @@ void TavexAssetraGoogleController::StartSearch() {
     ResetSearch();
     search_string_ = uiSearchField()->text();
     gridView()->CancelAllPendingTasks();
-    thumbnail_alerts_.clear();
+    ForgetThumbnailAlerts();
     content_type_ = IsSelected(uiShow_Face)          ? google::kContentFace
                     : IsSelected(uiShow_Photo)       ? google::kContentPhoto
                     : IsSelected(uiShow_ClipArt)     ? google::kContentClipArt
@@ -394,10 +357,7 @@ void TavexAssetraGoogleController::RequestNextSearchPage() {
     if (!queue_ || did_display_all_) return;
     last_child_count_ = photo_collection_ ? photo_collection_->GetPhotoList().size() : 0;
     last_search_generation_count_ = photo_collection_ ? photo_collection_->GetSearchGenerationCount() : 0;
-    if (last_search_taskid_ != 0) {
-        queue_->Cancel(last_search_taskid_);
-        last_search_taskid_ = 0;
-    }
+    CancelPendingPageRequest();
     did_request_page_ = true;
     last_search_taskid_ = google::RequestSearch(*queue_, photo_collection_, search_string_, start_index_,
                                                 static_cast<google::ContentType>(content_type_),
@@ -405,14 +365,6 @@ void TavexAssetraGoogleController::RequestNextSearchPage() {
                                                 static_cast<google::LicenseType>(license_type_),
                                                 &TavexAssetraGoogleThunk::HandleSearchResult);
     ++start_index_;
-}
-
-void TavexAssetraGoogleController::visibleGridLastColunmFirstRowLastRow(int, int lastColumn, int, int lastRow) {
-    if (did_request_page_ || !photo_collection_) return;
-    const int n = static_cast<int>(photo_collection_->GetPhotoList().size());
-    if (n == 0) return;
-    const int k = gridView()->gridMetrics().gridColumns;
-    if (lastColumn + lastRow * k >= n - kPagingRows * k) RequestNextSearchPage();
 }
 
 void TavexAssetraGoogleController::HandleSearchResult(ResultType result, int,
@@ -471,22 +423,10 @@ std::uint32_t TavexAssetraGoogleController::CreateRequestIfNeededWithPriority(in
     return static_cast<std::uint32_t>(task);
 }
 
-void TavexAssetraGoogleController::ChangePriorityPriority(std::uint32_t token, int priority) {
-    if (queue_) queue_->ChangePriority(token, priority);
-}
-
-void TavexAssetraGoogleController::CancelRequest(std::uint32_t token) {
-    if (queue_) queue_->Cancel(token);
-}
-
 void TavexAssetraGoogleController::HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo) {
     gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
     if (result != 0) {
-        // One alert per kind of failure until the next search: offline, every tile would fail alike.
-        if (std::find(thumbnail_alerts_.begin(), thumbnail_alerts_.end(), int(result)) == thumbnail_alerts_.end()) {
-            thumbnail_alerts_.push_back(result);
-            ShowAlertForResult(result);
-        }
+        ThumbnailFailed(result);
         return;
     }
     if (!photo) return;
@@ -503,68 +443,52 @@ void TavexAssetraGoogleController::BrowserTileInfoClicked(TavexAssetraBrowserTil
     if (FilterUIIsShown()) return;
     PhotoPtr photo = TavexAssetraGoogleItemIdentifier::PhotoOf(tile.identifier());
     if (!photo) return;
-    if (!info_panel_) {
-        info_panel_ = TavexAssetraFlickrGoogleMoreInfo::initWithContainer(view(), gridView());
-        std::weak_ptr<TavexAssetraGoogleController> weak =
-            std::static_pointer_cast<TavexAssetraGoogleController>(shared_from_this());
-        info_panel_->back_button_action = [weak](TavexAssetraFlickrGoogleMoreInfo& panel) {
-            if (auto self = weak.lock()) self->InfoBackButtonClicked(panel);
-        };
-    }
-    info_panel_->identifier = tile.identifier();
+    const auto& panel = InfoPanel();
+    panel->identifier = tile.identifier();
     if (photo->GetRendition()) {
-        info_panel_->SetPreview(photo->GetRendition());
+        panel->SetPreview(photo->GetRendition());
     } else {
-        info_panel_->SetPreview(photo->GetThumbnail());
+        panel->SetPreview(photo->GetThumbnail());
         // Only the hit in the panel keeps its full image in memory.
         if (photo_collection_) photo_collection_->ReleaseAllRenditions();
         if (queue_) google::RequestPreview(*queue_, photo, &TavexAssetraGoogleThunk::HandlePreview, nullptr);
     }
     const auto& l = Session::Acquire().GetLocalization();
-    info_panel_->image_name()->setText(photo->GetTitle());
-    info_panel_->image_size()->setText(ns::format(
+    panel->image_name()->setText(photo->GetTitle());
+    panel->image_size()->setText(ns::format(
         l.TranslateZString("$$$/AssetraMui/ImageInformation/PixelDimensions=%d x %d px"), photo->GetWidth(),
         photo->GetHeight()));
     const auto page = photo->GetOriginalContextUrl();
-    info_panel_->image_url()->setText(page ? page->absoluteString() : std::string());
+    panel->image_url()->setText(page ? page->absoluteString() : std::string());
     ChangeUIIsEnabled(false, true);
-    info_panel_->Show(gridView()->frame());
+    panel->Show(gridView()->frame());
 }
 
 void TavexAssetraGoogleController::HandlePreview(ResultType, unsigned long, PhotoPtr& photo) {
-    if (!info_panel_ || !photo || !photo->GetRendition()) return;
-    if (TavexAssetraGoogleItemIdentifier::VariantForPhoto(photo) == info_panel_->identifier)
-        info_panel_->SetPreview(photo->GetRendition());
-}
-
-void TavexAssetraGoogleController::InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel) {
-    panel.Dismiss();
-    ChangeUIIsEnabled(true, true);
+    const auto& panel = info_panel();
+    if (!panel || !photo || !photo->GetRendition()) return;
+    if (TavexAssetraGoogleItemIdentifier::VariantForPhoto(photo) == panel->identifier)
+        panel->SetPreview(photo->GetRendition());
 }
 
 // ---- picking
 
 void TavexAssetraGoogleController::footer_add_button_clicked(const ns::ObjectPtr&) {
-    gridView()->CancelAllPendingTasks();
-    assetList_.clear();
+    BeginPick();
     numberOfAssetsToReturn_ = 0;
     numberOfObtainedAssets_ = 0;
-    progressCalculator_ = std::make_shared<assetra::mui::ProgressCalculator>();
     std::vector<PhotoPtr> inMemory;
     for (const ns::Variant& selected : gridView()->selectedTiles()) {
         PhotoPtr photo = TavexAssetraGoogleItemIdentifier::PhotoOf(selected);
         if (!photo) continue;
         ++numberOfAssetsToReturn_;
         if (photo->GetRendition()) {
+            // Previewed in the panel: delivered from memory, not downloaded again.
             inMemory.push_back(photo);
-            continue;
+        } else if (queue_) {
+            RecordPickTask(google::RequestRendition(*queue_, photo, &TavexAssetraGoogleThunk::HandlePhotoDownload,
+                                                    &TavexAssetraGoogleThunk::HandleTaskProgressInfo));
         }
-        if (!queue_) continue;
-        const unsigned long task = google::RequestRendition(*queue_, photo, &TavexAssetraGoogleThunk::HandlePhotoDownload,
-                                                            &TavexAssetraGoogleThunk::HandleTaskProgressInfo);
-        if (task != 0 && requested_ && std::find(requested_->begin(), requested_->end(), task) == requested_->end())
-            requested_->push_back(task);
-        progressCalculator_->RegisterTaskID(static_cast<std::uint32_t>(task));
     }
     if (numberOfAssetsToReturn_ == 0) {
         CancelSource();
@@ -574,17 +498,9 @@ void TavexAssetraGoogleController::footer_add_button_clicked(const ns::ObjectPtr
     for (PhotoPtr& photo : inMemory) HandlePhotoDownload(ResultType(0), 0, photo);
 }
 
-void TavexAssetraGoogleController::HandleTaskProgressInfo(unsigned long task, unsigned long long current,
-                                                          unsigned long long expected) {
-    if (!progressCalculator_) return;
-    updateProgressInProgressView(
-        progressCalculator_->UpdateTaskProgressInfo(static_cast<std::uint32_t>(task), current, expected));
-}
-
 void TavexAssetraGoogleController::HandlePhotoDownload(ResultType result, unsigned long task, PhotoPtr& photo) {
     int r = result;
-    if (numberOfObtainedAssets_ == 0) last_download_result_ = 0;
-    if (task != 0 && requested_) requested_->erase(std::remove(requested_->begin(), requested_->end(), task), requested_->end());
+    NotePickAnswer(task, numberOfObtainedAssets_ == 0);
     ++numberOfObtainedAssets_;
     if (r == 0 || r == kOriginalNotFound) {
         std::shared_ptr<TavexAssetraMUIAssetInstance> asset;
@@ -598,7 +514,8 @@ void TavexAssetraGoogleController::HandlePhotoDownload(ResultType result, unsign
         }
         if (asset) {
             if (const auto address = photo->GetUnescapedUrl()) asset->setGoogle_unescaped_url(address->absoluteString());
-            if (const auto page = photo->GetOriginalContextUrl()) asset->setGoogle_original_context_url(page->absoluteString());
+            if (const auto page = photo->GetOriginalContextUrl())
+                asset->setGoogle_original_context_url(page->absoluteString());
             asset->setGoogle_original_not_found(r == kOriginalNotFound);
             assetList_.push_back(asset);
             r = 0;
@@ -606,44 +523,6 @@ void TavexAssetraGoogleController::HandlePhotoDownload(ResultType result, unsign
             r = kNothingToDeliverFromSearch;
         }
     }
-    if (r != 0 && r != last_download_result_) {
-        last_download_result_ = r;
-        ShowAlertForResult(r);
-    }
-    if (numberOfObtainedAssets_ != numberOfAssetsToReturn_) return;
-    const auto handler = options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
-    // Nothing arrived: the host hears that nothing was picked rather than an empty success.
-    if (assetList_.empty())
-        Session::InvokeCompletionHandlerWithCancel(handler);
-    else
-        Session::InvokeCompletionHandler(handler, std::optional<TavexAssetraAssetArray>(assetList_));
-    assetList_.clear();
-    hideProgressView();
-    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
-}
-
-void TavexAssetraGoogleController::cancelProgressView(const ns::ObjectPtr&) {
-    hideProgressView();
-    progressCalculator_.reset();
-    if (requested_) {
-        for (unsigned long task : *requested_)
-            if (queue_) queue_->Cancel(task);
-        requested_->clear();
-    }
-    gridView()->RestartTasks();
-}
-
-void TavexAssetraGoogleController::CancelSource() {
-    gridView()->CancelAllPendingTasks();
-    Session::InvokeCompletionHandlerWithCancel(options_ ? options_->completion_handler() : TavexAssetraCompletionHandler());
-    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
-}
-
-void TavexAssetraGoogleController::footer_cancel_button_clicked(const ns::ObjectPtr&) { CancelSource(); }
-void TavexAssetraGoogleController::UiSearchCancelClicked() { CancelSource(); }
-
-void TavexAssetraGoogleController::ShowAlertForResult(int result) const {
-    const auto message = Session::GetAlertBoxMessage(kGoogleServiceKind, result);
-    if (!message) return;
-    Session::Acquire().ShowAlertBox(*message, kGoogleOkButton);
+    AlertPickFailure(r);
+    if (numberOfObtainedAssets_ == numberOfAssetsToReturn_) FinishPick();
 }

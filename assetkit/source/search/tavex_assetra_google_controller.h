@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "assetkit/source/core/progress_calculator.h"
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/network/google_service.h"
 #include "assetkit/source/search/tavex_assetra_search_item_identifier.h"
 #include "assetkit/source/views/tavex_assetra_browser_tile.h"
 #include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
-#include "assetkit/source/views/tavex_assetra_search_screen.h"
+#include "assetkit/source/search/tavex_assetra_search_source.h"
 #include "platform/uikit/scroll_view.h"
 
 using TavexAssetraGoogleItemIdentifier = TavexAssetraSearchItemIdentifier<assetra::mui::google::Photo>;
@@ -54,9 +53,7 @@ public:
     virtual ui::ViewControllerPtr view_controller() = 0;
 };
 
-class TavexAssetraGoogleController : public TavexAssetraSearchScreen,
-                                     public TavexAssetraGoogle,
-                                     public TavexAssetraMuiAsyncDataView {
+class TavexAssetraGoogleController : public TavexAssetraSearchSource, public TavexAssetraGoogle {
 public:
     using PhotoPtr = std::shared_ptr<assetra::mui::google::Photo>;
     using ResultType = assetra::mui::google::ResultType;
@@ -67,22 +64,23 @@ public:
     ~TavexAssetraGoogleController() override;
     static std::shared_ptr<TavexAssetraGoogleController> Current();
 
-    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) override { delegate_ = std::move(d); }
+    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override {
+        return TavexAssetraSearchSource::delegate();
+    }
+    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) override {
+        TavexAssetraSearchSource::setDelegate(std::move(d));
+    }
     std::shared_ptr<TavexAssetraGoogleOptions> options() const override { return options_; }
     void setOptions(std::shared_ptr<TavexAssetraGoogleOptions> o) override { options_ = std::move(o); }
     ui::ViewControllerPtr view_controller() override { return Self(); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void didReceiveMemoryWarning();
 
     void Localize() override;
     void ResetSearch();
-    void StartSearch();
-    void RequestNextSearchPage();
-    bool textFieldShouldReturn(ui::TextField& field) override;
+    void StartSearch() override;
+    void RequestNextSearchPage() override;
 
     // Filters.
     void ShowGroupButtonClicked(const ui::ButtonPtr& sender);
@@ -94,23 +92,15 @@ public:
 
     int getNumberOfTiles(TavexAssetraMuiGridView&) override;
     TavexAssetraMuiGridViewTilePtr getTileViewTileForCell(TavexAssetraMuiGridView& grid, int cell) override;
-    void visibleGridLastColunmFirstRowLastRow(int firstColumn, int lastColumn, int firstRow, int lastRow) override;
     std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
-    void ChangePriorityPriority(std::uint32_t token, int priority) override;
-    void CancelRequest(std::uint32_t token) override;
 
     void footer_add_button_clicked(const ns::ObjectPtr& sender) override;
-    void footer_cancel_button_clicked(const ns::ObjectPtr& sender) override;
-    void UiSearchCancelClicked();
-    void cancelProgressView(const ns::ObjectPtr& sender) override;
     void BrowserTileInfoClicked(TavexAssetraBrowserTile& tile);
-    void InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel);
 
     void HandleSearchResult(ResultType result, int start, std::shared_ptr<assetra::mui::google::PhotoCollection>& c);
     void HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo);
     void HandlePhotoDownload(ResultType result, unsigned long task, PhotoPtr& photo);
     void HandlePreview(ResultType result, unsigned long task, PhotoPtr& photo);
-    void HandleTaskProgressInfo(unsigned long task, unsigned long long current, unsigned long long expected);
 
     // Outlets of the filter panel.
     ui::LabelPtr uiShow_Label, uiColor_Label, uiUsageRights_Label;
@@ -129,44 +119,31 @@ public:
     int color() const { return color_; }
     int license_type() const { return license_type_; }
     int start_index() const { return start_index_; }
-    bool did_request_page() const { return did_request_page_; }
-    bool did_display_all() const { return did_display_all_; }
-    assetra::mui::cloud::NetworkQueue* queue() const { return queue_.get(); }
-    const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& info_panel() const { return info_panel_; }
-    const std::vector<unsigned long>* requestedAssetsList() const { return requested_.get(); }
 
 protected:
     TavexAssetraGoogleController();
     void ChangeFilterUIIsEnabled(bool enabled, double alpha) override;
+    TavexAssetraCompletionHandler CompletionHandler() const override {
+        return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
+    }
+    bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
+    bool HasHits() const override { return HitCount() > 0; }
+    std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
+    int PagingRows() const override { return kPagingRows; }
+    int ServiceKind() const override { return 2; }
 
 private:
-    ui::ViewControllerPtr Self() { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
     PhotoPtr PhotoAt(int index) const;
-    void ShowAlertForResult(int result) const;
-    void CancelSource();
 
-    std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
     std::shared_ptr<TavexAssetraGoogleOptions> options_;
-    std::shared_ptr<assetra::mui::ProgressCalculator> progressCalculator_;
-    TavexAssetraAssetArray assetList_;
     unsigned numberOfAssetsToReturn_ = 0;
     unsigned numberOfObtainedAssets_ = 0;
-    int last_download_result_ = 0;
-    std::vector<int> thumbnail_alerts_;
-    std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo> info_panel_;
+    // Written by the queue's requests: the destructor ends the queue first.
     std::shared_ptr<assetra::mui::google::PhotoCollection> photo_collection_;
-    std::string search_string_;
     int content_type_ = 0;
     int color_ = 0;
     int license_type_ = 0;
     int start_index_ = 0;
-    bool did_request_page_ = false;
-    bool did_display_all_ = false;
-    std::size_t last_child_count_ = 0;
-    int last_search_generation_count_ = 0;
-    unsigned long last_search_taskid_ = 0;
-    std::unique_ptr<std::vector<unsigned long>> requested_;
-    std::unique_ptr<assetra::mui::cloud::NetworkQueue> queue_;
 };
 
 std::shared_ptr<TavexAssetraGoogle> TavexAssetraGoogleCreate();
