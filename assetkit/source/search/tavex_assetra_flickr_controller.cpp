@@ -270,30 +270,12 @@ void TavexAssetraFlickrController::RequestNextSearchPage() {
 
 void TavexAssetraFlickrController::HandleSearchResult(ResultType result, int,
                                                       std::shared_ptr<flickr::PhotoCollection>& collection) {
-    last_search_taskid_ = 0;
-    did_request_page_ = false;
-    if (result != 0) {
-        ShowAlertForResult(result);
-        did_display_all_ = true;
-        return;
-    }
-    if (!collection || last_search_generation_count_ != collection->GetSearchGenerationCount()) return;
-    photo_collection_ = collection;
-    const auto& photos = photo_collection_->GetPhotoList();
-    auto grid = gridView();
-    if (next_page_ <= 2) CarrySelectionOver(*grid, photos);
-    grid->reloadData();
-    if (photos.size() == last_child_count_) did_display_all_ = true;
-    did_request_page_ = false;
+    AcceptSearchAnswer(result, collection, photo_collection_, next_page_ <= 2);
 }
 
 // ---- tiles and thumbnails
 
-TavexAssetraFlickrController::PhotoPtr TavexAssetraFlickrController::PhotoAt(int index) const {
-    if (!photo_collection_ || index < 0) return nullptr;
-    const auto& photos = photo_collection_->GetPhotoList();
-    return static_cast<std::size_t>(index) < photos.size() ? photos[static_cast<std::size_t>(index)] : nullptr;
-}
+TavexAssetraFlickrController::PhotoPtr TavexAssetraFlickrController::PhotoAt(int index) const { return HitAt(photo_collection_, index); }
 
 int TavexAssetraFlickrController::getNumberOfTiles(TavexAssetraMuiGridView&) {
     return photo_collection_ ? static_cast<int>(photo_collection_->GetPhotoList().size()) : 0;
@@ -301,18 +283,7 @@ int TavexAssetraFlickrController::getNumberOfTiles(TavexAssetraMuiGridView&) {
 
 TavexAssetraMuiGridViewTilePtr TavexAssetraFlickrController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
                                                                                    int cell) {
-    const PhotoPtr photo = PhotoAt(cell);
-    if (!photo) return nullptr;
-    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(
-        grid.dequeueReusableTileWithIdentifier(TavexAssetraFlickrTile::ReuseIdentifier()));
-    if (!tile) {
-        tile = TavexAssetraFlickrTile::init();
-        tile->setInfo_click_action(&TavexAssetraFlickrThunk::BrowserTileInfoClicked);
-    }
-    tile->setIdentifier(TavexAssetraFlickrItemIdentifier::VariantForPhoto(photo));
-    tile->setThumbnailImage(photo->GetThumbnail());
-    tile->setLabelText(photo->GetTitle());
-    return tile;
+    return TileForHit<TavexAssetraFlickrTile>(grid, PhotoAt(cell), &TavexAssetraFlickrThunk::BrowserTileInfoClicked);
 }
 
 std::uint32_t TavexAssetraFlickrController::CreateRequestIfNeededWithPriority(int index, int priority) {
@@ -325,17 +296,7 @@ std::uint32_t TavexAssetraFlickrController::CreateRequestIfNeededWithPriority(in
 }
 
 void TavexAssetraFlickrController::HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo) {
-    gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
-    if (result != 0) {
-        ThumbnailFailed(result);
-        return;
-    }
-    if (!photo) return;
-    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(
-        gridView()->getTileForIdentifier(TavexAssetraFlickrItemIdentifier::VariantForPhoto(photo)));
-    if (!tile) return;
-    tile->setThumbnailImage(photo->GetThumbnail());
-    tile->setLabelText(photo->GetTitle());
+    ThumbnailAnswered<TavexAssetraFlickrTile>(result, task, photo);
 }
 
 // ---- information panel

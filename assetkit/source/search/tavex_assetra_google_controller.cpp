@@ -369,30 +369,12 @@ void TavexAssetraGoogleController::RequestNextSearchPage() {
 
 void TavexAssetraGoogleController::HandleSearchResult(ResultType result, int,
                                                       std::shared_ptr<google::PhotoCollection>& collection) {
-    last_search_taskid_ = 0;
-    did_request_page_ = false;
-    if (result != 0) {
-        ShowAlertForResult(result);
-        did_display_all_ = true;
-        return;
-    }
-    if (!collection || last_search_generation_count_ != collection->GetSearchGenerationCount()) return;
-    photo_collection_ = collection;
-    const auto& photos = photo_collection_->GetPhotoList();
-    auto grid = gridView();
-    if (start_index_ <= 2) CarrySelectionOver(*grid, photos);
-    grid->reloadData();
-    if (photos.size() == last_child_count_) did_display_all_ = true;
-    did_request_page_ = false;
+    AcceptSearchAnswer(result, collection, photo_collection_, start_index_ <= 2);
 }
 
 // ---- tiles
 
-TavexAssetraGoogleController::PhotoPtr TavexAssetraGoogleController::PhotoAt(int index) const {
-    if (!photo_collection_ || index < 0) return nullptr;
-    const auto& photos = photo_collection_->GetPhotoList();
-    return static_cast<std::size_t>(index) < photos.size() ? photos[static_cast<std::size_t>(index)] : nullptr;
-}
+TavexAssetraGoogleController::PhotoPtr TavexAssetraGoogleController::PhotoAt(int index) const { return HitAt(photo_collection_, index); }
 
 int TavexAssetraGoogleController::getNumberOfTiles(TavexAssetraMuiGridView&) {
     return photo_collection_ ? static_cast<int>(photo_collection_->GetPhotoList().size()) : 0;
@@ -400,18 +382,7 @@ int TavexAssetraGoogleController::getNumberOfTiles(TavexAssetraMuiGridView&) {
 
 TavexAssetraMuiGridViewTilePtr TavexAssetraGoogleController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
                                                                                    int cell) {
-    const PhotoPtr photo = PhotoAt(cell);
-    if (!photo) return nullptr;
-    auto tile = std::dynamic_pointer_cast<TavexAssetraGoogleTile>(
-        grid.dequeueReusableTileWithIdentifier(TavexAssetraGoogleTile::ReuseIdentifier()));
-    if (!tile) {
-        tile = TavexAssetraGoogleTile::init();
-        tile->setInfo_click_action(&TavexAssetraGoogleThunk::BrowserTileInfoClicked);
-    }
-    tile->setIdentifier(TavexAssetraGoogleItemIdentifier::VariantForPhoto(photo));
-    tile->setThumbnailImage(photo->GetThumbnail());
-    tile->setLabelText(photo->GetTitle());
-    return tile;
+    return TileForHit<TavexAssetraGoogleTile>(grid, PhotoAt(cell), &TavexAssetraGoogleThunk::BrowserTileInfoClicked);
 }
 
 std::uint32_t TavexAssetraGoogleController::CreateRequestIfNeededWithPriority(int index, int priority) {
@@ -424,17 +395,7 @@ std::uint32_t TavexAssetraGoogleController::CreateRequestIfNeededWithPriority(in
 }
 
 void TavexAssetraGoogleController::HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo) {
-    gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
-    if (result != 0) {
-        ThumbnailFailed(result);
-        return;
-    }
-    if (!photo) return;
-    auto tile = std::dynamic_pointer_cast<TavexAssetraGoogleTile>(
-        gridView()->getTileForIdentifier(TavexAssetraGoogleItemIdentifier::VariantForPhoto(photo)));
-    if (!tile) return;
-    tile->setThumbnailImage(photo->GetThumbnail());
-    tile->setLabelText(photo->GetTitle());
+    ThumbnailAnswered<TavexAssetraGoogleTile>(result, task, photo);
 }
 
 // ---- information panel

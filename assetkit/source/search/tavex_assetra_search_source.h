@@ -11,6 +11,8 @@
 #include "assetkit/source/core/progress_calculator.h"
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/network/network_queue.h"
+#include "assetkit/source/search/tavex_assetra_search_item_identifier.h"
+#include "assetkit/source/views/tavex_assetra_browser_tile.h"
 #include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
 #include "assetkit/source/views/tavex_assetra_search_screen.h"
 
@@ -77,6 +79,66 @@ protected:
     // Every answer is in: the host gets the assets, or hears that nothing was picked when none arrived.
     void FinishPick();
     void CancelSource();
+
+    // A page answer: ignored when it belongs to an older search; otherwise the hits, the selection carried
+    // over when `carrySelection`, and the end of paging when it added nothing.
+    template <class CollectionT>
+    void AcceptSearchAnswer(int result, std::shared_ptr<CollectionT>& answer, std::shared_ptr<CollectionT>& hits,
+                            bool carrySelection) {
+        last_search_taskid_ = 0;
+        did_request_page_ = false;
+        if (result != 0) {
+            ShowAlertForResult(result);
+            did_display_all_ = true;
+            return;
+        }
+        if (!answer || last_search_generation_count_ != answer->GetSearchGenerationCount()) return;
+        hits = answer;
+        if (carrySelection) CarrySelectionOver(*gridView(), hits->GetPhotoList());
+        gridView()->reloadData();
+        if (hits->GetPhotoList().size() == last_child_count_) did_display_all_ = true;
+        did_request_page_ = false;
+    }
+
+    // The tile of a hit: a reused one or a new one with the source's info action.
+    template <class TileT, class PhotoT>
+    TavexAssetraMuiGridViewTilePtr TileForHit(TavexAssetraMuiGridView& grid, const std::shared_ptr<PhotoT>& photo,
+                                              TavexAssetraBrowserTile::InfoClickAction infoAction) {
+        if (!photo) return nullptr;
+        auto tile = std::dynamic_pointer_cast<TileT>(grid.dequeueReusableTileWithIdentifier(TileT::ReuseIdentifier()));
+        if (!tile) {
+            tile = TileT::init();
+            tile->setInfo_click_action(std::move(infoAction));
+        }
+        tile->setIdentifier(TavexAssetraSearchItemIdentifier<PhotoT>::VariantForPhoto(photo));
+        tile->setThumbnailImage(photo->GetThumbnail());
+        tile->setLabelText(photo->GetTitle());
+        return tile;
+    }
+
+    // A thumbnail's answer: the request window forgets the task; the hit's placed tile shows the image.
+    template <class TileT, class PhotoT>
+    void ThumbnailAnswered(int result, unsigned long task, const std::shared_ptr<PhotoT>& photo) {
+        gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
+        if (result != 0) {
+            ThumbnailFailed(result);
+            return;
+        }
+        if (!photo) return;
+        auto tile = std::dynamic_pointer_cast<TileT>(
+            gridView()->getTileForIdentifier(TavexAssetraSearchItemIdentifier<PhotoT>::VariantForPhoto(photo)));
+        if (!tile) return;
+        tile->setThumbnailImage(photo->GetThumbnail());
+        tile->setLabelText(photo->GetTitle());
+    }
+
+    template <class CollectionT>
+    static auto HitAt(const std::shared_ptr<CollectionT>& hits, int index) {
+        using PhotoPtr = typename std::decay_t<decltype(hits->GetPhotoList())>::value_type;
+        if (!hits || index < 0) return PhotoPtr();
+        const auto& photos = hits->GetPhotoList();
+        return static_cast<std::size_t>(index) < photos.size() ? photos[static_cast<std::size_t>(index)] : PhotoPtr();
+    }
 
     std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
     std::shared_ptr<assetra::mui::ProgressCalculator> progressCalculator_;

@@ -16,6 +16,7 @@
 #include "platform/uikit/alert_view.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/window.h"
+#include "assetkit/source/search/tests/search_source_fixture.h"
 #include "testing/services/photo_sharing_service.h"
 
 namespace flickr_screen_tests {
@@ -24,16 +25,8 @@ using assetra::mui::Session;
 namespace flickr = assetra::mui::flickr;
 using test_services::PhotoSharingService;
 
-class RecordingPresenter : public TavexAssetraDataSourceControllerDelegate {
-public:
-    void DataSourceShouldBeDismissed(const ui::ViewControllerPtr&) override { ++dismissals; }
-    int dismissals = 0;
-};
-
-struct Completion {
-    AssetraResult result;
-    std::optional<TavexAssetraAssetArray> assets;
-};
+using search_source_testing::Completion;
+using search_source_testing::RecordingPresenter;
 
 class FlickrScreenTest : public ::testing::Test {
 protected:
@@ -86,11 +79,7 @@ protected:
         screen->viewDidAppear(false);
         host.step(0.1);
     }
-    void Settle() {
-        auto* queue = screen->queue();
-        if (queue) ns::RunLoop::main().runUntil([&] { return queue->GetQueue()->operationCount() == 0; });
-        ns::RunLoop::main().runUntilIdle();
-    }
+    void Settle() { search_source_testing::SettleQueue(screen->queue()); }
     void Search(const std::string& text) {
         screen->uiSearchField()->setText(text);
         screen->textFieldShouldReturn(*screen->uiSearchField());
@@ -357,12 +346,7 @@ TEST_F(FlickrScreenTest, TheInfoBadgeOpensThePanelWithThePhotosDetails) {
     EXPECT_EQ(panel->image_size()->text(), "500 x 375 px");
     EXPECT_TRUE(panel->preview()->image());
     EXPECT_FALSE(screen->gridView()->isUserInteractionEnabled());
-    if (const char* dir = std::getenv("DORVO_SNAPSHOT_DIR")) {
-        auto png = host.snapshot(window)->pngData();
-        ASSERT_TRUE(png);
-        std::ofstream(std::string(dir) + "/flickr_panel.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    }
+    search_source_testing::WriteSnapshot(host, window, "flickr_panel.png");
     panel->back_button_clicked();
     host.step(0.5);
     EXPECT_TRUE(panel->content_view()->isHidden());
@@ -382,10 +366,7 @@ TEST_F(FlickrScreenTest, ScreenWithHitsRendersForAPerson) {
     screen->gridView()->select(IdentifierAt(1));
     screen->singleTapOnTileAction(0);
     host.step(0.3);
-    auto png = host.snapshot(window)->pngData();
-    ASSERT_TRUE(png);
-    std::ofstream(std::string(dir) + "/flickr_hits.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    search_source_testing::WriteSnapshot(host, window, "flickr_hits.png");
 }
 
 }  // namespace flickr_screen_tests

@@ -13,6 +13,7 @@
 #include "assetkit/source/network/tests/picker_service_fixture.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/window.h"
+#include "assetkit/source/search/tests/search_source_fixture.h"
 #include "testing/services/image_search_service.h"
 
 namespace google_screen_tests {
@@ -21,17 +22,8 @@ using assetra::mui::Session;
 namespace google = assetra::mui::google;
 using test_services::ImageSearchService;
 
-class RecordingPresenter : public TavexAssetraDataSourceControllerDelegate {
-public:
-    void DataSourceShouldBeDismissed(const ui::ViewControllerPtr&) override { ++dismissals; }
-    int dismissals = 0;
-};
-
-struct Completion {
-    AssetraResult result;
-    std::optional<TavexAssetraAssetArray> assets;
-    bool progressUp;
-};
+using search_source_testing::Completion;
+using search_source_testing::RecordingPresenter;
 
 class GoogleScreenTest : public ::testing::Test {
 protected:
@@ -50,9 +42,7 @@ protected:
             [this](const std::string& message, const std::string&) { alerts.push_back(message); });
         options->allow_multi_selection = true;
         options->setCompletion_handler([this](AssetraResult r, const std::optional<TavexAssetraAssetArray>& a) {
-            const auto progress = screen->progressView();
-            completions.push_back({r, a, progress && !progress->contentView()->isHidden() &&
-                                             progress->contentView()->superview()});
+            completions.push_back({r, a});
         });
     }
     void TearDown() override {
@@ -66,7 +56,13 @@ protected:
     void AddResults(int count) {
         for (int i = 0; i < count; ++i) {
             const std::string id = "g" + std::to_string(i);
-            service.addResult({id, "<b>Fox</b> " + id, "Fox " + id, 640, 480});
+            ImageSearchService::Result result;
+            result.imageId = id;
+            result.title = "<b>Fox</b> " + id;
+            result.titleNoFormatting = "Fox " + id;
+            result.width = 640;
+            result.height = 480;
+            service.addResult(result);
         }
     }
     void Present() {
@@ -79,11 +75,7 @@ protected:
         host.step(0.1);
         screen->ChangeUIIsEnabled(true, false);
     }
-    void Settle() {
-        auto* queue = screen->queue();
-        if (queue) ns::RunLoop::main().runUntil([&] { return queue->GetQueue()->operationCount() == 0; });
-        ns::RunLoop::main().runUntilIdle();
-    }
+    void Settle() { search_source_testing::SettleQueue(screen->queue()); }
     void Search(const std::string& text) {
         screen->uiSearchField()->setText(text);
         screen->textFieldShouldReturn(*screen->uiSearchField());
@@ -308,10 +300,7 @@ TEST_F(GoogleScreenTest, FilterPanelRendersForAPerson) {
     Settle();
     screen->UiFilterButtonClicked();
     host.step(0.5);
-    auto png = host.snapshot(window)->pngData();
-    ASSERT_TRUE(png);
-    std::ofstream(std::string(dir) + "/google_filters.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    search_source_testing::WriteSnapshot(host, window, "google_filters.png");
 }
 
 }  // namespace google_screen_tests
