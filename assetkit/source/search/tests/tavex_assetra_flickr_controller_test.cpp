@@ -274,6 +274,44 @@ TEST_F(FlickrScreenTest, PickWhereNothingArrivesEndsAsNothingPicked) {
     EXPECT_EQ(presenter->dismissals, 1);
 }
 
+TEST_F(FlickrScreenTest, DownloadsFailingDifferentlyAlertForEach) {
+    AddPhotos(3);
+    service.server().route("/sizes/p0/Medium.jpg", test_http::Answer::text(500, "down"));
+    service.server().route("/sizes/p1/Medium.jpg", test_http::Answer::text(404, "gone"));
+    Present();
+    Search("fox");
+    for (int i = 0; i < 3; ++i) screen->gridView()->select(IdentifierAt(i));
+    screen->footer_add_button_clicked(nullptr);
+    Settle();
+    EXPECT_EQ(alerts.size(), 2u);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].result, 0);
+    ASSERT_TRUE(completions[0].assets);
+    EXPECT_EQ(completions[0].assets->size(), 1u);
+}
+
+TEST_F(FlickrScreenTest, StoppingAPickThenPickingAgainStartsAfresh) {
+    AddPhotos(2);
+    Present();
+    Search("fox");
+    for (int i = 0; i < 2; ++i) screen->gridView()->select(IdentifierAt(i));
+    screen->footer_add_button_clicked(nullptr);
+    ASSERT_TRUE(screen->progressView());
+    EXPECT_EQ(screen->requestedAssetsList()->size(), 2u);
+    screen->cancelProgressView(nullptr);
+    EXPECT_FALSE(screen->progressView());
+    EXPECT_TRUE(screen->requestedAssetsList()->empty());
+    Settle();
+    EXPECT_TRUE(completions.empty()) << "a stopped pick calls nothing";
+    EXPECT_EQ(screen->gridView()->selectedTiles().size(), 2u);
+    screen->footer_add_button_clicked(nullptr);
+    Settle();
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].result, 0);
+    ASSERT_TRUE(completions[0].assets);
+    EXPECT_EQ(completions[0].assets->size(), 2u);
+}
+
 TEST_F(FlickrScreenTest, FailingThumbnailsAlertOnceUntilTheNextSearch) {
     AddPhotos(30);
     for (int i = 0; i < 30; ++i)
