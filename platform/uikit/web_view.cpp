@@ -59,7 +59,18 @@ WebView::~WebView() = default;
 
 void WebView::layoutSubviews() {
     View::layoutSubviews();
-    if (htmlLabel_) {
+    if (htmlLabel_ && bounds().size.height < kCompactHeight) {
+        // A strip (a banner above other content): the text on the left, the links in a row on the right.
+        const cg::Rect b = bounds();
+        const double linkWidth = 110, inset = 8;
+        double x = b.origin.x + b.size.width - inset - linkWidth * linkButtons_.size();
+        htmlLabel_->setFrame(cg::Rect(b.origin.x + inset, b.origin.y, std::max(0.0, x - b.origin.x - 2 * inset),
+                                      b.size.height));
+        for (const auto& button : linkButtons_) {
+            button->setFrame(cg::Rect(x, b.origin.y + (b.size.height - 30) / 2, linkWidth, 30));
+            x += linkWidth;
+        }
+    } else if (htmlLabel_) {
         const cg::Rect b = bounds();
         const double linksHeight = 44.0 * linkButtons_.size();
         htmlLabel_->setFrame(cg::Rect(b.origin.x + 20, b.origin.y + 20, b.size.width - 40,

@@ -87,6 +87,8 @@ public:
 
     static constexpr const char* kContinueInBrowserText = "Continue in your browser";
     static constexpr const char* kOpenAgainTitle = "Open the page again";
+    // Below this height held HTML is laid out as one strip: text, then its links side by side.
+    static constexpr double kCompactHeight = 100;
 
     void layoutSubviews() override;
 

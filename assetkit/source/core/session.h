@@ -64,6 +64,10 @@ public:
     // The Z-string of the alert for a failed request; none for a success.
     static std::optional<std::string> GetAlertBoxMessage(int serviceKind, int result);
     void ShowAlertBox(const std::string& message, const std::string& button) const;
+    // Tests hear the alerts instead of the screen; nullptr goes back to the default.
+    void ChangeAlertHandlerForTesting(ShowAlertBoxHandler handler) {
+        mAlertHandler = handler ? std::move(handler) : GetDefaultHandler_ShowAlertBox;
+    }
 
     // Opens the usage-rights page in the user's language, when the configuration names an https address.
     void LaunchUsageRightsURL() const;

@@ -1,0 +1,152 @@
+#pragma once
+// The photo-sharing search source: a text search of the service's openly licensed photos, narrowed by kind,
+// shown as a grid that grows page by page, with an information panel for one photo, picked photos
+// downloaded to files and handed to the host with their licence and page address.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assetkit/source/core/tavex_assetra_options.h"
+#include "assetkit/source/network/flickr_service.h"
+#include "assetkit/source/views/tavex_assetra_browser_tile.h"
+#include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
+#include "assetkit/source/search/tavex_assetra_search_source.h"
+
+class TavexAssetraFlickrOptions : public TavexAssetraOptions {
+public:
+    ~TavexAssetraFlickrOptions() override {
+        completion_handler_ = nullptr;
+        upload_completion_handler_ = nullptr;
+    }
+    bool allow_multi_selection = false;
+    // Kept for the host: every search asks for photos.
+    bool allow_photos = true;
+    bool allow_videos = false;
+    TavexAssetraCompletionHandler completion_handler() const override { return completion_handler_; }
+    void setCompletion_handler(TavexAssetraCompletionHandler h) override { completion_handler_ = std::move(h); }
+    TavexAssetraUploadCompletionHandler upload_completion_handler() const override { return upload_completion_handler_; }
+    void setUpload_completion_handler(TavexAssetraUploadCompletionHandler h) override {
+        upload_completion_handler_ = std::move(h);
+    }
+
+private:
+    TavexAssetraCompletionHandler completion_handler_;
+    TavexAssetraUploadCompletionHandler upload_completion_handler_;
+};
+
+class TavexAssetraFlickrTile : public TavexAssetraBrowserTile {
+public:
+    static constexpr const char* kReuseIdentifier = "FlickrItemTileView";
+    static const std::string& ReuseIdentifier();
+    static std::shared_ptr<TavexAssetraFlickrTile> init();
+};
+
+// What the host sees of the screen.
+class TavexAssetraFlickr {
+public:
+    virtual ~TavexAssetraFlickr() = default;
+    virtual std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const = 0;
+    virtual void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate) = 0;
+    virtual std::shared_ptr<TavexAssetraFlickrOptions> options() const = 0;
+    virtual void setOptions(std::shared_ptr<TavexAssetraFlickrOptions> options) = 0;
+    virtual ui::ViewControllerPtr view_controller() = 0;
+};
+
+class TavexAssetraFlickrController : public TavexAssetraSearchSource, public TavexAssetraFlickr {
+public:
+    using PhotoPtr = std::shared_ptr<assetra::mui::flickr::Photo>;
+    using ResultType = assetra::mui::flickr::ResultType;
+    static constexpr int kPagingRows = 9;
+    static constexpr const char* kLegalAlertTitle = "$$$/AssetraMui/FlickrSearchClient/LegalAlert/Header=Flickr Search";
+    static constexpr const char* kLegalAlertBody =
+        "$$$/AssetraMui/FlickrSearchClient/LegalAlert/Body=This product uses the Flickr API but is not endorsed or "
+        "certified by Flickr";
+    static constexpr const char* kLegalAlertButton = "$$$/AssetraMui/FlickrSearchClient/LegalAlert/Button=OK";
+
+    static std::shared_ptr<TavexAssetraFlickrController> init();
+    ~TavexAssetraFlickrController() override;
+
+    // The screen the service's answers go to; none once it is gone.
+    static std::shared_ptr<TavexAssetraFlickrController> Current();
+    static bool ShowLegalAlertAtNextShow();
+    static void ChangeShowLegalAlertAtNextShow(bool show);
+
+    // TavexAssetraFlickr
+    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override {
+        return TavexAssetraSearchSource::delegate();
+    }
+    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) override {
+        TavexAssetraSearchSource::setDelegate(std::move(d));
+    }
+    std::shared_ptr<TavexAssetraFlickrOptions> options() const override { return options_; }
+    void setOptions(std::shared_ptr<TavexAssetraFlickrOptions> o) override { options_ = std::move(o); }
+    ui::ViewControllerPtr view_controller() override { return Self(); }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void didReceiveMemoryWarning();
+
+    void Localize() override;
+    void ResetSearch();
+    void StartSearch() override;
+    void RequestNextSearchPage() override;
+    void ShowGroupButtonClicked(const ui::ButtonPtr& box);
+
+    // Grid and request window.
+    int getNumberOfTiles(TavexAssetraMuiGridView&) override;
+    TavexAssetraMuiGridViewTilePtr getTileViewTileForCell(TavexAssetraMuiGridView& grid, int cell) override;
+    std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
+
+    // Actions.
+    void footer_add_button_clicked(const ns::ObjectPtr& sender) override;
+    void BrowserTileInfoClicked(TavexAssetraBrowserTile& tile);
+
+    // Service answers.
+    void HandleSearchResult(ResultType result, int page, std::shared_ptr<assetra::mui::flickr::PhotoCollection>& c);
+    void HandleGetThumbnail(ResultType result, unsigned long task, PhotoPtr& photo);
+    void HandlePhotoDownload(ResultType result, unsigned long task, PhotoPtr& photo);
+    void HandleGetPhotoInfo(ResultType result, PhotoPtr& photo);
+    void HandleGetPhotoSizes(ResultType result, PhotoPtr& photo);
+    void HandleGetRendition(ResultType result, unsigned long task, PhotoPtr& photo);
+
+    void UpdateInfoPanelSizes(const assetra::mui::flickr::Photo& photo);
+    void UpdateInfoPanelPhotoInfo(const assetra::mui::flickr::Photo& photo);
+    void UpdateInfoPanelPreview(const assetra::mui::flickr::Photo& photo);
+
+    // Outlets of the filter panel.
+    ui::LabelPtr uiShow_Label, uiUsageRights_Label, uiLicenseText;
+    ui::ButtonPtr uiShow_Photos, uiShow_Screenshots, uiShow_IllustrationsArt;
+
+    // State, readable for the host's tests.
+    const std::shared_ptr<assetra::mui::flickr::PhotoCollection>& photo_collection() const { return photo_collection_; }
+    int content_type() const { return content_type_; }
+    int next_page() const { return next_page_; }
+
+protected:
+    TavexAssetraFlickrController();
+    void ChangeFilterUIIsEnabled(bool enabled, double alpha) override;
+    TavexAssetraCompletionHandler CompletionHandler() const override {
+        return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
+    }
+    bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
+    bool HasHits() const override { return HitCount() > 0; }
+    std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
+    int PagingRows() const override { return kPagingRows; }
+    int ServiceKind() const override { return 1; }
+
+private:
+    PhotoPtr PhotoAt(int index) const;
+
+    std::shared_ptr<TavexAssetraFlickrOptions> options_;
+    int assetsToDownloadCount_ = 0;
+    int downloadedAssetsCount_ = 0;
+    // Written by the queue's requests: the destructor ends the queue first.
+    std::shared_ptr<assetra::mui::flickr::PhotoCollection> photo_collection_;
+    int content_type_ = 0;
+    int next_page_ = 1;
+};
+
+// C entry point of the source.
+std::shared_ptr<TavexAssetraFlickr> TavexAssetraFlickrCreate();

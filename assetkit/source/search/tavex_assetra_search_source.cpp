@@ -1,0 +1,162 @@
+#include "assetkit/source/search/tavex_assetra_search_source.h"
+
+#include <algorithm>
+
+#include "assetkit/source/core/session.h"
+
+using assetra::mui::Session;
+
+namespace {
+constexpr const char* kAlertOkButton = "$$$/AssetraMui/Button/Title/OK=OK";
+}  // namespace
+
+TavexAssetraSearchSource::~TavexAssetraSearchSource() {
+    // The queue goes first: its end cancels requests that write into the screen's collection.
+    queue_.reset();
+    requested_.reset();
+}
+
+void TavexAssetraSearchSource::viewWillAppear(bool animated) {
+    TavexAssetraSearchScreen::viewWillAppear(animated);
+    Session::Acquire().ViewControllerWasShown(Self());
+    if (!queue_) {
+        queue_ = std::make_unique<assetra::mui::cloud::NetworkQueue>();
+        queue_->ChangeConcurrentOperationCount(Session::Acquire().GetMaxConcurrentNetworkTasks());
+    }
+    if (!requested_) {
+        requested_ = std::make_unique<std::vector<unsigned long>>();
+        requested_->reserve(Session::Acquire().GetMaxConcurrentNetworkTasks());
+    }
+    setMultiselect(AllowsMultipleSelection());
+    if (!HasHits() && uiSearchField()) uiSearchField()->becomeFirstResponder();
+}
+
+void TavexAssetraSearchSource::viewWillDisappear(bool animated) {
+    gridView()->CancelAllPendingTasks();
+    TavexAssetraSearchScreen::viewWillDisappear(animated);
+    Session::Acquire().ViewControllerWasHidden(Self());
+    if (info_panel_) info_panel_->Dismiss();
+    ChangeUIIsEnabled(true, false);
+    requested_.reset();
+    queue_.reset();
+    last_search_taskid_ = 0;
+    assetList_.clear();
+    gridView()->clearTileSelectionSet();
+}
+
+bool TavexAssetraSearchSource::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    StartSearch();
+    return true;
+}
+
+void TavexAssetraSearchSource::visibleGridLastColunmFirstRowLastRow(int, int lastColumn, int, int lastRow) {
+    if (did_request_page_) return;
+    const int n = static_cast<int>(HitCount());
+    if (n == 0) return;
+    const int k = gridView()->gridMetrics().gridColumns;
+    if (lastColumn + lastRow * k >= n - PagingRows() * k) RequestNextSearchPage();
+}
+
+void TavexAssetraSearchSource::ChangePriorityPriority(std::uint32_t token, int priority) {
+    if (queue_) queue_->ChangePriority(token, priority);
+}
+
+void TavexAssetraSearchSource::CancelRequest(std::uint32_t token) {
+    if (queue_) queue_->Cancel(token);
+}
+
+void TavexAssetraSearchSource::CancelPendingPageRequest() {
+    if (last_search_taskid_ == 0) return;
+    if (queue_) queue_->Cancel(last_search_taskid_);
+    last_search_taskid_ = 0;
+}
+
+void TavexAssetraSearchSource::ShowAlertForResult(int result) const {
+    const auto message = Session::GetAlertBoxMessage(ServiceKind(), result);
+    if (!message) return;
+    Session::Acquire().ShowAlertBox(*message, kAlertOkButton);
+}
+
+void TavexAssetraSearchSource::ThumbnailFailed(int result) {
+    if (std::find(thumbnail_alerts_.begin(), thumbnail_alerts_.end(), result) != thumbnail_alerts_.end()) return;
+    thumbnail_alerts_.push_back(result);
+    ShowAlertForResult(result);
+}
+
+const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& TavexAssetraSearchSource::InfoPanel() {
+    if (!info_panel_) {
+        info_panel_ = TavexAssetraFlickrGoogleMoreInfo::initWithContainer(view(), gridView());
+        std::weak_ptr<TavexAssetraSearchSource> weak =
+            std::static_pointer_cast<TavexAssetraSearchSource>(shared_from_this());
+        info_panel_->back_button_action = [weak](TavexAssetraFlickrGoogleMoreInfo& panel) {
+            if (auto self = weak.lock()) self->InfoBackButtonClicked(panel);
+        };
+    }
+    return info_panel_;
+}
+
+void TavexAssetraSearchSource::InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel) {
+    panel.Dismiss();
+    ChangeUIIsEnabled(true, true);
+}
+
+void TavexAssetraSearchSource::BeginPick() {
+    gridView()->CancelAllPendingTasks();
+    assetList_.clear();
+    progressCalculator_ = std::make_shared<assetra::mui::ProgressCalculator>();
+}
+
+void TavexAssetraSearchSource::RecordPickTask(unsigned long task) {
+    if (task != 0 && requested_ && std::find(requested_->begin(), requested_->end(), task) == requested_->end())
+        requested_->push_back(task);
+    progressCalculator_->RegisterTaskID(static_cast<std::uint32_t>(task));
+}
+
+void TavexAssetraSearchSource::NotePickAnswer(unsigned long task, bool firstAnswer) {
+    if (firstAnswer) last_download_result_ = 0;
+    if (task != 0 && requested_)
+        requested_->erase(std::remove(requested_->begin(), requested_->end(), task), requested_->end());
+}
+
+void TavexAssetraSearchSource::AlertPickFailure(int result) {
+    if (result == 0 || result == last_download_result_) return;
+    last_download_result_ = result;
+    ShowAlertForResult(result);
+}
+
+void TavexAssetraSearchSource::FinishPick() {
+    const auto handler = CompletionHandler();
+    // Nothing arrived: the host hears that nothing was picked rather than an empty success.
+    if (assetList_.empty())
+        Session::InvokeCompletionHandlerWithCancel(handler);
+    else
+        Session::InvokeCompletionHandler(handler, std::optional<TavexAssetraAssetArray>(assetList_));
+    assetList_.clear();
+    hideProgressView();
+    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
+}
+
+void TavexAssetraSearchSource::HandleTaskProgressInfo(unsigned long task, unsigned long long current,
+                                                      unsigned long long expected) {
+    if (!progressCalculator_) return;
+    updateProgressInProgressView(
+        progressCalculator_->UpdateTaskProgressInfo(static_cast<std::uint32_t>(task), current, expected));
+}
+
+void TavexAssetraSearchSource::cancelProgressView(const ns::ObjectPtr&) {
+    hideProgressView();
+    progressCalculator_.reset();
+    if (requested_) {
+        for (unsigned long task : *requested_)
+            if (queue_) queue_->Cancel(task);
+        requested_->clear();
+    }
+    gridView()->RestartTasks();
+}
+
+void TavexAssetraSearchSource::CancelSource() {
+    gridView()->CancelAllPendingTasks();
+    Session::InvokeCompletionHandlerWithCancel(CompletionHandler());
+    if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
+}

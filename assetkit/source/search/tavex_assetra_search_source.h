@@ -1,0 +1,159 @@
+#pragma once
+// What the two search sources do alike: the network queue and the pick's task list that live while the screen
+// is up, the paging trigger, the thumbnail failure alert, the information panel's back action, the pick's
+// answer bookkeeping with its alert de-duplication, stopping a pick and cancelling the source.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assetkit/source/core/progress_calculator.h"
+#include "assetkit/source/core/tavex_assetra_options.h"
+#include "assetkit/source/network/network_queue.h"
+#include "assetkit/source/search/tavex_assetra_search_item_identifier.h"
+#include "assetkit/source/views/tavex_assetra_browser_tile.h"
+#include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
+#include "assetkit/source/views/tavex_assetra_search_screen.h"
+
+class TavexAssetraSearchSource : public TavexAssetraSearchScreen, public TavexAssetraMuiAsyncDataView {
+public:
+    using TavexAssetraSearchScreen::TavexAssetraSearchScreen;
+    ~TavexAssetraSearchSource() override;
+
+    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) { delegate_ = std::move(d); }
+
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    virtual void StartSearch() = 0;
+    virtual void RequestNextSearchPage() = 0;
+    void visibleGridLastColunmFirstRowLastRow(int firstColumn, int lastColumn, int firstRow, int lastRow) override;
+    void ChangePriorityPriority(std::uint32_t token, int priority) override;
+    void CancelRequest(std::uint32_t token) override;
+
+    void footer_cancel_button_clicked(const ns::ObjectPtr& sender) override { CancelSource(); }
+    void UiSearchCancelClicked() { CancelSource(); }
+    void cancelProgressView(const ns::ObjectPtr& sender) override;
+    void InfoBackButtonClicked(TavexAssetraFlickrGoogleMoreInfo& panel);
+    void HandleTaskProgressInfo(unsigned long task, unsigned long long current, unsigned long long expected);
+
+    bool did_request_page() const { return did_request_page_; }
+    bool did_display_all() const { return did_display_all_; }
+    unsigned long last_search_taskid() const { return last_search_taskid_; }
+    const std::string& search_string() const { return search_string_; }
+    assetra::mui::cloud::NetworkQueue* queue() const { return queue_.get(); }
+    const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& info_panel() const { return info_panel_; }
+    const std::vector<unsigned long>* requestedAssetsList() const { return requested_.get(); }
+
+protected:
+    ui::ViewControllerPtr Self() { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
+    virtual TavexAssetraCompletionHandler CompletionHandler() const = 0;
+    virtual bool AllowsMultipleSelection() const = 0;
+    virtual bool HasHits() const = 0;
+    virtual std::size_t HitCount() const = 0;
+    // Rows before the end of the grid at which the next request goes out.
+    virtual int PagingRows() const = 0;
+    // The service kind of the source's alerts.
+    virtual int ServiceKind() const = 0;
+
+    void ShowAlertForResult(int result) const;
+    // A failed thumbnail: one alert per kind of failure until the next search (offline, every tile fails alike).
+    void ThumbnailFailed(int result);
+    // Cancels the pending page request, if any, before the next one.
+    void CancelPendingPageRequest();
+    // A new search: the pick's and the thumbnails' alerts start afresh.
+    void ForgetThumbnailAlerts() { thumbnail_alerts_.clear(); }
+    // The panel, made on first use over the root view and the grid.
+    const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& InfoPanel();
+    // A pick begins: empty asset list, a new progress calculator.
+    void BeginPick();
+    // Queues one download of the pick.
+    void RecordPickTask(unsigned long task);
+    // One answer of the pick: forgets its task; the first answer resets the alert memory.
+    void NotePickAnswer(unsigned long task, bool firstAnswer);
+    // Alerts a failed answer unless the last one failed the same way.
+    void AlertPickFailure(int result);
+    // Every answer is in: the host gets the assets, or hears that nothing was picked when none arrived.
+    void FinishPick();
+    void CancelSource();
+
+    // A page answer: ignored when it belongs to an older search; otherwise the hits, the selection carried
+    // over when `carrySelection`, and the end of paging when it added nothing.
+    template <class CollectionT>
+    void AcceptSearchAnswer(int result, std::shared_ptr<CollectionT>& answer, std::shared_ptr<CollectionT>& hits,
+                            bool carrySelection) {
+        last_search_taskid_ = 0;
+        did_request_page_ = false;
+        if (result != 0) {
+            ShowAlertForResult(result);
+            did_display_all_ = true;
+            return;
+        }
+        if (!answer || last_search_generation_count_ != answer->GetSearchGenerationCount()) return;
+        hits = answer;
+        if (carrySelection) CarrySelectionOver(*gridView(), hits->GetPhotoList());
+        gridView()->reloadData();
+        if (hits->GetPhotoList().size() == last_child_count_) did_display_all_ = true;
+        did_request_page_ = false;
+    }
+
+    // The tile of a hit: a reused one or a new one with the source's info action.
+    template <class TileT, class PhotoT>
+    TavexAssetraMuiGridViewTilePtr TileForHit(TavexAssetraMuiGridView& grid, const std::shared_ptr<PhotoT>& photo,
+                                              TavexAssetraBrowserTile::InfoClickAction infoAction) {
+        if (!photo) return nullptr;
+        auto tile = std::dynamic_pointer_cast<TileT>(grid.dequeueReusableTileWithIdentifier(TileT::ReuseIdentifier()));
+        if (!tile) {
+            tile = TileT::init();
+            tile->setInfo_click_action(std::move(infoAction));
+        }
+        tile->setIdentifier(TavexAssetraSearchItemIdentifier<PhotoT>::VariantForPhoto(photo));
+        tile->setThumbnailImage(photo->GetThumbnail());
+        tile->setLabelText(photo->GetTitle());
+        return tile;
+    }
+
+    // A thumbnail's answer: the request window forgets the task; the hit's placed tile shows the image.
+    template <class TileT, class PhotoT>
+    void ThumbnailAnswered(int result, unsigned long task, const std::shared_ptr<PhotoT>& photo) {
+        gridView()->TaskCompleted(static_cast<std::uint32_t>(task));
+        if (result != 0) {
+            ThumbnailFailed(result);
+            return;
+        }
+        if (!photo) return;
+        auto tile = std::dynamic_pointer_cast<TileT>(
+            gridView()->getTileForIdentifier(TavexAssetraSearchItemIdentifier<PhotoT>::VariantForPhoto(photo)));
+        if (!tile) return;
+        tile->setThumbnailImage(photo->GetThumbnail());
+        tile->setLabelText(photo->GetTitle());
+    }
+
+    template <class CollectionT>
+    static auto HitAt(const std::shared_ptr<CollectionT>& hits, int index) {
+        using PhotoPtr = typename std::decay_t<decltype(hits->GetPhotoList())>::value_type;
+        if (!hits || index < 0) return PhotoPtr();
+        const auto& photos = hits->GetPhotoList();
+        return static_cast<std::size_t>(index) < photos.size() ? photos[static_cast<std::size_t>(index)] : PhotoPtr();
+    }
+
+    std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
+    std::shared_ptr<assetra::mui::ProgressCalculator> progressCalculator_;
+    TavexAssetraAssetArray assetList_;
+    std::string search_string_;
+    bool did_request_page_ = false;
+    bool did_display_all_ = false;
+    std::size_t last_child_count_ = 0;
+    int last_search_generation_count_ = 0;
+    unsigned long last_search_taskid_ = 0;
+    std::unique_ptr<std::vector<unsigned long>> requested_;
+    std::unique_ptr<assetra::mui::cloud::NetworkQueue> queue_;
+
+private:
+    int last_download_result_ = 0;
+    std::vector<int> thumbnail_alerts_;
+    std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo> info_panel_;
+};
