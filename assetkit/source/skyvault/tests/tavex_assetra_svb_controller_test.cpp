@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -380,6 +382,51 @@ TEST_F(SVBControllerTest, PadRotationToPortraitShowsTheListKeepingTheSelection) 
     EXPECT_EQ(cell->name()->text(), "notes.txt");
     EXPECT_EQ(cell->type()->text(), "plain");
     EXPECT_EQ(cell->size()->text(), "4 bytes");
+}
+
+// The shown screen, written as a PNG where DORVO_SCREENSHOT_DIR names a folder (for a person to look at).
+cg::ImagePtr Shot(host::HeadlessHost& host, const std::shared_ptr<ui::Window>& window, const std::string& name) {
+    auto shot = host.snapshot(window);
+    if (const char* folder = std::getenv("DORVO_SCREENSHOT_DIR"); shot && folder)
+        if (auto png = shot->pngData()) {
+            std::ofstream out(std::string(folder) + "/" + name + ".png", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        }
+    return shot;
+}
+
+// How yellow the window's picture is around a view's centre: the folder pictures are the only yellow.
+bool LooksLikeAFolder(const cg::ImagePtr& shot, const ui::ViewPtr& view) {
+    const cg::Rect b = view->bounds();
+    const cg::Point centre = view->convertPointToView({b.midX(), b.midY()}, nullptr);
+    const double scale = static_cast<double>(shot->width()) / view->window()->bounds().size.width;
+    const auto x = static_cast<std::size_t>(centre.x * scale), y = static_cast<std::size_t>(centre.y * scale);
+    const std::uint8_t* p = shot->bytes() + y * shot->bytesPerRow() + x * 4;
+    // Red and blue sit at either end of a pixel, whichever byte order the snapshot has.
+    return p[1] > 140 && std::max(p[0], p[2]) > 180 && std::min(p[0], p[2]) < 140;
+}
+
+TEST_F(SVBControllerTest, TheScreenShowsFoldersTitlesAndRows) {
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    Present(true);
+    Open("Photos");
+    auto grid = Shot(host, window, "cloud_browser_pad_grid");
+    ASSERT_TRUE(grid);
+    auto trips = browser->gridView()->getTileForIdentifier(ns::Variant(Listed("Trips")));
+    ASSERT_TRUE(trips);
+    auto tile = std::dynamic_pointer_cast<TavexAssetraMuiSVBTile>(trips);
+    EXPECT_TRUE(LooksLikeAFolder(grid, tile->thumbnail()));
+    EXPECT_EQ(tile->tileLabel()->text(), "Trips");
+    ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+    Settle();
+    auto list = Shot(host, window, "cloud_browser_pad_list");
+    ASSERT_TRUE(list);
+    auto row = std::dynamic_pointer_cast<TavexAssetraSVBTableViewCell>(
+        browser->listView()->visibleCellForIdentifier(ns::Variant(Listed("menu.pdf"))));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->type()->text(), "PDF");
+    EXPECT_EQ(row->size()->text(), "8 bytes");
+    EXPECT_TRUE(row->optionalOverlay()->image()) << "three pages";
 }
 
 TEST(SVBGridDataViewTest, ShowingAnItemOnAGridWithoutColumnsDoesNothing) {
