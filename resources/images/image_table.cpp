@@ -5,6 +5,7 @@
 
 #include "platform/foundation/format.h"
 #include "resources/images/button_images.h"
+#include "resources/images/cloud_browser_images.h"
 #include "resources/images/cloud_images.h"
 #include "resources/images/color_picker_images.h"
 #include "resources/images/header_images.h"
@@ -283,6 +284,16 @@ std::vector<ImageEntry> makeTable() {
     t.add("cell_tile_selected", 56, 56, drawAssetTileSelected);
     t.add("sort_arrow_up", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, true); });
     t.add("sort_arrow_down", 10, 8, [](cg::Context& c, cg::Size s) { drawSortArrow(c, s, false); });
+    // Cloud-storage browser: folders on tiles and rows, and the stacked-pages mark over a thumbnail.
+    t.add("folder_icon_ipad_fp", 145, 145, drawCloudFolder);
+    t.add("folder_icon_iphone_fp", 85, 85, drawCloudFolder);
+    t.add("cell_tile_folder", 52, 52, drawCloudFolder);
+    for (const char* device : {"ipad", "iphone"}) {
+        t.add(std::string("multipage_vert_") + device, 120, 120,
+              [](cg::Context& c, cg::Size s) { drawMultipageMark(c, s, true); });
+        t.add(std::string("multipage_horiz_") + device, 120, 120,
+              [](cg::Context& c, cg::Size s) { drawMultipageMark(c, s, false); });
+    }
 
     // The stylus menu's status row: the connected stylus's tick and battery, and the Bluetooth-off warning.
     t.add("kpx_icon_checkmark", 20, 20, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s, cg::Color::gray(0.19)); });

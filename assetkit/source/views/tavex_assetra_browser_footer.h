@@ -30,6 +30,12 @@ public:
     void add_button_setEnabled(bool enabled) { addButton_->setEnabled(enabled); }
     void cancel_button_setEnabled(bool enabled) { cancelButton_->setEnabled(enabled); }
     void updateSelectionCount(std::uint32_t count);
+    // The Add button's title from now on (a screen that copies instead of adding names it so).
+    void setAdd_button_label(const std::string& label) {
+        addButtonLabel_ = label;
+        setNeedsLayout();
+    }
+    const std::string& add_button_label() const { return addButtonLabel_; }
     void updateCounterLabel();
     static cg::Size getButtonLabelSize(const ui::Button& button);
     void add_button_clicked(const ns::ObjectPtr& sender);

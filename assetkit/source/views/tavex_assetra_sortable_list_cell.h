@@ -40,8 +40,11 @@ public:
 
     static constexpr double kSelectionFadeDuration = 0.15;
 
-private:
+protected:
+    // Builds the row's parts; a subclass's factory calls it once the cell is held by a shared pointer.
     void construct();
+
+private:
 
     std::weak_ptr<TavexAssetraMuiSortableListView> listView_;
     ui::ImageViewPtr background_;

@@ -1,0 +1,148 @@
+#pragma once
+// The kit's screen onto the user's cloud storage: it starts at the root collection, lists the current
+// collection as tiles (or, on a pad held upright, as sortable rows), walks into collections and back, and
+// loads each asset's thumbnail and metadata as it comes into view. Its one connection is made when the
+// screen appears and dropped when it is dismissed; answers come back through an adapter of its own.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include "assetkit/source/network/cloud_data_connection.h"
+#include "assetkit/source/skyvault/svb_cloud_answers.h"
+#include "assetkit/source/skyvault/svb_cloud_data_notifications.h"
+#include "assetkit/source/skyvault/tavex_assetra_svb_data_view.h"
+#include "assetkit/source/skyvault/tavex_assetra_svb_item_identifier.h"
+#include "assetkit/source/skyvault/tavex_assetra_svb_options.h"
+#include "assetkit/source/views/tavex_assetra_browser_controller.h"
+
+// What the file import menu and the file save browser hold of the screen.
+class TavexAssetraSVB {
+public:
+    virtual ~TavexAssetraSVB() = default;
+    virtual std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const = 0;
+    virtual void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate) = 0;
+    virtual TavexAssetraSVBOptionsPtr options() const = 0;
+    virtual void setOptions(TavexAssetraSVBOptionsPtr options) = 0;
+    virtual ui::ViewControllerPtr view_controller() = 0;
+};
+
+std::shared_ptr<TavexAssetraSVB> TavexAssetraSVBCreate();
+
+class TavexAssetraSVBController : public TavexAssetraBrowserController,
+                                  public TavexAssetraSVB,
+                                  public SVBCloudAnswers,
+                                  public TavexAssetraMuiSortableListDataSource,
+                                  public TavexAssetraMuiSortableListDelegate,
+                                  public TavexAssetraMuiAsyncDataView {
+public:
+    static constexpr const char* kPadInterface = "cloud_browser_controller_ipad";
+    static constexpr const char* kPhoneInterface = "cloud_browser_controller_iphone";
+    static constexpr const char* kTileReuseIdentifier = "CloudBrowserItemTileView";
+    static constexpr const char* kCellReuseIdentifier = "CloudBrowserCell";
+
+    TavexAssetraSVBController();
+    ~TavexAssetraSVBController() override;
+
+    // TavexAssetraSVB.
+    std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TavexAssetraDataSourceControllerDelegate> d) override { delegate_ = std::move(d); }
+    TavexAssetraSVBOptionsPtr options() const override { return options_; }
+    void setOptions(TavexAssetraSVBOptionsPtr options) override { options_ = std::move(options); }
+    ui::ViewControllerPtr view_controller() override { return self(); }
+
+    static double thumbnailSize();
+    static std::optional<std::string> getMimeTypeFromDownloadType(int type);
+    std::string GetDefaultHeaderLabel() const;
+    std::string GetHeaderLabel(const TavexAssetraSVBItemIdentifier& identifier) const;
+
+    // Appearance.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning();
+    void viewIsLayingOut() override { setGridMetrics(); }
+
+    // Grid data source and taps.
+    int getNumberOfTiles(TavexAssetraMuiGridView& grid) override;
+    TavexAssetraMuiGridViewTilePtr getTileViewTileForCell(TavexAssetraMuiGridView& grid, int cell) override;
+    bool isTileSelectable(TavexAssetraMuiGridViewTile& tile) override;
+    void handleNonSelectableTileTap(TavexAssetraMuiGridViewTile& tile) override;
+
+    // List data source and delegate.
+    int numberOfRowsInListView(TavexAssetraMuiSortableListView& list) override;
+    TavexAssetraSortableListCellPtr listViewCellForRow(TavexAssetraMuiSortableListView& list, int row) override;
+    std::uint32_t listViewRowForIdentifier(TavexAssetraMuiSortableListView& list, const ns::Variant& identifier) override;
+    void listViewShouldSortBy(TavexAssetraMuiSortableListView& list, ColumnSort sort) override;
+    bool listViewIsCellSelectable(TavexAssetraMuiSortableListView& list, TavexAssetraSortableListCell& cell) override;
+    void listViewHandleNonSelectableCellTap(TavexAssetraMuiSortableListView& list, TavexAssetraSortableListCell& cell) override;
+    void listViewSingleTapOnCellAction(TavexAssetraMuiSortableListView& list, TavexAssetraSortableListCell& cell) override;
+    void listViewDoubleTapOnCellAction(TavexAssetraMuiSortableListView& list, TavexAssetraSortableListCell& cell) override;
+    void listViewSelectionClearedAction(TavexAssetraMuiSortableListView& list) override;
+
+    // The request window.
+    std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
+    void CancelRequest(std::uint32_t token) override;
+    void ChangePriorityPriority(std::uint32_t token, int priority) override;
+    std::uint32_t createAsyncTaskIfNeededWithPriority(const TavexAssetraSVBItemIdentifierPtr& identifier, int priority);
+
+    // Answers.
+    void handleCollectionGetRootIdResult(std::shared_ptr<Collection>& root, ResultType result) override;
+    void handleCollectionGetMembersListResult(const assetra::mui::cloud::Guid& collection,
+                                              std::vector<std::shared_ptr<Item>>& members, ResultType result) override;
+    void handleGetThumbnailTaskIdImageResult(const assetra::mui::cloud::Guid& item, unsigned long taskId,
+                                             const ui::ImagePtr& image, ResultType result) override;
+    void handleGetAssetMetadataResult(std::shared_ptr<Asset>& asset, ResultType result) override;
+    void handleNetworkActivityChanged(bool active) override;
+
+    // Header and footer.
+    void header_back_button_clicked(const ns::ObjectPtr& sender) override;
+    void footer_cancel_button_clicked(const ns::ObjectPtr& sender) override;
+
+    bool resultTypeSuccess(ResultType result);
+    std::uint32_t firstSelectedItemInCollection() const;
+    std::shared_ptr<Item> GetItemForCell(int index) const;
+    void sortItems();
+    std::string iso8601DateToString(const std::string& text) const;
+    void determineViewBasedOnOrientation();
+    void toggleNotifications(bool on);
+    void setGridMetrics();
+    void connectionCleanUp(bool dismissing);
+
+    // State, for the screens built on this one and for tests.
+    const std::vector<TavexAssetraSVBItemIdentifierPtr>& itemList() const { return itemList_; }
+    const std::vector<TavexAssetraSVBItemIdentifierPtr>& collectionIDList() const { return collectionIDList_; }
+    const std::shared_ptr<TavexAssetraMuiAsyncSortableListView>& listView() const { return listView_; }
+    void setListView(std::shared_ptr<TavexAssetraMuiAsyncSortableListView> list) { listView_ = std::move(list); }
+    TavexAssetraSVBDataView* dataView() const { return dataView_; }
+    bool listIsDataView() const { return dataView_ && dataView_ == listDataView_.get(); }
+    assetra::mui::cloud::CloudDataConnection* connection() const { return connection_.get(); }
+    ColumnSort columnSort() const { return columnSort_; }
+    bool errorDialogShown() const { return errorDialogShown_; }
+
+private:
+    std::shared_ptr<TavexAssetraSVBController> selfController();
+    bool uploadMode() const { return options_ && options_->asset_upload_mode; }
+    TavexAssetraSVBItemIdentifierPtr identifierForToken(std::uint32_t token) const;
+    TavexAssetraSVBItemIdentifierPtr listedIdentifierWithGuid(const std::string& guid) const;
+    void openCollection(const TavexAssetraSVBItemIdentifierPtr& identifier, TavexAssetraSVBDataView& tapped);
+    void reportCancel();
+    void showTitleFor(const TavexAssetraSVBItemIdentifier& identifier, bool root);
+    void countListSelection();
+
+    std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
+    TavexAssetraSVBOptionsPtr options_ = std::make_shared<TavexAssetraSVBOptions>();
+    // The adapter outlives the connection attached to it.
+    std::unique_ptr<assetra::mui::SVBCloudDataNotifications> notifications_;
+    std::unique_ptr<assetra::mui::cloud::CloudDataConnection> connection_;
+    std::vector<TavexAssetraSVBItemIdentifierPtr> itemList_;
+    std::vector<TavexAssetraSVBItemIdentifierPtr> collectionIDList_;
+    bool errorDialogShown_ = false;
+    bool coveredByPresented_ = false;
+    ColumnSort columnSort_{0, ColumnSort::kAscending};
+    std::shared_ptr<TavexAssetraMuiAsyncSortableListView> listView_;
+    std::unique_ptr<TavexAssetraSVBGridDataView> gridDataView_;
+    std::unique_ptr<TavexAssetraSVBListDataView> listDataView_;
+    TavexAssetraSVBDataView* dataView_ = nullptr;
+    bool observingRotation_ = false;
+};
