@@ -232,7 +232,13 @@ TEST_F(OperationQueueTest, ASuspendedQueueLetsTheRunningOperationGoOnAndHoldsThe
     // A cancelled operation only finishes, so it leaves the suspended queue.
     cancelled->waitUntilFinished();
     EXPECT_FALSE(second->isFinished());
+    // A finished operation leaves the queue's list just after it reports finished: wait for that, with a
+    // bound far beyond any scheduling delay, rather than assume it has already happened.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (queue->operationCount() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(queue->operationCount(), 1u);
+    EXPECT_FALSE(second->isFinished());
     {
         std::lock_guard lock(mutex);
         EXPECT_EQ(order, std::vector<int>{1});
