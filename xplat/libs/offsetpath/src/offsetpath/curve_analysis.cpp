@@ -37,6 +37,7 @@ void SetupFragment(CurvePolys* polys, double t0, double t1, CurveFragment* out) 
     out->polys = polys;
     out->t0 = t0;
     out->t1 = t1;
+    out->k0 = out->k1 = NAN;
     if (t0 == 0 && t1 == 1) {
         out->curve = *polys->curve;
     } else {
@@ -59,6 +60,10 @@ void SubdivideFrag(const CurveFragment* f, CurveFragment* first, CurveFragment* 
     second->t1 = t1;
     first->curve = a;
     second->curve = b;
+    first->k0 = f->k0;
+    first->k1 = NAN;
+    second->k0 = NAN;
+    second->k1 = f->k1;
 }
 
 bool DegenerateCurve(const BezCurve* curve, LongRealPoint* mid, double tol) {
@@ -145,6 +150,7 @@ int GetCvtrMinMaxList(CurvePolys* polys, double t0, double t1, double** list) {
         int n = PolynomialZeroCrossings(&polys->curvatureDerivative, 0, 1, 1e-12, false, found);
         polys->extremaCount = std::min(n, 5);
         std::copy(found, found + polys->extremaCount, polys->extrema);
+        for (int i = 0; i < polys->extremaCount; ++i) polys->extremaCurvature[i] = GetCurvature(polys, found[i]);
         polys->cache |= 2;
     }
     int first = 0;
@@ -180,15 +186,26 @@ int GetTangentPoints(CurvePolys* polys, double t0, double t1, const LongRealPoin
     return PolynomialZeroCrossings(&p, t0, t1, 1e-8, true, out);
 }
 
-void GetRadiiRange(CurvePolys* polys, double t0, double t1, double* rmin, double* rmax) {
+namespace {
+
+// The curvature at t as the radii range takes it; `known` holds it from an earlier look at the same point.
+double EndCurvature(CurvePolys* polys, double t, double tOther, double& known) {
+    if (!std::isnan(known)) return known;
+    bool positive;
+    const double k = GetCurvatureAndSign(polys, t, tOther, positive);
+    if (std::fabs(k) < kMaxCurvature) known = k;
+    return k;
+}
+
+void RadiiRange(CurvePolys* polys, double t0, double t1, double& k0, double& k1, double* rmin, double* rmax) {
     double curvatures[7];
     int n = 0;
-    bool positive;
-    curvatures[n++] = GetCurvatureAndSign(polys, t0, t1, positive);
-    curvatures[n++] = GetCurvatureAndSign(polys, t1, t0, positive);
+    curvatures[n++] = EndCurvature(polys, t0, t1, k0);
+    curvatures[n++] = EndCurvature(polys, t1, t0, k1);
     double* extrema;
-    int count = GetCvtrMinMaxList(polys, t0, t1, &extrema);
-    for (int i = 0; i < count && n < 7; ++i) curvatures[n++] = GetCurvature(polys, extrema[i]);
+    const int count = GetCvtrMinMaxList(polys, t0, t1, &extrema);
+    const double* extremaCurvature = polys->extremaCurvature + (extrema - polys->extrema);
+    for (int i = 0; i < count && n < 7; ++i) curvatures[n++] = extremaCurvature[i];
     double largest = curvatures[0], smallest = curvatures[0];
     for (int i = 1; i < n; ++i) {
         if (std::fabs(curvatures[i]) > std::fabs(largest)) largest = curvatures[i];
@@ -204,6 +221,17 @@ void GetRadiiRange(CurvePolys* polys, double t0, double t1, double* rmin, double
     double tight = radius(largest), loose = radius(smallest);
     *rmin = std::min(tight, loose);
     *rmax = std::max(tight, loose);
+}
+
+}  // namespace
+
+void GetRadiiRange(CurvePolys* polys, double t0, double t1, double* rmin, double* rmax) {
+    double k0 = NAN, k1 = NAN;
+    RadiiRange(polys, t0, t1, k0, k1, rmin, rmax);
+}
+
+void GetRadiiRange(CurveFragment* f, double* rmin, double* rmax) {
+    RadiiRange(f->polys, f->t0, f->t1, f->k0, f->k1, rmin, rmax);
 }
 
 double CircleDeviation(double R, double chord) {
@@ -226,7 +254,7 @@ LongRealPoint LastPoint(const CurveFragment* f) { return f->curve.Point(3); }
 
 bool CheckAgainstDegenerate(CurveFragment* F, double d, const LongRealPoint* point, double tol) {
     double rmin, rmax;
-    GetRadiiRange(F->polys, F->t0, F->t1, &rmin, &rmax);
+    GetRadiiRange(F, &rmin, &rmax);
     double chord = PointDistance(FirstPoint(F), LastPoint(F));
     double target = CircleDeviation(std::fabs(d), chord);
     if (std::fabs(target - CircleDeviation(rmax, chord)) <= tol && std::fabs(target - CircleDeviation(rmin, chord)) <= tol)
@@ -235,7 +263,9 @@ bool CheckAgainstDegenerate(CurveFragment* F, double d, const LongRealPoint* poi
     CurveFragment first, second;
     SubdivideFrag(F, &first, &second, mid);
     if (std::fabs(PointDistance(FirstPoint(&second), *point) - std::fabs(d)) > tol) return false;
-    return CheckAgainstDegenerate(&first, d, point, tol) && CheckAgainstDegenerate(&second, d, point, tol);
+    if (!CheckAgainstDegenerate(&first, d, point, tol)) return false;
+    second.k0 = first.k1;
+    return CheckAgainstDegenerate(&second, d, point, tol);
 }
 
 bool CheckFit(CurveFragment* A, double d, CurveFragment* B, double tol) {
@@ -244,8 +274,8 @@ bool CheckFit(CurveFragment* A, double d, CurveFragment* B, double tol) {
     if (DegenerateCurve(&B->curve, &mid, tol / 10)) return CheckAgainstDegenerate(A, d, &mid, tol);
 
     double rAmin, rAmax, rBmin, rBmax;
-    GetRadiiRange(A->polys, A->t0, A->t1, &rAmin, &rAmax);
-    GetRadiiRange(B->polys, B->t0, B->t1, &rBmin, &rBmax);
+    GetRadiiRange(A, &rAmin, &rAmax);
+    GetRadiiRange(B, &rBmin, &rBmax);
     double chord = PointDistance(FirstPoint(B), LastPoint(B));
     double a1 = CircleDeviation(rAmin + d, chord), a2 = CircleDeviation(rAmax + d, chord);
     double hiA = a1, loA = a2;
@@ -278,7 +308,10 @@ bool CheckFit(CurveFragment* A, double d, CurveFragment* B, double tol) {
     CurveFragment b1Half, b2Half;
     SubdivideFrag(B, &b1Half, &b2Half, tB);
     if (std::fabs(PointDistance(FirstPoint(&b2Half), P) - std::fabs(d)) > tol) return false;
-    return CheckFit(&a1Half, d, &b1Half, tol) && CheckFit(&a2Half, d, &b2Half, tol);
+    if (!CheckFit(&a1Half, d, &b1Half, tol)) return false;
+    a2Half.k0 = a1Half.k1;
+    b2Half.k0 = b1Half.k1;
+    return CheckFit(&a2Half, d, &b2Half, tol);
 }
 
 namespace {

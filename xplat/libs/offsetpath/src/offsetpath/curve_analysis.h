@@ -47,6 +47,7 @@ struct CurvePolys {
     Polynomial cross;
     Polynomial curvatureDerivative;
     double extrema[5] = {0, 0, 0, 0, 0};
+    double extremaCurvature[5] = {0, 0, 0, 0, 0};  // the curvature at each extremum, found with them
     int extremaCount = 0;
     // At or below this speed the curve counts as standing still and its tangent comes from higher
     // derivatives; fixed by the derivative's size, so worked out once rather than at every tangent.
@@ -58,6 +59,10 @@ struct CurveFragment {
     CurvePolys* polys = nullptr;
     double t0 = 0, t1 = 1;
     BezCurve curve;
+    // The curvature at t0 and t1 once known (NaN before): the fit test halves fragments again and again, and
+    // neighbouring halves share an end. Only finite, non-saturated values are kept, whose sign does not depend
+    // on the side the fragment lies on.
+    double k0 = NAN, k1 = NAN;
 };
 
 void SetupCurvePolys(const BezCurve* curve, CurvePolys* polys);
@@ -72,6 +77,8 @@ int GetCvtrMinMaxList(CurvePolys* polys, double t0, double t1, double** list);
 void GetGeometricTangent(CurvePolys* polys, double t, double tOther, LongRealPoint* out);
 int GetTangentPoints(CurvePolys* polys, double t0, double t1, const LongRealPoint* direction, double* out);
 void GetRadiiRange(CurvePolys* polys, double t0, double t1, double* rmin, double* rmax);
+// The same for a fragment, reusing and recording its end curvatures.
+void GetRadiiRange(CurveFragment* f, double* rmin, double* rmax);
 double CircleDeviation(double R, double chord);
 bool CheckFit(CurveFragment* A, double d, CurveFragment* B, double tol);
 bool CheckAgainstDegenerate(CurveFragment* F, double d, const LongRealPoint* point, double tol);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "xplat/libs/offsetpath/src/offsetpath/curve_analysis.h"
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_failure.h"
@@ -205,6 +206,43 @@ TEST(CurveAnalysis, FitAgainstADegenerateSource) {
     Analysed wrong(QuarterCircle(6));
     SetupFragment(&wrong.polys, 0, 1, &b);
     EXPECT_FALSE(CheckFit(&a, 5, &b, 0.01));
+}
+
+TEST(CurveAnalysis, RadiiRangeOfHalvedFragmentsMatchesAFreshLook) {
+    // Halves inherit their parent's end curvatures and the left half's far end becomes the right half's near
+    // one; the range must come out exactly as if every end were measured anew. Lattice control points give
+    // cusps, standstills and straight pieces; the others arbitrary bends.
+    std::mt19937 rng(84);
+    std::uniform_int_distribution<int> lattice(0, 4);
+    std::uniform_real_distribution<double> real(-50, 50);
+    for (int trial = 0; trial < 400; ++trial) {
+        LongRealPoint p[4];
+        for (LongRealPoint& q : p) {
+            q = trial % 2 ? LongRealPoint{real(rng), real(rng)}
+                          : LongRealPoint{double(lattice(rng)), double(lattice(rng))};
+        }
+        Analysed seg(BezCurve::FromPoints(p[0], p[1], p[2], p[3]));
+        CurveFragment whole;
+        SetupFragment(&seg.polys, 0, 1, &whole);
+        // Walks down the left halves, then across each level's right half.
+        CurveFragment f = whole;
+        for (int depth = 0; depth < 6; ++depth) {
+            double rmin, rmax, freshMin, freshMax;
+            GetRadiiRange(&f, &rmin, &rmax);
+            GetRadiiRange(&seg.polys, f.t0, f.t1, &freshMin, &freshMax);
+            ASSERT_EQ(rmin, freshMin) << trial << " " << depth;
+            ASSERT_EQ(rmax, freshMax) << trial << " " << depth;
+            CurveFragment first, second;
+            SubdivideFrag(&f, &first, &second, (f.t0 + f.t1) / 2);
+            GetRadiiRange(&first, &rmin, &rmax);
+            second.k0 = first.k1;
+            GetRadiiRange(&second, &rmin, &rmax);
+            GetRadiiRange(&seg.polys, second.t0, second.t1, &freshMin, &freshMax);
+            ASSERT_EQ(rmin, freshMin) << trial << " " << depth;
+            ASSERT_EQ(rmax, freshMax) << trial << " " << depth;
+            f = depth % 2 ? first : second;
+        }
+    }
 }
 
 TEST(CurveAnalysis, VectorHelpers) {

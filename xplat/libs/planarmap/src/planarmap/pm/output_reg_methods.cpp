@@ -255,7 +255,7 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   if (!ring) return false;
   // Every loop's joined form is kept: counting and output read it again. The area is measured on
   // the pieces the region is given, relative to the first point, which keeps it exact far out.
-  double area = 0, length = 0, magnitude = 1;
+  double area = 0, manhattan = 0, magnitude = 1;
   bool curved = false, anchored = false;
   double ox = 0, oy = 0;
   TCompleteRegionPath* loop = ring;
@@ -269,8 +269,8 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
       c.x0 -= ox, c.x1 -= ox, c.x2 -= ox, c.x3 -= ox;
       c.y0 -= oy, c.y1 -= oy, c.y2 -= oy, c.y3 -= oy;
       area += LoopAreaTerm(c);
-      length += std::hypot(c.x1 - c.x0, c.y1 - c.y0) + std::hypot(c.x2 - c.x1, c.y2 - c.y1) +
-                std::hypot(c.x3 - c.x2, c.y3 - c.y2);
+      manhattan += std::fabs(c.x1 - c.x0) + std::fabs(c.y1 - c.y0) + std::fabs(c.x2 - c.x1) + std::fabs(c.y2 - c.y1) +
+                   std::fabs(c.x3 - c.x2) + std::fabs(c.y3 - c.y2);
       curved = curved || !piece->line;
     }
     loop = loop->next;
@@ -282,7 +282,30 @@ bool TOutputRegMethods::EnclosesArea(TSortedRegData* region) {
   // less than that width times it.
   // Straight edges are exact up to the rounding of crossings to doubles: loops that cancel out (a
   // region between coinciding edges the sweep coloured) may leave that much.
-  return area > (curved ? std::max(kCurvedSpeckArea, length * kCurvedSliverWidth) : length * magnitude * kRoundingShare);
+  auto threshold = [&](double length) {
+    return curved ? std::max(kCurvedSpeckArea, length * kCurvedSliverWidth) : length * magnitude * kRoundingShare;
+  };
+  // The threshold grows with the length, and the sum of |dx| + |dy| is never less than the Euclidean
+  // one: an area above the threshold at that sum needs no square roots. Margins of a few rounding steps
+  // keep the shortcut on the side the exact length would take.
+  if (area > threshold(manhattan * (1 + 1e-12))) return true;
+  if (area <= 0) return false;
+  double length = 0;
+  loop = ring;
+  anchored = false;
+  do {
+    const TLoopPiece* piece = loop->joined;
+    for (long i = 0; i < loop->joinedCount; ++i, piece = piece->next) {
+      CBezCubicCrvR c = piece->points;
+      if (!anchored) ox = c.x0, oy = c.y0, anchored = true;
+      c.x0 -= ox, c.x1 -= ox, c.x2 -= ox, c.x3 -= ox;
+      c.y0 -= oy, c.y1 -= oy, c.y2 -= oy, c.y3 -= oy;
+      length += std::hypot(c.x1 - c.x0, c.y1 - c.y0) + std::hypot(c.x2 - c.x1, c.y2 - c.y1) +
+                std::hypot(c.x3 - c.x2, c.y3 - c.y2);
+    }
+    loop = loop->next;
+  } while (loop != ring);
+  return area > threshold(length);
 }
 
 long TOutputRegMethods::CountPathCntrlPnts(TSortedRegData* region) {
