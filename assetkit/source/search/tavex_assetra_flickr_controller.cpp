@@ -14,6 +14,10 @@ namespace flickr = assetra::mui::flickr;
 
 namespace {
 
+// What the requests call back: the screen of the moment, never one that is gone.
+template <auto Method>
+constexpr auto ToFlickrScreen = &ToCurrentScreen<TavexAssetraFlickrController, Method>::Answer;
+
 constexpr int kNothingToDeliver = 11;
 
 std::weak_ptr<TavexAssetraFlickrController>& CurrentFlickrScreen() {
@@ -91,34 +95,6 @@ const bool kInterfacesRegistered = [] {
     RegisterScreenInterface("flickr_controller_iphone", BuildFlickrScreen);
     return true;
 }();
-
-// Answers reach the screen of the moment only; one that is gone hears nothing.
-struct TavexAssetraFlickrThunk {
-    static void HandleSearchResult(flickr::ResultType r, int page, std::shared_ptr<flickr::PhotoCollection>& c) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandleSearchResult(r, page, c);
-    }
-    static void HandleGetThumbnail(flickr::ResultType r, unsigned long task, std::shared_ptr<flickr::Photo>& p) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetThumbnail(r, task, p);
-    }
-    static void HandlePhotoDownload(flickr::ResultType r, unsigned long task, std::shared_ptr<flickr::Photo>& p) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandlePhotoDownload(r, task, p);
-    }
-    static void HandleGetPhotoInfo(flickr::ResultType r, std::shared_ptr<flickr::Photo>& p) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetPhotoInfo(r, p);
-    }
-    static void HandleGetPhotoSizes(flickr::ResultType r, std::shared_ptr<flickr::Photo>& p) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetPhotoSizes(r, p);
-    }
-    static void HandleGetRendition(flickr::ResultType r, unsigned long task, std::shared_ptr<flickr::Photo>& p) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandleGetRendition(r, task, p);
-    }
-    static void HandleTaskProgressInfo(unsigned long task, unsigned long long current, unsigned long long expected) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->HandleTaskProgressInfo(task, current, expected);
-    }
-    static void BrowserTileInfoClicked(TavexAssetraBrowserTile& tile) {
-        if (auto s = TavexAssetraFlickrController::Current()) s->BrowserTileInfoClicked(tile);
-    }
-};
 
 }  // namespace
 
@@ -264,7 +240,7 @@ void TavexAssetraFlickrController::RequestNextSearchPage() {
     did_request_page_ = true;
     last_search_taskid_ = flickr::RequestSearch(*queue_, photo_collection_, search_string_, next_page_,
                                                 flickr::kMediaPhotos, static_cast<flickr::ContentType>(content_type_),
-                                                &TavexAssetraFlickrThunk::HandleSearchResult);
+                                                ToFlickrScreen<&TavexAssetraFlickrController::HandleSearchResult>);
     ++next_page_;
 }
 
@@ -283,14 +259,14 @@ int TavexAssetraFlickrController::getNumberOfTiles(TavexAssetraMuiGridView&) {
 
 TavexAssetraMuiGridViewTilePtr TavexAssetraFlickrController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
                                                                                    int cell) {
-    return TileForHit<TavexAssetraFlickrTile>(grid, PhotoAt(cell), &TavexAssetraFlickrThunk::BrowserTileInfoClicked);
+    return TileForHit<TavexAssetraFlickrTile>(grid, PhotoAt(cell), ToFlickrScreen<&TavexAssetraFlickrController::BrowserTileInfoClicked>);
 }
 
 std::uint32_t TavexAssetraFlickrController::CreateRequestIfNeededWithPriority(int index, int priority) {
     const PhotoPtr photo = PhotoAt(index);
     if (!queue_ || !photo || photo->GetThumbnail()) return 0;
     const unsigned long task = flickr::RequestRendition(*queue_, photo, flickr::kRenditionThumbnail,
-                                                        &TavexAssetraFlickrThunk::HandleGetThumbnail, nullptr);
+                                                        ToFlickrScreen<&TavexAssetraFlickrController::HandleGetThumbnail>, nullptr);
     queue_->ChangePriority(task, priority);
     return static_cast<std::uint32_t>(task);
 }
@@ -307,12 +283,12 @@ void TavexAssetraFlickrController::BrowserTileInfoClicked(TavexAssetraBrowserTil
     if (!photo) return;
     if (queue_) {
         if (!photo->DidUpdatePhotoInformation())
-            flickr::RequestPhotoInfo(*queue_, photo, &TavexAssetraFlickrThunk::HandleGetPhotoInfo);
+            flickr::RequestPhotoInfo(*queue_, photo, ToFlickrScreen<&TavexAssetraFlickrController::HandleGetPhotoInfo>);
         if (!photo->DidUpdateSizeInformation())
-            flickr::RequestPhotoSizes(*queue_, photo, &TavexAssetraFlickrThunk::HandleGetPhotoSizes);
+            flickr::RequestPhotoSizes(*queue_, photo, ToFlickrScreen<&TavexAssetraFlickrController::HandleGetPhotoSizes>);
         if (!photo->GetPreview())
             flickr::RequestRendition(*queue_, photo, flickr::kRenditionSmall,
-                                     &TavexAssetraFlickrThunk::HandleGetRendition, nullptr);
+                                     ToFlickrScreen<&TavexAssetraFlickrController::HandleGetRendition>, nullptr);
     }
     const auto& panel = InfoPanel();
     panel->identifier = tile.identifier();
@@ -373,8 +349,8 @@ void TavexAssetraFlickrController::footer_add_button_clicked(const ns::ObjectPtr
             const PhotoPtr photo = FlickrPhotoOf(selected);
             if (!photo) continue;
             ++assetsToDownloadCount_;
-            RecordPickTask(flickr::RequestPhotoDownload(*queue_, photo, &TavexAssetraFlickrThunk::HandlePhotoDownload,
-                                                        &TavexAssetraFlickrThunk::HandleTaskProgressInfo));
+            RecordPickTask(flickr::RequestPhotoDownload(*queue_, photo, ToFlickrScreen<&TavexAssetraFlickrController::HandlePhotoDownload>,
+                                                        ToFlickrScreen<&TavexAssetraFlickrController::HandleTaskProgressInfo>));
         }
     }
     if (assetsToDownloadCount_ > 0) {

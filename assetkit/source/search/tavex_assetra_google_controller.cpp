@@ -13,6 +13,10 @@ namespace google = assetra::mui::google;
 
 namespace {
 
+// What the requests call back: the screen of the moment, never one that is gone.
+template <auto Method>
+constexpr auto ToGoogleScreen = &ToCurrentScreen<TavexAssetraGoogleController, Method>::Answer;
+
 constexpr int kOriginalNotFound = 9;
 constexpr int kNothingToDeliverFromSearch = 11;
 
@@ -132,27 +136,6 @@ const bool kGoogleInterfacesRegistered = [] {
     RegisterScreenInterface("google_controller_iphone", BuildGoogleScreen);
     return true;
 }();
-
-struct TavexAssetraGoogleThunk {
-    static void HandleSearchResult(google::ResultType r, int start, std::shared_ptr<google::PhotoCollection>& c) {
-        if (auto s = TavexAssetraGoogleController::Current()) s->HandleSearchResult(r, start, c);
-    }
-    static void HandleGetThumbnail(google::ResultType r, unsigned long task, std::shared_ptr<google::Photo>& p) {
-        if (auto s = TavexAssetraGoogleController::Current()) s->HandleGetThumbnail(r, task, p);
-    }
-    static void HandlePhotoDownload(google::ResultType r, unsigned long task, std::shared_ptr<google::Photo>& p) {
-        if (auto s = TavexAssetraGoogleController::Current()) s->HandlePhotoDownload(r, task, p);
-    }
-    static void HandlePreview(google::ResultType r, unsigned long task, std::shared_ptr<google::Photo>& p) {
-        if (auto s = TavexAssetraGoogleController::Current()) s->HandlePreview(r, task, p);
-    }
-    static void HandleTaskProgressInfo(unsigned long task, unsigned long long current, unsigned long long expected) {
-        if (auto s = TavexAssetraGoogleController::Current()) s->HandleTaskProgressInfo(task, current, expected);
-    }
-    static void BrowserTileInfoClicked(TavexAssetraBrowserTile& tile) {
-        if (auto s = TavexAssetraGoogleController::Current()) s->BrowserTileInfoClicked(tile);
-    }
-};
 
 bool IsSelected(const ui::ButtonPtr& button) { return button && button->isSelected(); }
 
@@ -363,7 +346,7 @@ void TavexAssetraGoogleController::RequestNextSearchPage() {
                                                 static_cast<google::ContentType>(content_type_),
                                                 static_cast<google::Color>(color_),
                                                 static_cast<google::LicenseType>(license_type_),
-                                                &TavexAssetraGoogleThunk::HandleSearchResult);
+                                                ToGoogleScreen<&TavexAssetraGoogleController::HandleSearchResult>);
     ++start_index_;
 }
 
@@ -382,14 +365,14 @@ int TavexAssetraGoogleController::getNumberOfTiles(TavexAssetraMuiGridView&) {
 
 TavexAssetraMuiGridViewTilePtr TavexAssetraGoogleController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
                                                                                    int cell) {
-    return TileForHit<TavexAssetraGoogleTile>(grid, PhotoAt(cell), &TavexAssetraGoogleThunk::BrowserTileInfoClicked);
+    return TileForHit<TavexAssetraGoogleTile>(grid, PhotoAt(cell), ToGoogleScreen<&TavexAssetraGoogleController::BrowserTileInfoClicked>);
 }
 
 std::uint32_t TavexAssetraGoogleController::CreateRequestIfNeededWithPriority(int index, int priority) {
     PhotoPtr photo = PhotoAt(index);
     if (!queue_ || !photo || photo->GetThumbnail()) return 0;
     const unsigned long task =
-        google::RequestThumbnail(*queue_, photo, google::kFileTypeAny, &TavexAssetraGoogleThunk::HandleGetThumbnail);
+        google::RequestThumbnail(*queue_, photo, google::kFileTypeAny, ToGoogleScreen<&TavexAssetraGoogleController::HandleGetThumbnail>);
     queue_->ChangePriority(task, priority);
     return static_cast<std::uint32_t>(task);
 }
@@ -412,7 +395,7 @@ void TavexAssetraGoogleController::BrowserTileInfoClicked(TavexAssetraBrowserTil
         panel->SetPreview(photo->GetThumbnail());
         // Only the hit in the panel keeps its full image in memory.
         if (photo_collection_) photo_collection_->ReleaseAllRenditions();
-        if (queue_) google::RequestPreview(*queue_, photo, &TavexAssetraGoogleThunk::HandlePreview, nullptr);
+        if (queue_) google::RequestPreview(*queue_, photo, ToGoogleScreen<&TavexAssetraGoogleController::HandlePreview>, nullptr);
     }
     const auto& l = Session::Acquire().GetLocalization();
     panel->image_name()->setText(photo->GetTitle());
@@ -447,8 +430,8 @@ void TavexAssetraGoogleController::footer_add_button_clicked(const ns::ObjectPtr
             // Previewed in the panel: delivered from memory, not downloaded again.
             inMemory.push_back(photo);
         } else if (queue_) {
-            RecordPickTask(google::RequestRendition(*queue_, photo, &TavexAssetraGoogleThunk::HandlePhotoDownload,
-                                                    &TavexAssetraGoogleThunk::HandleTaskProgressInfo));
+            RecordPickTask(google::RequestRendition(*queue_, photo, ToGoogleScreen<&TavexAssetraGoogleController::HandlePhotoDownload>,
+                                                    ToGoogleScreen<&TavexAssetraGoogleController::HandleTaskProgressInfo>));
         }
     }
     if (numberOfAssetsToReturn_ == 0) {

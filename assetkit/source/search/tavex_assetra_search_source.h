@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assetkit/source/core/progress_calculator.h"
@@ -156,4 +157,16 @@ private:
     int last_download_result_ = 0;
     std::vector<int> thumbnail_alerts_;
     std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo> info_panel_;
+};
+
+// The function a request calls back: it reaches `Screen`'s screen of the moment only (`Screen::Current()`),
+// so an answer for a screen that is gone is dropped.
+template <class Screen, auto Method>
+struct ToCurrentScreen;
+
+template <class Screen, class Owner, class... Args, void (Owner::*Method)(Args...)>
+struct ToCurrentScreen<Screen, Method> {
+    static void Answer(Args... args) {
+        if (auto screen = Screen::Current()) ((*screen).*Method)(std::forward<Args>(args)...);
+    }
 };
