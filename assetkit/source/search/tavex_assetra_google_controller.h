@@ -127,7 +127,6 @@ protected:
         return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
     }
     bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
-    bool HasHits() const override { return HitCount() > 0; }
     std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
     int PagingRows() const override { return kPagingRows; }
     int ServiceKind() const override { return 2; }

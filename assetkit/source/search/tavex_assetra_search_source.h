@@ -53,7 +53,7 @@ protected:
     ui::ViewControllerPtr Self() { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
     virtual TavexAssetraCompletionHandler CompletionHandler() const = 0;
     virtual bool AllowsMultipleSelection() const = 0;
-    virtual bool HasHits() const = 0;
+    bool HasHits() const { return HitCount() > 0; }
     virtual std::size_t HitCount() const = 0;
     // Rows before the end of the grid at which the next request goes out.
     virtual int PagingRows() const = 0;
