@@ -66,6 +66,40 @@ void TavexAssetraSearchSource::CancelRequest(std::uint32_t token) {
     if (queue_) queue_->Cancel(token);
 }
 
+void TavexAssetraSearchSource::ResetSearch() {
+    did_request_page_ = false;
+    did_display_all_ = false;
+    last_child_count_ = 0;
+    last_search_generation_count_ = 0;
+}
+
+bool TavexAssetraSearchSource::BeginSearch() {
+    if (!uiSearchField() || uiSearchField()->text().empty()) return false;
+    ResetSearch();
+    search_string_ = uiSearchField()->text();
+    gridView()->CancelAllPendingTasks();
+    ForgetThumbnailAlerts();
+    return true;
+}
+
+void TavexAssetraSearchSource::WireSearchScreen(std::shared_ptr<TavexAssetraSearchLegalDelegate> legal) {
+    auto self = std::static_pointer_cast<TavexAssetraSearchSource>(shared_from_this());
+    gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
+    gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
+    if (uiSearchField()) uiSearchField()->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
+    RememberSearchBounds();
+    Localize();
+    setGridMetrics();
+    InstallLegalBanner(std::move(legal));
+}
+
+void TavexAssetraSearchSource::ShowNoHits() {
+    if (uiSearchField()) uiSearchField()->setText("");
+    ResetSearch();
+    ChangeUIIsEnabled(false, false);
+    if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
+}
+
 void TavexAssetraSearchSource::CancelPendingPageRequest() {
     if (last_search_taskid_ == 0) return;
     if (queue_) queue_->Cancel(last_search_taskid_);
