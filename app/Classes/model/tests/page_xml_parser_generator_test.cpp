@@ -109,7 +109,9 @@ TEST(PageXMLTest, TransformTexts) {
     for (const auto& c : cases) {
         const auto transform = PageXMLParserGenerator::transformFromString(c.text);
         EXPECT_EQ(transform.has_value(), c.read) << c.text;
-        if (transform) EXPECT_TRUE(transform->isIdentity()) << c.text;
+        if (transform) {
+            EXPECT_TRUE(transform->isIdentity()) << c.text;
+        }
     }
     const auto t = PageXMLParserGenerator::transformFromString("-2.5e1 1 -1 +2 3600 -1800.5");
     ASSERT_TRUE(t);

@@ -69,16 +69,15 @@ TEST_F(OpenURL, WithoutADesktopHandlerNothingCountsAsOpenable) {
 }
 
 TEST_F(OpenURL, LinksFromLanguagePacksOpenOnlyWhenSafe) {
-    for (const std::string& bad : {"file:///home/user/.ssh/id_rsa", "javascript:alert(1)", "smb://host/share",
-                                   "FILE:/etc/passwd", "ftp://host/x", "https:", "http:relative",
-                                   "https://example.com/a b", "https://example.com/\n", "", "no-scheme",
-                                   ":https://x"}) {
+    for (const char* bad : {"file:///home/user/.ssh/id_rsa", "javascript:alert(1)", "smb://host/share",
+                             "FILE:/etc/passwd", "ftp://host/x", "https:", "http:relative",
+                             "https://example.com/a b", "https://example.com/\n", "", "no-scheme", ":https://x"}) {
         opened.clear();
         OpenURLCommand::performWithAppOrWebPage("", bad);
         OpenURLCommand::performWithAppOrWebPage(bad, "");
         EXPECT_TRUE(opened.empty()) << bad;
     }
-    for (const std::string& good : {"https://www.example.com/x?y=1", "HTTP://example.com", "http://example.com"}) {
+    for (const char* good : {"https://www.example.com/x?y=1", "HTTP://example.com", "http://example.com"}) {
         opened.clear();
         OpenURLCommand::performWithAppOrWebPage("", good);
         EXPECT_EQ(opened, (std::vector<std::string>{good}));

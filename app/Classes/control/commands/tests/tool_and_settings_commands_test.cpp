@@ -106,8 +106,9 @@ TEST_F(ToolAndSettingsCommandsTest, ToolSelection) {
         EXPECT_EQ(appData().lastPaintingToolSelected(), s.lastPainting) << s.tool;
         EXPECT_EQ(appData().lastPaintingOrEraserToolSelected(), s.lastPaintingOrEraser) << s.tool;
         EXPECT_EQ(analytics->ids(), s.tracked) << s.tool;
-        if (AppData::isBrushTool(s.tool))
+        if (AppData::isBrushTool(s.tool)) {
             EXPECT_EQ(appData().activeBrushSettings(), appData().settingsForBrush(s.tool)) << s.tool;
+        }
     }
 }
 

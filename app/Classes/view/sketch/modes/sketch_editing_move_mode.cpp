@@ -3,8 +3,7 @@
 #include "app/Classes/control/commands/layer_transform_commands.h"
 #include "app/Classes/control/commands/merge_layers_commands.h"
 #include "app/Classes/model/model.h"
-#include "app/Classes/view/sketch/sketch_editing_gestures.h"
-#include "app/Classes/view/sketch/sketch_editing_view.h"
+#include "app/Classes/view/sketch/modes/transform_gesture_phases.h"
 #include "framework/Classes/iosplus/kpx_geometry_functions.h"
 #include "platform/foundation/run_loop.h"
 
@@ -27,29 +26,11 @@ void SketchEditingMoveMode::configureGestures(SketchEditingGestures& gestures) {
 }
 
 void SketchEditingMoveMode::handlePanGesture(ui::GestureRecognizer& recognizer, SketchEditingGestures& gestures) {
-    auto view = gestures.view();
-    if (!view) return;
-    auto& pan = static_cast<ui::PanGestureRecognizer&>(recognizer);
-    switch (recognizer.state()) {
-    case State::Began: beginPan(*view); break;
-    case State::Changed: continuePan(*view, pan.translationInView(view.get())); break;
-    case State::Ended: endPan(*view); break;
-    case State::Cancelled: cancelPan(*view); break;
-    default: break;
-    }
+    RoutePanPhases(*this, recognizer, gestures);
 }
 
 void SketchEditingMoveMode::handlePinchGesture(ui::GestureRecognizer& recognizer, SketchEditingGestures& gestures) {
-    auto view = gestures.view();
-    if (!view) return;
-    auto& pinch = static_cast<ui::PinchGestureRecognizer&>(recognizer);
-    switch (recognizer.state()) {
-    case State::Began: beginScale(*view, pinch.locationInView(view.get())); break;
-    case State::Changed: continueScale(*view, float(pinch.scale())); break;
-    case State::Ended: endScale(*view); break;
-    case State::Cancelled: cancelScale(*view); break;
-    default: break;
-    }
+    RoutePinchPhases(*this, recognizer, gestures);
 }
 
 void SketchEditingMoveMode::handleRotateGesture(ui::GestureRecognizer& recognizer, SketchEditingGestures& gestures) {

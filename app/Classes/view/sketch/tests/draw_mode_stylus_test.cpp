@@ -254,8 +254,11 @@ TEST_F(DrawStylusTest, StylusInUseGoesOutOnTheThirtiethStrokeOnly) {
         EXPECT_EQ(events(), i >= 30 ? 1 : 0) << i;
     }
     ASSERT_EQ(events(), 1);
-    for (const auto& e : analytics->actions)
-        if (e.id == kAnalyticTrackStylusInUse) EXPECT_EQ(e.context.at("StylusName").stringValue(), "Scripted Pen");
+    for (const auto& e : analytics->actions) {
+        if (e.id == kAnalyticTrackStylusInUse) {
+            EXPECT_EQ(e.context.at("StylusName").stringValue(), "Scripted Pen");
+        }
+    }
 }
 
 }  // namespace
