@@ -190,4 +190,40 @@ TEST_F(SVBDownloadsTest, CancelInUploadModeReportsTheUploadCancelAndDismisses) {
     EXPECT_FALSE(PanelShown());
 }
 
+TEST_F(SVBDownloadsTest, TheDownloadTypeBlockAsksARenditionOfTheBucketsEdge) {
+    assetra::mui::Session::Acquire().ChangeMaxRenditionLongestEdgeForTesting(300);
+    std::vector<std::string> asked;
+    options->download_type = [&](const std::string& name, const std::string& type, const ns::Value&) {
+        asked.push_back(name + " " + type);
+        return 2;
+    };
+    Present();
+    Select({"a.jpg"});
+    Add();
+    assetra::mui::Session::Acquire().ChangeMaxRenditionLongestEdgeForTesting(1200);
+    EXPECT_EQ(asked, std::vector<std::string>{"a.jpg image/jpeg"});
+    EXPECT_EQ(RequestsFor(AssetStorageDouble::identifierOf("a.jpg") + "/:rendition;size=500"), 1u);
+    ASSERT_EQ(completions.size(), 1u);
+    ASSERT_EQ(completions[0].assets.value_or(TavexAssetraAssetArray{}).size(), 1u);
+    const auto& record = completions[0].assets->front();
+    EXPECT_EQ(record->asset_type(), "image/jpeg") << "the cloud type, also for a rendition";
+    EXPECT_EQ(FileContent(*record->file_path()).substr(1, 3), "PNG");
+}
+
+TEST_F(SVBDownloadsTest, AnOptionsAnswerOfTheFileResolvesAPagedLayeredAssetWithoutAChooser) {
+    storage.putAsset("deck.pdf", "application/pdf", "%PDF deck",
+                     {{"pages", 3}, {"layer", AssetStorageDouble::LayerTree({{"Ink", 0}, {"Paper", 1}})}});
+    options->download_options = [](const std::shared_ptr<TavexAssetraSVBAsset>&) {
+        return TavexAssetraSVBDownloadOptions::optionsWithType(0);
+    };
+    Present();
+    Select({"deck.pdf"});
+    Add();
+    const auto deck = Listed("deck.pdf");
+    ASSERT_TRUE(deck);
+    EXPECT_TRUE(deck->downloadInfo.requestResolved);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(DeliveredFiles(completions[0]), std::vector<std::string>{"%PDF deck"});
+}
+
 }  // namespace svb_downloads_tests
