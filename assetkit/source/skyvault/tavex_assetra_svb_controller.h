@@ -11,6 +11,7 @@
 #include "assetkit/source/network/cloud_data_connection.h"
 #include "assetkit/source/skyvault/svb_cloud_answers.h"
 #include "assetkit/source/skyvault/svb_cloud_data_notifications.h"
+#include "assetkit/source/skyvault/tavex_assetra_page_selection_controller.h"
 #include "assetkit/source/skyvault/tavex_assetra_rendition_selector.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_asset.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_data_view.h"
@@ -125,6 +126,10 @@ public:
                                                         const std::string& fileURL, ResultType result) override;
     void handleTaskProgressInfoCurrentBytesExpectedBytes(unsigned long taskId, std::uint64_t current,
                                                          std::uint64_t expected) override;
+    void handleGetPageThumbnailResultTypeItemPageNumberKindImage(unsigned long taskId, ResultType result,
+                                                                 std::shared_ptr<Item>& item, unsigned long page,
+                                                                 ClassKind kind, const ui::ImagePtr& image) override;
+    const std::shared_ptr<TavexAssetraPageSelectionController>& pageSelector() const { return pageSelector_; }
     // The browser's selection, in the order its grid or list lists it.
     std::vector<TavexAssetraSVBItemIdentifierPtr> selectedIdentifiers() const;
 
@@ -165,6 +170,9 @@ private:
     void countListSelection();
     // The page or layer chooser for the first selected asset still waiting for one.
     void openRenditionSelector();
+    void openPageSelector();
+    // The choosers end their use with the browser's presentation and never keep its connection.
+    void dismissRenditionSelectors();
     // Every transfer has answered: the caller gets what arrived, and the browser is done.
     void finishPick();
     // One file answer of the pick, whichever request it answers.
@@ -190,4 +198,5 @@ private:
     std::size_t metadataToDownloadCount_ = 0;
     std::size_t downloadedMetadataCount_ = 0;
     assetra::mui::PickTransfers transfers_;
+    std::shared_ptr<TavexAssetraPageSelectionController> pageSelector_;
 };

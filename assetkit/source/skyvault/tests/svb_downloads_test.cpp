@@ -2,9 +2,6 @@
 // counting of answers and the progress panel's Cancel.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "assetkit/source/core/session.h"
 #include "assetkit/source/skyvault/tests/svb_browser_fixture.h"
 
@@ -12,13 +9,6 @@ namespace svb_downloads_tests {
 
 using namespace svb_fixture;
 using test_services::AssetStorageDouble;
-
-std::string FileContent(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SVBDownloadsTest : public SVBBrowserTest {
 protected:
@@ -28,33 +18,6 @@ protected:
         storage.putAsset("c.txt", "text/plain", "text c");
         options->allow_multi_selection = true;
     }
-    ~SVBDownloadsTest() override { assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(nullptr); }
-
-    void Select(const std::vector<std::string>& names) {
-        for (const auto& name : names) {
-            auto identifier = Listed(name);
-            ASSERT_TRUE(identifier) << name;
-            browser->gridView()->select(ns::Variant(identifier));
-        }
-    }
-    void Add() {
-        browser->footer_add_button_clicked(nullptr);
-        Settle();
-    }
-    void HearAlerts() {
-        assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(
-            [this](const std::string& message, const std::string&) { alerts.push_back(message); });
-    }
-    std::vector<std::string> DeliveredFiles(const Completion& completion) const {
-        std::vector<std::string> contents;
-        for (const auto& asset : completion.assets.value_or(TavexAssetraAssetArray{}))
-            contents.push_back(FileContent(asset->file_path().value_or("")));
-        std::sort(contents.begin(), contents.end());
-        return contents;
-    }
-    bool PanelShown() const { return browser->progressView() && browser->progressView()->contentView()->superview(); }
-
-    std::vector<std::string> alerts;
 };
 
 TEST_F(SVBDownloadsTest, WithoutBlocksEachAssetIsDownloadedAsTheFileAndHandedOverTogether) {
