@@ -11,6 +11,7 @@
 #include "assetkit/source/network/cloud_data_connection.h"
 #include "assetkit/source/skyvault/svb_cloud_answers.h"
 #include "assetkit/source/skyvault/svb_cloud_data_notifications.h"
+#include "assetkit/source/skyvault/tavex_assetra_layer_selection_controller.h"
 #include "assetkit/source/skyvault/tavex_assetra_page_selection_controller.h"
 #include "assetkit/source/skyvault/tavex_assetra_rendition_selector.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_asset.h"
@@ -129,7 +130,11 @@ public:
     void handleGetPageThumbnailResultTypeItemPageNumberKindImage(unsigned long taskId, ResultType result,
                                                                  std::shared_ptr<Item>& item, unsigned long page,
                                                                  ClassKind kind, const ui::ImagePtr& image) override;
+    void handleGetLayerThumbnailResultTypeItemKindImage(unsigned long taskId, ResultType result,
+                                                        std::shared_ptr<Item>& item, ClassKind kind,
+                                                        const ui::ImagePtr& image) override;
     const std::shared_ptr<TavexAssetraPageSelectionController>& pageSelector() const { return pageSelector_; }
+    const std::shared_ptr<TavexAssetraLayerSelectionController>& layerSelector() const { return layerSelector_; }
     // The browser's selection, in the order its grid or list lists it.
     std::vector<TavexAssetraSVBItemIdentifierPtr> selectedIdentifiers() const;
 
@@ -171,6 +176,9 @@ private:
     // The page or layer chooser for the first selected asset still waiting for one.
     void openRenditionSelector();
     void openPageSelector();
+    void openLayerSelector();
+    // A chooser's view, made once, framed to the browser's and added over it.
+    void addRenditionSelectorView(const ui::ViewPtr& chooser);
     // The choosers end their use with the browser's presentation and never keep its connection.
     void dismissRenditionSelectors();
     // Every transfer has answered: the caller gets what arrived, and the browser is done.
@@ -199,4 +207,5 @@ private:
     std::size_t downloadedMetadataCount_ = 0;
     assetra::mui::PickTransfers transfers_;
     std::shared_ptr<TavexAssetraPageSelectionController> pageSelector_;
+    std::shared_ptr<TavexAssetraLayerSelectionController> layerSelector_;
 };

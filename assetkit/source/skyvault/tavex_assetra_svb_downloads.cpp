@@ -227,16 +227,24 @@ void TavexAssetraSVBController::openRenditionSelector() {
             openPageSelector();
             return;
         }
+        if (asset->HasLayerInfoList()) {
+            openLayerSelector();
+            return;
+        }
     }
+}
+
+void TavexAssetraSVBController::addRenditionSelectorView(const ui::ViewPtr& chooser) {
+    chooser->setFrame(view()->bounds());
+    chooser->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    view()->addSubview(chooser);
 }
 
 void TavexAssetraSVBController::openPageSelector() {
     if (!pageSelector_) {
         const auto mime = getMimeTypeFromDownloadType(options_ ? options_->thumbnail_mimetype : 1);
         pageSelector_ = TavexAssetraPageSelectionController::initWithMimeType(mime.value_or(std::string()));
-        pageSelector_->view()->setFrame(view()->bounds());
-        pageSelector_->view()->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-        view()->addSubview(pageSelector_->view());
+        addRenditionSelectorView(pageSelector_->view());
     }
     pageSelector_->Show();
     pageSelector_->setDelegate(std::weak_ptr<TavexAssetraRenditionSelectorDelegate>(selfController()));
@@ -245,8 +253,29 @@ void TavexAssetraSVBController::openPageSelector() {
     pageSelector_->setRequestedAssets(selectedIdentifiers());
 }
 
+void TavexAssetraSVBController::openLayerSelector() {
+    if (!layerSelector_) {
+        layerSelector_ = TavexAssetraLayerSelectionController::init();
+        addRenditionSelectorView(layerSelector_->view());
+    }
+    layerSelector_->Show();
+    layerSelector_->setDelegate(std::weak_ptr<TavexAssetraRenditionSelectorDelegate>(selfController()));
+    layerSelector_->setConnection(connection_.get());
+    layerSelector_->setRequestedAssets(selectedIdentifiers());
+}
+
 void TavexAssetraSVBController::dismissRenditionSelectors() {
     if (pageSelector_ && pageSelector_->connection()) pageSelector_->Dismiss();
+    if (layerSelector_ && layerSelector_->connection()) layerSelector_->Dismiss();
+}
+
+void TavexAssetraSVBController::handleGetLayerThumbnailResultTypeItemKindImage(unsigned long taskId, ResultType result,
+                                                                               std::shared_ptr<Item>& item,
+                                                                               ClassKind kind,
+                                                                               const ui::ImagePtr& image) {
+    if (!resultTypeSuccess(result)) return;
+    if (layerSelector_)
+        layerSelector_->handleGetLayerThumbnail(taskId, result, item, static_cast<int>(kind), image);
 }
 
 void TavexAssetraSVBController::handleGetPageThumbnailResultTypeItemPageNumberKindImage(
