@@ -47,7 +47,8 @@ void TavexAssetraSVBController::footer_add_button_clicked(const ns::ObjectPtr&) 
     if (uploadMode()) return;
     if (dataView_) dataView_->CancelAllPendingTasks();
     // A new pick: nothing of an earlier one is delivered with it.
-    transfers_.Cancel();
+    for (unsigned long task : transfers_.Cancel())
+        if (connection_) connection_->Cancel(task);
     downloading_ = true;
     requestExtendedMetadata();
 }

@@ -170,6 +170,22 @@ TEST_F(SVBPageSelectionTest, CancelKeepsTheSelectionAndTheNextAddStartsAfresh) {
     EXPECT_EQ(Chooser()->currentAsset(), Listed("two.pdf")) << "the last asset first again";
 }
 
+TEST_F(SVBPageSelectionTest, DismissingTheBrowserEndsTheChoosersUseAndItsHoldOnTheConnection) {
+    Present();
+    Select({"five.pdf"});
+    Add();
+    ASSERT_TRUE(ChooserShown());
+    Dismiss();
+    EXPECT_FALSE(browser->connection());
+    EXPECT_FALSE(Chooser()->connection());
+    EXPECT_TRUE(Chooser()->itemList().empty());
+    EXPECT_TRUE(Chooser()->view()->isHidden());
+    Present();
+    EXPECT_FALSE(browser->downloading());
+    EXPECT_TRUE(Chooser()->view()->isHidden()) << "a new presentation starts on the browser";
+    EXPECT_TRUE(completions.empty());
+}
+
 TEST_F(SVBPageSelectionTest, GridMetricsByDeviceAndOrientation) {
     struct Row {
         bool pad;
