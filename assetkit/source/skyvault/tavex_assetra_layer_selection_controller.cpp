@@ -257,6 +257,8 @@ void TavexAssetraLayerSelectionController::Dismiss() {
     previewTaskID_ = 0;
     previewPaneHidden_ = false;
     showHidePreviewButton_->setSelected(false);
+    // The next use opens with the preview unfolded.
+    view()->setNeedsLayout();
     gridView_->CancelAllPendingTasks();
     gridView_->clearTileSelectionSet();
     gridView_->reloadData();

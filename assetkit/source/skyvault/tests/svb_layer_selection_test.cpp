@@ -160,6 +160,23 @@ TEST_F(SVBLayerSelectionTest, TwoLayeredAssetsAreHandledLastFirst) {
     EXPECT_EQ(completions[0].assets.value_or(TavexAssetraAssetArray{}).size(), 2u);
 }
 
+TEST_F(SVBLayerSelectionTest, ASinglePageLayeredAssetGoesToTheLayerChooserNotThePageChooser) {
+    storage.putAsset("one.pdf", "application/pdf", "%PDF one",
+                     {{"pages", 1}, {"layer", AssetStorageDouble::LayerTree({{"Text", 0}, {"Art", 1, false}})}});
+    Present();
+    Select({"one.pdf"});
+    Add();
+    EXPECT_FALSE(browser->pageSelector());
+    ASSERT_TRUE(ChooserShown());
+    EXPECT_EQ(Chooser()->currentAsset(), Listed("one.pdf"));
+    EXPECT_EQ(Ticked(), std::vector<std::string>{"Text"});
+    Chooser()->addCompButtonClicked(nullptr);
+    Settle();
+    EXPECT_EQ(Listed("one.pdf")->downloadInfo.resultType, 1);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].assets.value_or(TavexAssetraAssetArray{}).size(), 1u);
+}
+
 TEST_F(SVBLayerSelectionTest, CancelLeavesTheBrowserWithItsSelection) {
     Present();
     Select({"logo.psd"});

@@ -101,6 +101,25 @@ TEST_F(SVBPageSelectionTest, TwoPdfsAreWorkedThroughFromTheLastToTheFirst) {
     EXPECT_EQ(completions[0].assets.value_or(TavexAssetraAssetArray{}).size(), 2u);
 }
 
+TEST_F(SVBPageSelectionTest, InSingleSelectionATapChoosesOnePageAndEnablesAdd) {
+    options->allow_multi_selection = false;
+    Present();
+    Select({"menu.pdf"});
+    Add();
+    ASSERT_TRUE(ChooserShown());
+    EXPECT_FALSE(Chooser()->gridView()->multiSelect());
+    EXPECT_FALSE(Chooser()->footerView()->add_button()->isEnabled());
+    for (int page : {0, 2}) {
+        auto tile = Chooser()->gridView()->getTileForIdentifier(ns::Variant(Chooser()->itemList().at(page)));
+        ASSERT_TRUE(tile);
+        host.tap(window, tile->convertPointToView({20, 20}, nullptr));
+        Settle();
+    }
+    ASSERT_EQ(Chooser()->gridView()->selectedTiles().size(), 1u);
+    EXPECT_EQ(Chooser()->gridView()->selectedTiles()[0], ns::Variant(Chooser()->itemList().at(2)));
+    EXPECT_TRUE(Chooser()->footerView()->add_button()->isEnabled());
+}
+
 TEST_F(SVBPageSelectionTest, VectraneDocumentsHaveArtboards) {
     Present();
     Select({"board.vec"});
