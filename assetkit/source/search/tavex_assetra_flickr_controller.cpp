@@ -307,7 +307,7 @@ void TavexAssetraFlickrController::HandlePhotoDownload(ResultType result, unsign
         if (asset) {
             asset->setFlickr_license(photo->GetLicense());
             asset->setFlickr_public_url(photo->GetPhotoUrl());
-            assetList_.push_back(asset);
+            pick_.Deliver(asset);
         } else {
             r = kNothingToDeliver;
         }

@@ -395,7 +395,7 @@ void TavexAssetraGoogleController::HandlePhotoDownload(ResultType result, unsign
             if (const auto page = photo->GetOriginalContextUrl())
                 asset->setGoogle_original_context_url(page->absoluteString());
             asset->setGoogle_original_not_found(r == kOriginalNotFound);
-            assetList_.push_back(asset);
+            pick_.Deliver(asset);
             r = 0;
         } else {
             r = kNothingToDeliverFromSearch;

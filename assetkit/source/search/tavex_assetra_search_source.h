@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "assetkit/source/core/progress_calculator.h"
+#include "assetkit/source/core/pick_transfers.h"
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/network/network_queue.h"
 #include "assetkit/source/search/tavex_assetra_search_item_identifier.h"
@@ -48,7 +48,10 @@ public:
     const std::string& search_string() const { return search_string_; }
     assetra::mui::cloud::NetworkQueue* queue() const { return queue_.get(); }
     const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& info_panel() const { return info_panel_; }
-    const std::vector<unsigned long>* requestedAssetsList() const { return requested_.get(); }
+    // None while the screen is not shown.
+    const std::vector<unsigned long>* requestedAssetsList() const {
+        return shown_ ? &pick_.requestedAssetsList() : nullptr;
+    }
 
 protected:
     ui::ViewControllerPtr Self() { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
@@ -152,15 +155,14 @@ protected:
     }
 
     std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
-    std::shared_ptr<assetra::mui::ProgressCalculator> progressCalculator_;
-    TavexAssetraAssetArray assetList_;
+    assetra::mui::PickTransfers pick_;
     std::string search_string_;
     bool did_request_page_ = false;
     bool did_display_all_ = false;
     std::size_t last_child_count_ = 0;
     int last_search_generation_count_ = 0;
     unsigned long last_search_taskid_ = 0;
-    std::unique_ptr<std::vector<unsigned long>> requested_;
+    bool shown_ = false;
     std::unique_ptr<assetra::mui::cloud::NetworkQueue> queue_;
 
 private:
@@ -204,10 +206,7 @@ public:
 protected:
     using TavexAssetraSearchSource::TavexAssetraSearchSource;
     // The queue's requests write into the hits, so the queue ends before the hits go.
-    ~TavexAssetraSearchSourceOf() override {
-        queue_.reset();
-        requested_.reset();
-    }
+    ~TavexAssetraSearchSourceOf() override { queue_.reset(); }
 
     static std::shared_ptr<Derived> BecomeCurrent(std::shared_ptr<Derived> screen) {
         CurrentScreen() = screen;
