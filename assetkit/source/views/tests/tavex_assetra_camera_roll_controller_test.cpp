@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "assetkit/source/api_impl/assetra_api.h"
 #include "assetkit/source/core/device_idiom.h"
 #include "assetkit/source/core/tavex_assetra_mui_asset_instance.h"
 #include "assetkit/source/views/tests/pictures_folder_fixture.h"
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/headless_host.h"
@@ -343,6 +345,47 @@ TEST_F(CameraRollTest, TilesStayEmptyUntilTheirScaledCopyArrivesAndAMemoryWarnin
     Settle();
     SettleThumbnails();
     EXPECT_TRUE(photo->thumbnail());
+}
+
+// The screen as drawn: folder tiles at the top level, pictures inside an album once their copies arrived.
+// With DORVO_SNAPSHOT_DIR set, both are written there for a person to look at.
+TEST_F(CameraRollTest, TheScreenDrawsFolderTilesAndThenThePictures) {
+    WritePictures("Beach", {"b1.jpg", "b2.jpg", "b3.jpg", "b4.jpg", "b5.jpg"}, 800, 600);
+    WritePictures("City", {"c1.jpg"}, 600, 800);
+    WritePictures("", {"loose.jpg"}, 640, 480);
+    Show();
+    auto shoot = [&](const std::string& name) -> cg::ImagePtr {
+        Settle();
+        SettleThumbnails();
+        host_.step(0.5);
+        auto shot = host_.snapshot(window_);
+        if (const char* dir = std::getenv("DORVO_SNAPSHOT_DIR")) {
+            auto png = shot->pngData();
+            EXPECT_TRUE(png && ns::writeFileAtomically(std::string(dir) + "/" + name, *png));
+        }
+        return shot;
+    };
+    // The centre of a tile's picture, in the window's pixels.
+    auto centreOf = [&](const TavexAssetraCameraRollItemIdentifierPtr& node, const cg::ImagePtr& shot) {
+        auto tile = TileOf(node);
+        EXPECT_TRUE(tile);
+        const cg::Rect frame = tile->thumbnail()->bounds();
+        const cg::Point p = tile->thumbnail()->convertPointToView({frame.midX(), frame.midY()}, nullptr);
+        return shot->pixel(static_cast<std::size_t>(p.x), static_cast<std::size_t>(p.y));
+    };
+    auto background = [&](const cg::ImagePtr& shot) { return shot->pixel(3, 500); };
+
+    const auto albums = shoot("camera_roll_albums.png");
+    EXPECT_EQ(ChildNames(), (std::vector<std::string>{"Beach", "City", "Photos"}));
+    EXPECT_NE(centreOf(screen_->currentGroup()->item_list()[0], albums), background(albums)) << "a folder icon";
+
+    OpenAlbum("Beach");
+    const auto photos = shoot("camera_roll_album.png");
+    ASSERT_EQ(screen_->currentGroup()->item_list().size(), 5u);
+    for (const auto& photo : screen_->currentGroup()->item_list()) {
+        ASSERT_TRUE(photo->thumbnail());
+        EXPECT_NE(centreOf(photo, photos), background(photos));
+    }
 }
 
 }  // namespace
