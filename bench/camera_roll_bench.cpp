@@ -127,7 +127,7 @@ void BM_CameraRollFirstTiles(benchmark::State& state) {
     AssetraChangeHandler_TranslateZString(nullptr);
     std::vector<double> first, screenful;
     for (auto _ : state) {
-        CameraRollThumbnails::ForgetCached();
+        ui::PictureThumbnails::forgetCached();
         Screen s;
         const auto t0 = bench::LatencyClock::now();
         s.Present();
@@ -164,7 +164,7 @@ void BM_CameraRollScroll(benchmark::State& state) {
     std::size_t decodedOnTheWay = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CameraRollThumbnails::ForgetCached();
+        ui::PictureThumbnails::forgetCached();
         Screen s;
         s.Present();
         while (s.screen->rootItem()->item_list().size() < kPictures ||

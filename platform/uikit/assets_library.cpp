@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/foundation/run_loop.h"
-#include "platform/graphics/image_fitting.h"
 #include "platform/uikit/photo_library.h"
+#include "platform/uikit/picture_thumbnails.h"
 
 namespace ui {
 
@@ -31,8 +31,7 @@ std::string ALAsset::filename() const { return std::filesystem::path(path_).file
 ImagePtr ALAsset::fullResolutionImage() const { return Image::imageWithContentsOfFile(path_); }
 
 ImagePtr ALAsset::aspectRatioThumbnail(double maxPixels, double scale) const {
-    cg::ImagePtr reduced = cg::imageFromFileFittingSize(path_, {maxPixels, maxPixels});
-    return reduced ? std::make_shared<Image>(std::move(reduced), scale) : nullptr;
+    return pictureThumbnail(path_, maxPixels, scale);
 }
 
 std::size_t ALAssetsGroup::numberOfAssets() const { return picturesInFolder(folder_).size(); }

@@ -48,9 +48,8 @@ public:
     std::string type() const { return ALAssetTypePhoto; }
     // The whole picture, decoded now; null when the file is gone or unreadable.
     ImagePtr fullResolutionImage() const;
-    // The picture reduced to fit `maxPixels` on its longer side, keeping its proportions, with the screen's
-    // scale; only the reduced pixels are decoded. Null when unreadable. Safe from any thread: callers that
-    // show many of them make them off the main thread.
+    // The picture reduced to fit `maxPixels` on its longer side (see ui::pictureThumbnail). Safe from any
+    // thread: callers that show many of them make them off the main thread (ui::PictureThumbnails).
     ImagePtr aspectRatioThumbnail(double maxPixels, double scale = 1) const;
     // The library the asset was found in; it lives at least as long as the asset.
     const std::shared_ptr<ALAssetsLibrary>& library() const { return library_; }

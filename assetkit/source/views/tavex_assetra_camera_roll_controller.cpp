@@ -148,7 +148,7 @@ void TavexAssetraCameraRollController::viewDidUnload() { library_.reset(); }
 
 void TavexAssetraCameraRollController::didReceiveMemoryWarning() {
     if (rootItem_) rootItem_->ReleaseMemory();
-    CameraRollThumbnails::ForgetCached();
+    ui::PictureThumbnails::forgetCached();
 }
 
 void TavexAssetraCameraRollController::setGridMetrics() {
@@ -319,7 +319,7 @@ TavexAssetraMuiGridViewTilePtr TavexAssetraCameraRollController::getTileViewTile
     tile->setLabelText(child->name());
     // A photo's tile stays empty until its copy is made; one made earlier is taken from the cache.
     if (child->NeedsThumbnail())
-        if (ui::ImagePtr cached = thumbnails_.Cached(*child->asset())) child->setThumbnail(std::move(cached));
+        if (ui::ImagePtr cached = thumbnails_.cached(child->asset()->path())) child->setThumbnail(std::move(cached));
     tile->setThumbnailImage(child->thumbnail());
     return tile;
 }
@@ -327,28 +327,28 @@ TavexAssetraMuiGridViewTilePtr TavexAssetraCameraRollController::getTileViewTile
 std::uint32_t TavexAssetraCameraRollController::CreateRequestIfNeededWithPriority(int index, int priority) {
     const NodePtr child = ChildAt(index);
     if (!child || !child->NeedsThumbnail()) return 0;
-    if (ui::ImagePtr cached = thumbnails_.Cached(*child->asset())) {
+    if (ui::ImagePtr cached = thumbnails_.cached(child->asset()->path())) {
         ThumbnailArrived(child, 0, cached);
         return 0;
     }
     std::weak_ptr<TavexAssetraCameraRollController> weak = Self();
-    return thumbnails_.Request(child->asset(), priority, [weak, child](std::uint32_t token, const ui::ImagePtr& image) {
+    return thumbnails_.request(child->asset()->path(), priority, [weak, child](std::uint32_t token, const ui::ImagePtr& image) {
         if (auto screen = weak.lock()) screen->ThumbnailArrived(child, token, image);
     });
 }
 
 void TavexAssetraCameraRollController::ChangePriorityPriority(std::uint32_t token, int priority) {
-    thumbnails_.ChangePriority(token, priority);
+    thumbnails_.changePriority(token, priority);
 }
 
-void TavexAssetraCameraRollController::CancelRequest(std::uint32_t token) { thumbnails_.Cancel(token); }
+void TavexAssetraCameraRollController::CancelRequest(std::uint32_t token) { thumbnails_.cancel(token); }
 
 void TavexAssetraCameraRollController::ForgetThumbnailRequests() {
     if (auto grid = gridView()) {
         grid->CancelAllPendingTasks();
         grid->GridOrderChanged();
     }
-    thumbnails_.CancelAll();
+    thumbnails_.cancelAll();
 }
 
 void TavexAssetraCameraRollController::ThumbnailArrived(const NodePtr& node, std::uint32_t token,

@@ -10,13 +10,13 @@
 
 #include "assetkit/source/api_impl/tavex_assetra_camera_roll.h"
 #include "assetkit/source/core/asset_request_handler.h"
-#include "assetkit/source/views/camera_roll_thumbnails.h"
 #include "assetkit/source/views/tavex_assetra_browser_controller.h"
 #include "assetkit/source/views/tavex_assetra_browser_tile.h"
 #include "assetkit/source/views/tavex_assetra_camera_roll_item_identifier.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/assets_library.h"
 #include "platform/uikit/label.h"
+#include "platform/uikit/picture_thumbnails.h"
 
 class TavexAssetraCameraRollTile : public TavexAssetraBrowserTile {
 public:
@@ -105,7 +105,7 @@ public:
     const ui::LabelPtr& locationServiceInstruction() const { return locationServiceInstruction_; }
     void setLocationServiceError(ui::LabelPtr label) { locationServiceError_ = std::move(label); }
     void setLocationServiceInstruction(ui::LabelPtr label) { locationServiceInstruction_ = std::move(label); }
-    const CameraRollThumbnails& thumbnails() const { return thumbnails_; }
+    const ui::PictureThumbnails& thumbnails() const { return thumbnails_; }
 
 private:
     std::shared_ptr<TavexAssetraCameraRollController> Self() {
@@ -127,5 +127,5 @@ private:
     ui::LabelPtr locationServiceInstruction_;
     ns::ObserverToken becomeActiveObserver_;
     ns::ObserverToken memoryWarningObserver_;
-    CameraRollThumbnails thumbnails_;
+    ui::PictureThumbnails thumbnails_;
 };

@@ -126,20 +126,22 @@ TEST_F(AssetsLibraryTest, RefusedAccessIsReportedAsTheLibrarysError) {
     }
 }
 
-TEST_F(AssetsLibraryTest, AThumbnailIsReducedToFitKeepingItsProportions) {
+TEST_F(AssetsLibraryTest, AThumbnailIsReducedToFitKeepingItsProportionsAndItsSizeInPoints) {
     writeJPEG(root_ / "big.jpg", 1600, 1200);
     auto assets = ALAssetsLibrary::make()->assetsInFolder();
     ASSERT_EQ(assets.size(), 1u);
     struct Case {
         double pixels, scale;
         std::size_t w, h;
+        double pointScale;
     };
-    for (const Case c : {Case{160, 1, 160, 120}, Case{290, 2, 290, 217}}) {
+    for (const Case c : {Case{160, 1, 160, 120, 1}, Case{290, 2, 290, 217, 2}, Case{2400, 2, 1600, 1200, 1.3333333333333333}, Case{4000, 2, 1600, 1200, 1}}) {
         auto thumb = assets[0]->aspectRatioThumbnail(c.pixels, c.scale);
         ASSERT_TRUE(thumb);
         EXPECT_EQ(thumb->cgImage()->width(), c.w);
         EXPECT_EQ(thumb->cgImage()->height(), c.h);
-        EXPECT_EQ(thumb->scale(), c.scale);
+        // Never more than pixels / scale points long, never enlarged.
+        EXPECT_DOUBLE_EQ(thumb->scale(), c.pointScale);
     }
     fs::remove(assets[0]->path());
     EXPECT_FALSE(assets[0]->aspectRatioThumbnail(100));

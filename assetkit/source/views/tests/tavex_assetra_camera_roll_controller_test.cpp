@@ -66,7 +66,7 @@ protected:
     }
     // Serves the main loop until every scaled copy asked for has arrived.
     void SettleThumbnails() {
-        ns::RunLoop::main().runUntil([&] { return screen_->thumbnails().PendingCount() == 0; });
+        ns::RunLoop::main().runUntil([&] { return screen_->thumbnails().pendingCount() == 0; });
         Settle();
     }
     std::vector<std::string> ChildNames() const {
