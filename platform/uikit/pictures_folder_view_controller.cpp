@@ -4,10 +4,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/graphics/image.h"
 #include "platform/uikit/image_picker_controller.h"
 #include "platform/uikit/navigation_item.h"
 #include "platform/uikit/photo_library.h"
+#include "platform/uikit/picture_thumbnails.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/scroll_view.h"
 
@@ -15,25 +15,15 @@ namespace ui {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A picture scaled down to fit a tile, keeping its proportions; null when it cannot be read.
-ImagePtr thumbnail(const std::string& path, cg::Float side) {
-    cg::ImagePtr image = cg::Image::fromFile(path);
-    if (!image || image->width() == 0 || image->height() == 0) return nullptr;
-    const double scale = std::min(1.0, side / static_cast<double>(std::max(image->width(), image->height())));
-    const auto w = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(image->width() * scale)));
-    const auto h = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(image->height() * scale)));
-    return std::make_shared<Image>(scale < 1 ? image->scaled(w, h) : image);
-}
-
-}  // namespace
-
 PicturesFolderViewController::PicturesFolderViewController(std::string folder, std::string title,
                                                            std::weak_ptr<ImagePickerController> picker)
-    : folder_(std::move(folder)), picker_(std::move(picker)) {
+    : folder_(std::move(folder)), picker_(std::move(picker)), thumbnails_(std::make_unique<PictureThumbnails>(kTileSize)) {
     setTitle(title);
 }
+
+PicturesFolderViewController::~PicturesFolderViewController() = default;
+
+std::size_t PicturesFolderViewController::thumbnailsPending() const { return thumbnails_->pendingCount(); }
 
 void PicturesFolderViewController::loadView() {
     // A folder may hold more pictures than fit: the grid scrolls.
@@ -64,10 +54,20 @@ void PicturesFolderViewController::viewDidLoad() {
         const std::string name = fs::path(path).filename().string();
         if (album) {
             tile.button->setTitle(name, ControlStateNormal);
-        } else if (ImagePtr thumb = thumbnail(path, kTileSize)) {
+        } else if (ImagePtr thumb = thumbnails_->cached(path)) {
             tile.button->setImage(thumb, ControlStateNormal);
         } else {
-            tile.button->setTitle(name, ControlStateNormal);
+            // Tiles are asked for in their order, so the first screenful fills first.
+            std::weak_ptr<Button> button = tile.button;
+            thumbnails_->request(path, ns::NSOperationQueuePriorityNormal,
+                                 [button, name](std::uint32_t, const ImagePtr& image) {
+                                     auto shown = button.lock();
+                                     if (!shown) return;
+                                     if (image)
+                                         shown->setImage(image, ControlStateNormal);
+                                     else
+                                         shown->setTitle(name, ControlStateNormal);
+                                 });
         }
         tile.button->setFrame({0, 0, kTileSize, kTileSize});
         tile.button->addAction(

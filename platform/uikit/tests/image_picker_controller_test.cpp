@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/file_url.h"
 #include "platform/uikit/image_picker_controller.h"
@@ -85,7 +86,10 @@ TEST(ImagePickerControllerTest, TappingAPictureHandsItToTheDelegate) {
     ASSERT_EQ(top->tiles().size(), 2u);
     EXPECT_TRUE(top->tiles()[0].album);
     EXPECT_EQ(top->tiles()[1].path, root + "/red.png");
-    // The thumbnail keeps the picture's proportions.
+    // The tile fills once its scaled copy has been made off the main thread; the copy keeps the picture's
+    // proportions.
+    ns::RunLoop::main().runUntil([&] { return top->thumbnailsPending() == 0; });
+    ns::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(top->tiles()[1].button->currentImage());
     EXPECT_EQ(top->tiles()[1].button->currentImage()->size().width, 40);
 
