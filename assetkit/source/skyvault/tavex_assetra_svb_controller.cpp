@@ -140,6 +140,9 @@ void TavexAssetraSVBController::viewDidLoad() {
 void TavexAssetraSVBController::viewWillAppear(bool animated) {
     TavexAssetraBrowserController::viewWillAppear(animated);
     if (!coveredByPresented_) {
+        // A pick of an earlier presentation ended with it.
+        downloading_ = false;
+        transfers_.Cancel();
         determineViewBasedOnOrientation();
         footerView()->add_button_setEnabled(false);
         const bool upload = uploadMode();
@@ -410,6 +413,10 @@ void TavexAssetraSVBController::handleGetThumbnailTaskIdImageResult(const cloud:
 }
 
 void TavexAssetraSVBController::handleGetAssetMetadataResult(std::shared_ptr<Asset>& asset, ResultType result) {
+    if (downloading_) {
+        extendedMetadataAnswered(result);
+        return;
+    }
     if (result != 0 || !asset) return;
     const auto identifier = listedIdentifierWithGuid(asset->GetGuid().GetGuidString());
     if (!identifier || !dataView_) return;

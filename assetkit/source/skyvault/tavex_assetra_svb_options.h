@@ -11,7 +11,7 @@
 class TavexAssetraSVBAsset;
 class TavexAssetraSVBDownloadOptions;
 
-class TavexAssetraSVBOptions : public TavexAssetraOptions {
+class TavexAssetraSVBOptions : public TavexAssetraHandlerOptions {
 public:
     // Name, MIME type (each empty when unknown) and the download options of the metadata (null without
     // metadata); NO drops the asset from the listing.
@@ -19,13 +19,6 @@ public:
     using DownloadTypeBlock = std::function<int(const std::string& name, const std::string& mimeType, const ns::Value& metadata)>;
     using DownloadOptionsBlock =
         std::function<std::shared_ptr<TavexAssetraSVBDownloadOptions>(const std::shared_ptr<TavexAssetraSVBAsset>&)>;
-
-    TavexAssetraCompletionHandler completion_handler() const override { return completionHandler_; }
-    void setCompletion_handler(TavexAssetraCompletionHandler handler) override { completionHandler_ = std::move(handler); }
-    TavexAssetraUploadCompletionHandler upload_completion_handler() const override { return uploadCompletionHandler_; }
-    void setUpload_completion_handler(TavexAssetraUploadCompletionHandler handler) override {
-        uploadCompletionHandler_ = std::move(handler);
-    }
 
     bool allow_multi_selection = false;
     bool asset_upload_mode = false;
@@ -35,10 +28,6 @@ public:
     DownloadOptionsBlock download_options;
     // The files to copy in upload mode, in order.
     std::vector<TavexAssetraUploadAssetSpecificationPtr> upload_asset_list;
-
-private:
-    TavexAssetraCompletionHandler completionHandler_;
-    TavexAssetraUploadCompletionHandler uploadCompletionHandler_;
 };
 
 using TavexAssetraSVBOptionsPtr = std::shared_ptr<TavexAssetraSVBOptions>;
