@@ -98,7 +98,8 @@ TEST_F(SVBUploadTest, NewFilesAreCopiedIntoTheDestinationWithTheirNamesTypesAndB
 }
 
 TEST_F(SVBUploadTest, TwoClashesAskOneAfterTheOtherAndTheTransfersStartTogether) {
-    storage.putAsset("Work/A.dorvo", kType, "old A");
+    // Once a text under the same name: the replacement takes the copied file's type.
+    storage.putAsset("Work/A.dorvo", "text/plain", "old A");
     storage.putAsset("Work/B.dorvo", kType, "old B");
     AddFile("A.dorvo");
     AddFile("New.dorvo");
@@ -128,6 +129,7 @@ TEST_F(SVBUploadTest, TwoClashesAskOneAfterTheOtherAndTheTransfersStartTogether)
     for (const auto& put : storage.puts())
         EXPECT_EQ(put.ifMatch, put.path == "Work/A.dorvo" ? std::optional<std::string>("\"*\"") : std::nullopt) << put.path;
     EXPECT_EQ(storage.content("Work/A.dorvo"), std::optional<std::string>("bytes of A.dorvo"));
+    EXPECT_EQ(storage.typeOf("Work/A.dorvo"), std::optional<std::string>(kType));
     EXPECT_EQ(storage.content("Work/B.dorvo"), std::optional<std::string>("old B"));
     EXPECT_EQ(storage.content("Work/B copy.dorvo"), std::optional<std::string>("bytes of B.dorvo"));
     EXPECT_EQ(uploads, std::vector<AssetraResult>{AssetraResultSuccess});
