@@ -1,6 +1,7 @@
 #include "resources/images/cloud_browser_images.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "resources/images/paint.h"
 
@@ -36,6 +37,18 @@ void drawMultipageMark(cg::Context& ctx, cg::Size size, bool vertical) {
         strokePolyline(ctx, {{0, h - 3 * step}, {w, h - 3 * step}}, line, cg::Color::gray(1, 0.8));
     else
         strokePolyline(ctx, {{w - 3 * step, 0}, {w - 3 * step, h}}, line, cg::Color::gray(1, 0.8));
+}
+
+void drawTransparencyGrid(cg::Context& ctx, cg::Size size) {
+    // Eight squares across whatever the size, so pad and phone tiles look alike.
+    const double square = std::max(2.0, std::round(size.width / 8));
+    ctx.setFillColor(cg::Color::gray(1));
+    ctx.fillRect({0, 0, size.width, size.height});
+    ctx.setFillColor(cg::Color::gray(0.8));
+    for (int row = 0; row * square < size.height; ++row)
+        for (int column = row % 2; column * square < size.width; column += 2)
+            ctx.fillRect({column * square, row * square, std::min(square, size.width - column * square),
+                          std::min(square, size.height - row * square)});
 }
 
 }  // namespace resources

@@ -12,4 +12,7 @@ void drawCloudFolder(cg::Context& ctx, cg::Size size);
 // wide one. The rest is clear, so the thumbnail shows through.
 void drawMultipageMark(cg::Context& ctx, cg::Size size, bool vertical);
 
+// The grey and white checkerboard shown behind a picture with transparent parts.
+void drawTransparencyGrid(cg::Context& ctx, cg::Size size);
+
 }  // namespace resources

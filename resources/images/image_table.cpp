@@ -295,6 +295,15 @@ std::vector<ImageEntry> makeTable() {
               [](cg::Context& c, cg::Size s) { drawMultipageMark(c, s, false); });
     }
 
+    // Cloud-storage layer chooser: the checkerboard behind a layer's picture (the size of the tile frame) and
+    // its tick boxes.
+    t.add("transparent_grid_ipad_fp", 144, 144, drawTransparencyGrid);
+    t.add("transparent_grid_iphone_fp", 79, 79, drawTransparencyGrid);
+    t.add("btn_checkbox_unchecked_fp", 30, 30,
+          [](cg::Context& c, cg::Size s) { drawCheckBox(c, s, CheckBoxLook::Unchecked); });
+    t.add("btn_checkbox_checked_fp", 30, 30,
+          [](cg::Context& c, cg::Size s) { drawCheckBox(c, s, CheckBoxLook::Checked); });
+
     // The stylus menu's status row: the connected stylus's tick and battery, and the Bluetooth-off warning.
     t.add("kpx_icon_checkmark", 20, 20, [](cg::Context& c, cg::Size s) { drawCheckMark(c, s, cg::Color::gray(0.19)); });
     t.add("kpx_icon_battery", 36, 17, drawBatteryOutline);

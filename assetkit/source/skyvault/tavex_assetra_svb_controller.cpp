@@ -188,6 +188,7 @@ void TavexAssetraSVBController::viewWillDisappear(bool animated) {
         return;
     }
     if (!presentingViewController()) return;
+    dismissRenditionSelectors();
     toggleNotifications(false);
     Session::Acquire().ViewControllerWasHidden(self());
     if (dataView_) dataView_->CancelAllPendingTasks();
@@ -203,6 +204,7 @@ void TavexAssetraSVBController::viewWillDisappear(bool animated) {
 void TavexAssetraSVBController::connectionCleanUp(bool dismissing) {
     if (connection_) connection_->HandleMemoryWarning();
     if (!dismissing) return;
+    dismissRenditionSelectors();
     connection_.reset();
     notifications_.reset();
     if (dataView_) dataView_->reloadData();

@@ -11,6 +11,8 @@
 #include "assetkit/source/network/cloud_data_connection.h"
 #include "assetkit/source/skyvault/svb_cloud_answers.h"
 #include "assetkit/source/skyvault/svb_cloud_data_notifications.h"
+#include "assetkit/source/skyvault/tavex_assetra_layer_selection_controller.h"
+#include "assetkit/source/skyvault/tavex_assetra_page_selection_controller.h"
 #include "assetkit/source/skyvault/tavex_assetra_rendition_selector.h"
 #include "assetkit/source/skyvault/tavex_assetra_resolve_upload_view_owner.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_asset.h"
@@ -128,6 +130,15 @@ public:
                                                         const std::string& fileURL, ResultType result) override;
     void handleTaskProgressInfoCurrentBytesExpectedBytes(unsigned long taskId, std::uint64_t current,
                                                          std::uint64_t expected) override;
+    void handleGetPageThumbnailResultTypeItemPageNumberKindImage(unsigned long taskId, ResultType result,
+                                                                 std::shared_ptr<Item>& item, unsigned long page,
+                                                                 ClassKind kind, const ui::ImagePtr& image) override;
+    void handleGetLayerThumbnailResultTypeItemKindImage(unsigned long taskId, ResultType result,
+                                                        std::shared_ptr<Item>& item, ClassKind kind,
+                                                        const ui::ImagePtr& image) override;
+    const std::shared_ptr<TavexAssetraPageSelectionController>& pageSelector() const { return pageSelector_; }
+    const std::shared_ptr<TavexAssetraLayerSelectionController>& layerSelector() const { return layerSelector_; }
+
     // Upload mode: Add (reading "Copy") checks each file's name against the destination, asks the user about
     // each clash in turn on the name-conflict panel, then copies the new files and overwrites the replaced
     // assets.
@@ -194,6 +205,12 @@ private:
     void countListSelection();
     // The page or layer chooser for the first selected asset still waiting for one.
     void openRenditionSelector();
+    void openPageSelector();
+    void openLayerSelector();
+    // A chooser's view, made once, framed to the browser's and added over it.
+    void addRenditionSelectorView(const ui::ViewPtr& chooser);
+    // The choosers end their use with the browser's presentation and never keep its connection.
+    void dismissRenditionSelectors();
     // Every transfer has answered: the caller gets what arrived, and the browser is done.
     void finishPick();
     // One file answer of the pick, whichever request it answers.
@@ -228,6 +245,8 @@ private:
     std::size_t metadataToDownloadCount_ = 0;
     std::size_t downloadedMetadataCount_ = 0;
     assetra::mui::PickTransfers transfers_;
+    std::shared_ptr<TavexAssetraPageSelectionController> pageSelector_;
+    std::shared_ptr<TavexAssetraLayerSelectionController> layerSelector_;
     // The members of the destination that the listing leaves out.
     std::vector<TavexAssetraSVBItemIdentifierPtr> hiddenMembers_;
     std::vector<TavexAssetraUploadAssetSpecificationPtr> upload_list_;

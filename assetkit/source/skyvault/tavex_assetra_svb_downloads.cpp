@@ -4,6 +4,7 @@
 
 #include "assetkit/source/core/session.h"
 #include "assetkit/source/core/tavex_assetra_mui_asset_instance.h"
+#include "assetkit/source/skyvault/multipage_overlay.h"
 #include "assetkit/source/skyvault/svb_download_decision.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_controller.h"
 
@@ -49,7 +50,8 @@ void TavexAssetraSVBController::footer_add_button_clicked(const ns::ObjectPtr&) 
     }
     if (dataView_) dataView_->CancelAllPendingTasks();
     // A new pick: nothing of an earlier one is delivered with it.
-    transfers_.Cancel();
+    for (unsigned long task : transfers_.Cancel())
+        if (connection_) connection_->Cancel(task);
     downloading_ = true;
     requestExtendedMetadata();
 }
@@ -219,4 +221,70 @@ void TavexAssetraSVBController::cancelProgressView(const ns::ObjectPtr&) {
     if (dataView_) dataView_->RestartTasks();
 }
 
-void TavexAssetraSVBController::openRenditionSelector() {}
+void TavexAssetraSVBController::openRenditionSelector() {
+    for (const auto& identifier : selectedIdentifiers()) {
+        if (identifier->isReadyToDownload() || identifier->downloadInfo.requestedDownloadType == 0) continue;
+        const auto asset = cloud::CastToAsset(identifier->getItemPtr());
+        if (!asset) continue;
+        // Several pages win over layers.
+        if (assetra::mui::HasMultiplePages(*asset)) {
+            openPageSelector();
+            return;
+        }
+        if (asset->HasLayerInfoList()) {
+            openLayerSelector();
+            return;
+        }
+    }
+}
+
+void TavexAssetraSVBController::addRenditionSelectorView(const ui::ViewPtr& chooser) {
+    chooser->setFrame(view()->bounds());
+    chooser->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    view()->addSubview(chooser);
+}
+
+void TavexAssetraSVBController::openPageSelector() {
+    if (!pageSelector_) {
+        const auto mime = getMimeTypeFromDownloadType(options_ ? options_->thumbnail_mimetype : 1);
+        pageSelector_ = TavexAssetraPageSelectionController::initWithMimeType(mime.value_or(std::string()));
+        addRenditionSelectorView(pageSelector_->view());
+    }
+    pageSelector_->Show();
+    pageSelector_->setDelegate(std::weak_ptr<TavexAssetraRenditionSelectorDelegate>(selfController()));
+    pageSelector_->setMultiselect(multiselect());
+    pageSelector_->setConnection(connection_.get());
+    pageSelector_->setRequestedAssets(selectedIdentifiers());
+}
+
+void TavexAssetraSVBController::openLayerSelector() {
+    if (!layerSelector_) {
+        layerSelector_ = TavexAssetraLayerSelectionController::init();
+        addRenditionSelectorView(layerSelector_->view());
+    }
+    layerSelector_->Show();
+    layerSelector_->setDelegate(std::weak_ptr<TavexAssetraRenditionSelectorDelegate>(selfController()));
+    layerSelector_->setConnection(connection_.get());
+    layerSelector_->setRequestedAssets(selectedIdentifiers());
+}
+
+void TavexAssetraSVBController::dismissRenditionSelectors() {
+    if (pageSelector_ && pageSelector_->connection()) pageSelector_->Dismiss();
+    if (layerSelector_ && layerSelector_->connection()) layerSelector_->Dismiss();
+}
+
+void TavexAssetraSVBController::handleGetLayerThumbnailResultTypeItemKindImage(unsigned long taskId, ResultType result,
+                                                                               std::shared_ptr<Item>& item,
+                                                                               ClassKind kind,
+                                                                               const ui::ImagePtr& image) {
+    if (!resultTypeSuccess(result)) return;
+    if (layerSelector_)
+        layerSelector_->handleGetLayerThumbnail(taskId, result, item, static_cast<int>(kind), image);
+}
+
+void TavexAssetraSVBController::handleGetPageThumbnailResultTypeItemPageNumberKindImage(
+    unsigned long taskId, ResultType result, std::shared_ptr<Item>& item, unsigned long page, ClassKind kind,
+    const ui::ImagePtr& image) {
+    if (!resultTypeSuccess(result)) return;
+    if (pageSelector_) pageSelector_->handleGetPageThumbnail(taskId, result, item, page, static_cast<int>(kind), image);
+}

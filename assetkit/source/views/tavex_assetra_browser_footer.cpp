@@ -10,32 +10,31 @@
 
 namespace {
 
-ui::ButtonPtr footerButton(const cg::Rect& frame, const cg::Font& font, double shade) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setFont(font);
-    button->setTitleColor(cg::Color::gray(1), ui::ControlStateNormal);
-    button->setTitleColor(cg::Color::gray(1, 0.4), ui::ControlStateDisabled);
-    button->setBackgroundColor(cg::Color::gray(shade));
-    button->layer()->setCornerRadius(5);
-    return button;
-}
-
 // The footer's interface: a dark bar with Cancel and Add.
 ui::ViewPtr buildBrowserFooterInterface(bool pad, ui::ButtonPtr& add, ui::ButtonPtr& cancel) {
     const double width = pad ? 768 : 320, height = pad ? 60 : 50;
     auto container = ui::View::make({0, 0, width, height});
     container->setBackgroundColor(cg::Color::gray(0.18));
     container->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-    const cg::Font font{"HelveticaNeue-Bold", pad ? 17.0 : 15.0};
-    const double bw = pad ? 140 : 120, bh = pad ? 40 : 34;
-    cancel = footerButton({0, 0, bw, bh}, font, 0.3);
-    add = footerButton({0, 0, bw, bh}, font, 0.3);
+    cancel = TavexAssetraBrowserFooter::makeFooterButton(pad);
+    add = TavexAssetraBrowserFooter::makeFooterButton(pad);
     container->addSubview(cancel);
     container->addSubview(add);
     return container;
 }
 
 }  // namespace
+
+ui::ButtonPtr TavexAssetraBrowserFooter::makeFooterButton(bool pad) {
+    const double width = pad ? 140 : 120, height = pad ? 40 : 34;
+    auto button = std::make_shared<ui::Button>(cg::Rect(0, 0, width, height));
+    button->setFont({"HelveticaNeue-Bold", pad ? 17.0 : 15.0});
+    button->setTitleColor(cg::Color::gray(1), ui::ControlStateNormal);
+    button->setTitleColor(cg::Color::gray(1, 0.4), ui::ControlStateDisabled);
+    button->setBackgroundColor(cg::Color::gray(0.3));
+    button->layer()->setCornerRadius(5);
+    return button;
+}
 
 std::shared_ptr<TavexAssetraBrowserFooter> TavexAssetraBrowserFooter::make(const cg::Rect& frame) {
     auto footer = std::make_shared<TavexAssetraBrowserFooter>(frame);

@@ -38,6 +38,8 @@ public:
     const std::string& add_button_label() const { return addButtonLabel_; }
     void updateCounterLabel();
     static cg::Size getButtonLabelSize(const ui::Button& button);
+    // A bottom-bar button of the kit's look (Cancel, Add), pad or phone sized.
+    static ui::ButtonPtr makeFooterButton(bool pad);
     void add_button_clicked(const ns::ObjectPtr& sender);
     void cancel_button_clicked(const ns::ObjectPtr& sender);
 

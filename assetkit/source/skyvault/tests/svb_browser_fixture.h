@@ -3,7 +3,10 @@
 // recording completion block and delegate. Each test puts the items it needs into `storage`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 
 #include "assetkit/source/api_impl/assetra_api.h"
 #include "assetkit/source/core/device_idiom.h"
+#include "assetkit/source/core/session.h"
 #include "assetkit/source/network/tests/picker_test_session.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_controller.h"
 #include "platform/foundation/run_loop.h"
@@ -39,6 +43,13 @@ inline std::vector<std::string> VisibleAlertMessages() {
     return messages;
 }
 
+inline std::string FileContent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct Completion {
     AssetraResult result;
     std::optional<TavexAssetraAssetArray> assets;
@@ -56,6 +67,7 @@ protected:
         delegate = std::make_shared<RecordingDelegate>();
     }
     ~SVBBrowserTest() override {
+        assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(nullptr);
         if (presenter && presenter->presentedViewController()) presenter->dismissViewControllerAnimated(false);
         browser.reset();
         ns::RunLoop::main().runUntilIdle();
@@ -117,6 +129,32 @@ protected:
         return n;
     }
 
+    // Picking.
+    void Select(const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            auto identifier = Listed(name);
+            ASSERT_TRUE(identifier) << name;
+            browser->gridView()->select(ns::Variant(identifier));
+        }
+    }
+    void Add() {
+        browser->footer_add_button_clicked(nullptr);
+        Settle();
+    }
+    void HearAlerts() {
+        assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(
+            [this](const std::string& message, const std::string&) { alerts.push_back(message); });
+    }
+    // The contents of the delivered files, sorted.
+    static std::vector<std::string> DeliveredFiles(const Completion& completion) {
+        std::vector<std::string> contents;
+        for (const auto& asset : completion.assets.value_or(TavexAssetraAssetArray{}))
+            contents.push_back(FileContent(asset->file_path().value_or("")));
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    }
+    bool PanelShown() const { return browser->progressView() && browser->progressView()->contentView()->superview(); }
+
     test_services::AssetStorageDouble storage;
     InstalledPickerSession session;
     host::HeadlessHost host;
@@ -126,6 +164,7 @@ protected:
     TavexAssetraSVBOptionsPtr options;
     std::shared_ptr<RecordingDelegate> delegate;
     std::vector<Completion> completions;
+    std::vector<std::string> alerts;
 };
 
 }  // namespace svb_fixture

@@ -2,9 +2,6 @@
 // counting of answers and the progress panel's Cancel.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "assetkit/source/core/session.h"
 #include "assetkit/source/skyvault/tests/svb_browser_fixture.h"
 
@@ -12,13 +9,6 @@ namespace svb_downloads_tests {
 
 using namespace svb_fixture;
 using test_services::AssetStorageDouble;
-
-std::string FileContent(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SVBDownloadsTest : public SVBBrowserTest {
 protected:
@@ -28,33 +18,6 @@ protected:
         storage.putAsset("c.txt", "text/plain", "text c");
         options->allow_multi_selection = true;
     }
-    ~SVBDownloadsTest() override { assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(nullptr); }
-
-    void Select(const std::vector<std::string>& names) {
-        for (const auto& name : names) {
-            auto identifier = Listed(name);
-            ASSERT_TRUE(identifier) << name;
-            browser->gridView()->select(ns::Variant(identifier));
-        }
-    }
-    void Add() {
-        browser->footer_add_button_clicked(nullptr);
-        Settle();
-    }
-    void HearAlerts() {
-        assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(
-            [this](const std::string& message, const std::string&) { alerts.push_back(message); });
-    }
-    std::vector<std::string> DeliveredFiles(const Completion& completion) const {
-        std::vector<std::string> contents;
-        for (const auto& asset : completion.assets.value_or(TavexAssetraAssetArray{}))
-            contents.push_back(FileContent(asset->file_path().value_or("")));
-        std::sort(contents.begin(), contents.end());
-        return contents;
-    }
-    bool PanelShown() const { return browser->progressView() && browser->progressView()->contentView()->superview(); }
-
-    std::vector<std::string> alerts;
 };
 
 TEST_F(SVBDownloadsTest, WithoutBlocksEachAssetIsDownloadedAsTheFileAndHandedOverTogether) {
@@ -188,6 +151,42 @@ TEST_F(SVBDownloadsTest, CancelInUploadModeReportsTheUploadCancelAndDismisses) {
     EXPECT_EQ(uploads, std::vector<AssetraResult>{AssetraResultCancelled});
     EXPECT_EQ(delegate->dismissals.size(), 1u);
     EXPECT_FALSE(PanelShown());
+}
+
+TEST_F(SVBDownloadsTest, TheDownloadTypeBlockAsksARenditionOfTheBucketsEdge) {
+    assetra::mui::Session::Acquire().ChangeMaxRenditionLongestEdgeForTesting(300);
+    std::vector<std::string> asked;
+    options->download_type = [&](const std::string& name, const std::string& type, const ns::Value&) {
+        asked.push_back(name + " " + type);
+        return 2;
+    };
+    Present();
+    Select({"a.jpg"});
+    Add();
+    assetra::mui::Session::Acquire().ChangeMaxRenditionLongestEdgeForTesting(1200);
+    EXPECT_EQ(asked, std::vector<std::string>{"a.jpg image/jpeg"});
+    EXPECT_EQ(RequestsFor(AssetStorageDouble::identifierOf("a.jpg") + "/:rendition;size=500"), 1u);
+    ASSERT_EQ(completions.size(), 1u);
+    ASSERT_EQ(completions[0].assets.value_or(TavexAssetraAssetArray{}).size(), 1u);
+    const auto& record = completions[0].assets->front();
+    EXPECT_EQ(record->asset_type(), "image/jpeg") << "the cloud type, also for a rendition";
+    EXPECT_EQ(FileContent(*record->file_path()).substr(1, 3), "PNG");
+}
+
+TEST_F(SVBDownloadsTest, AnOptionsAnswerOfTheFileResolvesAPagedLayeredAssetWithoutAChooser) {
+    storage.putAsset("deck.pdf", "application/pdf", "%PDF deck",
+                     {{"pages", 3}, {"layer", AssetStorageDouble::LayerTree({{"Ink", 0}, {"Paper", 1}})}});
+    options->download_options = [](const std::shared_ptr<TavexAssetraSVBAsset>&) {
+        return TavexAssetraSVBDownloadOptions::optionsWithType(0);
+    };
+    Present();
+    Select({"deck.pdf"});
+    Add();
+    const auto deck = Listed("deck.pdf");
+    ASSERT_TRUE(deck);
+    EXPECT_TRUE(deck->downloadInfo.requestResolved);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(DeliveredFiles(completions[0]), std::vector<std::string>{"%PDF deck"});
 }
 
 }  // namespace svb_downloads_tests
