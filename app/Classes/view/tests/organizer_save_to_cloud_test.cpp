@@ -82,7 +82,6 @@ protected:
         KPXActivityBlocker::hide();
         if (organizer->presentedViewController()) organizer->dismissViewControllerAnimated(false);
         host.step(1);
-        KPXFileSaveBrowserInternal::instance()->DataSourceShouldBeDismissed(nullptr);
         KPXFileSaveBrowser::setImplementation(nullptr);
         assetra::mui::SessionSlot::setInstance(nullptr);
         AssetraChangeQISInterface(nullptr);

@@ -68,7 +68,6 @@ protected:
     ~FileSaveBrowserTest() override {
         if (organizer->presentedViewController()) organizer->dismissViewControllerAnimated(false);
         host.step(1);
-        internal()->DataSourceShouldBeDismissed(nullptr);
         assetra::mui::Session::Acquire().ChangeAlertHandlerForTesting(nullptr);
         assetra::mui::SessionSlot::setInstance(nullptr);
         AssetraChangeQISInterface(nullptr);
