@@ -9,11 +9,14 @@
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "framework/Classes/model/kpx_file.h"
 #include "framework/Classes/view/assetpicker/tavex_assetra_account_token_bridge.h"
+#include "framework/Classes/view/kpx_navigation_application_delegate.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/headless_host.h"
+#include "platform/uikit/application.h"
 #include "platform/uikit/file_url.h"
+#include "platform/uikit/navigation_controller.h"
 #include "platform/uikit/window.h"
 #include "testing/assetkit/storage_double_token_source.h"
 #include "testing/services/cloud_storage/asset_storage_double.h"
@@ -214,6 +217,47 @@ TEST_F(FileSaveBrowserTest, EveryShowGetsANewBridgeAndTheTranslationIsInstalledO
     EXPECT_NE(first, second);
     EXPECT_EQ(assetra::mui::Session::Acquire().GetLocalization().TranslateZString("$$$/A/B=Text"), "mine");
     AssetraChangeHandler_TranslateZString(nullptr);
+}
+
+// The application as it runs: its navigation controller holds the organizer, which presents the browser.
+class LaunchedApplication : public KPXNavigationApplicationDelegate {
+public:
+    ui::ViewControllerPtr createRootController() override { return organizer; }
+    std::shared_ptr<ui::ViewController> organizer = std::make_shared<ui::ViewController>();
+};
+
+TEST(FileSaveBrowserDismissal, ClosesTheBrowserOnlyWhileItIsOnScreen) {
+    host::HeadlessHost host;
+    test_services::AssetStorageDouble storage;
+    assetra::mui::InstallKitSessionForNetwork();
+    auto application = std::make_shared<LaunchedApplication>();
+    ui::Application::sharedApplication()->setDelegate(application);
+    ui::Application::sharedApplication()->launch();
+    KPXFileSaveBrowser::setImplementation(KPXFileSaveBrowserInternal::instance());
+    auto listener = std::make_shared<RecordingSaveDelegate>();
+
+    // Nothing shown: nothing happens.
+    KPXFileSaveBrowser::dismissFileSaveBrowser();
+    KPXFileSaveBrowser::prepareBrowserForViewController(application->organizer, listener);
+    AssetraChangeQISInterface(std::make_shared<test_services::StorageDoubleTokenSource>(storage.url()));
+    KPXFileSaveBrowser::showFileSaveBrowserMimeType({std::make_shared<CopiedDocument>("A.dorvo", true)}, "application/x");
+    host.step(1);
+    const auto& kept = KPXFileSaveBrowserInternal::instance()->skyvaultController();
+    ASSERT_TRUE(kept);
+    const auto browser = kept->view_controller();
+    EXPECT_EQ(application->navigationController()->visibleViewController()->presentedViewController(), browser);
+
+    KPXFileSaveBrowser::dismissFileSaveBrowser();
+    host.step(1);
+    EXPECT_FALSE(application->organizer->presentedViewController());
+    EXPECT_FALSE(KPXFileSaveBrowserInternal::instance()->skyvaultController());
+    KPXFileSaveBrowser::dismissFileSaveBrowser();
+
+    KPXFileSaveBrowser::setImplementation(nullptr);
+    AssetraChangeQISInterface(nullptr);
+    assetra::mui::SessionSlot::setInstance(nullptr);
+    ui::Application::sharedApplication()->setDelegate(nullptr);
+    ns::RunLoop::main().runUntilIdle();
 }
 
 }  // namespace save_browser_tests
