@@ -1,6 +1,7 @@
 #include "platform/uikit/text_field.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
@@ -120,6 +121,12 @@ void TextField::returnKey() {
     const bool dismisses = allControlEvents() & ControlEventEditingDidEndOnExit;
     sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
     if (dismisses) resignFirstResponder();
+}
+
+cg::Rect rectFromString(const std::string& text) {
+    double x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(text.c_str(), "{{%lf, %lf}, {%lf, %lf}}", &x, &y, &w, &h) != 4) return {};
+    return {x, y, w, h};
 }
 
 void TextField::postKeyboard(bool show) {

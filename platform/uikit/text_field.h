@@ -24,6 +24,8 @@ inline constexpr const char* KeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUs
 inline constexpr const char* KeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 // The animation curve as the platform's integer (0 ease-in-out, 1 ease-in, 2 ease-out, 3 linear).
 inline constexpr const char* KeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
+// A rectangle written as the keyboard notifications write them; the empty rectangle for any other text.
+cg::Rect rectFromString(const std::string& text);
 inline constexpr const char* TextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
 inline constexpr const char* TextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 inline constexpr const char* TextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";

@@ -429,14 +429,17 @@ unsigned long CloudDataConnection::RequestCreateAssetFromFile(const std::shared_
 }
 
 unsigned long CloudDataConnection::RequestUpdateAssetFromFile(const std::shared_ptr<Asset>& asset, const std::string&,
-                                                              const std::string& file, const std::string&) {
+                                                              const std::string& file, const std::string& mimeType) {
     if (!asset) return 0;
     auto answer = [this, asset](std::uint32_t id, Result result) {
         auto answered = asset;
         Notify([&](CloudDataNotifications& n) { n.HandleUpdateAssetFromFile(id, result, answered); });
     };
+    // The new content's type; without one the asset keeps the type it has.
+    serialize::JsonValue::Map metadata;
+    if (!mimeType.empty()) metadata["type"] = serialize::JsonValue(mimeType);
     auto task = nimbo::RequestAssetUpdateFromFile(
-        mConnection, asset->GetNimboAsset(), file, "",
+        mConnection, asset->GetNimboAsset(), file, serialize::JsonValue(metadata), "",
         [this, answer](const TaskPtr& task, const std::shared_ptr<nimbo::Asset>&) {
             if (Ignored(task)) return;
             answer(UnregisterTask(task.get()), GetResultType(task));

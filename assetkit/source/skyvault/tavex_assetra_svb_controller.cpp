@@ -192,8 +192,11 @@ void TavexAssetraSVBController::viewWillDisappear(bool animated) {
     toggleNotifications(false);
     Session::Acquire().ViewControllerWasHidden(self());
     if (dataView_) dataView_->CancelAllPendingTasks();
-    itemList_.clear();
+    hideResolveUploadView();
+    clearListing();
     collectionIDList_.clear();
+    upload_list_.clear();
+    update_list_.clear();
     if (dataView_) dataView_->clearSelection();
     connectionCleanUp(true);
 }
@@ -329,7 +332,7 @@ void TavexAssetraSVBController::openCollection(const TavexAssetraSVBItemIdentifi
                                                TavexAssetraSVBDataView& tapped) {
     tapped.CancelAllPendingTasks();
     collectionIDList_.push_back(identifier);
-    itemList_.clear();
+    clearListing();
     transionWithSlidingAnimation(false);
     tapped.reloadData();
     showTitleFor(*identifier, false);
@@ -341,11 +344,16 @@ void TavexAssetraSVBController::header_back_button_clicked(const ns::ObjectPtr&)
     dataView_->CancelAllPendingTasks();
     collectionIDList_.pop_back();
     const auto target = collectionIDList_.back();
-    itemList_.clear();
+    clearListing();
     transionWithSlidingAnimation(true);
     dataView_->reloadData();
     showTitleFor(*target, collectionIDList_.size() < 2);
     if (connection_) connection_->RequestCollectionGetMembers(cloud::CastToCollection(target->getItemPtr()));
+}
+
+void TavexAssetraSVBController::clearListing() {
+    itemList_.clear();
+    hiddenMembers_.clear();
 }
 
 void TavexAssetraSVBController::reportCancel() {
@@ -389,10 +397,14 @@ void TavexAssetraSVBController::handleCollectionGetMembersListResult(const cloud
     if (!resultTypeSuccess(result)) return;
     // A listing for a collection the user has already left would show under the wrong title.
     if (collectionIDList_.empty() || !(collectionIDList_.back()->getIdentifier() == collection)) return;
-    itemList_.clear();
+    clearListing();
     const assetra::mui::ItemFilter dropped(options_ ? options_->file_filter : nullptr);
-    for (const auto& member : members)
-        if (!dropped(member)) itemList_.push_back(std::make_shared<TavexAssetraSVBItemIdentifier>(member));
+    for (const auto& member : members) {
+        if (!dropped(member))
+            itemList_.push_back(std::make_shared<TavexAssetraSVBItemIdentifier>(member));
+        else if (cloud::CastToAsset(member) || cloud::CastToCollection(member))
+            hiddenMembers_.push_back(std::make_shared<TavexAssetraSVBItemIdentifier>(member));
+    }
     sortItems();
     if (dataView_) dataView_->reloadData();
 }

@@ -14,11 +14,13 @@
 #include "assetkit/source/skyvault/tavex_assetra_layer_selection_controller.h"
 #include "assetkit/source/skyvault/tavex_assetra_page_selection_controller.h"
 #include "assetkit/source/skyvault/tavex_assetra_rendition_selector.h"
+#include "assetkit/source/skyvault/tavex_assetra_resolve_upload_view_owner.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_asset.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_data_view.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_item_identifier.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_options.h"
 #include "assetkit/source/views/tavex_assetra_browser_controller.h"
+#include "platform/foundation/notification_center.h"
 
 // What the file import menu and the file save browser hold of the screen.
 class TavexAssetraSVB {
@@ -39,7 +41,8 @@ class TavexAssetraSVBController : public TavexAssetraBrowserController,
                                   public TavexAssetraMuiSortableListDataSource,
                                   public TavexAssetraMuiSortableListDelegate,
                                   public TavexAssetraMuiAsyncDataView,
-                                  public TavexAssetraRenditionSelectorDelegate {
+                                  public TavexAssetraRenditionSelectorDelegate,
+                                  public TavexAssetraResolveUploadViewDelegate {
 public:
     static constexpr const char* kPadInterface = "cloud_browser_controller_ipad";
     static constexpr const char* kPhoneInterface = "cloud_browser_controller_iphone";
@@ -135,6 +138,28 @@ public:
                                                         const ui::ImagePtr& image) override;
     const std::shared_ptr<TavexAssetraPageSelectionController>& pageSelector() const { return pageSelector_; }
     const std::shared_ptr<TavexAssetraLayerSelectionController>& layerSelector() const { return layerSelector_; }
+
+    // Upload mode: Add (reading "Copy") checks each file's name against the destination, asks the user about
+    // each clash in turn on the name-conflict panel, then copies the new files and overwrites the replaced
+    // assets.
+    void processAssetForUpload();
+    void showResolveUploadView(const TavexAssetraUploadAssetSpecificationPtr& spec);
+    void hideResolveUploadView();
+    void keyboardWillShow(const ns::Notification& notification);
+    void keyboardWillHide(const ns::Notification& notification);
+    void uploadAssets();
+    void cancelResolveUploadView(const ns::ObjectPtr& sender) override;
+    void renameResolveUploadViewSpec(const ns::ObjectPtr& sender, const TavexAssetraUploadAssetSpecificationPtr& spec) override;
+    void replaceResolveUploadViewSpec(const ns::ObjectPtr& sender,
+                                      const TavexAssetraUpdateAssetSpecificationPtr& spec) override;
+    void handleCreateAssetFromFileResultTypeCollection(unsigned long taskId, ResultType result,
+                                                       std::shared_ptr<Collection> collection) override;
+    void handleUpdateAssetFromFileResultTypeAsset(unsigned long taskId, ResultType result,
+                                                  std::shared_ptr<Asset> asset) override;
+    // Every member of the destination, also those the listing hides (trashed or filtered out): an upload
+    // to any of their names would overwrite it.
+    std::vector<TavexAssetraSVBItemIdentifierPtr> destinationMembers() const;
+
     // The browser's selection, in the order its grid or list lists it.
     std::vector<TavexAssetraSVBItemIdentifierPtr> selectedIdentifiers() const;
 
@@ -163,6 +188,11 @@ public:
     std::size_t downloadedMetadataCount() const { return downloadedMetadataCount_; }
     // The transfers of the pick under way: records, outstanding tasks, counts and progress.
     const assetra::mui::PickTransfers& transfers() const { return transfers_; }
+    const std::vector<TavexAssetraUploadAssetSpecificationPtr>& upload_list() const { return upload_list_; }
+    const std::vector<TavexAssetraUpdateAssetSpecificationPtr>& update_list() const { return update_list_; }
+    std::uint32_t nextAssetToProcess() const { return nextAssetToProcess_; }
+    const TavexAssetraResolveUploadViewOwnerPtr& resolve_upload_view() const { return resolve_upload_view_; }
+    cg::Point resolve_upload_view_original_center() const { return resolve_upload_view_original_center_; }
 
 private:
     std::shared_ptr<TavexAssetraSVBController> selfController();
@@ -186,6 +216,15 @@ private:
     // One file answer of the pick, whichever request it answers.
     void fileAnswered(unsigned long taskId, const std::shared_ptr<Item>& item, const std::string& fileURL,
                       ResultType result);
+    void uploadAddButtonClicked();
+    // One create or update answered: a failure ends the whole save after its alert, the last success ends
+    // it as saved.
+    void uploadAnswered(unsigned long taskId, ResultType result);
+    // Every file arrived: the caller hears the save succeeded, and the browser is done.
+    void finishUpload();
+    // The save ends unsaved after one alert; whatever is still on its way is cancelled.
+    void abandonUpload(ResultType result);
+    void clearListing();
 
     std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
     TavexAssetraSVBOptionsPtr options_ = std::make_shared<TavexAssetraSVBOptions>();
@@ -208,4 +247,12 @@ private:
     assetra::mui::PickTransfers transfers_;
     std::shared_ptr<TavexAssetraPageSelectionController> pageSelector_;
     std::shared_ptr<TavexAssetraLayerSelectionController> layerSelector_;
+    // The members of the destination that the listing leaves out.
+    std::vector<TavexAssetraSVBItemIdentifierPtr> hiddenMembers_;
+    std::vector<TavexAssetraUploadAssetSpecificationPtr> upload_list_;
+    std::vector<TavexAssetraUpdateAssetSpecificationPtr> update_list_;
+    std::uint32_t nextAssetToProcess_ = 0;
+    TavexAssetraResolveUploadViewOwnerPtr resolve_upload_view_;
+    cg::Point resolve_upload_view_original_center_;
+    std::vector<ns::ObserverToken> keyboardObservers_;
 };

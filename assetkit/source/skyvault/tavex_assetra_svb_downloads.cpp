@@ -44,7 +44,10 @@ std::vector<TavexAssetraSVBItemIdentifierPtr> TavexAssetraSVBController::selecte
 }
 
 void TavexAssetraSVBController::footer_add_button_clicked(const ns::ObjectPtr&) {
-    if (uploadMode()) return;
+    if (uploadMode()) {
+        uploadAddButtonClicked();
+        return;
+    }
     if (dataView_) dataView_->CancelAllPendingTasks();
     // A new pick: nothing of an earlier one is delivered with it.
     for (unsigned long task : transfers_.Cancel())

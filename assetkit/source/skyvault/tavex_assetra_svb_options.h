@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "assetkit/source/core/tavex_assetra_options.h"
+#include "assetkit/source/skyvault/tavex_assetra_upload_specifications.h"
 #include "platform/foundation/value.h"
 
 class TavexAssetraSVBAsset;
@@ -25,8 +26,8 @@ public:
     FileFilter file_filter;
     DownloadTypeBlock download_type;
     DownloadOptionsBlock download_options;
-    // Upload specifications; their type belongs to the upload side.
-    std::vector<std::shared_ptr<void>> upload_asset_list;
+    // The files to copy in upload mode, in order.
+    std::vector<TavexAssetraUploadAssetSpecificationPtr> upload_asset_list;
 };
 
 using TavexAssetraSVBOptionsPtr = std::shared_ptr<TavexAssetraSVBOptions>;

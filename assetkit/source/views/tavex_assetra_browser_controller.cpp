@@ -125,9 +125,13 @@ void TavexAssetraBrowserController::updateProgressInProgressView(float progress)
     if (progressView_) progressView_->updateProgress(progress);
 }
 
-void TavexAssetraBrowserController::hideProgressView() {
+void TavexAssetraBrowserController::hideModalBackground() {
     if (modalView_) modalView_->removeFromSuperview();
     modalView_.reset();
+}
+
+void TavexAssetraBrowserController::hideProgressView() {
+    hideModalBackground();
     if (progressView_) progressView_->contentView()->removeFromSuperview();
     progressView_.reset();
 }

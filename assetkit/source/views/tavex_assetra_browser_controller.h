@@ -41,6 +41,8 @@ public:
     bool multiselect() const { return multiselect_; }
 
     void showModalBackground();
+    // Removes the dimming view and lets it go.
+    void hideModalBackground();
     void showProgressView(bool uploadMode);
     void updateProgressInProgressView(float progress);
     void hideProgressView();

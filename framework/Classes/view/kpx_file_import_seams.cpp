@@ -53,3 +53,7 @@ void KPXFileSaveBrowser::showFileSaveBrowserMimeType(const std::vector<std::shar
                                                      const std::string& mimeType) {
     if (auto browser = browserSlot()) browser->showFileSaveBrowserMimeType(items, mimeType);
 }
+
+void KPXFileSaveBrowser::dismissFileSaveBrowser() {
+    if (auto browser = browserSlot()) browser->dismissFileSaveBrowser();
+}

@@ -84,6 +84,9 @@ class KPXFileSaveBrowserDelegate {
 public:
     virtual ~KPXFileSaveBrowserDelegate() = default;
     virtual void fileSaveBrowserDidCompleteFileSave() = 0;
+    // `saved`: every document reached cloud storage (false after a cancel, a failure, or when nothing could
+    // be sent). A delegate that does not ask hears the call above.
+    virtual void fileSaveBrowserDidCompleteFileSave(bool saved) { fileSaveBrowserDidCompleteFileSave(); }
 };
 
 class IKPXFileSaveBrowser {
@@ -93,6 +96,8 @@ public:
                                                  std::weak_ptr<KPXFileSaveBrowserDelegate> delegate) = 0;
     virtual void showFileSaveBrowserMimeType(const std::vector<std::shared_ptr<KPXFile>>& items,
                                              const std::string& mimeType) = 0;
+    // Closes the cloud browser of a save when it is on screen.
+    virtual void dismissFileSaveBrowser() {}
 };
 
 class KPXFileSaveBrowser {
@@ -103,4 +108,5 @@ public:
                                                 std::weak_ptr<KPXFileSaveBrowserDelegate> delegate);
     static void showFileSaveBrowserMimeType(const std::vector<std::shared_ptr<KPXFile>>& items,
                                             const std::string& mimeType);
+    static void dismissFileSaveBrowser();
 };

@@ -25,13 +25,6 @@ std::string organizerText(std::string (KPXOrganizerViewStrings::*question)() con
     return strings ? ((*strings).*question)() : std::string();
 }
 
-// The platform writes rectangles in notifications as "{{x, y}, {w, h}}".
-cg::Rect rectFromString(const std::string& text) {
-    double x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(text.c_str(), "{{%lf, %lf}, {%lf, %lf}}", &x, &y, &w, &h) != 4) return {};
-    return {x, y, w, h};
-}
-
 ns::Value userInfoValue(const ns::Notification& notification, const char* key) {
     const ns::Dictionary& info = notification.userInfo();
     const auto found = info.find(key);
@@ -489,7 +482,7 @@ void KPXOrganizerView::keyboardWillShow(const ns::Notification& notification) {
     if (!tile || !grid) return;
     const std::string frameText =
         userInfoValue(notification, ui::KeyboardFrameBeginUserInfoKey).stringValue(std::string());
-    const cg::Rect keyboard = convertRectToView(rectFromString(frameText), nullptr);
+    const cg::Rect keyboard = convertRectToView(ui::rectFromString(frameText), nullptr);
     const auto [duration, options] = keyboardAnimation(notification);
     cg::Rect frame = grid->frame();
     frame.size.height = bounds().size.height - headerBarHeight() - keyboard.size.height;

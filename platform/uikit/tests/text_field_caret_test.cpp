@@ -3,6 +3,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/image.h"
+#include "platform/uikit/screen.h"
 #include "platform/uikit/text_field.h"
 #include "platform/uikit/window.h"
 
@@ -67,6 +68,18 @@ TEST(KeyboardNotificationTest, CarryTheDesktopsInstantAnimation) {
     field->becomeFirstResponder();
     EXPECT_EQ(info[KeyboardAnimationDurationUserInfoKey].realValue(-1), 0.0);
     EXPECT_EQ(info[KeyboardAnimationCurveUserInfoKey].integerValue(-1), 0);
+    const cg::Rect screen = Screen::mainScreen()->bounds();
+    EXPECT_EQ(rectFromString(info[KeyboardFrameBeginUserInfoKey].stringValue()),
+              cg::Rect(screen.minX(), screen.maxY(), screen.width(), 0));
+}
+
+TEST(KeyboardNotificationTest, FramesReadBackAsTheyWereWritten) {
+    const struct {
+        const char* text;
+        cg::Rect rect;
+    } cases[] = {{"{{0, 468}, {1024, 300}}", {0, 468, 1024, 300}}, {"{{-1.5, 2}, {3, 4.25}}", {-1.5, 2, 3, 4.25}},
+                 {"", {}}, {"{0, 468, 1024, 300}", {}}, {"{{0, 468}, {1024}}", {}}};
+    for (const auto& c : cases) EXPECT_EQ(ui::rectFromString(c.text), c.rect) << c.text;
 }
 
 TEST(ImageRepresentationTest, PNGAndJPEGRoundTrip) {

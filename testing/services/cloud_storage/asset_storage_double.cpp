@@ -321,6 +321,11 @@ Answer AssetStorageDouble::ListingPage(const std::vector<ns::Value>& children, c
     return JsonAnswer(200, ns::Dictionary{{"children", ns::Array(children.begin(), children.end())}}, headers);
 }
 
+std::vector<AssetStorageDouble::RecordedPut> AssetStorageDouble::puts() const {
+    std::lock_guard lock(mutex_);
+    return puts_;
+}
+
 ns::Dictionary AssetStorageDouble::metadataOf(const Node& node) const {
     ns::Dictionary metadata = node.extra;
     metadata["name"] = node.name;
@@ -361,7 +366,13 @@ Answer AssetStorageDouble::handle(const test_http::RecordedRequest& request) {
     if (names.empty() || names.front() != kRoot) return JsonAnswer(404, ns::Dictionary{{"error", "no such resource"}});
     names.erase(names.begin());
 
-    if (request.method == "PUT" && operation.empty()) return put(request, names);
+    if (request.method == "PUT" && operation.empty()) {
+        Answer answer = put(request, names);
+        std::string joined;
+        for (const std::string& name : names) joined += (joined.empty() ? "" : "/") + name;
+        puts_.push_back({joined, request.header("Content-Type"), request.body, request.header("If-Match"), answer.status});
+        return answer;
+    }
     if (request.method != "GET") return JsonAnswer(405, ns::Dictionary{{"error", "method not allowed"}});
     Node* node = find(names);
     if (!node) return JsonAnswer(404, ns::Dictionary{{"error", "not found"}});

@@ -44,6 +44,16 @@ public:
     test_http::LoopbackServer& server() { return *server_; }
     std::vector<test_http::RecordedRequest> requests() const { return server_->requests(); }
 
+    // Every upload and replacement that reached the tree's handler, in order, with the answer it got.
+    struct RecordedPut {
+        std::string path;  // names below the root joined by "/"
+        std::optional<std::string> contentType;
+        std::string body;
+        std::optional<std::string> ifMatch;
+        int status = 0;
+    };
+    std::vector<RecordedPut> puts() const;
+
     // The tree. Paths are names below the root joined by "/" ("Work/a b.png"); collections on the way are
     // made. An asset's metadata holds "name", "type", "size", "created", "modified" and "etag", then the
     // extra entries ("pages", "layer", "width" ...).
@@ -125,6 +135,7 @@ private:
         bool whole = false;
     };
     std::vector<Scripted> scripted_;
+    std::vector<RecordedPut> puts_;
     std::unique_ptr<test_http::LoopbackServer> server_;
 };
 

@@ -23,21 +23,10 @@
 #include "platform/uikit/application.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/window.h"
+#include "testing/assetkit/storage_double_token_source.h"
 #include "testing/services/cloud_storage/asset_storage_double.h"
 
 namespace svb_fixture {
-
-class TokenSource : public TavexAssetraAccountTokenProvider {
-public:
-    explicit TokenSource(std::string url) : url_(std::move(url)) {}
-    std::optional<std::string> getToken() override { return std::string("test-token"); }
-    bool RefreshAsyncCompletionHandler(bool, std::function<void(bool)>) override { return false; }
-    std::string baseURL() override { return url_; }
-    std::string apiKey() override { return "key"; }
-
-private:
-    std::string url_;
-};
 
 class RecordingDelegate : public TavexAssetraDataSourceControllerDelegate {
 public:
@@ -70,7 +59,7 @@ class SVBBrowserTest : public ::testing::Test {
 protected:
     SVBBrowserTest() {
         AssetraChangeHandler_TranslateZString(nullptr);
-        session.session->tokenSource = std::make_shared<TokenSource>(storage.url());
+        session.session->tokenSource = std::make_shared<test_services::StorageDoubleTokenSource>(storage.url());
         options = std::make_shared<TavexAssetraSVBOptions>();
         options->setCompletion_handler([this](AssetraResult result, const std::optional<TavexAssetraAssetArray>& assets) {
             completions.push_back({result, assets});
