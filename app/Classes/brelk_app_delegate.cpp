@@ -27,6 +27,7 @@
 #include "framework/Classes/uikit/kpx_drag_manager.h"
 #include "framework/Classes/uikit/kpx_eyedropper_loupe_view.h"
 #include "framework/Classes/view/colorCapture/kpx_color_capture_screen_view.h"
+#include "framework/Classes/view/assetpicker/kpx_file_import_menu_impl.h"
 #include "framework/Classes/view/kpx_authentication_seams.h"
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/run_loop.h"
@@ -88,6 +89,8 @@ void BrelkAppDelegate::initializeApplication() {
     // The asset picker's screens take the pad or phone layout the rest of the application takes.
     assetra::mui::SetPadIdiom(!kpx::UIDeviceCurrentDeviceIsPhone());
     assetra::mui::InstallKitSessionForNetwork();
+    // The drawing screen's "Select photo" and the organizer's "New From" reach the import menu through its seam.
+    KPXFileImportMenuImpl::install();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);
