@@ -1,5 +1,7 @@
 #include "platform/uikit/image_picker_controller.h"
 
+#include <atomic>
+
 #include "platform/graphics/image.h"
 #include "platform/uikit/file_url.h"
 #include "platform/uikit/photo_library.h"
@@ -16,13 +18,21 @@ void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerCo
     picker.dismissViewControllerAnimated(true);
 }
 
+namespace {
+
+std::atomic<bool> cameraPretended{false};
+
+}  // namespace
+
 ImagePickerController::ImagePickerController() = default;
 
+void ImagePickerController::setCameraAvailableForTesting(bool available) { cameraPretended = available; }
+
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerControllerSourceType type) {
-    return type != ImagePickerControllerSourceType::Camera;
+    return type != ImagePickerControllerSourceType::Camera || cameraPretended;
 }
 
-bool ImagePickerController::isCameraDeviceAvailable(ImagePickerControllerCameraDevice) { return false; }
+bool ImagePickerController::isCameraDeviceAvailable(ImagePickerControllerCameraDevice) { return cameraPretended; }
 
 std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType(ImagePickerControllerSourceType type) {
     if (!isSourceTypeAvailable(type)) return {};

@@ -46,6 +46,8 @@ public:
     static bool isCameraDeviceAvailable(ImagePickerControllerCameraDevice device);
     // Empty for a source that is not available.
     static std::vector<std::string> availableMediaTypesForSourceType(ImagePickerControllerSourceType type);
+    // Tests pretend there is a camera (its pictures come from the pictures folder); false returns to none.
+    static void setCameraAvailableForTesting(bool available);
 
     ImagePickerControllerSourceType sourceType() const { return source_; }
     // An unavailable source is refused (false) and the picker keeps its source.

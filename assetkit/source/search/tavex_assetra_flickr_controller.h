@@ -8,32 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "assetkit/source/core/tavex_assetra_options.h"
+#include "assetkit/source/core/tavex_assetra_stored_options.h"
 #include "assetkit/source/network/flickr_service.h"
 #include "assetkit/source/views/tavex_assetra_browser_tile.h"
 #include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
 #include "assetkit/source/search/tavex_assetra_search_source.h"
 
-class TavexAssetraFlickrOptions : public TavexAssetraOptions {
+class TavexAssetraFlickrOptions : public TavexAssetraStoredOptions {
 public:
-    ~TavexAssetraFlickrOptions() override {
-        completion_handler_ = nullptr;
-        upload_completion_handler_ = nullptr;
-    }
     bool allow_multi_selection = false;
     // Kept for the host: every search asks for photos.
     bool allow_photos = true;
     bool allow_videos = false;
-    TavexAssetraCompletionHandler completion_handler() const override { return completion_handler_; }
-    void setCompletion_handler(TavexAssetraCompletionHandler h) override { completion_handler_ = std::move(h); }
-    TavexAssetraUploadCompletionHandler upload_completion_handler() const override { return upload_completion_handler_; }
-    void setUpload_completion_handler(TavexAssetraUploadCompletionHandler h) override {
-        upload_completion_handler_ = std::move(h);
-    }
-
-private:
-    TavexAssetraCompletionHandler completion_handler_;
-    TavexAssetraUploadCompletionHandler upload_completion_handler_;
 };
 
 class TavexAssetraFlickrTile : public TavexAssetraBrowserTile {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "assetkit/source/core/tavex_assetra_options.h"
+#include "assetkit/source/core/tavex_assetra_stored_options.h"
 #include "assetkit/source/network/google_service.h"
 #include "assetkit/source/search/tavex_assetra_search_item_identifier.h"
 #include "assetkit/source/views/tavex_assetra_browser_tile.h"
@@ -18,23 +18,9 @@
 
 using TavexAssetraGoogleItemIdentifier = TavexAssetraSearchItemIdentifier<assetra::mui::google::Photo>;
 
-class TavexAssetraGoogleOptions : public TavexAssetraOptions {
+class TavexAssetraGoogleOptions : public TavexAssetraStoredOptions {
 public:
-    ~TavexAssetraGoogleOptions() override {
-        completion_handler_ = nullptr;
-        upload_completion_handler_ = nullptr;
-    }
     bool allow_multi_selection = false;
-    TavexAssetraCompletionHandler completion_handler() const override { return completion_handler_; }
-    void setCompletion_handler(TavexAssetraCompletionHandler h) override { completion_handler_ = std::move(h); }
-    TavexAssetraUploadCompletionHandler upload_completion_handler() const override { return upload_completion_handler_; }
-    void setUpload_completion_handler(TavexAssetraUploadCompletionHandler h) override {
-        upload_completion_handler_ = std::move(h);
-    }
-
-private:
-    TavexAssetraCompletionHandler completion_handler_;
-    TavexAssetraUploadCompletionHandler upload_completion_handler_;
 };
 
 class TavexAssetraGoogleTile : public TavexAssetraBrowserTile {
