@@ -56,6 +56,7 @@ public:
     unsigned GetMaxConcurrentNetworkTasks() const { return mMaxConcurrentNetworkTasks; }
     bool GetUsageRightsFilterShown() const { return mUsageRightsFilterShown; }
     double AnimationTimeMultiplier() const;
+    void ChangeMaxRenditionLongestEdgeForTesting(float edge) { mMaxRenditionLongestEdge = edge; }
 
     void ViewControllerWasShown(const ui::ViewControllerPtr& controller);
     void ViewControllerWasHidden(const ui::ViewControllerPtr& controller);

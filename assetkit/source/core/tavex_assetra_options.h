@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "assetkit/source/core/assetra_types.h"
 #include "assetkit/source/core/tavex_assetra_asset.h"
@@ -22,6 +23,21 @@ public:
     virtual void setCompletion_handler(TavexAssetraCompletionHandler handler) = 0;
     virtual TavexAssetraUploadCompletionHandler upload_completion_handler() const = 0;
     virtual void setUpload_completion_handler(TavexAssetraUploadCompletionHandler handler) = 0;
+};
+
+// The two blocks kept as given; a source's options add their own settings to it.
+class TavexAssetraHandlerOptions : public TavexAssetraOptions {
+public:
+    TavexAssetraCompletionHandler completion_handler() const override { return completionHandler_; }
+    void setCompletion_handler(TavexAssetraCompletionHandler handler) override { completionHandler_ = std::move(handler); }
+    TavexAssetraUploadCompletionHandler upload_completion_handler() const override { return uploadCompletionHandler_; }
+    void setUpload_completion_handler(TavexAssetraUploadCompletionHandler handler) override {
+        uploadCompletionHandler_ = std::move(handler);
+    }
+
+private:
+    TavexAssetraCompletionHandler completionHandler_;
+    TavexAssetraUploadCompletionHandler uploadCompletionHandler_;
 };
 
 // Told by a source screen once it has called its completion handler; the presenter dismisses it.

@@ -20,20 +20,9 @@ constexpr auto ToFlickrScreen = &ToCurrentScreen<TavexAssetraFlickrController, M
 
 constexpr int kNothingToDeliver = 11;
 
-std::weak_ptr<TavexAssetraFlickrController>& CurrentFlickrScreen() {
-    static std::weak_ptr<TavexAssetraFlickrController> current;
-    return current;
-}
-
 bool& LegalAlertPending() {
     static bool pending = true;
     return pending;
-}
-
-std::shared_ptr<TavexAssetraSearchLegalDelegate> FlickrLegalDelegate() {
-    static const auto shared = std::make_shared<TavexAssetraSearchLegalDelegate>(
-        [] { return std::static_pointer_cast<TavexAssetraSearchScreen>(TavexAssetraFlickrController::Current()); });
-    return shared;
 }
 
 // The screen's interface: the shared search screen and the kind boxes in its filter panel.
@@ -98,37 +87,15 @@ const bool kInterfacesRegistered = [] {
 
 }  // namespace
 
-const std::string& TavexAssetraFlickrTile::ReuseIdentifier() {
-    static const std::string identifier = kReuseIdentifier;
-    return identifier;
-}
-
-std::shared_ptr<TavexAssetraFlickrTile> TavexAssetraFlickrTile::init() {
-    auto tile = std::make_shared<TavexAssetraFlickrTile>();
-    const double side = TavexAssetraSearchScreen::thumbnailSize();
-    tile->construct({side, side}, true);
-    return tile;
-}
-
 TavexAssetraFlickrController::TavexAssetraFlickrController()
-    : TavexAssetraSearchSource("flickr_controller_ipad", "flickr_controller_iphone") {
+    : TavexAssetraSearchSourceOf("flickr_controller_ipad", "flickr_controller_iphone") {
     (void)kInterfacesRegistered;
 }
 
 std::shared_ptr<TavexAssetraFlickrController> TavexAssetraFlickrController::init() {
-    std::shared_ptr<TavexAssetraFlickrController> screen(new TavexAssetraFlickrController());
-    CurrentFlickrScreen() = screen;
-    return screen;
+    return BecomeCurrent(std::shared_ptr<TavexAssetraFlickrController>(new TavexAssetraFlickrController()));
 }
 
-TavexAssetraFlickrController::~TavexAssetraFlickrController() {
-    queue_.reset();
-    requested_.reset();
-}
-
-std::shared_ptr<TavexAssetraFlickrController> TavexAssetraFlickrController::Current() {
-    return CurrentFlickrScreen().lock();
-}
 bool TavexAssetraFlickrController::ShowLegalAlertAtNextShow() { return LegalAlertPending(); }
 void TavexAssetraFlickrController::ChangeShowLegalAlertAtNextShow(bool show) { LegalAlertPending() = show; }
 
@@ -138,19 +105,8 @@ std::shared_ptr<TavexAssetraFlickr> TavexAssetraFlickrCreate() { return TavexAss
 
 void TavexAssetraFlickrController::viewDidLoad() {
     TavexAssetraSearchSource::viewDidLoad();
-    auto self = std::static_pointer_cast<TavexAssetraFlickrController>(shared_from_this());
-    gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
-    gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
-    if (uiSearchField()) uiSearchField()->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
-    RememberSearchBounds();
-    Localize();
-    setGridMetrics();
-    InstallLegalBanner(FlickrLegalDelegate());
-    photo_collection_ = std::make_shared<flickr::PhotoCollection>();
-    if (uiSearchField()) uiSearchField()->setText("");
-    ResetSearch();
-    ChangeUIIsEnabled(false, false);
-    if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
+    LoadSearchScreen();
+    StartWithNoHits();
 }
 
 void TavexAssetraFlickrController::viewDidAppear(bool animated) {
@@ -161,10 +117,6 @@ void TavexAssetraFlickrController::viewDidAppear(bool animated) {
     ui::AlertView::make(localization.TranslateZString(kLegalAlertTitle), localization.TranslateZString(kLegalAlertBody),
                         {}, localization.TranslateZString(kLegalAlertButton))
         ->show();
-}
-
-void TavexAssetraFlickrController::didReceiveMemoryWarning() {
-    if (photo_collection_) photo_collection_->ReleaseMemory();
 }
 
 // ---- texts and filters
@@ -211,33 +163,21 @@ void TavexAssetraFlickrController::ShowGroupButtonClicked(const ui::ButtonPtr& b
 
 void TavexAssetraFlickrController::ResetSearch() {
     next_page_ = 1;
-    did_request_page_ = false;
-    did_display_all_ = false;
-    last_child_count_ = 0;
-    last_search_generation_count_ = 0;
+    TavexAssetraSearchSource::ResetSearch();
 }
 
 void TavexAssetraFlickrController::StartSearch() {
-    if (!uiSearchField() || uiSearchField()->text().empty()) return;
-    ResetSearch();
-    search_string_ = uiSearchField()->text();
-    gridView()->CancelAllPendingTasks();
-    ForgetThumbnailAlerts();
+    if (!BeginSearch()) return;
     content_type_ = 0;
     if (uiShow_Photos && uiShow_Photos->isSelected()) content_type_ += flickr::kContentPhotographs;
     if (uiShow_Screenshots && uiShow_Screenshots->isSelected()) content_type_ += flickr::kContentScreenshots;
     if (uiShow_IllustrationsArt && uiShow_IllustrationsArt->isSelected()) content_type_ += flickr::kContentOtherImages;
-    if (!photo_collection_) photo_collection_ = std::make_shared<flickr::PhotoCollection>();
-    photo_collection_->PrepareForNewSearch();
+    PrepareCollectionForSearch();
     RequestNextSearchPage();
 }
 
 void TavexAssetraFlickrController::RequestNextSearchPage() {
-    if (!queue_ || did_display_all_) return;
-    last_child_count_ = photo_collection_ ? photo_collection_->GetPhotoList().size() : 0;
-    last_search_generation_count_ = photo_collection_ ? photo_collection_->GetSearchGenerationCount() : 0;
-    CancelPendingPageRequest();
-    did_request_page_ = true;
+    if (!PreparePageRequest()) return;
     last_search_taskid_ = flickr::RequestSearch(*queue_, photo_collection_, search_string_, next_page_,
                                                 flickr::kMediaPhotos, static_cast<flickr::ContentType>(content_type_),
                                                 ToFlickrScreen<&TavexAssetraFlickrController::HandleSearchResult>);
@@ -250,12 +190,6 @@ void TavexAssetraFlickrController::HandleSearchResult(ResultType result, int,
 }
 
 // ---- tiles and thumbnails
-
-TavexAssetraFlickrController::PhotoPtr TavexAssetraFlickrController::PhotoAt(int index) const { return HitAt(photo_collection_, index); }
-
-int TavexAssetraFlickrController::getNumberOfTiles(TavexAssetraMuiGridView&) {
-    return photo_collection_ ? static_cast<int>(photo_collection_->GetPhotoList().size()) : 0;
-}
 
 TavexAssetraMuiGridViewTilePtr TavexAssetraFlickrController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
                                                                                    int cell) {
@@ -373,7 +307,7 @@ void TavexAssetraFlickrController::HandlePhotoDownload(ResultType result, unsign
         if (asset) {
             asset->setFlickr_license(photo->GetLicense());
             asset->setFlickr_public_url(photo->GetPhotoUrl());
-            assetList_.push_back(asset);
+            pick_.Deliver(asset);
         } else {
             r = kNothingToDeliver;
         }

@@ -14,7 +14,7 @@
 #include "assetkit/source/views/tavex_assetra_flickr_google_more_info.h"
 #include "assetkit/source/search/tavex_assetra_search_source.h"
 
-class TavexAssetraFlickrOptions : public TavexAssetraStoredOptions {
+class TavexAssetraFlickrOptions : public TavexAssetraHandlerOptions {
 public:
     bool allow_multi_selection = false;
     // Kept for the host: every search asks for photos.
@@ -22,12 +22,8 @@ public:
     bool allow_videos = false;
 };
 
-class TavexAssetraFlickrTile : public TavexAssetraBrowserTile {
-public:
-    static constexpr const char* kReuseIdentifier = "FlickrItemTileView";
-    static const std::string& ReuseIdentifier();
-    static std::shared_ptr<TavexAssetraFlickrTile> init();
-};
+inline constexpr char kFlickrTileName[] = "FlickrItemTileView";
+using TavexAssetraFlickrTile = TavexAssetraSearchTile<kFlickrTileName>;
 
 // What the host sees of the screen.
 class TavexAssetraFlickr {
@@ -40,9 +36,11 @@ public:
     virtual ui::ViewControllerPtr view_controller() = 0;
 };
 
-class TavexAssetraFlickrController : public TavexAssetraSearchSource, public TavexAssetraFlickr {
+class TavexAssetraFlickrController
+    : public TavexAssetraSearchSourceOf<TavexAssetraFlickrController, TavexAssetraFlickrOptions,
+                                        assetra::mui::flickr::PhotoCollection>,
+      public TavexAssetraFlickr {
 public:
-    using PhotoPtr = std::shared_ptr<assetra::mui::flickr::Photo>;
     using ResultType = assetra::mui::flickr::ResultType;
     static constexpr int kPagingRows = 9;
     static constexpr const char* kLegalAlertTitle = "$$$/AssetraMui/FlickrSearchClient/LegalAlert/Header=Flickr Search";
@@ -52,10 +50,7 @@ public:
     static constexpr const char* kLegalAlertButton = "$$$/AssetraMui/FlickrSearchClient/LegalAlert/Button=OK";
 
     static std::shared_ptr<TavexAssetraFlickrController> init();
-    ~TavexAssetraFlickrController() override;
 
-    // The screen the service's answers go to; none once it is gone.
-    static std::shared_ptr<TavexAssetraFlickrController> Current();
     static bool ShowLegalAlertAtNextShow();
     static void ChangeShowLegalAlertAtNextShow(bool show);
 
@@ -72,16 +67,14 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void didReceiveMemoryWarning();
 
     void Localize() override;
-    void ResetSearch();
+    void ResetSearch() override;
     void StartSearch() override;
     void RequestNextSearchPage() override;
     void ShowGroupButtonClicked(const ui::ButtonPtr& box);
 
     // Grid and request window.
-    int getNumberOfTiles(TavexAssetraMuiGridView&) override;
     TavexAssetraMuiGridViewTilePtr getTileViewTileForCell(TavexAssetraMuiGridView& grid, int cell) override;
     std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
 
@@ -106,29 +99,18 @@ public:
     ui::ButtonPtr uiShow_Photos, uiShow_Screenshots, uiShow_IllustrationsArt;
 
     // State, readable for the host's tests.
-    const std::shared_ptr<assetra::mui::flickr::PhotoCollection>& photo_collection() const { return photo_collection_; }
     int content_type() const { return content_type_; }
     int next_page() const { return next_page_; }
 
 protected:
     TavexAssetraFlickrController();
     void ChangeFilterUIIsEnabled(bool enabled, double alpha) override;
-    TavexAssetraCompletionHandler CompletionHandler() const override {
-        return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
-    }
-    bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
-    std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
     int PagingRows() const override { return kPagingRows; }
     int ServiceKind() const override { return 1; }
 
 private:
-    PhotoPtr PhotoAt(int index) const;
-
-    std::shared_ptr<TavexAssetraFlickrOptions> options_;
     int assetsToDownloadCount_ = 0;
     int downloadedAssetsCount_ = 0;
-    // Written by the queue's requests: the destructor ends the queue first.
-    std::shared_ptr<assetra::mui::flickr::PhotoCollection> photo_collection_;
     int content_type_ = 0;
     int next_page_ = 1;
 };

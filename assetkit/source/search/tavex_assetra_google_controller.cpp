@@ -20,17 +20,6 @@ constexpr auto ToGoogleScreen = &ToCurrentScreen<TavexAssetraGoogleController, M
 constexpr int kOriginalNotFound = 9;
 constexpr int kNothingToDeliverFromSearch = 11;
 
-std::weak_ptr<TavexAssetraGoogleController>& CurrentGoogleScreen() {
-    static std::weak_ptr<TavexAssetraGoogleController> current;
-    return current;
-}
-
-std::shared_ptr<TavexAssetraSearchLegalDelegate> GoogleLegalDelegate() {
-    static const auto shared = std::make_shared<TavexAssetraSearchLegalDelegate>(
-        [] { return std::static_pointer_cast<TavexAssetraSearchScreen>(TavexAssetraGoogleController::Current()); });
-    return shared;
-}
-
 // The filter panel: kind, colour and usage rights in a scroll view that a phone needs.
 void BuildGoogleScreen(TavexAssetraBrowserController& owner, bool pad) {
     auto& screen = static_cast<TavexAssetraGoogleController&>(owner);
@@ -141,37 +130,15 @@ bool IsSelected(const ui::ButtonPtr& button) { return button && button->isSelect
 
 }  // namespace
 
-const std::string& TavexAssetraGoogleTile::ReuseIdentifier() {
-    static const std::string identifier = "GoogleItemTileView";
-    return identifier;
-}
-
-std::shared_ptr<TavexAssetraGoogleTile> TavexAssetraGoogleTile::init() {
-    auto tile = std::make_shared<TavexAssetraGoogleTile>();
-    const double side = TavexAssetraSearchScreen::thumbnailSize();
-    tile->construct({side, side}, true);
-    return tile;
-}
-
 TavexAssetraGoogleController::TavexAssetraGoogleController()
-    : TavexAssetraSearchSource("google_controller_ipad", "google_controller_iphone") {
+    : TavexAssetraSearchSourceOf("google_controller_ipad", "google_controller_iphone") {
     (void)kGoogleInterfacesRegistered;
 }
 
 std::shared_ptr<TavexAssetraGoogleController> TavexAssetraGoogleController::init() {
-    std::shared_ptr<TavexAssetraGoogleController> screen(new TavexAssetraGoogleController());
-    CurrentGoogleScreen() = screen;
-    return screen;
+    return BecomeCurrent(std::shared_ptr<TavexAssetraGoogleController>(new TavexAssetraGoogleController()));
 }
 
-TavexAssetraGoogleController::~TavexAssetraGoogleController() {
-    queue_.reset();
-    requested_.reset();
-}
-
-std::shared_ptr<TavexAssetraGoogleController> TavexAssetraGoogleController::Current() {
-    return CurrentGoogleScreen().lock();
-}
 
 std::shared_ptr<TavexAssetraGoogle> TavexAssetraGoogleCreate() { return TavexAssetraGoogleController::init(); }
 
@@ -186,14 +153,7 @@ std::vector<ui::ButtonPtr> TavexAssetraGoogleController::KindButtons() const {
 
 void TavexAssetraGoogleController::viewDidLoad() {
     TavexAssetraSearchSource::viewDidLoad();
-    auto self = std::static_pointer_cast<TavexAssetraGoogleController>(shared_from_this());
-    gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
-    gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
-    if (uiSearchField()) uiSearchField()->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
-    RememberSearchBounds();
-    Localize();
-    setGridMetrics();
-    InstallLegalBanner(GoogleLegalDelegate());
+    LoadSearchScreen();
     if (uiScrollView) {
         const cg::Size b = uiScrollView->bounds().size;
         uiScrollView->setContentSize(assetra::mui::IsPadIdiom() ? b : cg::Size{b.width, kPhoneFilterHeight});
@@ -203,15 +163,7 @@ void TavexAssetraGoogleController::viewDidLoad() {
                                  ui::ViewPtr(uiUsage_CommercialReuse), ui::ViewPtr(uiUsage_ReuseWithModification),
                                  ui::ViewPtr(uiUsageRights_Label)})
         if (v) v->setHidden(hideUsage);
-    photo_collection_ = std::make_shared<google::PhotoCollection>();
-    if (uiSearchField()) uiSearchField()->setText("");
-    ResetSearch();
-    ChangeUIIsEnabled(false, false);
-    if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
-}
-
-void TavexAssetraGoogleController::didReceiveMemoryWarning() {
-    if (photo_collection_) photo_collection_->ReleaseMemory();
+    StartWithNoHits();
 }
 
 void TavexAssetraGoogleController::Localize() {
@@ -299,18 +251,11 @@ void TavexAssetraGoogleController::ReuseTypeCheckboxClicked(const ui::ButtonPtr&
 
 void TavexAssetraGoogleController::ResetSearch() {
     start_index_ = 0;
-    did_request_page_ = false;
-    did_display_all_ = false;
-    last_child_count_ = 0;
-    last_search_generation_count_ = 0;
+    TavexAssetraSearchSource::ResetSearch();
 }
 
 void TavexAssetraGoogleController::StartSearch() {
-    if (!uiSearchField() || uiSearchField()->text().empty()) return;
-    ResetSearch();
-    search_string_ = uiSearchField()->text();
-    gridView()->CancelAllPendingTasks();
-    ForgetThumbnailAlerts();
+    if (!BeginSearch()) return;
     content_type_ = IsSelected(uiShow_Face)          ? google::kContentFace
                     : IsSelected(uiShow_Photo)       ? google::kContentPhoto
                     : IsSelected(uiShow_ClipArt)     ? google::kContentClipArt
@@ -331,17 +276,12 @@ void TavexAssetraGoogleController::StartSearch() {
         const bool modification = IsSelected(uiUsage_ReuseWithModification);
         license_type_ = commercial && modification ? 4 : commercial ? 2 : modification ? 3 : 1;
     }
-    if (!photo_collection_) photo_collection_ = std::make_shared<google::PhotoCollection>();
-    photo_collection_->PrepareForNewSearch();
+    PrepareCollectionForSearch();
     RequestNextSearchPage();
 }
 
 void TavexAssetraGoogleController::RequestNextSearchPage() {
-    if (!queue_ || did_display_all_) return;
-    last_child_count_ = photo_collection_ ? photo_collection_->GetPhotoList().size() : 0;
-    last_search_generation_count_ = photo_collection_ ? photo_collection_->GetSearchGenerationCount() : 0;
-    CancelPendingPageRequest();
-    did_request_page_ = true;
+    if (!PreparePageRequest()) return;
     last_search_taskid_ = google::RequestSearch(*queue_, photo_collection_, search_string_, start_index_,
                                                 static_cast<google::ContentType>(content_type_),
                                                 static_cast<google::Color>(color_),
@@ -356,12 +296,6 @@ void TavexAssetraGoogleController::HandleSearchResult(ResultType result, int,
 }
 
 // ---- tiles
-
-TavexAssetraGoogleController::PhotoPtr TavexAssetraGoogleController::PhotoAt(int index) const { return HitAt(photo_collection_, index); }
-
-int TavexAssetraGoogleController::getNumberOfTiles(TavexAssetraMuiGridView&) {
-    return photo_collection_ ? static_cast<int>(photo_collection_->GetPhotoList().size()) : 0;
-}
 
 TavexAssetraMuiGridViewTilePtr TavexAssetraGoogleController::getTileViewTileForCell(TavexAssetraMuiGridView& grid,
                                                                                    int cell) {
@@ -461,7 +395,7 @@ void TavexAssetraGoogleController::HandlePhotoDownload(ResultType result, unsign
             if (const auto page = photo->GetOriginalContextUrl())
                 asset->setGoogle_original_context_url(page->absoluteString());
             asset->setGoogle_original_not_found(r == kOriginalNotFound);
-            assetList_.push_back(asset);
+            pick_.Deliver(asset);
             r = 0;
         } else {
             r = kNothingToDeliverFromSearch;

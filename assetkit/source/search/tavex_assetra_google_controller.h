@@ -18,16 +18,13 @@
 
 using TavexAssetraGoogleItemIdentifier = TavexAssetraSearchItemIdentifier<assetra::mui::google::Photo>;
 
-class TavexAssetraGoogleOptions : public TavexAssetraStoredOptions {
+class TavexAssetraGoogleOptions : public TavexAssetraHandlerOptions {
 public:
     bool allow_multi_selection = false;
 };
 
-class TavexAssetraGoogleTile : public TavexAssetraBrowserTile {
-public:
-    static const std::string& ReuseIdentifier();
-    static std::shared_ptr<TavexAssetraGoogleTile> init();
-};
+inline constexpr char kGoogleTileName[] = "GoogleItemTileView";
+using TavexAssetraGoogleTile = TavexAssetraSearchTile<kGoogleTileName>;
 
 class TavexAssetraGoogle {
 public:
@@ -39,16 +36,16 @@ public:
     virtual ui::ViewControllerPtr view_controller() = 0;
 };
 
-class TavexAssetraGoogleController : public TavexAssetraSearchSource, public TavexAssetraGoogle {
+class TavexAssetraGoogleController
+    : public TavexAssetraSearchSourceOf<TavexAssetraGoogleController, TavexAssetraGoogleOptions,
+                                        assetra::mui::google::PhotoCollection>,
+      public TavexAssetraGoogle {
 public:
-    using PhotoPtr = std::shared_ptr<assetra::mui::google::Photo>;
     using ResultType = assetra::mui::google::ResultType;
     static constexpr int kPagingRows = 5;
     static constexpr double kPhoneFilterHeight = 800;
 
     static std::shared_ptr<TavexAssetraGoogleController> init();
-    ~TavexAssetraGoogleController() override;
-    static std::shared_ptr<TavexAssetraGoogleController> Current();
 
     std::shared_ptr<TavexAssetraDataSourceControllerDelegate> delegate() const override {
         return TavexAssetraSearchSource::delegate();
@@ -61,10 +58,9 @@ public:
     ui::ViewControllerPtr view_controller() override { return Self(); }
 
     void viewDidLoad() override;
-    void didReceiveMemoryWarning();
 
     void Localize() override;
-    void ResetSearch();
+    void ResetSearch() override;
     void StartSearch() override;
     void RequestNextSearchPage() override;
 
@@ -76,7 +72,6 @@ public:
     void UpdateReuseCheckboxEnabling();
     void LegalTextClicked() { copyright_button_clicked(); }
 
-    int getNumberOfTiles(TavexAssetraMuiGridView&) override;
     TavexAssetraMuiGridViewTilePtr getTileViewTileForCell(TavexAssetraMuiGridView& grid, int cell) override;
     std::uint32_t CreateRequestIfNeededWithPriority(int index, int priority) override;
 
@@ -100,7 +95,6 @@ public:
     std::vector<ui::ButtonPtr> ColorSwatches() const;
     std::vector<ui::ButtonPtr> KindButtons() const;
 
-    const std::shared_ptr<assetra::mui::google::PhotoCollection>& photo_collection() const { return photo_collection_; }
     int content_type() const { return content_type_; }
     int color() const { return color_; }
     int license_type() const { return license_type_; }
@@ -109,22 +103,12 @@ public:
 protected:
     TavexAssetraGoogleController();
     void ChangeFilterUIIsEnabled(bool enabled, double alpha) override;
-    TavexAssetraCompletionHandler CompletionHandler() const override {
-        return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
-    }
-    bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
-    std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
     int PagingRows() const override { return kPagingRows; }
     int ServiceKind() const override { return 2; }
 
 private:
-    PhotoPtr PhotoAt(int index) const;
-
-    std::shared_ptr<TavexAssetraGoogleOptions> options_;
     unsigned numberOfAssetsToReturn_ = 0;
     unsigned numberOfObtainedAssets_ = 0;
-    // Written by the queue's requests: the destructor ends the queue first.
-    std::shared_ptr<assetra::mui::google::PhotoCollection> photo_collection_;
     int content_type_ = 0;
     int color_ = 0;
     int license_type_ = 0;

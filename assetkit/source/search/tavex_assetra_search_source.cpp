@@ -13,7 +13,6 @@ constexpr const char* kAlertOkButton = "$$$/AssetraMui/Button/Title/OK=OK";
 TavexAssetraSearchSource::~TavexAssetraSearchSource() {
     // The queue goes first: its end cancels requests that write into the screen's collection.
     queue_.reset();
-    requested_.reset();
 }
 
 void TavexAssetraSearchSource::viewWillAppear(bool animated) {
@@ -23,10 +22,7 @@ void TavexAssetraSearchSource::viewWillAppear(bool animated) {
         queue_ = std::make_unique<assetra::mui::cloud::NetworkQueue>();
         queue_->ChangeConcurrentOperationCount(Session::Acquire().GetMaxConcurrentNetworkTasks());
     }
-    if (!requested_) {
-        requested_ = std::make_unique<std::vector<unsigned long>>();
-        requested_->reserve(Session::Acquire().GetMaxConcurrentNetworkTasks());
-    }
+    shown_ = true;
     setMultiselect(AllowsMultipleSelection());
     if (!HasHits() && uiSearchField()) uiSearchField()->becomeFirstResponder();
 }
@@ -37,10 +33,10 @@ void TavexAssetraSearchSource::viewWillDisappear(bool animated) {
     Session::Acquire().ViewControllerWasHidden(Self());
     if (info_panel_) info_panel_->Dismiss();
     ChangeUIIsEnabled(true, false);
-    requested_.reset();
+    shown_ = false;
     queue_.reset();
     last_search_taskid_ = 0;
-    assetList_.clear();
+    pick_.Cancel();
     gridView()->clearTileSelectionSet();
 }
 
@@ -64,6 +60,40 @@ void TavexAssetraSearchSource::ChangePriorityPriority(std::uint32_t token, int p
 
 void TavexAssetraSearchSource::CancelRequest(std::uint32_t token) {
     if (queue_) queue_->Cancel(token);
+}
+
+void TavexAssetraSearchSource::ResetSearch() {
+    did_request_page_ = false;
+    did_display_all_ = false;
+    last_child_count_ = 0;
+    last_search_generation_count_ = 0;
+}
+
+bool TavexAssetraSearchSource::BeginSearch() {
+    if (!uiSearchField() || uiSearchField()->text().empty()) return false;
+    ResetSearch();
+    search_string_ = uiSearchField()->text();
+    gridView()->CancelAllPendingTasks();
+    ForgetThumbnailAlerts();
+    return true;
+}
+
+void TavexAssetraSearchSource::WireSearchScreen(std::shared_ptr<TavexAssetraSearchLegalDelegate> legal) {
+    auto self = std::static_pointer_cast<TavexAssetraSearchSource>(shared_from_this());
+    gridView()->setDataSource(std::weak_ptr<TavexAssetraMuiGridViewDelegate>(self));
+    gridView()->setAsync_delegate(std::weak_ptr<TavexAssetraMuiAsyncDataView>(self));
+    if (uiSearchField()) uiSearchField()->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
+    RememberSearchBounds();
+    Localize();
+    setGridMetrics();
+    InstallLegalBanner(std::move(legal));
+}
+
+void TavexAssetraSearchSource::ShowNoHits() {
+    if (uiSearchField()) uiSearchField()->setText("");
+    ResetSearch();
+    ChangeUIIsEnabled(false, false);
+    if (uiSearchCancel()) uiSearchCancel()->setAlpha(1.0);
 }
 
 void TavexAssetraSearchSource::CancelPendingPageRequest() {
@@ -103,20 +133,16 @@ void TavexAssetraSearchSource::InfoBackButtonClicked(TavexAssetraFlickrGoogleMor
 
 void TavexAssetraSearchSource::BeginPick() {
     gridView()->CancelAllPendingTasks();
-    assetList_.clear();
-    progressCalculator_ = std::make_shared<assetra::mui::ProgressCalculator>();
+    pick_.Begin();
 }
 
 void TavexAssetraSearchSource::RecordPickTask(unsigned long task) {
-    if (task != 0 && requested_ && std::find(requested_->begin(), requested_->end(), task) == requested_->end())
-        requested_->push_back(task);
-    progressCalculator_->RegisterTaskID(static_cast<std::uint32_t>(task));
+    if (shown_) pick_.Record(task);
 }
 
 void TavexAssetraSearchSource::NotePickAnswer(unsigned long task, bool firstAnswer) {
     if (firstAnswer) last_download_result_ = 0;
-    if (task != 0 && requested_)
-        requested_->erase(std::remove(requested_->begin(), requested_->end(), task), requested_->end());
+    pick_.Answer(task);
 }
 
 void TavexAssetraSearchSource::AlertPickFailure(int result) {
@@ -126,32 +152,20 @@ void TavexAssetraSearchSource::AlertPickFailure(int result) {
 }
 
 void TavexAssetraSearchSource::FinishPick() {
-    const auto handler = CompletionHandler();
-    // Nothing arrived: the host hears that nothing was picked rather than an empty success.
-    if (assetList_.empty())
-        Session::InvokeCompletionHandlerWithCancel(handler);
-    else
-        Session::InvokeCompletionHandler(handler, std::optional<TavexAssetraAssetArray>(assetList_));
-    assetList_.clear();
+    pick_.HandOver(CompletionHandler());
     hideProgressView();
     if (auto d = delegate_.lock()) d->DataSourceShouldBeDismissed(Self());
 }
 
 void TavexAssetraSearchSource::HandleTaskProgressInfo(unsigned long task, unsigned long long current,
                                                       unsigned long long expected) {
-    if (!progressCalculator_) return;
-    updateProgressInProgressView(
-        progressCalculator_->UpdateTaskProgressInfo(static_cast<std::uint32_t>(task), current, expected));
+    if (const auto fraction = pick_.Progress(task, current, expected)) updateProgressInProgressView(*fraction);
 }
 
 void TavexAssetraSearchSource::cancelProgressView(const ns::ObjectPtr&) {
     hideProgressView();
-    progressCalculator_.reset();
-    if (requested_) {
-        for (unsigned long task : *requested_)
-            if (queue_) queue_->Cancel(task);
-        requested_->clear();
-    }
+    for (unsigned long task : pick_.Cancel())
+        if (queue_) queue_->Cancel(task);
     gridView()->RestartTasks();
 }
 

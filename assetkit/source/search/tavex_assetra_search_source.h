@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "assetkit/source/core/progress_calculator.h"
+#include "assetkit/source/core/pick_transfers.h"
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/network/network_queue.h"
 #include "assetkit/source/search/tavex_assetra_search_item_identifier.h"
@@ -47,7 +48,10 @@ public:
     const std::string& search_string() const { return search_string_; }
     assetra::mui::cloud::NetworkQueue* queue() const { return queue_.get(); }
     const std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo>& info_panel() const { return info_panel_; }
-    const std::vector<unsigned long>* requestedAssetsList() const { return requested_.get(); }
+    // None while the screen is not shown.
+    const std::vector<unsigned long>* requestedAssetsList() const {
+        return shown_ ? &pick_.requestedAssetsList() : nullptr;
+    }
 
 protected:
     ui::ViewControllerPtr Self() { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
@@ -60,6 +64,15 @@ protected:
     // The service kind of the source's alerts.
     virtual int ServiceKind() const = 0;
 
+    // A new search starts from its first page with nothing shown; a source resets its own page counter too.
+    virtual void ResetSearch();
+    // The search field's text becomes the search: NO when it is empty. Pending thumbnails and the
+    // remembered alerts go.
+    bool BeginSearch();
+    // Wires the grid, the search field and the legal banner to the screen and puts its texts and metrics in
+    // place (the first half of loading); `ShowNoHits` finishes it once the source's own outlets are set.
+    void WireSearchScreen(std::shared_ptr<TavexAssetraSearchLegalDelegate> legal);
+    void ShowNoHits();
     void ShowAlertForResult(int result) const;
     // A failed thumbnail: one alert per kind of failure until the next search (offline, every tile fails alike).
     void ThumbnailFailed(int result);
@@ -142,21 +155,106 @@ protected:
     }
 
     std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
-    std::shared_ptr<assetra::mui::ProgressCalculator> progressCalculator_;
-    TavexAssetraAssetArray assetList_;
+    assetra::mui::PickTransfers pick_;
     std::string search_string_;
     bool did_request_page_ = false;
     bool did_display_all_ = false;
     std::size_t last_child_count_ = 0;
     int last_search_generation_count_ = 0;
     unsigned long last_search_taskid_ = 0;
-    std::unique_ptr<std::vector<unsigned long>> requested_;
+    bool shown_ = false;
     std::unique_ptr<assetra::mui::cloud::NetworkQueue> queue_;
 
 private:
     int last_download_result_ = 0;
     std::vector<int> thumbnail_alerts_;
     std::shared_ptr<TavexAssetraFlickrGoogleMoreInfo> info_panel_;
+};
+
+// A hit's square tile with its info button; `Name` keeps each source's tiles in their own reuse pool.
+template <const char* Name>
+class TavexAssetraSearchTile : public TavexAssetraBrowserTile {
+public:
+    static const std::string& ReuseIdentifier() {
+        static const std::string identifier = Name;
+        return identifier;
+    }
+    static std::shared_ptr<TavexAssetraSearchTile> init() {
+        auto tile = std::make_shared<TavexAssetraSearchTile>();
+        const double side = TavexAssetraSearchScreen::thumbnailSize();
+        tile->construct({side, side}, true);
+        return tile;
+    }
+};
+
+// What each search source keeps of its own types: the host's options, the hits of the search and the
+// source's screen of the moment, which the service's answers go to.
+template <class Derived, class OptionsT, class CollectionT>
+class TavexAssetraSearchSourceOf : public TavexAssetraSearchSource {
+public:
+    using PhotoPtr = typename std::decay_t<decltype(std::declval<CollectionT&>().GetPhotoList())>::value_type;
+
+    // None once the screen is gone.
+    static std::shared_ptr<Derived> Current() { return CurrentScreen().lock(); }
+
+    const std::shared_ptr<CollectionT>& photo_collection() const { return photo_collection_; }
+    int getNumberOfTiles(TavexAssetraMuiGridView&) override { return static_cast<int>(HitCount()); }
+    void didReceiveMemoryWarning() {
+        if (photo_collection_) photo_collection_->ReleaseMemory();
+    }
+
+protected:
+    using TavexAssetraSearchSource::TavexAssetraSearchSource;
+    // The queue's requests write into the hits, so the queue ends before the hits go.
+    ~TavexAssetraSearchSourceOf() override { queue_.reset(); }
+
+    static std::shared_ptr<Derived> BecomeCurrent(std::shared_ptr<Derived> screen) {
+        CurrentScreen() = screen;
+        return screen;
+    }
+    // The banner's links open through the screen of the moment.
+    static std::shared_ptr<TavexAssetraSearchLegalDelegate> LegalDelegate() {
+        static const auto shared = std::make_shared<TavexAssetraSearchLegalDelegate>(
+            [] { return std::static_pointer_cast<TavexAssetraSearchScreen>(Current()); });
+        return shared;
+    }
+
+    TavexAssetraCompletionHandler CompletionHandler() const override {
+        return options_ ? options_->completion_handler() : TavexAssetraCompletionHandler();
+    }
+    bool AllowsMultipleSelection() const override { return options_ && options_->allow_multi_selection; }
+    std::size_t HitCount() const override { return photo_collection_ ? photo_collection_->GetPhotoList().size() : 0; }
+    PhotoPtr PhotoAt(int index) const { return HitAt(photo_collection_, index); }
+
+    // Before a page request: NO when none may go out; otherwise the pending one is cancelled and what the
+    // answer will be checked against is noted.
+    bool PreparePageRequest() {
+        if (!queue_ || did_display_all_) return false;
+        last_child_count_ = HitCount();
+        last_search_generation_count_ = photo_collection_ ? photo_collection_->GetSearchGenerationCount() : 0;
+        CancelPendingPageRequest();
+        did_request_page_ = true;
+        return true;
+    }
+    // A new search: the hits so far are dropped, the collection stays.
+    void PrepareCollectionForSearch() {
+        if (!photo_collection_) photo_collection_ = std::make_shared<CollectionT>();
+        photo_collection_->PrepareForNewSearch();
+    }
+    void LoadSearchScreen() { WireSearchScreen(LegalDelegate()); }
+    void StartWithNoHits() {
+        photo_collection_ = std::make_shared<CollectionT>();
+        ShowNoHits();
+    }
+
+    std::shared_ptr<OptionsT> options_;
+    std::shared_ptr<CollectionT> photo_collection_;
+
+private:
+    static std::weak_ptr<Derived>& CurrentScreen() {
+        static std::weak_ptr<Derived> current;
+        return current;
+    }
 };
 
 // The function a request calls back: it reaches `Screen`'s screen of the moment only (`Screen::Current()`),

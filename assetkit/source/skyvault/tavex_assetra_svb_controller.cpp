@@ -140,6 +140,9 @@ void TavexAssetraSVBController::viewDidLoad() {
 void TavexAssetraSVBController::viewWillAppear(bool animated) {
     TavexAssetraBrowserController::viewWillAppear(animated);
     if (!coveredByPresented_) {
+        // A pick of an earlier presentation ended with it.
+        downloading_ = false;
+        transfers_.Cancel();
         determineViewBasedOnOrientation();
         footerView()->add_button_setEnabled(false);
         const bool upload = uploadMode();
@@ -185,6 +188,7 @@ void TavexAssetraSVBController::viewWillDisappear(bool animated) {
         return;
     }
     if (!presentingViewController()) return;
+    dismissRenditionSelectors();
     toggleNotifications(false);
     Session::Acquire().ViewControllerWasHidden(self());
     if (dataView_) dataView_->CancelAllPendingTasks();
@@ -197,6 +201,7 @@ void TavexAssetraSVBController::viewWillDisappear(bool animated) {
 void TavexAssetraSVBController::connectionCleanUp(bool dismissing) {
     if (connection_) connection_->HandleMemoryWarning();
     if (!dismissing) return;
+    dismissRenditionSelectors();
     connection_.reset();
     notifications_.reset();
     if (dataView_) dataView_->reloadData();
@@ -410,6 +415,10 @@ void TavexAssetraSVBController::handleGetThumbnailTaskIdImageResult(const cloud:
 }
 
 void TavexAssetraSVBController::handleGetAssetMetadataResult(std::shared_ptr<Asset>& asset, ResultType result) {
+    if (downloading_) {
+        extendedMetadataAnswered(result);
+        return;
+    }
     if (result != 0 || !asset) return;
     const auto identifier = listedIdentifierWithGuid(asset->GetGuid().GetGuidString());
     if (!identifier || !dataView_) return;

@@ -7,9 +7,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "assetkit/source/core/pick_transfers.h"
 #include "assetkit/source/network/cloud_data_connection.h"
 #include "assetkit/source/skyvault/svb_cloud_answers.h"
 #include "assetkit/source/skyvault/svb_cloud_data_notifications.h"
+#include "assetkit/source/skyvault/tavex_assetra_page_selection_controller.h"
+#include "assetkit/source/skyvault/tavex_assetra_rendition_selector.h"
+#include "assetkit/source/skyvault/tavex_assetra_svb_asset.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_data_view.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_item_identifier.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_options.h"
@@ -33,7 +37,8 @@ class TavexAssetraSVBController : public TavexAssetraBrowserController,
                                   public SVBCloudAnswers,
                                   public TavexAssetraMuiSortableListDataSource,
                                   public TavexAssetraMuiSortableListDelegate,
-                                  public TavexAssetraMuiAsyncDataView {
+                                  public TavexAssetraMuiAsyncDataView,
+                                  public TavexAssetraRenditionSelectorDelegate {
 public:
     static constexpr const char* kPadInterface = "cloud_browser_controller_ipad";
     static constexpr const char* kPhoneInterface = "cloud_browser_controller_iphone";
@@ -99,6 +104,35 @@ public:
     void header_back_button_clicked(const ns::ObjectPtr& sender) override;
     void footer_cancel_button_clicked(const ns::ObjectPtr& sender) override;
 
+    // Picking and downloads: Add (outside upload mode) fetches the selected assets' metadata, decides what
+    // to download of each, lets the user choose pages or layers where needed, then downloads.
+    void footer_add_button_clicked(const ns::ObjectPtr& sender) override;
+    void requestExtendedMetadata();
+    // One answer to the download's metadata requests, whatever its result.
+    void extendedMetadataAnswered(ResultType result);
+    void preProcessRenditions();
+    void processRenditions();
+    bool isAssetListReadyToDownload() const;
+    void resetRenditionProcessing();
+    void downloadAssets();
+    void cancelProgressView(const ns::ObjectPtr& sender) override;
+    void renditionSelectorSucceeded(TavexAssetraRenditionSelectorSupport& chooser) override;
+    void renditionSelectorWasCancelled(TavexAssetraRenditionSelectorSupport& chooser) override;
+    void handleGetThumbnailAsFileItemFileURLResult(unsigned long taskId, std::shared_ptr<Item>& item,
+                                                   const std::string& fileURL, ResultType result) override;
+    void handleGetPageThumbnailAsFileItemFileURLResult(unsigned long taskId, std::shared_ptr<Item>& item,
+                                                       const std::string& fileURL, ResultType result) override;
+    void handleGetLayerThumbnailAsFileItemFileURLResult(unsigned long taskId, std::shared_ptr<Item>& item,
+                                                        const std::string& fileURL, ResultType result) override;
+    void handleTaskProgressInfoCurrentBytesExpectedBytes(unsigned long taskId, std::uint64_t current,
+                                                         std::uint64_t expected) override;
+    void handleGetPageThumbnailResultTypeItemPageNumberKindImage(unsigned long taskId, ResultType result,
+                                                                 std::shared_ptr<Item>& item, unsigned long page,
+                                                                 ClassKind kind, const ui::ImagePtr& image) override;
+    const std::shared_ptr<TavexAssetraPageSelectionController>& pageSelector() const { return pageSelector_; }
+    // The browser's selection, in the order its grid or list lists it.
+    std::vector<TavexAssetraSVBItemIdentifierPtr> selectedIdentifiers() const;
+
     bool resultTypeSuccess(ResultType result);
     std::uint32_t firstSelectedItemInCollection() const;
     std::shared_ptr<Item> GetItemForCell(int index) const;
@@ -119,6 +153,11 @@ public:
     assetra::mui::cloud::CloudDataConnection* connection() const { return connection_.get(); }
     ColumnSort columnSort() const { return columnSort_; }
     bool errorDialogShown() const { return errorDialogShown_; }
+    bool downloading() const { return downloading_; }
+    std::size_t metadataToDownloadCount() const { return metadataToDownloadCount_; }
+    std::size_t downloadedMetadataCount() const { return downloadedMetadataCount_; }
+    // The transfers of the pick under way: records, outstanding tasks, counts and progress.
+    const assetra::mui::PickTransfers& transfers() const { return transfers_; }
 
 private:
     std::shared_ptr<TavexAssetraSVBController> selfController();
@@ -129,6 +168,16 @@ private:
     void reportCancel();
     void showTitleFor(const TavexAssetraSVBItemIdentifier& identifier, bool root);
     void countListSelection();
+    // The page or layer chooser for the first selected asset still waiting for one.
+    void openRenditionSelector();
+    void openPageSelector();
+    // The choosers end their use with the browser's presentation and never keep its connection.
+    void dismissRenditionSelectors();
+    // Every transfer has answered: the caller gets what arrived, and the browser is done.
+    void finishPick();
+    // One file answer of the pick, whichever request it answers.
+    void fileAnswered(unsigned long taskId, const std::shared_ptr<Item>& item, const std::string& fileURL,
+                      ResultType result);
 
     std::weak_ptr<TavexAssetraDataSourceControllerDelegate> delegate_;
     TavexAssetraSVBOptionsPtr options_ = std::make_shared<TavexAssetraSVBOptions>();
@@ -145,4 +194,9 @@ private:
     std::unique_ptr<TavexAssetraSVBListDataView> listDataView_;
     TavexAssetraSVBDataView* dataView_ = nullptr;
     bool observingRotation_ = false;
+    bool downloading_ = false;
+    std::size_t metadataToDownloadCount_ = 0;
+    std::size_t downloadedMetadataCount_ = 0;
+    assetra::mui::PickTransfers transfers_;
+    std::shared_ptr<TavexAssetraPageSelectionController> pageSelector_;
 };

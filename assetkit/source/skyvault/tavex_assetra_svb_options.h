@@ -10,7 +10,7 @@
 class TavexAssetraSVBAsset;
 class TavexAssetraSVBDownloadOptions;
 
-class TavexAssetraSVBOptions : public TavexAssetraOptions {
+class TavexAssetraSVBOptions : public TavexAssetraHandlerOptions {
 public:
     // Name, MIME type (each empty when unknown) and the download options of the metadata (null without
     // metadata); NO drops the asset from the listing.
@@ -18,13 +18,6 @@ public:
     using DownloadTypeBlock = std::function<int(const std::string& name, const std::string& mimeType, const ns::Value& metadata)>;
     using DownloadOptionsBlock =
         std::function<std::shared_ptr<TavexAssetraSVBDownloadOptions>(const std::shared_ptr<TavexAssetraSVBAsset>&)>;
-
-    TavexAssetraCompletionHandler completion_handler() const override { return completionHandler_; }
-    void setCompletion_handler(TavexAssetraCompletionHandler handler) override { completionHandler_ = std::move(handler); }
-    TavexAssetraUploadCompletionHandler upload_completion_handler() const override { return uploadCompletionHandler_; }
-    void setUpload_completion_handler(TavexAssetraUploadCompletionHandler handler) override {
-        uploadCompletionHandler_ = std::move(handler);
-    }
 
     bool allow_multi_selection = false;
     bool asset_upload_mode = false;
@@ -34,10 +27,6 @@ public:
     DownloadOptionsBlock download_options;
     // Upload specifications; their type belongs to the upload side.
     std::vector<std::shared_ptr<void>> upload_asset_list;
-
-private:
-    TavexAssetraCompletionHandler completionHandler_;
-    TavexAssetraUploadCompletionHandler uploadCompletionHandler_;
 };
 
 using TavexAssetraSVBOptionsPtr = std::shared_ptr<TavexAssetraSVBOptions>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <cstdint>
 #include <utility>
 
@@ -246,6 +247,27 @@ void AssetStorageDouble::script(std::string targetPart, Answer answer, int times
     scripted_.push_back({std::move(targetPart), std::move(answer), times});
 }
 
+void AssetStorageDouble::scriptFile(const std::string& path, Answer answer, int times) {
+    std::lock_guard lock(mutex_);
+    scripted_.push_back({"/" + identifierOf(path), std::move(answer), times, true});
+}
+
+ns::Value AssetStorageDouble::LayerTree(const std::vector<Layer>& layers) {
+    const std::function<ns::Array(const std::vector<Layer>&)> entries = [&](const std::vector<Layer>& list) {
+        ns::Array out;
+        for (const Layer& layer : list) {
+            ns::Dictionary entry{{"name", layer.name},
+                                 {"index", static_cast<long long>(layer.index)},
+                                 {"visible", layer.visible},
+                                 {"type", layer.layers.empty() ? "layer" : "layerSection"}};
+            if (!layer.layers.empty()) entry["layers"] = entries(layer.layers);
+            out.push_back(std::move(entry));
+        }
+        return out;
+    };
+    return ns::Dictionary{{"layerstree", entries(layers)}};
+}
+
 Answer AssetStorageDouble::Status(int status, std::string body) {
     return Answer::text(status, std::move(body), {{"Content-Type", "application/json"}});
 }
@@ -313,7 +335,8 @@ ns::Dictionary AssetStorageDouble::metadataOf(const Node& node) const {
 Answer AssetStorageDouble::handle(const test_http::RecordedRequest& request) {
     std::lock_guard lock(mutex_);
     for (auto it = scripted_.begin(); it != scripted_.end(); ++it) {
-        if (request.target.find(it->targetPart) == std::string::npos) continue;
+        if (it->whole ? request.path() != it->targetPart : request.target.find(it->targetPart) == std::string::npos)
+            continue;
         Answer answer = it->answer;
         if (--it->times <= 0) scripted_.erase(it);
         return answer;

@@ -17,6 +17,7 @@
 // "children", a redirect elsewhere. Start it in the test and hand url() to the client.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,8 @@ public:
 
     // The next `times` requests whose target (path and query, as sent) holds `targetPart` get this answer.
     void script(std::string targetPart, test_http::Answer answer, int times = 1);
+    // The same for requests of the stored file itself at `path` (not its metadata or renditions).
+    void scriptFile(const std::string& path, test_http::Answer answer, int times = 1);
     static test_http::Answer Status(int status, std::string body = "{\"error\":\"scripted\"}");
     static test_http::Answer Throttled(int retryAfterSeconds = 1);
     // The body in pieces of `pieceSize` bytes, each after a short pause.
@@ -84,6 +87,16 @@ public:
     static test_http::Answer RedirectTo(const std::string& url);
     // A listing page of these children, with a next-start header when `nextStart` is not empty.
     static test_http::Answer ListingPage(const std::vector<ns::Value>& children, const std::string& nextStart);
+
+    // A layered file's "layer" metadata entry: its "layerstree" of layers and sections, in document order.
+    struct Layer {
+        std::string name;
+        std::uint32_t index = 0;
+        bool visible = true;
+        // A section when not empty.
+        std::vector<Layer> layers;
+    };
+    static ns::Value LayerTree(const std::vector<Layer>& layers);
 
 private:
     struct Node;
@@ -108,6 +121,8 @@ private:
         std::string targetPart;
         test_http::Answer answer;
         int times;
+        // The target is exactly this (up to a query), rather than holding it.
+        bool whole = false;
     };
     std::vector<Scripted> scripted_;
     std::unique_ptr<test_http::LoopbackServer> server_;

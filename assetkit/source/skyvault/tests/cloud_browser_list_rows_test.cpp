@@ -150,9 +150,12 @@ TEST(CloudBrowserSort, ComparatorsAreConsistentOnRandomListings) {
                 for (const auto& b : pool) {
                     const int ab = compare(localization, *a, *b, order), ba = compare(localization, *b, *a, order);
                     ASSERT_EQ(ab, -ba) << a->getName() << " " << b->getName();
-                    if (a == b) ASSERT_EQ(ab, 0);
-                    if (compare != TypeSort && a->isCollection() != b->isCollection())
+                    if (a == b) {
+                        ASSERT_EQ(ab, 0);
+                    }
+                    if (compare != TypeSort && a->isCollection() != b->isCollection()) {
                         ASSERT_EQ(ab, a->isCollection() ? -1 : 1);
+                    }
                 }
 }
 

@@ -20,127 +20,24 @@
 #include "platform/uikit/application.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/window.h"
+#include "assetkit/source/skyvault/tests/svb_browser_fixture.h"
 #include "testing/services/cloud_storage/asset_storage_double.h"
 
 namespace svb_controller_tests {
 
 using test_services::AssetStorageDouble;
+using namespace svb_fixture;
 
-class TokenSource : public TavexAssetraAccountTokenProvider {
-public:
-    explicit TokenSource(std::string url) : url_(std::move(url)) {}
-    std::optional<std::string> getToken() override { return std::string("test-token"); }
-    bool RefreshAsyncCompletionHandler(bool, std::function<void(bool)>) override { return false; }
-    std::string baseURL() override { return url_; }
-    std::string apiKey() override { return "key"; }
-
-private:
-    std::string url_;
-};
-
-class RecordingDelegate : public TavexAssetraDataSourceControllerDelegate {
-public:
-    void DataSourceShouldBeDismissed(const ui::ViewControllerPtr& controller) override { dismissals.push_back(controller); }
-    std::vector<ui::ViewControllerPtr> dismissals;
-};
-
-std::vector<std::string> VisibleAlertMessages() {
-    std::vector<std::string> messages;
-    for (const auto& window : ui::Application::sharedApplication()->windows())
-        for (const auto& view : window->subviews())
-            if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(view); alert && alert->isVisible())
-                messages.push_back(alert->message());
-    return messages;
-}
-
-class SVBControllerTest : public ::testing::Test {
+class SVBControllerTest : public SVBBrowserTest {
 protected:
     SVBControllerTest() {
-        AssetraChangeHandler_TranslateZString(nullptr);
-        session.session->tokenSource = std::make_shared<TokenSource>(storage.url());
         storage.putCollection("Photos/Trips");
         storage.putAsset("Photos/beach.jpg", "image/jpeg", "jpeg", {{"width", 400}, {"height", 300}});
         storage.putAsset("Photos/menu.pdf", "application/pdf", "%PDF-1.4", {{"pages", 3}});
         storage.putAsset("Photos/Trips/alps.png", "image/png", "png");
         storage.putAsset("notes.txt", "text/plain", "text");
         storage.putCollection("Empty");
-        options = std::make_shared<TavexAssetraSVBOptions>();
-        options->setCompletion_handler([this](AssetraResult result, const std::optional<TavexAssetraAssetArray>& assets) {
-            completions.push_back({result, assets.has_value()});
-        });
-        delegate = std::make_shared<RecordingDelegate>();
     }
-    ~SVBControllerTest() override {
-        if (presenter && presenter->presentedViewController()) presenter->dismissViewControllerAnimated(false);
-        browser.reset();
-        ns::RunLoop::main().runUntilIdle();
-        assetra::mui::SetPadIdiom(false);
-        ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
-        ns::RunLoop::main().resetForTesting();
-    }
-
-    void Present(bool pad = false) {
-        assetra::mui::SetPadIdiom(pad);
-        if (!window) {
-            window = host.makeWindow(pad ? cg::Rect(0, 0, 1024, 768) : cg::Rect(0, 0, 320, 480));
-            presenter = std::make_shared<ui::ViewController>();
-            ui::setRootViewController(window, presenter);
-        }
-        if (!browser) browser = std::static_pointer_cast<TavexAssetraSVBController>(TavexAssetraSVBCreate());
-        browser->setOptions(options);
-        browser->setDelegate(delegate);
-        presenter->presentViewController(browser, false);
-        Settle();
-    }
-    void Dismiss() {
-        presenter->dismissViewControllerAnimated(false);
-        Settle();
-    }
-    // Serves the main loop until the browser's client has nothing left to do.
-    void Settle() {
-        // Answers lead to layouts, layouts to new requests: three rounds bring every chain to its end.
-        for (int round = 0; round < 3; ++round) {
-            ns::RunLoop::main().runUntil([&] {
-                auto* connection = browser ? browser->connection() : nullptr;
-                return !connection || !connection->GetClientConnection()->GetIsActive();
-            });
-            ns::RunLoop::main().runUntilIdle();
-            host.step(0.5);
-        }
-    }
-    std::vector<std::string> Listed() const {
-        std::vector<std::string> names;
-        for (const auto& identifier : browser->itemList()) names.push_back(identifier->getName());
-        return names;
-    }
-    TavexAssetraSVBItemIdentifierPtr Listed(const std::string& name) const {
-        for (const auto& identifier : browser->itemList())
-            if (identifier->getName() == name) return identifier;
-        return nullptr;
-    }
-    void Open(const std::string& name) {
-        auto tile = browser->gridView()->getTileForIdentifier(ns::Variant(Listed(name)));
-        ASSERT_TRUE(tile) << name;
-        browser->handleNonSelectableTileTap(*tile);
-        Settle();
-    }
-    std::string Title() const { return browser->headerView()->header_title_button()->titleForState(0); }
-    std::size_t RequestsFor(const std::string& part) const {
-        std::size_t n = 0;
-        for (const auto& request : storage.requests())
-            if (request.target.find(part) != std::string::npos) ++n;
-        return n;
-    }
-
-    AssetStorageDouble storage;
-    InstalledPickerSession session;
-    host::HeadlessHost host;
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> presenter;
-    std::shared_ptr<TavexAssetraSVBController> browser;
-    TavexAssetraSVBOptionsPtr options;
-    std::shared_ptr<RecordingDelegate> delegate;
-    std::vector<std::pair<AssetraResult, bool>> completions;
 };
 
 TEST_F(SVBControllerTest, WalksFromTheRootIntoACollectionAndBack) {
@@ -314,8 +211,8 @@ TEST_F(SVBControllerTest, AnUnauthorizedRootClosesAsACancelWithoutAlert) {
     std::shared_ptr<assetra::mui::cloud::Collection> none;
     browser->handleCollectionGetRootIdResult(none, assetra::mui::cloud::NetworkTask::kResultUnauthorized);
     ASSERT_EQ(completions.size(), 1u);
-    EXPECT_EQ(completions[0].first, AssetraResultCancelled);
-    EXPECT_FALSE(completions[0].second);
+    EXPECT_EQ(completions[0].result, AssetraResultCancelled);
+    EXPECT_FALSE(completions[0].assets);
     ASSERT_EQ(delegate->dismissals.size(), 1u);
     EXPECT_EQ(delegate->dismissals[0], browser);
     EXPECT_TRUE(VisibleAlertMessages().empty());
