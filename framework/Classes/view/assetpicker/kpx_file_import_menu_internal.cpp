@@ -24,6 +24,8 @@ KPXFileImportSources KPXFileImportSources::kit() {
     sources.skyvault = &TavexAssetraSVBCreate;
     sources.google = &TavexAssetraGoogleCreate;
     sources.flickr = &TavexAssetraFlickrCreate;
+    sources.cameraRoll = &TavexAssetraCameraRollCreate;
+    sources.camera = &TavexAssetraCameraCreate;
     sources.cameraAvailable = [] {
         return ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerControllerSourceType::Camera);
     };
@@ -358,9 +360,32 @@ void KPXFileImportMenuInternal::showFlickrFilePicker() {
 }
 
 void KPXFileImportMenuInternal::showCameraFilePicker() {
-    // No camera source exists on this desktop: nothing can be shown.
+    if (!cameraController_ && sources_.camera) cameraController_ = sources_.camera();
+    auto presenting = presentingViewController();
+    if (!cameraController_ || !presenting) {
+        hideAndAnimate(false);
+        // Nothing could be shown: the show ends here.
+        cancelShow();
+        return;
+    }
+    auto options = std::make_shared<TavexAssetraCameraOptions>();
+    options->save_to_camera_roll = true;
+    auto weak = std::weak_ptr<KPXFileImportMenuInternal>(std::static_pointer_cast<KPXFileImportMenuInternal>(shared_from_this()));
+    std::weak_ptr<TavexAssetraCameraOptions> weakOptions = options;
+    options->setCompletion_handler([weak, weakOptions](AssetraResult result,
+                                                       const std::optional<TavexAssetraAssetArray>& assets) {
+        auto menu = weak.lock();
+        if (!menu) return;
+        menu->handleAssetSelectionWithAssets(result, assets);
+        // The camera has no delegate: the menu takes its screen down itself.
+        if (auto camera = menu->cameraController_) {
+            if (camera->options() == weakOptions.lock()) camera->setOptions(nullptr);
+            if (auto screen = camera->view_controller()) screen->dismissViewControllerAnimated(true);
+        }
+    });
+    cameraController_->setOptions(options);
+    presenting->presentViewController(cameraController_->view_controller(), true);
     hideAndAnimate(false);
-    cancelShow();
 }
 
 void KPXFileImportMenuInternal::showCameraRollFilePicker() {
@@ -380,9 +405,9 @@ void KPXFileImportMenuInternal::showCameraRollFilePicker() {
 }
 
 void KPXFileImportMenuInternal::showPhotoLibraryFilePicker() {
-    // The kit's photo-library source is not part of this build: nothing can be shown.
-    hideAndAnimate(false);
-    cancelShow();
+    openKitSource<TavexAssetraCameraRoll, TavexAssetraCameraRollOptions>(
+        cameraRollController_, sources_.cameraRoll,
+        [this](TavexAssetraCameraRollOptions& options) { options.allow_multi_selection = multiSelectEnabled_; });
 }
 
 void KPXFileImportMenuInternal::imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController&,

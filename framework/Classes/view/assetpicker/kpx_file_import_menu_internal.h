@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "assetkit/source/api_impl/tavex_assetra_camera.h"
+#include "assetkit/source/api_impl/tavex_assetra_camera_roll.h"
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/search/tavex_assetra_flickr_controller.h"
 #include "assetkit/source/search/tavex_assetra_google_controller.h"
@@ -34,6 +36,8 @@ struct KPXFileImportSources {
     std::function<std::shared_ptr<TavexAssetraSVB>()> skyvault;
     std::function<std::shared_ptr<TavexAssetraGoogle>()> google;
     std::function<std::shared_ptr<TavexAssetraFlickr>()> flickr;
+    std::function<std::shared_ptr<TavexAssetraCameraRoll>()> cameraRoll;
+    std::function<std::shared_ptr<TavexAssetraCamera>()> camera;
     std::function<bool()> cameraAvailable;
 
     static KPXFileImportSources kit();
@@ -99,6 +103,8 @@ public:
     const std::shared_ptr<TavexAssetraSVB>& skyvaultController() const { return skyvaultController_; }
     const std::shared_ptr<TavexAssetraGoogle>& googleController() const { return googleController_; }
     const std::shared_ptr<TavexAssetraFlickr>& flickrController() const { return flickrController_; }
+    const std::shared_ptr<TavexAssetraCameraRoll>& cameraRollController() const { return cameraRollController_; }
+    const std::shared_ptr<TavexAssetraCamera>& cameraController() const { return cameraController_; }
     std::shared_ptr<KPXFileImportMenuDelegate> delegate() const { return delegate_.lock(); }
     const std::set<std::string>& acceptableMimeTypes() const { return acceptableMimeTypes_; }
     const std::string& originalMimeType() const { return originalMimeType_; }
@@ -131,6 +137,8 @@ private:
     std::shared_ptr<TavexAssetraSVB> skyvaultController_;
     std::shared_ptr<TavexAssetraGoogle> googleController_;
     std::shared_ptr<TavexAssetraFlickr> flickrController_;
+    std::shared_ptr<TavexAssetraCameraRoll> cameraRollController_;
+    std::shared_ptr<TavexAssetraCamera> cameraController_;
     std::weak_ptr<KPXFileImportMenuDelegate> delegate_;
     std::set<std::string> acceptableMimeTypes_;
     std::shared_ptr<KPXAnyDropDownDialog> fileDropDown_;

@@ -8,6 +8,7 @@
 
 #include "assetkit/source/api_impl/assetra_api.h"
 #include "assetkit/source/core/session.h"
+#include "assetkit/source/skyvault/tavex_assetra_svb_asset.h"
 #include "assetkit/source/core/tavex_assetra_mui_asset_instance.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/model/kpx_account_model.h"
@@ -81,6 +82,16 @@ public:
 using StandInCloud = StandInSource<TavexAssetraSVB, TavexAssetraSVBOptions>;
 using StandInGoogle = StandInSource<TavexAssetraGoogle, TavexAssetraGoogleOptions>;
 using StandInFlickr = StandInSource<TavexAssetraFlickr, TavexAssetraFlickrOptions>;
+using StandInCameraRoll = StandInSource<TavexAssetraCameraRoll, TavexAssetraCameraRollOptions>;
+
+// The camera screen has no delegate: whoever presented it takes it down.
+class StandInCamera : public ui::ViewController, public TavexAssetraCamera {
+public:
+    TavexAssetraCameraOptionsPtr options() const override { return options_; }
+    void setOptions(TavexAssetraCameraOptionsPtr o) override { options_ = std::move(o); }
+    ui::ViewControllerPtr view_controller() override { return std::static_pointer_cast<ui::ViewController>(shared_from_this()); }
+    TavexAssetraCameraOptionsPtr options_;
+};
 
 TavexAssetraAssetPtr fileAsset(const std::string& name) {
     return TavexAssetraMUIAssetInstance::assetWithURL(ui::fileURLWithPath("/tmp/" + name));
@@ -113,6 +124,8 @@ protected:
         };
         sources.google = [this]() -> std::shared_ptr<TavexAssetraGoogle> { return google; };
         sources.flickr = [this]() -> std::shared_ptr<TavexAssetraFlickr> { return flickr; };
+        sources.cameraRoll = [this]() -> std::shared_ptr<TavexAssetraCameraRoll> { return cameraRoll; };
+        sources.camera = [this]() -> std::shared_ptr<TavexAssetraCamera> { return camera; };
         sources.cameraAvailable = [this] { return cameraHere; };
         return sources;
     }
@@ -142,6 +155,8 @@ protected:
     int cloudMade = 0;
     std::shared_ptr<StandInGoogle> google = std::make_shared<StandInGoogle>();
     std::shared_ptr<StandInFlickr> flickr = std::make_shared<StandInFlickr>();
+    std::shared_ptr<StandInCameraRoll> cameraRoll = std::make_shared<StandInCameraRoll>();
+    std::shared_ptr<StandInCamera> camera = std::make_shared<StandInCamera>();
     bool cameraHere = false;
 };
 
@@ -463,6 +478,72 @@ TEST_F(FileImportMenuTest, DismissingTheMenuEndsTheShowAsCancelled) {
     menu->dismissFileImportMenu();
     host.step(1);
     EXPECT_FALSE(menu->menu()->isShowing());
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"cancel"});
+}
+
+TEST_F(FileImportMenuTest, TheCloudSourcesDownloadOptionsFollowTheMenusRules) {
+    auto menu = makeMenu();
+    delegate->takesOriginals = true;
+    showOn(*menu, false, "application/vnd.tavex.dorvo");
+    tapButton(menu->menu()->fimView()->skyvaultButton());
+    ASSERT_TRUE(cloud);
+    const auto& block = cloud->options()->download_options;
+    ASSERT_TRUE(block);
+    auto ask = [&](const char* name, const char* type) {
+        return block(TavexAssetraSVBAsset::initWithNameMeta_dataTypeWidthHeightAspect_ratio(name, ns::Value(), type, 0, 0, 0));
+    };
+    auto jpeg = ask("photo.jpg", "image/jpeg");
+    EXPECT_EQ(jpeg->type, 1);
+    EXPECT_EQ(jpeg->preferredLongestEdge, 1200u);
+    EXPECT_EQ(ask("shot.png", "image/png")->type, 2);
+    EXPECT_FALSE(menu->menu()->originalAssetName());
+    auto page = ask("Garden Sketch.dorvo", "application/vnd.tavex.dorvo");
+    EXPECT_EQ(page->type, 0);
+    EXPECT_EQ(menu->menu()->originalAssetName(), "Garden Sketch");
+    // The fetched original reaches the organizer as an original with its name.
+    auto fetched = fileAsset("guid.dorvo");
+    fetched->setAsset_type("application/vnd.tavex.dorvo");
+    cloud->finish(TavexAssetraAssetArray{fetched});
+    host.step(1);
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"original Garden Sketch"});
+    EXPECT_EQ(delegate->assets[0].asset_type, "application/vnd.tavex.dorvo");
+}
+
+TEST_F(FileImportMenuTest, WithMultipleSelectionThePhotoLibraryIsTheKitsOwnSource) {
+    auto menu = makeMenu();
+    menu->prepareMenuFor(presenting, delegate, true, {}, "");
+    menu->showFileImportMenu(false);
+    host.step(1);
+    tapButton(menu->menu()->fimView()->photoLibraryButton());
+    EXPECT_FALSE(KPXImagePicker::instance());
+    ASSERT_EQ(presenting->presentedViewController(), cameraRoll);
+    EXPECT_TRUE(cameraRoll->options()->allow_multi_selection);
+    cameraRoll->finish(TavexAssetraAssetArray{fileAsset("1.png"), fileAsset("2.png")});
+    host.step(1);
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"assets 2"});
+    EXPECT_EQ(menu->menu()->cameraRollController(), cameraRoll);
+}
+
+TEST_F(FileImportMenuTest, WithACameraItsPhotoIsSavedDeliveredAndItsScreenTakenDown) {
+    cameraHere = true;
+    auto menu = makeMenu();
+    showOn(*menu);
+    tapButton(menu->menu()->fimView()->cameraButton());
+    ASSERT_EQ(presenting->presentedViewController(), camera);
+    EXPECT_TRUE(camera->options()->save_to_camera_roll);
+    assetra::mui::Session::InvokeCompletionHandler(camera->options()->completion_handler(), fileAsset("photo.png"));
+    host.step(1);
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"assets 1"});
+    EXPECT_FALSE(presenting->presentedViewController());
+    EXPECT_FALSE(camera->options());
+
+    // A machine whose camera screen cannot be made: nothing shows and the show ends as cancelled.
+    delegate->calls.clear();
+    camera.reset();
+    auto other = makeMenu();
+    showOn(*other);
+    tapButton(other->menu()->fimView()->cameraButton());
+    EXPECT_FALSE(presenting->presentedViewController());
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"cancel"});
 }
 
