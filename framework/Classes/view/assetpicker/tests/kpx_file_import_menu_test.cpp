@@ -16,6 +16,7 @@
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "framework/Classes/uikit/kpx_image_picker.h"
 #include "framework/Classes/view/assetpicker/tavex_assetra_account_token_bridge.h"
+#include "framework/Classes/view/kpx_navigation_application_delegate.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/context.h"
 #include "platform/host/headless_host.h"
@@ -545,6 +546,49 @@ TEST_F(FileImportMenuTest, WithACameraItsPhotoIsSavedDeliveredAndItsScreenTakenD
     tapButton(other->menu()->fimView()->cameraButton());
     EXPECT_FALSE(presenting->presentedViewController());
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"cancel"});
+}
+
+// The application as the framework's delegate makes it: its navigation controller holds the screen that
+// presents the menu's sources.
+class ScreenAppDelegate : public KPXNavigationApplicationDelegate {
+public:
+    std::shared_ptr<KPXAllStrings> hostStrings() override { return std::make_shared<kpx::testing::TestHostStrings>(); }
+    ui::ViewControllerPtr createRootController() override { return screen; }
+    ui::ViewControllerPtr screen = std::make_shared<ui::ViewController>();
+};
+
+TEST_F(FileImportMenuTest, LeavingTheSignInClosesAShownCloudSourceAndTheShowEndsCancelled) {
+    auto app = ui::Application::sharedApplication();
+    auto appDelegate = std::make_shared<ScreenAppDelegate>();
+    app->setDelegate(appDelegate);
+    appDelegate->applicationDidFinishLaunchingWithOptions(*app, {});
+    host.step(1);
+    auto menu = makeMenu();
+    menu->prepareMenuFor(appDelegate->screen, delegate, false, {}, "");
+    // Not on screen: nothing happens.
+    menu->dismissSkyvaultFilePicker();
+    menu->showFileImportMenu(false);
+    menu->menu()->showSkyvaultFilePicker();
+    host.step(1);
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(appDelegate->screen->presentedViewController(), cloud);
+    menu->dismissSkyvaultFilePicker();
+    host.step(1);
+    EXPECT_FALSE(appDelegate->screen->presentedViewController());
+    EXPECT_FALSE(menu->menu()->skyvaultController());
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"cancel"});
+    // Another source on screen stays.
+    delegate->calls.clear();
+    menu->showFileImportMenu(false);
+    menu->menu()->showGoogleFilePicker();
+    host.step(1);
+    menu->dismissSkyvaultFilePicker();
+    EXPECT_EQ(appDelegate->screen->presentedViewController(), google);
+    EXPECT_TRUE(delegate->calls.empty());
+    google->finish(std::nullopt);
+    host.step(1);
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"cancel"});
+    app->setDelegate(nullptr);
 }
 
 // The framework's image picker, for one photo from the library.
