@@ -27,6 +27,7 @@
 #include "framework/Classes/uikit/kpx_drag_manager.h"
 #include "framework/Classes/uikit/kpx_eyedropper_loupe_view.h"
 #include "framework/Classes/view/colorCapture/kpx_color_capture_screen_view.h"
+#include "framework/Classes/view/assetpicker/kpx_file_import_menu_impl.h"
 #include "framework/Classes/view/assetpicker/kpx_file_save_browser_internal.h"
 #include "framework/Classes/view/kpx_authentication_seams.h"
 #include "platform/foundation/key_value_observing.h"
@@ -91,6 +92,8 @@ void BrelkAppDelegate::initializeApplication() {
     assetra::mui::InstallKitSessionForNetwork();
     // The organizer's "save to cloud" shows the kit's cloud browser in upload mode.
     KPXFileSaveBrowser::setImplementation(KPXFileSaveBrowserInternal::instance());
+    // The drawing screen's "Select photo" and the organizer's "New From" reach the import menu through its seam.
+    KPXFileImportMenuImpl::install();
     const bool migrate = InitializeApplicationCommand::willPerformMigration();
     auto responder = KPXCommandResponder::withTarget(self(), "migratePages", "");
     InitializeApplicationCommand::performWithResponderAsync(std::move(responder), migrate);

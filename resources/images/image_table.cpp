@@ -76,8 +76,11 @@ std::vector<ImageEntry> makeTable() {
     t.addStates("kpx_btn_medium_136", 136, 40,
                 {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
                 drawButtonBackground);
-    // Share menu, settings menu and settings screen buttons, at the sizes of their frames.
-    t.addStates("kpx_btn_long", 290, 40, kFourStates, drawButtonBackground);
+    // Share menu, settings menu, settings screen and import menu buttons, at the sizes of their frames; the
+    // import menu's Cancel is the focused one.
+    t.addStates("kpx_btn_long", 290, 40,
+                {State::Normal, State::Highlighted, State::Selected, State::Disabled, State::Focused},
+                drawButtonBackground);
     // The sign-in screen's Cancel button in its header.
     t.addStates("kpx_btn_close", 68, 30, kFourStates, drawButtonBackground);
     // My Account: the cloud-storage service's icon and the maker's banner at the page's top right.

@@ -38,7 +38,7 @@ void OrganizerDataMediator::importNewDocument() {
     KPXFileImportMenu::showFileImportMenu(false);
 }
 
-cg::Rect OrganizerDataMediator::fileImportMenuPopUpArrowAnchor() {
+std::optional<cg::Rect> OrganizerDataMediator::fileImportMenuPopUpArrowAnchor() {
     auto o = organizer();
     return o ? o->newItemFromImportAnchor() : cg::Rect{};
 }

@@ -28,9 +28,10 @@ public:
     void importNewDocument() override;
     void saveItemsAction(const KPXOrganizerItemSet& items) override;
 
-    cg::Rect fileImportMenuPopUpArrowAnchor() override;
-    int fileImportMenuPopUpArrowDirection() override { return kArrowDown; }
+    std::optional<cg::Rect> fileImportMenuPopUpArrowAnchor() override;
+    std::optional<unsigned> fileImportMenuPopUpArrowDirection() override { return kArrowDown; }
     void fileImportMenuDidSelectAssets(const std::vector<KPXFileImportMenuAsset>& assets) override;
+    bool implementsFileImportMenuDidSelectOriginalAsset() const override { return true; }
     void fileImportMenuDidSelectOriginalAssetAssetName(const KPXFileImportMenuAsset& asset,
                                                       const std::string& name) override;
     void fileImportMenuDidCancelFileImport() override {}

@@ -76,8 +76,12 @@ void KPXPopoverImagePickerImpl::dismissPickerFor(const ui::ViewControllerPtr&) {
 
 void KPXPopoverImagePickerImpl::popoverControllerDidDismissPopover(ui::PopoverController& popover) {
     if (&popover != currentPopover_.get()) return;
+    // The delegate may drop this presenter while it answers.
+    auto keep = shared_from_this();
     currentPopover_.reset();
-    currentPicker_.reset();
+    auto picker = std::move(currentPicker_);
+    // The user closed the picker without a picture: its delegate hears the cancel, as from its Cancel button.
+    if (auto delegate = picker ? picker->pickerDelegate().lock() : nullptr) delegate->imagePickerControllerDidCancel(*picker);
 }
 
 // --- Class functions --------------------------------------------------------------------------------

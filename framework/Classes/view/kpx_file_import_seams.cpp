@@ -24,12 +24,22 @@ void KPXFileImportMenu::prepareMenuFor(const ui::ViewControllerPtr& controller,
         menu->prepareMenuFor(controller, std::move(delegate), multiSelect, acceptableMimeTypes, originalMimeType);
 }
 
+std::shared_ptr<IKPXFileImportMenu> KPXFileImportMenu::implementation() { return menuSlot(); }
+
 void KPXFileImportMenu::setTitle(const std::string& title) {
     if (auto menu = menuSlot()) menu->setTitle(title);
 }
 
+void KPXFileImportMenu::addCustomOptionWithLabel(int tag, const std::string& label) {
+    if (auto menu = menuSlot()) menu->addCustomOptionWithLabel(tag, label);
+}
+
 void KPXFileImportMenu::showFileImportMenu(bool dropDown) {
     if (auto menu = menuSlot()) menu->showFileImportMenu(dropDown);
+}
+
+void KPXFileImportMenu::dismissFileImportMenu() {
+    if (auto menu = menuSlot()) menu->dismissFileImportMenu();
 }
 
 void KPXFileImportMenu::willAnimateRotation() {
@@ -38,6 +48,10 @@ void KPXFileImportMenu::willAnimateRotation() {
 
 void KPXFileImportMenu::dismissSkyvaultFilePicker() {
     if (auto menu = menuSlot()) menu->dismissSkyvaultFilePicker();
+}
+
+void KPXFileImportMenu::setUpFilePicker() {
+    if (auto menu = menuSlot()) menu->setUpFilePicker();
 }
 
 void KPXFileSaveBrowser::setImplementation(std::shared_ptr<IKPXFileSaveBrowser> browser) {

@@ -43,15 +43,39 @@ struct KPXFileImportMenuAsset {
     }
 };
 
+// The client of the import menu. Every show ends in exactly one of the three calls: the picked assets, the
+// original of a cloud document, or the cancellation. The other methods are optional: their defaults act as a
+// delegate that does not implement them (an empty answer means "not implemented").
 class KPXFileImportMenuDelegate {
 public:
     virtual ~KPXFileImportMenuDelegate() = default;
-    virtual cg::Rect fileImportMenuPopUpArrowAnchor() = 0;
-    virtual int fileImportMenuPopUpArrowDirection() = 0;
     virtual void fileImportMenuDidSelectAssets(const std::vector<KPXFileImportMenuAsset>& assets) = 0;
-    virtual void fileImportMenuDidSelectOriginalAssetAssetName(const KPXFileImportMenuAsset& asset,
-                                                              const std::string& name) = 0;
     virtual void fileImportMenuDidCancelFileImport() = 0;
+
+    // Whether fileImportMenuDidSelectOriginalAssetAssetName is implemented: without it an original download
+    // arrives through fileImportMenuDidSelectAssets.
+    virtual bool implementsFileImportMenuDidSelectOriginalAsset() const { return false; }
+    // One cloud document of the original MIME type, fetched unchanged, with its name less its extension.
+    virtual void fileImportMenuDidSelectOriginalAssetAssetName(const KPXFileImportMenuAsset&, const std::string&) {}
+    // A custom entry's tag.
+    virtual void fileImportMenuDidSelectCustomOption(int) {}
+    // The preferred longest edge of cloud image renditions.
+    virtual std::optional<int> fileImportMenuSizeForCloudImages() { return std::nullopt; }
+    // The pad drop-down closed, however it closed.
+    virtual void fileImportMenuDropDownClosed() {}
+    // Whether to offer each source.
+    virtual std::optional<bool> shouldShowSkyvaultButton() { return std::nullopt; }
+    virtual std::optional<bool> shouldShowPhotoLibraryButton() { return std::nullopt; }
+    virtual std::optional<bool> shouldShowCameraButton() { return std::nullopt; }
+    virtual std::optional<bool> shouldShowGoogleButton() { return std::nullopt; }
+    virtual std::optional<bool> shouldShowFlickrButton() { return std::nullopt; }
+    // The popover's anchor, in the presenting view, and its permitted arrow directions.
+    virtual std::optional<cg::Rect> fileImportMenuPopUpArrowAnchor() { return std::nullopt; }
+    virtual std::optional<unsigned> fileImportMenuPopUpArrowDirection() { return std::nullopt; }
+    // The top-right corner of the pad drop-down.
+    virtual std::optional<cg::Point> fileImportMenuTopRightPosition() { return std::nullopt; }
+    // For clients' own use; the menu never calls it.
+    virtual void setFileImportMenuTopRightPosition(cg::Point) {}
 };
 
 class IKPXFileImportMenu {
@@ -61,23 +85,33 @@ public:
                                 bool multiSelect, const std::vector<std::string>& acceptableMimeTypes,
                                 const std::string& originalMimeType) = 0;
     virtual void setTitle(const std::string& title) = 0;
+    // The tag comes back through fileImportMenuDidSelectCustomOption; the label is a Z-string.
+    virtual void addCustomOptionWithLabel(int, const std::string&) {}
     virtual void showFileImportMenu(bool dropDown) = 0;
+    virtual void dismissFileImportMenu() {}
     virtual void willAnimateRotation() = 0;
     // Closes the cloud file picker when it is open.
     virtual void dismissSkyvaultFilePicker() {}
+    // Sets the asset kit up for the import menu's sources.
+    virtual void setUpFilePicker() {}
 };
 
 class KPXFileImportMenu {
 public:
     KPXFileImportMenu() = delete;
     static void setImplementation(std::shared_ptr<IKPXFileImportMenu> menu);
+    static std::shared_ptr<IKPXFileImportMenu> implementation();
+    // An empty list of acceptable MIME types means the default set.
     static void prepareMenuFor(const ui::ViewControllerPtr& controller, std::weak_ptr<KPXFileImportMenuDelegate> delegate,
                                bool multiSelect, const std::vector<std::string>& acceptableMimeTypes,
                                const std::string& originalMimeType);
     static void setTitle(const std::string& title);
+    static void addCustomOptionWithLabel(int tag, const std::string& label);
     static void showFileImportMenu(bool dropDown);
+    static void dismissFileImportMenu();
     static void willAnimateRotation();
     static void dismissSkyvaultFilePicker();
+    static void setUpFilePicker();
 };
 
 class KPXFileSaveBrowserDelegate {

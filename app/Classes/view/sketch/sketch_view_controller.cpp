@@ -410,8 +410,7 @@ void SketchViewController::willAnimateRotationToInterfaceOrientation(int orienta
 }
 
 void SketchViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
-    KPXImagePicker::didRotatePickerForFromRectPermittedArrowDirection(selfPtr(), fileImportMenuPopUpArrowAnchor(),
-                                                                     fileImportMenuPopUpArrowDirection());
+    KPXImagePicker::didRotatePickerForFromRectPermittedArrowDirection(selfPtr(), photoImportAnchor(), 2u);
     // The drawing keeps its place on the screen: it turns only as far as the drawing view was turned.
     const float before = drawingTurnBeforeRotation_;
     const float now = drawingTurn_;

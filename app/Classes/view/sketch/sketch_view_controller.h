@@ -123,10 +123,10 @@ public:
 
     // Photo import: where the menu's popover points, in the root view, and its arrow (down); the first
     // picked item's picture covers the part of the drawing that was visible when the menu opened.
-    cg::Rect fileImportMenuPopUpArrowAnchor() override;
-    int fileImportMenuPopUpArrowDirection() override { return 2; }
+    std::optional<cg::Rect> fileImportMenuPopUpArrowAnchor() override { return photoImportAnchor(); }
+    std::optional<unsigned> fileImportMenuPopUpArrowDirection() override { return 2u; }
+    cg::Rect photoImportAnchor();
     void fileImportMenuDidSelectAssets(const std::vector<KPXFileImportMenuAsset>& assets) override;
-    void fileImportMenuDidSelectOriginalAssetAssetName(const KPXFileImportMenuAsset&, const std::string&) override {}
     void fileImportMenuDidCancelFileImport() override;
     // In drawing coordinates, and the inverse of the view's world transform, as recorded at opening.
     const cg::Rect& imageTargetFrame() const { return imageTargetFrame_; }

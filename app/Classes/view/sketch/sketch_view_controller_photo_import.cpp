@@ -33,7 +33,7 @@ void SketchViewController::chooseImageFromFilePicker() {
     KPXFileImportMenu::showFileImportMenu(false);
 }
 
-cg::Rect SketchViewController::fileImportMenuPopUpArrowAnchor() {
+cg::Rect SketchViewController::photoImportAnchor() {
     auto model = Model::instance();
     const bool right = model && model->appData() && model->appData()->toolbarPosition() == 1;
     const int o = currentInterfaceOrientation();

@@ -7,7 +7,14 @@
 
 namespace {
 
-class PickerDelegate : public ui::ImagePickerControllerDelegate {};
+class PickerDelegate : public ui::ImagePickerControllerDelegate {
+public:
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override {
+        ++cancels;
+        ui::ImagePickerControllerDelegate::imagePickerControllerDidCancel(picker);
+    }
+    int cancels = 0;
+};
 
 constexpr int kLibrary = 0;
 constexpr int kCamera = 1;
@@ -114,6 +121,19 @@ TEST_F(KPXImagePickerTest, RotationWithNoPickerOrAfterTheUserDismissedItBringsNo
     KPXImagePicker::didRotatePickerForFromRectPermittedArrowDirection(controller, cg::Rect(600, 400, 40, 40), 0xF);
     EXPECT_FALSE(presenter->currentPopover());
     EXPECT_FALSE(presenter->currentPicker());
+}
+
+TEST_F(KPXImagePickerTest, ThePopoverClosedByTheUserIsTheDelegatesCancel) {
+    present(kLibrary);
+    auto presenter = popoverPresenter();
+    ASSERT_TRUE(presenter);
+    presenter->popoverControllerDidDismissPopover(*presenter->currentPopover());
+    EXPECT_EQ(delegate->cancels, 1);
+    // Taken down by its presenter, nothing is cancelled.
+    present(kLibrary);
+    KPXImagePicker::dismissPickerFor(controller);
+    host.step(1);
+    EXPECT_EQ(delegate->cancels, 1);
 }
 
 TEST_F(KPXImagePickerTest, ASecondPresentOnTheSamePresenterDoesNothing) {
