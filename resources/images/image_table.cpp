@@ -270,14 +270,14 @@ std::vector<ImageEntry> makeTable() {
     t.add("kpx_thumb_folder_disabled", 145, 145,
           [](cg::Context& c, cg::Size s) { drawFolderThumbnail(c, s, false); });
 
-    // Asset picker tiles: the ground and frame lie 2 points outside a 140-point (pad) or 75-point (phone)
+    // Asset picker tiles: the ground and frame lie 2 points outside a 145-point (pad) or 85-point (phone)
     // thumbnail, the selection mark 4 points outside.
-    t.add("tile_background_ipad_fp", 144, 144, drawAssetTileBackground);
-    t.add("tile_background_iphone_fp", 79, 79, drawAssetTileBackground);
-    t.add("tile_border_ipad_fp", 144, 144, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
-    t.add("tile_border_iphone_fp", 79, 79, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
-    t.add("tile_selected_ipad_fp", 148, 148, drawAssetTileSelected);
-    t.add("tile_selected_iphone_fp", 83, 83, drawAssetTileSelected);
+    t.add("tile_background_ipad_fp", 149, 149, drawAssetTileBackground);
+    t.add("tile_background_iphone_fp", 89, 89, drawAssetTileBackground);
+    t.add("tile_border_ipad_fp", 149, 149, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("tile_border_iphone_fp", 89, 89, [](cg::Context& c, cg::Size s) { drawThumbnailFrame(c, s, false); });
+    t.add("tile_selected_ipad_fp", 153, 153, drawAssetTileSelected);
+    t.add("tile_selected_iphone_fp", 93, 93, drawAssetTileSelected);
     t.add("Info_fp", 18, 18, drawAssetInfoBadge);
     // Asset picker footer: the counter's ground on the Add button, stretched between its rounded ends.
     t.addStretchable("selection_count_background_fp", 23, 22, {0, 11, 0, 11}, drawSelectionCountBackground);
@@ -300,8 +300,8 @@ std::vector<ImageEntry> makeTable() {
 
     // Cloud-storage layer chooser: the checkerboard behind a layer's picture (the size of the tile frame) and
     // its tick boxes.
-    t.add("transparent_grid_ipad_fp", 144, 144, drawTransparencyGrid);
-    t.add("transparent_grid_iphone_fp", 79, 79, drawTransparencyGrid);
+    t.add("transparent_grid_ipad_fp", 149, 149, drawTransparencyGrid);
+    t.add("transparent_grid_iphone_fp", 89, 89, drawTransparencyGrid);
     t.add("btn_checkbox_unchecked_fp", 30, 30,
           [](cg::Context& c, cg::Size s) { drawCheckBox(c, s, CheckBoxLook::Unchecked); });
     t.add("btn_checkbox_checked_fp", 30, 30,

@@ -25,10 +25,10 @@ public:
         int width = 64;
         int height = 48;
         // The result's "url" (and "unescapedUrl"); by default the double's own image. Absent: neither listed.
-        std::optional<std::string> url;
+        std::optional<std::string> url = std::nullopt;
         bool listURL = true;
         // Listed only as "unescapedUrl" when set.
-        std::optional<std::string> unescapedURL;
+        std::optional<std::string> unescapedURL = std::nullopt;
     };
 
     ImageSearchService();

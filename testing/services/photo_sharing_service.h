@@ -26,7 +26,7 @@ public:
         int width = 0;
         int height = 0;
         // The listed source; empty lists none. By default the double's own "/sizes/" address.
-        std::optional<std::string> source;
+        std::optional<std::string> source = std::nullopt;
     };
     struct Photo {
         std::string id;

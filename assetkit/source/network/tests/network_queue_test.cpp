@@ -175,7 +175,9 @@ TEST(PickerNetworkQueueTest, DestroyingTheQueueCancelsEveryTaskAndDeletesEachOnT
     for (const auto& journal : journals) {
         EXPECT_TRUE(journal->deletedOnMain);
         EXPECT_LE(journal->finalizes, 1);
-        if (journal->finalizes == 1) EXPECT_TRUE(journal->finalizeCancelled);
+        if (journal->finalizes == 1) {
+            EXPECT_TRUE(journal->finalizeCancelled);
+        }
     }
     EXPECT_EQ(journals[0]->performs, 1);
     for (std::size_t i = 1; i < journals.size(); ++i) EXPECT_EQ(journals[i]->performs, 0);

@@ -253,7 +253,9 @@ TEST_F(OrganizerMediator, ATitleEditRenamesOnlyToAFreeDifferentTitle) {
         tile->setLabelText("typed");
         EXPECT_EQ(tile->commitDocumentEditTitleRenameWithNewName(c.typed), c.endsEditing);
         drain();
-        if (c.label) EXPECT_EQ(tile->labelText(), c.label);
+        if (c.label) {
+            EXPECT_EQ(tile->labelText(), c.label);
+        }
         EXPECT_TRUE(ns::FileManager::defaultManager()->fileExistsAtPath(tree(std::string("/") + c.fileName)));
     }
 }

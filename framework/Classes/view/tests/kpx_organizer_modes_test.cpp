@@ -45,7 +45,9 @@ TEST_F(OrganizerModes, EachHeaderButtonTogglesItsModeAndOnlyItsButtonStaysUsable
         for (const auto& other : {view->deleteButton(), view->duplicateButton(), view->cloudButton(),
                                   view->shareButton(), view->settingsButton(), view->footerNewItemButton(),
                                   view->footerItemCameraButton()}) {
-            if (other != button) EXPECT_FALSE(other->isEnabled());
+            if (other != button) {
+                EXPECT_FALSE(other->isEnabled());
+            }
         }
         // The other header buttons refuse to start their modes.
         if (c.mode != KPXOrganizerView::kModeDelete) view->deleteButtonClick({});
