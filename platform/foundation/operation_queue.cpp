@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/foundation/processors.h"
 #include "platform/foundation/run_loop.h"
 
 namespace ns {
@@ -193,7 +194,7 @@ struct OperationQueue::State {
     int limit() const {
         if (onMainRunLoop) return 1;
         if (maxConcurrent > 0) return maxConcurrent;
-        return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+        return std::max(2, static_cast<int>(activeProcessorCount()));
     }
 
     // The ready operation of the highest priority, the first added among equals; null when none may

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "platform/foundation/operation_queue.h"
+#include "platform/foundation/processors.h"
 #include "platform/foundation/run_loop.h"
 
 namespace ca {
@@ -14,7 +14,7 @@ namespace {
 ns::OperationQueue& tileQueue() {
     static std::shared_ptr<ns::OperationQueue> queue = [] {
         auto q = ns::OperationQueue::make();
-        q->setMaxConcurrentOperationCount(static_cast<int>(std::max(2u, std::min(8u, std::thread::hardware_concurrency()))));
+        q->setMaxConcurrentOperationCount(static_cast<int>(std::max(2u, std::min(8u, ns::activeProcessorCount()))));
         return q;
     }();
     return *queue;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 #include "platform/foundation/cache.h"
+#include "platform/foundation/processors.h"
 #include "platform/graphics/image_fitting.h"
 #include "platform/uikit/screen.h"
 
@@ -25,7 +25,7 @@ ns::Cache<std::string, const Image>& sharedCache() {
 }
 
 // Half the machine: the rest stays free for the main thread and the application's own work.
-int workerCount() { return static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2)); }
+int workerCount() { return static_cast<int>(std::max(2u, ns::activeProcessorCount() / 2)); }
 
 }  // namespace
 

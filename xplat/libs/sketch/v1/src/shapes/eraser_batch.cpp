@@ -1,8 +1,8 @@
 #include "xplat/libs/sketch/v1/src/shapes/eraser_batch.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "platform/foundation/processors.h"
 #include "xplat/libs/sketch/v1/src/shapes/parallel_jobs.h"
 #include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
 
@@ -14,7 +14,7 @@ constexpr unsigned kMaxThreads = 4;
 
 }  // namespace
 
-unsigned eraserThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads); }
+unsigned eraserThreads() { return std::clamp(ns::activeProcessorCount(), 1u, kMaxThreads); }
 
 std::vector<ErasedFigure> eraseEach(const std::vector<EraseJob>& jobs, unsigned threads, PieceFilter filter,
                                     const std::function<void()>& beforeEachOnCaller) {
