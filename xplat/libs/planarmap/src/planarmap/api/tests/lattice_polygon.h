@@ -180,4 +180,10 @@ inline unsigned PolygonCount(unsigned normal) {
 
 inline bool LongHunt() { return std::getenv("DORVO_LATTICE_POLYGONS") != nullptr; }
 
+// The first seed: 1, or DORVO_LATTICE_POLYGONS_FIRST, so that a long hunt can be split across processes.
+inline unsigned FirstSeed() {
+  const char* first = std::getenv("DORVO_LATTICE_POLYGONS_FIRST");
+  return first ? unsigned(std::strtoul(first, nullptr, 10)) : 1;
+}
+
 }  // namespace lattice_polygon

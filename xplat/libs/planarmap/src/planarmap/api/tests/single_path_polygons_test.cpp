@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -74,8 +73,7 @@ void ExpectSound(const Polygon& poly, unsigned seed = 1) {
 // integers with every check when offIntegerAreas is set, else only for failures.
 void RunRandomPolygons(unsigned normalCount, bool offIntegerAreas) {
   const unsigned count = lattice_polygon::PolygonCount(normalCount);
-  const char* first = std::getenv("DORVO_LATTICE_POLYGONS_FIRST");
-  const unsigned from = first ? unsigned(std::strtoul(first, nullptr, 10)) : 1;
+  const unsigned from = lattice_polygon::FirstSeed();
   int unsound = 0;
   for (unsigned seed = from; seed < from + count; ++seed) {
     std::mt19937 rng(seed);

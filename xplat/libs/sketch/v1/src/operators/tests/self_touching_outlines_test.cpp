@@ -144,8 +144,8 @@ TEST(SelfTouchingOutlines, CrossingsCloseTogether) {
 
 // Random self-touching lattice outlines; DORVO_LATTICE_POLYGONS=n for more.
 TEST(SelfTouchingOutlines, RandomLatticeOutlines) {
-    const unsigned count = lattice_polygon::PolygonCount(400);
-    for (unsigned seed = 1; seed <= count && !HasFailure(); ++seed) {
+    const unsigned count = lattice_polygon::PolygonCount(400), from = lattice_polygon::FirstSeed();
+    for (unsigned seed = from; seed < from + count && !HasFailure(); ++seed) {
         std::mt19937 rng(seed);
         const Polygon poly = lattice_polygon::RandomLatticePolygon(rng);
         SCOPED_TRACE(seed);
