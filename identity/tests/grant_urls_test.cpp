@@ -82,7 +82,7 @@ TEST(GrantURLs, ValuesAreEscapedSoNoneSplitsTheQuery) {
         TVEXAuthorizationCodeGrant g(nullptr, "cid", "secret", "https://r.example/cb", value, "", ns::Dictionary{{"q", value}});
         auto fields = queryOf(g.getAuthURLForEnvironment(kE));
         ASSERT_EQ(fields["q"], value);
-        if (!value.empty()) ASSERT_EQ(fields["scope"], value);
+        if (!value.empty()) { ASSERT_EQ(fields["scope"], value); }
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(IdentityClientTest, NoLogLineHoldsASecret) {
     ASSERT_GT(lines.size(), 10u);
     bool sawParameters = false, sawCaught = false;
     for (const auto& line : lines) {
-        for (const std::string secret : {std::string(IdentityService::kCode), std::string("c0de%2F"),
+        for (const std::string& secret : {std::string(IdentityService::kCode), std::string("c0de%2F"),
                                          std::string(IdentityService::kDeviceToken), std::string("dev%26tok"),
                                          IdentityService::accessToken(1), IdentityService::accessToken(2),
                                          IdentityService::refreshToken(1), IdentityService::refreshToken(2),

@@ -54,11 +54,11 @@ struct EntityMapping {
     EntityMappingType mappingType = EntityMappingType::Transform;
     std::string sourceEntityName;       // empty for Add
     std::string destinationEntityName;  // empty for Remove
-    std::vector<PropertyMapping> attributeMappings;
-    std::vector<PropertyMapping> relationshipMappings;
+    std::vector<PropertyMapping> attributeMappings{};
+    std::vector<PropertyMapping> relationshipMappings{};
     // A class registered with EntityMigrationPolicy::registerPolicyClass; empty for the base policy.
-    std::string entityMigrationPolicyClassName;
-    ns::Dictionary userInfo;
+    std::string entityMigrationPolicyClassName{};
+    ns::Dictionary userInfo{};
 };
 
 class MappingModel;

@@ -29,7 +29,7 @@ using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 struct RecordedRequest {
     std::string method;
     std::string target;  // path and query, as sent
-    HeaderFields headers;
+    HeaderFields headers{};
     std::string body;
 
     // The path without the query.
@@ -42,14 +42,14 @@ struct Answer {
     int status = 200;
     HeaderFields headers;
     // Sent one after another, each with its own write.
-    std::vector<std::string> bodyPieces;
+    std::vector<std::string> bodyPieces{};
     // Sent after the pieces, a megabyte a write, unless the answer is cut after some pieces. Shared, so a
     // service can send a large body it keeps without copying it for each answer.
-    std::shared_ptr<const std::string> sharedBody;
+    std::shared_ptr<const std::string> sharedBody{};
     double delayBeforeHeaders = 0;  // seconds
     double delayBetweenPieces = 0;
     // The connection is closed after this many pieces (the announced length then never arrives).
-    std::optional<std::size_t> cutAfterPieces;
+    std::optional<std::size_t> cutAfterPieces{};
     // Nothing is sent and the connection stays open until the server stops.
     bool silent = false;
     // The request is read whole, then the connection is closed without a word.

@@ -28,7 +28,7 @@ TEST(LocaleFormatting, ReadsBothIsoFormsAndNothingElse) {
         SCOPED_TRACE(c.text);
         const auto date = ns::dateFromIso8601(c.text);
         ASSERT_EQ(date.has_value(), c.unixTime.has_value());
-        if (date) EXPECT_DOUBLE_EQ(date->unixTime(), *c.unixTime);
+        if (date) { EXPECT_DOUBLE_EQ(date->unixTime(), *c.unixTime); }
     }
 }
 

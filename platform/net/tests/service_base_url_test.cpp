@@ -25,7 +25,7 @@ TEST(ServiceBaseURLTest, OnlyHttpsOrLoopbackAddressesWithTheRequiredEndingAndNot
     for (const auto& c : cases) {
         const auto taken = net::acceptedServiceBaseURL(c.text, "/api/v2/");
         EXPECT_EQ(taken.has_value(), c.taken) << c.text;
-        if (taken) EXPECT_EQ(*taken, c.text);
+        if (taken) { EXPECT_EQ(*taken, c.text); }
     }
 }
 

@@ -204,7 +204,7 @@ TEST_F(MigrationTest, AFailedMigrationLeavesTheSourceAndNoDestination) {
         EXPECT_EQ(error->code(), c.code) << c.name;
         EXPECT_EQ(fileBytes(storePath()), legacyBytes_) << c.name;
         EXPECT_EQ(std::filesystem::exists(destination), c.destinationExists) << c.name;
-        if (c.destinationExists) EXPECT_EQ(fileBytes(destination), "keep");
+        if (c.destinationExists) { EXPECT_EQ(fileBytes(destination), "keep"); }
     }
 }
 

@@ -33,7 +33,7 @@ TEST(PopoverControllerTest, PlacesThePanelByTheAllowedDirections) {
         EXPECT_EQ(popover->popoverArrowDirection(), c.chosen);
         cg::Rect panel = popover->panelFrame();
         EXPECT_TRUE(window->bounds().contains(panel));
-        if (c.chosen == PopoverArrowDirectionUp) EXPECT_EQ(panel.minY(), c.anchor.maxY() + PopoverController::kArrowLength);
+        if (c.chosen == PopoverArrowDirectionUp) { EXPECT_EQ(panel.minY(), c.anchor.maxY() + PopoverController::kArrowLength); }
         popover->dismissPopoverAnimated(false);
         EXPECT_FALSE(popover->isPopoverVisible());
     }

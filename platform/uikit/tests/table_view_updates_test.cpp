@@ -94,7 +94,7 @@ TEST_F(TableViewUpdatesTest, BatchesLeaveTheRightRowsAndKeepTheCellsOfRowsThatSt
         EXPECT_EQ(rows->cellsAsked, c.cellsAsked) << c.name;
         if (c.cellsAsked < 5) {
             for (auto& [name, cell] : cellsByName())
-                if (before.count(name)) EXPECT_EQ(cell, before[name]) << c.name << " " << name;
+                if (before.count(name)) { EXPECT_EQ(cell, before[name]) << c.name << " " << name; }
         }
         host.step(TableView::kRowAnimationDuration + 0.1);
         EXPECT_EQ(cellSubviews(), static_cast<int>(c.shown.size())) << c.name;

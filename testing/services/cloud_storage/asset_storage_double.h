@@ -104,7 +104,7 @@ public:
         std::uint32_t index = 0;
         bool visible = true;
         // A section when not empty.
-        std::vector<Layer> layers;
+        std::vector<Layer> layers{};
     };
     static ns::Value LayerTree(const std::vector<Layer>& layers);
 

@@ -114,7 +114,7 @@ TEST(HttpFailure, ExchangesWithoutAnAnswerGiveTransportResults) {
         EXPECT_EQ(SendOnWorker(request), c.result);
         auto response = request->GetResponse();
         EXPECT_EQ(static_cast<bool>(response), c.answered);
-        if (response) EXPECT_EQ(response->GetHttpResult(), c.result);
+        if (response) { EXPECT_EQ(response->GetHttpResult(), c.result); }
         std::vector<std::string> expected{"begin"};
         if (c.answered) expected.push_back("response 200");
         expected.push_back("end");

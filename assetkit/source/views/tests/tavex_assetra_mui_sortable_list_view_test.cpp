@@ -193,7 +193,7 @@ TEST_F(SortableListTest, SelectionSurvivesRecyclingAndResorting) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->isSelected());
     for (int row = 0; row < 5; ++row)
-        if (row != 1) EXPECT_FALSE(list_->visibleCellForRow(row)->isSelected()) << row;
+        if (row != 1) { EXPECT_FALSE(list_->visibleCellForRow(row)->isSelected()) << row; }
 
     // Re-sorted: item 1 moves to row 3 and its row shows it.
     source_->order = {4, 0, 2, 1, 3};

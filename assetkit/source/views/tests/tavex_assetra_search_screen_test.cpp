@@ -39,7 +39,7 @@ TEST_F(SearchScreenTest, BannerAllowsItsOwnLoadAndTurnsLinksIntoTheUsageRightsPa
                   c.allowed)
             << static_cast<int>(c.type);
         ASSERT_EQ(opened_.size(), c.opens ? 1u : 0u) << static_cast<int>(c.type);
-        if (c.opens) EXPECT_EQ(opened_[0].rfind(kUsageRights, 0), 0u) << opened_[0];
+        if (c.opens) { EXPECT_EQ(opened_[0].rfind(kUsageRights, 0), 0u) << opened_[0]; }
     }
 }
 

@@ -12,6 +12,13 @@ namespace {
 
 using test_services::IdentityService;
 
+// A token endpoint that takes the request and never answers.
+test_http::Answer SilentAnswer() {
+    test_http::Answer answer;
+    answer.silent = true;
+    return answer;
+}
+
 TEST(GetQisLocale, MapsLanguagesToTheServiceLocales) {
     const std::pair<std::optional<std::string>, const char*> cases[] = {
         {"en", "en_US"},    {"ja", "ja_JP"},      {"fr", "fr_FR"},      {"pt", "pt_BR"}, {"pt-PT", "pt_BR"},
@@ -204,7 +211,7 @@ TEST_F(AccountServiceTest, AJoiningRefreshWidensTheAttemptButNeverNarrowsIt) {
         SCOPED_TRACE(c.name);
         IdentityService fresh;
         writeInfo(fresh.environment(), cloud.baseURL());
-        fresh.server().route("/qis/token", test_http::Answer{.silent = true});
+        fresh.server().route("/qis/token", SilentAnswer());
         presenter->calls.clear();
         presenter->startAnswer = false;
         auto service = makeService(IdentityService::kDeviceToken);
@@ -227,7 +234,7 @@ TEST_F(AccountServiceTest, AJoiningRefreshWidensTheAttemptButNeverNarrowsIt) {
 }
 
 TEST_F(AccountServiceTest, ASupersededRequestEndsItsAttemptAsAFailure) {
-    identity.server().route("/qis/token", test_http::Answer{.silent = true});
+    identity.server().route("/qis/token", SilentAnswer());
     auto service = makeService(IdentityService::kDeviceToken);
     Worker worker([&] { return service->refresh(false); });
     ASSERT_TRUE(runUntil([&] { return tokenRequests() == 1; }));
@@ -241,7 +248,7 @@ TEST_F(AccountServiceTest, ASupersededRequestEndsItsAttemptAsAFailure) {
 }
 
 TEST_F(AccountServiceTest, ASignOutDuringAnAttemptWins) {
-    identity.server().route("/qis/token", test_http::Answer{.silent = true});
+    identity.server().route("/qis/token", SilentAnswer());
     auto service = makeService(IdentityService::kDeviceToken);
     Worker worker([&] { return service->refresh(false); });
     ASSERT_TRUE(runUntil([&] { return tokenRequests() == 1; }));
@@ -287,7 +294,7 @@ TEST_F(AccountServiceTest, ReplacingTheTokensWakesWaitersAndIsIgnoredDuringAnAtt
     EXPECT_EQ(service->lastDeviceToken(), "DT-1");
     EXPECT_EQ(service->accountState(), KPXAccountService::kSucceeded);
 
-    identity.server().route("/qis/token", test_http::Answer{.silent = true});
+    identity.server().route("/qis/token", SilentAnswer());
     Worker worker([&] { return service->refresh(false); });
     ASSERT_TRUE(runUntil([&] { return service->waitingWorkers() == 1 && tokenRequests() == 1; }));
     EXPECT_FALSE(service->authenticateWithoutUI());  // one attempt at a time
@@ -366,7 +373,7 @@ TEST_F(AccountServiceTest, AnAsynchronousRefreshCallsItsBlockOnceOnTheMainThread
 }
 
 TEST_F(AccountServiceTest, AnAsynchronousRefreshDuringAnAttemptIsRefusedAndDropsItsBlock) {
-    identity.server().route("/qis/token", test_http::Answer{.silent = true});
+    identity.server().route("/qis/token", SilentAnswer());
     auto service = makeService(IdentityService::kDeviceToken);
     auto running = service->createAccountToken();
     int firstCalls = 0, secondCalls = 0, otherCalls = 0;
@@ -388,7 +395,7 @@ TEST_F(AccountServiceTest, ATokenRegisteredTwiceIsToldOnce) {
     ASSERT_EQ(calls, 1);
     std::vector<bool> outcomes;
     {
-        identity.server().route("/qis/token", test_http::Answer{.silent = true});
+        identity.server().route("/qis/token", SilentAnswer());
         service->setCurrentDeviceToken(IdentityService::kDeviceToken);
         ASSERT_TRUE(token->refreshAsyncShowUI([&](bool o) { outcomes.push_back(o); }, false));
         service->registerForTokenNotifications(token);

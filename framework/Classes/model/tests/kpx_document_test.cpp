@@ -223,7 +223,7 @@ TEST_F(DocumentTest, RenameTable) {
         }
         EXPECT_EQ(sketch->path(), c.path);
         EXPECT_TRUE(sketch->isOpen());
-        if (std::string(c.title) == "Sketch") EXPECT_EQ(sketch->file(), before);
+        if (std::string(c.title) == "Sketch") { EXPECT_EQ(sketch->file(), before); }
     }
     EXPECT_EQ(documentText("/Renamed.dorvo"), "mine");
     EXPECT_EQ(documentText("/Other.dorvo"), "theirs");

@@ -99,7 +99,7 @@ TEST_F(FileImportMenuViewTest, ACustomButtonGoesBelowTheLastAndTheViewGrows) {
         EXPECT_EQ(menu->lastButtonY(), last + 50);
         EXPECT_EQ(menu->frame(), cg::Rect(0, 0, 320, before.height() + 50));
         EXPECT_EQ(menu->clippingView()->frame(), menu->frame());
-        if (phone) EXPECT_EQ(menu->cancelButton()->frame(), cg::Rect(20, custom->frame().maxY() + 20, 280, 40));
+        if (phone) { EXPECT_EQ(menu->cancelButton()->frame(), cg::Rect(20, custom->frame().maxY() + 20, 280, 40)); }
     }
 }
 

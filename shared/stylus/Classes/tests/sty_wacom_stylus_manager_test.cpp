@@ -151,7 +151,7 @@ TEST_F(WacomTest, StoredTimesGoThroughSinglePrecision) {
         stylus->getFilteredPressureWithTimestamp({}, seconds, 10, false, i % 2 == 0);
         EXPECT_EQ(std::fmod(stylus->timeStamp(), 8.0), 0.0) << i;
         EXPECT_EQ(stylus->timeStamp(), static_cast<double>(static_cast<float>(seconds * 1000.0)));
-        if (i > 0) EXPECT_EQ(std::fmod(stylus->timeStamp() - previous, 8.0), 0.0);
+        if (i > 0) { EXPECT_EQ(std::fmod(stylus->timeStamp() - previous, 8.0), 0.0); }
         previous = stylus->timeStamp();
     }
 }

@@ -61,9 +61,10 @@ TEST(Brs1Bezier, ControlPointCounts) {
         const std::vector<brs1_xy_point> p(c.count, brs1_xy_point{1, 2});
         const std::string message = brs1_condition_and_unit([&] { brs1_xy_bezier(p, c.d); });
         EXPECT_EQ(message.empty(), c.valid) << c.count << " " << c.d;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(message,
                       "(d == 0 ? p.size() == 1 : (p.size() - 1) % d == 0) && 0 <= d && d <= _max_d" + bezier_unit);
+        }
     }
 }
 

@@ -145,7 +145,7 @@ void ExpectRegions(const SliverCase& c, bool withClear) {
     // The fine polygons the areas are measured on cut curves short by a little.
     EXPECT_NEAR(RegionArea(r), c.regions[i].area, 1e-4 * c.regions[i].area) << name << " colour " << r.colour;
     const std::vector<Loop> loops = r.Loops();
-    if (c.regions[i].loops) EXPECT_EQ(loops.size(), c.regions[i].loops) << name << " colour " << r.colour;
+    if (c.regions[i].loops) { EXPECT_EQ(loops.size(), c.regions[i].loops) << name << " colour " << r.colour; }
     for (const Loop& loop : loops) {
       ExpectClosed(loop);
       ExpectNoSpur(loop, name + " colour " + std::to_string(r.colour));

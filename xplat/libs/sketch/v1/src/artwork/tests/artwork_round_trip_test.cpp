@@ -46,7 +46,7 @@ void expectSame(const graphics::Graphic& a, const graphics::Graphic& b, const st
         const shapes::Paint& pa = fa->figure().paint();
         const shapes::Paint& pb = fb->figure().paint();
         EXPECT_EQ(pa.fill, pb.fill) << where;
-        if (!pa.fill) EXPECT_EQ(pa.width, pb.width) << where;
+        if (!pa.fill) { EXPECT_EQ(pa.width, pb.width) << where; }
         EXPECT_EQ(pa.color[3], pb.color[3]) << where;
         const shapes::Path& a_ = fa->figure().path();
         const shapes::Path& b_ = fb->figure().path();

@@ -257,7 +257,7 @@ TEST_F(StrokeBuilderTest, EraserCounts) {
         builder.addSample(*group, Vec2(50, 120), 30);
         EXPECT_EQ(builder.endStroke(*group, 1), c.count) << c.name;
         EXPECT_EQ(group->numChildren(), c.figuresLeft) << c.name;
-        if (c.count == 0) EXPECT_EQ(group->getLastChild(), target.get()) << c.name;
+        if (c.count == 0) { EXPECT_EQ(group->getLastChild(), target.get()) << c.name; }
     }
 }
 

@@ -178,7 +178,7 @@ TEST(CompositedViewStrategy, OnlyFiguresAddedOnTopPaintOverTheKeptPixels) {
         const std::string got = !g.overs.empty() ? "over" : !g.boxes.empty() ? "area" : g.whole ? "whole" : "none";
         EXPECT_EQ(got, c.expected) << c.edit;
         for (int i = 0; i < 5; ++i)
-            if (i != 3) EXPECT_FALSE(s.seq->at(i)->needsUpdate()) << c.edit << ": group " << i;
+            if (i != 3) { EXPECT_FALSE(s.seq->at(i)->needsUpdate()) << c.edit << ": group " << i; }
         if (!g.over) continue;
         // The painter over the kept pixels draws the added figures and nothing else; the group's
         // own delegate still paints the whole layer.
@@ -187,7 +187,7 @@ TEST(CompositedViewStrategy, OnlyFiguresAddedOnTopPaintOverTheKeptPixels) {
         g.delegate->handleUpdateGroup(RenderGroup::UpdateMsg(whole, Box(-1000, 1000, -1000, 1000)));
         EXPECT_EQ(int(over.figures.size()), c.figuresOver) << c.edit;
         EXPECT_EQ(whole.figures.size(), s.layers[2]->numChildren()) << c.edit;
-        if (!over.figures.empty()) EXPECT_EQ(over.figures.front().tightBounds().x0, 60) << c.edit;
+        if (!over.figures.empty()) { EXPECT_EQ(over.figures.front().tightBounds().x0, 60) << c.edit; }
     }
 }
 
