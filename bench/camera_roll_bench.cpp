@@ -144,6 +144,8 @@ void BM_CameraRollFirstTiles(benchmark::State& state) {
         s.Dismiss();
         state.ResumeTiming();
     }
+    // The process's first screen is the cold one: later screens may find copies the first one made.
+    state.counters["first_tile_cold_ms"] = first.front();
     state.counters["first_tile_ms"] = bench::percentile(first, 0.5);
     state.counters["first_tile_max_ms"] = bench::percentile(first, 1.0);
     state.counters["screenful_ms"] = bench::percentile(screenful, 0.5);
