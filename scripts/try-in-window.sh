@@ -69,12 +69,16 @@ stroke() {
 echo "Launch: the organizer with its first document"
 start
 shot 1-organizer
-# The upsell page shows once per run: its "No Thanks" button is at the bottom right. The settings panel
-# then opens by itself once per version; a tap on the grid closes it.
+# The upsell page shows once per run: its "No Thanks" button is at the bottom right. The usage-data
+# question follows until it is answered ("Don't Allow" is its middle button); the settings panel then opens
+# by itself once per version, and a tap on the grid closes it.
 dismiss_upsell() { click 945 720; sleep 3; }
 dismiss_upsell
 shot 2-after-upsell
-click 400 500
+click 511 448
+sleep 2
+shot 2b-usage-answered
+click 600 600
 sleep 1
 
 echo "Open the first document"
