@@ -103,8 +103,11 @@ struct Screen {
         ns::RunLoop::main().runOnce();
         window->layoutIfNeeded();
     }
-    // The photo tiles on screen, and how many of them show a picture.
+    // The photo tiles on screen, and how many of them show a picture. Until the screen has opened the album
+    // its tiles are albums, whose folder picture shows at once: they do not count.
     std::pair<int, int> VisibleTiles() const {
+        const auto& items = screen->rootItem()->item_list();
+        if (items.empty() || !items.front()->IsItem()) return {0, 0};
         int tiles = 0, shown = 0;
         const cg::Rect visible = screen->gridView()->bounds();
         for (const auto& view : screen->gridView()->tileContainerView()->subviews()) {
@@ -144,8 +147,6 @@ void BM_CameraRollFirstTiles(benchmark::State& state) {
         s.Dismiss();
         state.ResumeTiming();
     }
-    // The process's first screen is the cold one: later screens may find copies the first one made.
-    state.counters["first_tile_cold_ms"] = first.front();
     state.counters["first_tile_ms"] = bench::percentile(first, 0.5);
     state.counters["first_tile_max_ms"] = bench::percentile(first, 1.0);
     state.counters["screenful_ms"] = bench::percentile(screenful, 0.5);
