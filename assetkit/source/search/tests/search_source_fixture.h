@@ -11,6 +11,7 @@
 
 #include "assetkit/source/core/tavex_assetra_options.h"
 #include "assetkit/source/network/network_queue.h"
+#include "assetkit/source/views/tavex_assetra_mui_grid_view.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/window.h"
@@ -32,6 +33,18 @@ struct Completion {
 inline void SettleQueue(assetra::mui::cloud::NetworkQueue* queue) {
     if (queue) ns::RunLoop::main().runUntil([&] { return queue->GetQueue()->operationCount() == 0; });
     ns::RunLoop::main().runUntilIdle();
+}
+
+// The tile of `identifier` once the grid has laid it out. A paging answer that comes in meanwhile reloads
+// the grid, whose tiles come back at the next layout; null when they never do.
+inline TavexAssetraMuiGridViewTilePtr LaidOutTile(host::HeadlessHost& host, assetra::mui::cloud::NetworkQueue* queue,
+                                                  const TavexAssetraMuiGridView& grid, const ns::Variant& identifier) {
+    for (int pass = 0; pass < 20; ++pass) {
+        if (auto tile = grid.getTileForIdentifier(identifier)) return tile;
+        host.step(0.1);
+        SettleQueue(queue);
+    }
+    return nullptr;
 }
 
 // Writes the window to DORVO_SNAPSHOT_DIR/name when that is set.

@@ -370,7 +370,8 @@ TEST_F(FlickrScreenTest, TheInfoBadgeOpensThePanelWithThePhotosDetails) {
     Search("fox");
     host.step(0.3);
     Settle();
-    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(screen->gridView()->getTileForIdentifier(IdentifierAt(2)));
+    auto tile = std::dynamic_pointer_cast<TavexAssetraFlickrTile>(
+        search_source_testing::LaidOutTile(host, screen->queue(), *screen->gridView(), IdentifierAt(2)));
     ASSERT_TRUE(tile);
     EXPECT_TRUE(screen->photo_collection()->GetPhotoList().at(2)->GetThumbnail()) << "the visible thumbnails came";
     screen->BrowserTileInfoClicked(*tile);

@@ -85,8 +85,9 @@ protected:
     }
     std::shared_ptr<google::Photo> PhotoAt(int i) const { return screen->photo_collection()->GetPhotoList().at(i); }
     ns::Variant IdentifierAt(int i) const { return TavexAssetraGoogleItemIdentifier::VariantForPhoto(PhotoAt(i)); }
-    std::shared_ptr<TavexAssetraBrowserTile> TileAt(int i) const {
-        return std::dynamic_pointer_cast<TavexAssetraBrowserTile>(screen->gridView()->getTileForIdentifier(IdentifierAt(i)));
+    std::shared_ptr<TavexAssetraBrowserTile> LaidOutTileAt(int i) {
+        return std::dynamic_pointer_cast<TavexAssetraBrowserTile>(
+            search_source_testing::LaidOutTile(host, screen->queue(), *screen->gridView(), IdentifierAt(i)));
     }
     std::size_t SearchCount() const { return service.searchQueries().size(); }
 
@@ -185,7 +186,7 @@ TEST_F(GoogleScreenTest, APreviewedHitPickedAloneIsDeliveredDuringAddWithoutTheP
     Search("fox");
     host.step(0.3);
     Settle();
-    auto tile = TileAt(1);
+    auto tile = LaidOutTileAt(1);
     ASSERT_TRUE(tile);
     screen->BrowserTileInfoClicked(*tile);
     Settle();
@@ -219,11 +220,15 @@ TEST_F(GoogleScreenTest, OpeningThePanelForASecondHitDropsTheFirstOnesFullImage)
     Search("fox");
     host.step(0.3);
     Settle();
-    screen->BrowserTileInfoClicked(*TileAt(0));
+    auto first = LaidOutTileAt(0);
+    ASSERT_TRUE(first);
+    screen->BrowserTileInfoClicked(*first);
     Settle();
     ASSERT_TRUE(PhotoAt(0)->GetRendition());
     screen->InfoBackButtonClicked(*screen->info_panel());
-    screen->BrowserTileInfoClicked(*TileAt(2));
+    auto third = LaidOutTileAt(2);
+    ASSERT_TRUE(third);
+    screen->BrowserTileInfoClicked(*third);
     Settle();
     EXPECT_FALSE(PhotoAt(0)->GetRendition());
     EXPECT_TRUE(PhotoAt(2)->GetRendition());
