@@ -43,6 +43,8 @@ ns::ErrorPtr statusError(const net::URL& url, int status) {
 
 bool isSuccess(int status) { return status >= 200 && status < 300; }
 
+std::atomic<int> storesUnderWay{0};
+
 // Hears one store through to its end and hands the outcome to the completion once; it keeps itself alive
 // while the connection runs, since the connection holds its delegate weakly.
 class StoreDelegate : public net::URLConnectionDelegate, public std::enable_shared_from_this<StoreDelegate> {
@@ -52,6 +54,7 @@ public:
 
     void start(const net::URLRequest& request) {
         self_ = shared_from_this();
+        ++storesUnderWay;
         connection_ = net::URLConnection::connectionWithRequest(request, self_);
     }
 
@@ -68,6 +71,7 @@ public:
 private:
     void finish(const ns::ErrorPtr& error) {
         auto keep = std::move(self_);
+        if (keep) --storesUnderWay;
         connection_.reset();
         if (auto completion = std::move(completion_)) completion(error);
     }
@@ -91,6 +95,8 @@ double CloudClipboard::requestTimeout() {
     if (value.isNumber() && value.realValue() > 0) return value.realValue();
     return kDefaultRequestTimeout;
 }
+
+int CloudClipboard::storesUnderWayForTesting() { return storesUnderWay; }
 
 std::string CloudClipboard::URLEncode(const std::string& text) { return net::percentEncode(text); }
 

@@ -35,4 +35,7 @@ public:
 
     static std::string serviceURL();
     static double requestTimeout();
+
+    // Stores whose connection has not ended yet.
+    static int storesUnderWayForTesting();
 };

@@ -33,6 +33,8 @@ protected:
         configure(service.baseURL(), 1.5);
     }
     void TearDown() override {
+        // A store still under way would outlive the test.
+        EXPECT_TRUE(runUntil([] { return CloudClipboard::storesUnderWayForTesting() == 0; }));
         ns::Bundle::setMain(nullptr);
         CommandTest::TearDown();
     }
@@ -57,10 +59,10 @@ protected:
         }
         return true;
     }
-    // Lets answers that are on their way arrive.
+    // Runs what the loop holds, then lets every store under way hear its answer.
     static void settle() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        runUntil([&] { return std::chrono::steady_clock::now() > until; });
+        ns::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(runUntil([] { return CloudClipboard::storesUnderWayForTesting() == 0; }));
     }
 
     ClipboardData& record() { return *appData().clipboardData(); }
