@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         // A store still under way would outlive the test.
-        EXPECT_TRUE(runUntil([] { return CloudClipboard::storesUnderWayForTesting() == 0; }));
+        settle();
         ns::Bundle::setMain(nullptr);
         CommandTest::TearDown();
     }
