@@ -1,7 +1,8 @@
 #pragma once
-// The lock that serialises the offset core, which keeps process-wide state (the root finder's polynomial
-// slots, the curvature target); its entry points take it. It is recursive, so an offset job can hold it
-// throughout. The planar map keeps its own state per thread and does not take it.
+// The lock that runs offset jobs one at a time; their entry points take it. It is recursive, so an offset
+// job can hold it throughout. The offset filter keeps its root finder's slots (the polynomial, the curvature
+// target) per thread and takes no lock: a job that holds it may run filters on several threads. The planar
+// map keeps its own state per thread and does not take it.
 
 #include <mutex>
 

@@ -1,8 +1,13 @@
 #include "xplat/libs/offsetpath/src/offsetpath/offset_area.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_object.h"
+#include "xplat/libs/offsetpath/src/offsetpath/recorded_stream.h"
 
 namespace offsetpath {
 
@@ -23,6 +28,39 @@ struct ColorsRestorer {
     decltype(TUserObjD::insideColor) inside;
     decltype(TUserObjD::outsideColor) outside;
 };
+
+// Below this many segments starting threads costs more than it saves.
+constexpr int kSegmentsWorthSharing = 256;
+
+// The raw offset of one outline depends on that outline alone. With a runner and enough work the outlines
+// are filtered on several threads, the longest first, each into a recording of its own; the recordings are
+// then played into the raw offset in the outlines' order, so that it is what one filter would have made.
+void FilterOutlines(const OffsetParams& params, const TUserObjD& work, TGeometryStream* raw) {
+    std::vector<const TUserPathD*> paths;
+    std::vector<int> sizes;
+    int segments = 0;
+    for (const TUserPathD* path = work.firstPath; path; path = path->next) {
+        paths.push_back(path);
+        sizes.push_back(path->CountSegs());
+        segments += sizes.back();
+    }
+    if (!params.runJobs || paths.size() < 2 || segments < kSegmentsWorthSharing) {
+        std::unique_ptr<TOffsetFilter> filter = GetOffsetFilter(params, raw, false);
+        PlayObjToStream(&work, filter.get());
+        return;
+    }
+    std::vector<std::size_t> order(paths.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    std::vector<TRecordedStream> outputs(paths.size());
+    params.runJobs(paths.size(), [&](std::size_t k) {
+        const std::size_t i = order[k];
+        std::unique_ptr<TOffsetFilter> filter = GetOffsetFilter(params, &outputs[i], false);
+        PlayPathToStream(paths[i], filter.get(), false);
+    });
+    for (const TRecordedStream& output : outputs) output.PlayTo(raw);
+    raw->EndFill();
+}
 
 }  // namespace
 
@@ -61,8 +99,7 @@ void TOffsetArea::Process(const OffsetParams* params, TGeometryStream* out) {
     }
 
     auto raw = std::make_unique<TStrmToDblUserGeom>(offsetObject_, false, true);
-    std::unique_ptr<TOffsetFilter> filter = GetOffsetFilter(*params, raw.get(), false);
-    PlayObjToStream(work, filter.get());
+    FilterOutlines(*params, *work, raw.get());
     std::unique_ptr<TUserObjD> rawObj = raw->GetObj(kPositiveWinding, kOffsetColorFilled, kOffsetColorClear);
     if (!rawObj) return;
     if (params->skipCleanup) {

@@ -5,17 +5,16 @@
 
 #include "xplat/libs/offsetpath/src/offsetpath/bezier_table.h"
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_failure.h"
-#include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
 
 namespace offsetpath {
 
 namespace {
 
 // The root finder takes plain functions: the curvature target and the segment travel through these slots,
-// guarded by GeometryLock.
-double gCurvature = 0;
-bool gCvtrSignPos = true;
-CurvePolys* gCurvePolys = nullptr;
+// one set per thread, so that filters on several threads keep out of each other's way.
+thread_local double gCurvature = 0;
+thread_local bool gCvtrSignPos = true;
+thread_local CurvePolys* gCurvePolys = nullptr;
 
 constexpr double kFilterMaxCurvature = 1e10;
 constexpr double kPi = 3.14159265358979323846;
@@ -84,14 +83,12 @@ void TOffsetFilter::BeginPath(double x, double y) {
 }
 
 void TOffsetFilter::Lineto(double x, double y, long flags) {
-    GeometryLockGuard guard(GeometryLock());
     segFlags_ = flags;
     LongRealPoint e = {x * scale_, y * scale_};
     AddSegment(BezCurve::FromPoints(current_, current_, e, e), true);
 }
 
 void TOffsetFilter::Curveto(double x1, double y1, double x2, double y2, double x3, double y3, long flags) {
-    GeometryLockGuard guard(GeometryLock());
     segFlags_ = flags;
     AddSegment(BezCurve::FromPoints(current_, {x1 * scale_, y1 * scale_}, {x2 * scale_, y2 * scale_},
                                     {x3 * scale_, y3 * scale_}),
@@ -135,7 +132,6 @@ void TOffsetFilter::AddSegment(const BezCurve& curve, bool isLine) {
 }
 
 void TOffsetFilter::EndPath(int closed, long flags) {
-    GeometryLockGuard guard(GeometryLock());
     segFlags_ = flags;
     if (hasInput_ && !emitted_) {
         EmitSingleCircle(0.5 * (pathStart_ + farthest_), radius_);

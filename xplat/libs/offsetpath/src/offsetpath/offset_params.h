@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "xplat/libs/offsetpath/src/offsetpath/job_runner.h"
+
 #include "xplat/libs/planarmap/src/planarmap/pmapi/planarizer.h"
 
 namespace offsetpath {
@@ -67,6 +69,8 @@ struct OffsetParams {
     bool nonNegative;
     bool capDots;
     bool filterFlag;
+    // Shares out an area offset's outlines among threads; without one they are offset one after another.
+    JobRunner runJobs;
 };
 
 using OffsetSegmentCallback = int (*)(float, float, float, float, float, float, VNMPointType, void*);

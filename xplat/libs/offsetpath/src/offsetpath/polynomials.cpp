@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_failure.h"
-#include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
 
 namespace offsetpath {
 
@@ -194,9 +193,9 @@ double RootFinder(RealFunction f, RealFunction df, double a, double b, double ft
 
 namespace {
 
-// RootFinder takes plain functions, so the polynomial travels through these slots; GeometryLock guards them.
-const Polynomial* gRootPoly = nullptr;
-Polynomial gRootPolyDerivative;
+// RootFinder takes plain functions, so the polynomial travels through these slots, one set per thread.
+thread_local const Polynomial* gRootPoly = nullptr;
+thread_local Polynomial gRootPolyDerivative;
 
 double SlotPoly(double t) { return EvalPoly(gRootPoly, t); }
 double SlotPolyDerivative(double t) { return EvalPoly(&gRootPolyDerivative, t); }
@@ -204,7 +203,6 @@ double SlotPolyDerivative(double t) { return EvalPoly(&gRootPolyDerivative, t); 
 }  // namespace
 
 double PolyRootFinder2(const Polynomial* p, double a, double b, double tol, bool* ok) {
-    GeometryLockGuard guard(GeometryLock());
     Polynomial copy = *p;
     const Polynomial* savedPoly = gRootPoly;
     Polynomial savedDerivative = gRootPolyDerivative;
@@ -260,7 +258,6 @@ int PolynomialZeroCrossings(const Polynomial* p, double lo, double hi, double to
         }
         return 0;
     }
-    GeometryLockGuard guard(GeometryLock());
     Polynomial derivative;
     PolyDerivative(p, &derivative);
     double cuts[8];

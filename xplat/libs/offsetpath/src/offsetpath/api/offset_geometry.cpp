@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "xplat/libs/offsetpath/src/offsetpath/api/offset_callbacks.h"
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
@@ -67,10 +68,11 @@ public:
 };
 
 IOffsetGeometry::IOffsetGeometry(OutputConsumer& consumer, float offset1, float offset2, float x0, float x1, float y0,
-                                 float y1) {
+                                 float y1, JobRunner runner) {
     GeometryLockGuard guard(GeometryLock());
     auto impl = std::make_unique<Impl>(offset1, offset2);
     impl->params.progress = &SilentProgress();
+    impl->params.runJobs = std::move(runner);
     impl->object = MakeFacadeOffsetObject(impl->params, x0, x1, y0, y1, &consumer);
     impl->entry = impl->object->GetAreaOffsetFilter();
     if (!impl->entry) throw std::bad_alloc();

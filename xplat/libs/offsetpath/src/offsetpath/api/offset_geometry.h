@@ -3,6 +3,8 @@
 // poly-curves in drawing coordinates, and their offset comes back as move, line and curve calls in the same
 // coordinates. One object serves one job: construct, enter all outlines, finish once, destroy.
 
+#include "xplat/libs/offsetpath/src/offsetpath/job_runner.h"
+
 namespace offsetpath {
 
 class IOffsetGeometry {
@@ -20,8 +22,10 @@ public:
     };
 
     // (x0, x1, y0, y1) bounds everything that will be entered: min x, max x, min y, max y. The consumer must
-    // outlive the facade. Throws std::bad_alloc when the offset job cannot be set up.
-    IOffsetGeometry(OutputConsumer& consumer, float offset1, float offset2, float x0, float x1, float y0, float y1);
+    // outlive the facade. With a runner, the outlines may be offset on several threads (the result is the
+    // same). Throws std::bad_alloc when the offset job cannot be set up.
+    IOffsetGeometry(OutputConsumer& consumer, float offset1, float offset2, float x0, float x1, float y0, float y1,
+                    JobRunner runner = {});
     ~IOffsetGeometry();
     IOffsetGeometry(const IOffsetGeometry&) = delete;
     IOffsetGeometry& operator=(const IOffsetGeometry&) = delete;

@@ -5,28 +5,14 @@
 #include <vector>
 
 #include "xplat/libs/offsetpath/src/offsetpath/curve_analysis.h"
-#include "xplat/libs/offsetpath/src/offsetpath/geometry_stream.h"
+#include "xplat/libs/offsetpath/src/offsetpath/recorded_stream.h"
 
 namespace offsetpath::testing {
 
-struct StreamCall {
-    enum Kind { kBeginFill, kEndFill, kBeginPath, kEndPath, kLine, kCurve } kind;
-    LongRealPoint p[3];  // BeginPath and Lineto: p[0]; Curveto: both controls and the end
-    long tag = 0;
-    int closed = 0;
-};
+using offsetpath::StreamCall;
 
-class RecordingStream : public TGeometryStream {
+class RecordingStream : public TRecordedStream {
 public:
-    void BeginFill() override { calls.push_back({StreamCall::kBeginFill, {}, 0, 0}); }
-    void EndFill() override { calls.push_back({StreamCall::kEndFill, {}, 0, 0}); }
-    void BeginPath(double x, double y) override { calls.push_back({StreamCall::kBeginPath, {{x, y}}, 0, 0}); }
-    void EndPath(int closed, long tag) override { calls.push_back({StreamCall::kEndPath, {}, tag, closed}); }
-    void Lineto(double x, double y, long tag) override { calls.push_back({StreamCall::kLine, {{x, y}}, tag, 0}); }
-    void Curveto(double x1, double y1, double x2, double y2, double x3, double y3, long tag) override {
-        calls.push_back({StreamCall::kCurve, {{x1, y1}, {x2, y2}, {x3, y3}}, tag, 0});
-    }
-
     int count(StreamCall::Kind kind) const {
         int n = 0;
         for (const auto& c : calls) n += c.kind == kind;
@@ -49,7 +35,6 @@ public:
         }
         return out;
     }
-    std::vector<StreamCall> calls;
 };
 
 inline LongRealPoint PointAt(const BezCurve& c, double t) { return {EvalBez(&c.x, t), EvalBez(&c.y, t)}; }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "xplat/libs/sketch/v1/src/shapes/eraser_batch.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
+#include "xplat/libs/sketch/v1/src/shapes/parallel_jobs.h"
 
 namespace shapes {
 
@@ -11,7 +13,10 @@ void Figure::offset(float d) { FigureOffset(*this).offsetFigure(d, 0); }
 void FigureOffset::offsetFigure(float offset1, float offset2) {
     FigureOffsetData consumer(figure_);
     const geom::Box<float> box = figure_.looseBounds();
-    offsetpath::IOffsetGeometry offsetter(consumer, offset1, offset2, box.x0, box.x1, box.y0, box.y1);
+    // A figure of many outlines, such as a fill with holes, has them offset on the cutting threads.
+    offsetpath::IOffsetGeometry offsetter(
+        consumer, offset1, offset2, box.x0, box.x1, box.y0, box.y1,
+        [](std::size_t count, const std::function<void(std::size_t)>& job) { runJobs(count, eraserThreads(), job); });
     std::vector<float> coordinates;
     for (const Curve& curve : figure_.path()) {
         coordinates.clear();

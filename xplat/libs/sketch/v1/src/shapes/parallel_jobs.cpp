@@ -10,6 +10,20 @@
 
 namespace shapes {
 
+namespace {
+
+// Set while a thread runs a job: work a job shares out again stays on its own thread, since every thread of
+// the pool is busy already.
+thread_local bool tRunningJob = false;
+
+struct RunningJob {
+    RunningJob() : outer(tRunningJob) { tRunningJob = true; }
+    ~RunningJob() { tRunningJob = outer; }
+    bool outer;
+};
+
+}  // namespace
+
 void runJobs(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& job,
              const std::function<void()>& beforeEachOnCaller) {
     std::atomic<std::size_t> next{0};
@@ -17,6 +31,7 @@ void runJobs(std::size_t count, unsigned threads, const std::function<void(std::
     std::mutex failureLock;
     auto work = [&](bool caller) {
         try {
+            const RunningJob running;
             for (std::size_t k = next++; k < count; k = next++) {
                 if (caller && beforeEachOnCaller) beforeEachOnCaller();
                 job(k);
@@ -27,7 +42,7 @@ void runJobs(std::size_t count, unsigned threads, const std::function<void(std::
             if (!failure) failure = std::current_exception();
         }
     };
-    const std::size_t workers = std::min<std::size_t>(std::max(threads, 1u), count);
+    const std::size_t workers = tRunningJob ? 1 : std::min<std::size_t>(std::max(threads, 1u), count);
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < workers; ++t) {
         // A thread the system refuses leaves its share to the others.

@@ -25,6 +25,24 @@ TEST(ParallelJobs, EveryJobRunsOnce) {
     }
 }
 
+// Work a job shares out again stays on the job's thread: the pool's threads are all busy already.
+TEST(ParallelJobs, JobsSharedOutFromAJobRunOnItsThread) {
+    std::atomic<int> inner{0}, elsewhere{0};
+    runJobs(4, 4, [&](std::size_t) {
+        const std::thread::id outer = std::this_thread::get_id();
+        runJobs(8, 4, [&](std::size_t) {
+            ++inner;
+            if (std::this_thread::get_id() != outer) ++elsewhere;
+        });
+    });
+    EXPECT_EQ(inner.load(), 32);
+    EXPECT_EQ(elsewhere.load(), 0);
+    // Outside any job the pool is used again.
+    std::atomic<int> runs{0};
+    runJobs(3, 3, [&](std::size_t) { ++runs; });
+    EXPECT_EQ(runs.load(), 3);
+}
+
 // Each job counts its runs: whatever happens, none runs twice.
 struct JobRuns {
     explicit JobRuns(std::size_t count) : runs(count) {}
