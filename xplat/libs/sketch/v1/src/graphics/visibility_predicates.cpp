@@ -71,7 +71,8 @@ bool DFIsVisibleInBox::visitGraphic(const ImageGraphic& graphic) {
 
 bool DFIsVisibleInBox::isContained(const geom::Box<float>& bounds) const {
     const geom::Box<float> m = stack_.back().transform(bounds);
-    return std::max(box_.x0, m.x0) <= std::min(box_.x1, m.x1) && std::max(box_.y0, m.y0) <= std::min(box_.y1, m.y1);
+    return std::max(box_.x0, m.x0) <= std::min(box_.x1, m.x1) && std::max(box_.y0, m.y0) <= std::min(box_.y1, m.y1) &&
+           admits(m);
 }
 
 void DFIsVisibleInBox::pushMatrix(const geom::Affinity<float>& matrix) { stack_.push_back(stack_.back() * matrix); }

@@ -56,6 +56,10 @@ public:
     // Pushes the current matrix times `matrix`.
     void pushMatrix(const geom::Affinity<float>& matrix);
 
+protected:
+    // A further test of mapped bounds that meet the box, for walks narrower than a box.
+    virtual bool admits(const geom::Box<float>&) const { return true; }
+
 private:
     void popMatrix() { stack_.pop_back(); }
 

@@ -90,14 +90,21 @@ void processVisibleGraphics(const graphics::Graphic& graphic, T& task, RegionFil
     graphic.visit(enumerator);
 }
 
+// Only the graphics the predicate takes.
+template <class T>
+void processGraphicsTaken(const graphics::Graphic& graphic, T& task, graphics::DFPredicate& predicate,
+                          RegionFill::Progress& progress) {
+    GraphicsProcessor<T> processor(task, progress);
+    graphics::ConstDFEnumerator enumerator(predicate, processor);
+    graphic.visit(enumerator);
+}
+
 // Only the visible graphics whose bounds meet `box`.
 template <class T>
 void processGraphicsInBox(const graphics::Graphic& graphic, T& task, const geom::Box<float>& box,
                           RegionFill::Progress& progress) {
-    GraphicsProcessor<T> processor(task, progress);
     graphics::DFIsVisibleInBox predicate(box, 0);
-    graphics::ConstDFEnumerator enumerator(predicate, processor);
-    graphic.visit(enumerator);
+    processGraphicsTaken(graphic, task, predicate, progress);
 }
 
 // Keeps the last figure it receives whose path winds around the point: fed by a map output

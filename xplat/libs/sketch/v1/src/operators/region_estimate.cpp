@@ -10,7 +10,8 @@
 namespace operators {
 
 void RegionFill::Impl::Exact::estimateBounds(const graphics::Group& group, const geom::Vector<2, float>& point,
-                                             float window, float scale, geom::Box<float>& box) {
+                                             float window, float scale, geom::Box<float>& box,
+                                             ReachedCells* reached) {
     // The window is a whole number of pixels; the caller passes 1024. Without a positive scale
     // there is no raster to map back.
     if (!(window >= 1) || !(scale > 0)) return;
@@ -38,7 +39,12 @@ void RegionFill::Impl::Exact::estimateBounds(const graphics::Group& group, const
     const int w = static_cast<int>(n);
     const int c = static_cast<int>(half);
     RasterFloodFill32 fill(reinterpret_cast<unsigned*>(bitmap->data()), w, w, int(bitmap->bytesPerRow() / 4));
-    const geom::Box<float> b = fill.fill(c, c, 0);
+    // The raster's words all carry an opaque alpha byte, so no drawn pixel is 0.
+    constexpr unsigned kFlooded = 0;
+    const geom::Box<float> b = fill.fill(c, c, int(kFlooded));
+    if (reached)
+        *reached = ReachedCells(reinterpret_cast<const unsigned*>(bitmap->data()), w, w,
+                                int(bitmap->bytesPerRow() / 4), kFlooded, point, scale);
 
     // Bitmap rows run against the drawing's y axis.
     box.x0 = point[0] + (b.x0 - half - 2) / scale;

@@ -10,6 +10,7 @@
 #include "xplat/libs/sketch/v1/src/geom/box.h"
 #include "xplat/libs/sketch/v1/src/geom/vector.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
+#include "xplat/libs/sketch/v1/src/operators/reached_cells.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
 
@@ -119,14 +120,16 @@ public:
     // a `window` x `window` raster at `scale` pixels per drawing unit centred on the point, the pixel
     // under the point is flood-filled, and the filled pixels' bounds, grown by 2 pixels, come back in
     // drawing units. An area reaching the raster's edge is clipped to the raster. A window below one
-    // pixel or a scale that is not positive leaves `box` alone.
+    // pixel or a scale that is not positive leaves `box` alone. `reached`, when given, gets the cells of
+    // the raster the filled pixels reach.
     static void estimateBounds(const graphics::Group& group, const geom::Vector<2, float>& point, float window,
-                               float scale, geom::Box<float>& box);
+                               float scale, geom::Box<float>& box, ReachedCells* reached = nullptr);
 
 private:
-    // The composited colour region under the point, from the figures meeting `searchBox`: all the
-    // ink of the point's composited colour connected to it.
-    void extractRegion(const geom::Vector<2, float>& point, const geom::Box<float>& searchBox, Progress& progress);
+    // The composited colour region under the point, from the figures meeting `searchBox` (and, when
+    // given, admitted by `cells`): all the ink of the point's composited colour connected to it.
+    void extractRegion(const geom::Vector<2, float>& point, const geom::Box<float>& searchBox,
+                       const ReachedCells* cells, Progress& progress);
 
     shapes::Figure region_;
 };

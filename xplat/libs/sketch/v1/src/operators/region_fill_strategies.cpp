@@ -276,11 +276,17 @@ void RegionFill::Impl::Exact::discardResults() {
     region_ = shapes::Figure();
 }
 
-void RegionFill::Impl::Exact::extractRegion(const Vec2& point, const Box& searchBox, Progress& progress) {
+void RegionFill::Impl::Exact::extractRegion(const Vec2& point, const Box& searchBox, const ReachedCells* cells,
+                                            Progress& progress) {
     shapes::CompositingPlanarWorld world(box_);
     shapes::CompositingPlanarMap map(world);
     Composite composite{map};
-    processGraphicsInBox(group_, composite, searchBox, progress);
+    if (cells) {
+        DFIsVisibleInReach predicate(searchBox, *cells);
+        processGraphicsTaken(group_, composite, predicate, progress);
+    } else {
+        processGraphicsInBox(group_, composite, searchBox, progress);
+    }
     CompositedPaint composited(map);
     region_ = regionContaining(map, shapes::AnyPlanarMap::VisitAll(), point, composited);
     if (region_.path().empty()) return;
@@ -302,17 +308,28 @@ void RegionFill::Impl::Exact::prepare(const Vec2& point, const Vec4& colour, flo
     if (box_.isEmpty()) return;
     Box box(point[0] - kFirstSearchHalfSide, point[0] + kFirstSearchHalfSide, point[1] - kFirstSearchHalfSide,
             point[1] + kFirstSearchHalfSide);
-    if (window > 0) estimateBounds(group_, point, window, scale, box);
+    ReachedCells reached;
+    if (window > 0) estimateBounds(group_, point, window, scale, box, &reached);
 
     // A pass sees only the figures meeting its box, and a figure left out changes colours only where
-    // it lies; an area that stays inside its box lies clear of every figure left out. The growth,
+    // it lies; an area that stays inside its box lies clear of every figure left out. The first pass
+    // also leaves out the figures in the box that the estimate's area cannot reach; its area counts
+    // only if its outline keeps to the reached cells, else the box is searched whole. The growth,
     // the costliest step, is made once, on the last pass's area; its bounds are those of the area
     // grown by the growth, with as much again for the curves' fitting.
+    const float margin = kRegionMargin + 2 * kRegionGrowth;
+    const ReachedCells* cells = nullptr;
+    if (!reached.empty()) {
+        reached.searchIn(box);
+        cells = &reached;
+    }
     for (int i = 0; i < kMaxIterations; ++i) {
-        extractRegion(point, box, progress);
-        const Box b = grown(region_.tightBounds(), kRegionMargin + 2 * kRegionGrowth);
-        if (holds(box, b)) break;
-        box = b;
+        extractRegion(point, box, cells, progress);
+        const Box b = grown(region_.tightBounds(), margin);
+        const bool keptToCells = !cells || (!region_.path().empty() && cells->covers(region_.path(), margin));
+        cells = nullptr;
+        if (!holds(box, b)) box = b;
+        else if (keptToCells) break;
     }
     if (!region_.path().empty()) region_.offset(kRegionGrowth);
     for (int i = 0; i < kMaxIterations; ++i) {

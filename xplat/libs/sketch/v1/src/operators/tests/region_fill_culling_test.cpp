@@ -15,6 +15,7 @@
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/leaves.h"
 #include "xplat/libs/sketch/v1/src/operators/graphics_processor.h"
+#include "xplat/libs/sketch/v1/src/operators/reached_cells.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill.h"
 #include "xplat/libs/sketch/v1/src/operators/region_fill_impl.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure_eraser.h"
@@ -161,6 +162,7 @@ struct Scene {
     std::shared_ptr<graphics::Group> group = graphics::Group::create(&collective);
     std::vector<shapes::Figure> figures;
 
+    Scene() = default;
     // Freehand strokes crowded round the origin, so that they close cells, and more spread wider; a
     // few are see-through or in the fill's colour.
     explicit Scene(unsigned seed) {
@@ -286,6 +288,105 @@ TEST(RegionFillCullingTest, RefillOverAnEarlierFillCutsAsTheWholeFillDoes) {
         expectSameArea(area(exact->fillFigure()), area(exact->regionFigure()), "region");
     }
     EXPECT_GE(refills, 2);
+}
+
+// A figure in one colour made of a polygon.
+shapes::Figure polygonFigure(const std::vector<Vec2>& points, const Vec4& colour) {
+    shapes::Figure f;
+    f.mutablePaint().makeFill(colour);
+    f.mutablePath().moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) f.mutablePath().lineTo(points[i]);
+    return f;
+}
+
+shapes::Figure squareFigure(float x0, float y0, float x1, float y1, const Vec4& colour) {
+    return polygonFigure({Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)}, colour);
+}
+
+// What the estimate's cells let into the first pass of a fill at the point.
+ReachedCells estimatedCells(const graphics::Group& group, Vec2 point, float window, float scale, Box& box) {
+    ReachedCells reached;
+    RegionFill::Impl::Exact::estimateBounds(group, point, window, scale, box, &reached);
+    reached.searchIn(box);
+    return reached;
+}
+
+Result refill(graphics::Group& group, Vec2 point, float window, float scale) {
+    RegionFill bucket;
+    bucket.setup(group, point);
+    RegionFill::Progress progress;
+    bucket.prepare(point, kBlue, 0, window, scale, progress);
+    const RegionFill::Impl& s = *bucket.strategy();
+    return Result{s.fillFigure(), s.erasedPieces(), s.editList()};
+}
+
+// The first pass leaves out the strokes in the corners of the search box that the area under the point
+// cannot reach, and fills as entering every figure does.
+TEST(RegionFillCullingTest, StrokesTheAreaCannotReachAreLeftOutOfTheFirstPass) {
+    Scene scene;
+    std::vector<Vec2> disc;
+    for (int i = 0; i < 64; ++i) {
+        const float a = float(i) * 2 * 3.14159265f / 64;
+        disc.push_back(Vec2(200 * std::cos(a), 200 * std::sin(a)));
+    }
+    scene.add(polygonFigure(disc, kYellow));
+    std::vector<shapes::Figure> corners;
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f}) {
+            corners.push_back(squareFigure(sx * 180, sy * 180, sx * 192, sy * 192, kBlack));
+            scene.add(corners.back());
+        }
+    scene.add(squareFigure(40, 40, 60, 70, kBlack));
+    scene.add(squareFigure(-120, -30, -90, 30, kRed));
+    const Vec2 point(3, 5);
+
+    Box box(point[0], point[0], point[1], point[1]);
+    const ReachedCells reached = estimatedCells(*scene.group, point, 1024, 2, box);
+    for (const shapes::Figure& corner : corners) {
+        ASSERT_TRUE(box.x0 < corner.tightBounds().x1 && box.x1 > corner.tightBounds().x0) << "a corner out of the box";
+        EXPECT_FALSE(reached.admits(corner.tightBounds()));
+    }
+    EXPECT_TRUE(reached.admits(scene.figures.front().tightBounds()));
+
+    const Result plain = plainFillOverInk(*scene.group, point, kBlue);
+    for (const Zoom& zoom : kZooms) {
+        SCOPED_TRACE(testing::Message() << "window " << zoom.window);
+        const Result culled = refill(*scene.group, point, zoom.window, 2);
+        expectSameArea(area(culled.fill), area(plain.fill), "fill");
+        EXPECT_EQ(culled.fill.path().size(), plain.fill.path().size());
+        EXPECT_EQ(culled.edits, plain.edits);
+    }
+}
+
+// A gap in a frame narrower than a pixel, between two pixel centres, is closed on the raster but open to
+// the fill: the area under the point runs on through it into the frame's inside, whose cells the flooded
+// pixels do not reach although the reached ones close them in. A stroke lying there, wholly in those
+// cells, is entered, and cuts its hole in the fill.
+TEST(RegionFillCullingTest, StrokesInCellsTheReachedOnesCloseInAreEntered) {
+    Scene scene;
+    scene.add(squareFigure(-200, -200, 200, 200, kYellow));
+    // The frame from -100 to 100, 4 thick, its right side parted between y 0.6 and 0.9. With the point at
+    // (150, 150), window 1024 and scale 1, pixel centres lie at x and y of a whole number and a half.
+    scene.add(squareFigure(-100, -100, 100, -96, kBlack));
+    scene.add(squareFigure(-100, 96, 100, 100, kBlack));
+    scene.add(squareFigure(-100, -96, -96, 96, kBlack));
+    scene.add(squareFigure(96, -96, 100, 0.6f, kBlack));
+    scene.add(squareFigure(96, 0.9f, 100, 96, kBlack));
+    const shapes::Figure stroke = squareFigure(-10, -10, 10, 10, kBlack);
+    scene.add(stroke);
+    const Vec2 point(150, 150);
+
+    Box box(point[0], point[0], point[1], point[1]);
+    const ReachedCells reached = estimatedCells(*scene.group, point, 1024, 1, box);
+    EXPECT_FALSE(reached.covers(stroke.path(), 0)) << "the raster must close the gap";
+    EXPECT_TRUE(reached.admits(stroke.tightBounds()));
+
+    const Result plain = plainFillOverInk(*scene.group, point, kBlue);
+    const Result culled = refill(*scene.group, point, 1024, 1);
+    expectSameArea(area(culled.fill), area(plain.fill), "fill");
+    EXPECT_NE(culled.fill.path().windingNumber(Vec2(0, 50)), 0) << "the frame's inside";
+    EXPECT_EQ(culled.fill.path().windingNumber(Vec2(0, 0)), 0) << "the stroke's hole";
+    EXPECT_EQ(culled.fill.path().windingNumber(Vec2(98, 50)), 0) << "the frame";
 }
 
 }  // namespace
