@@ -59,6 +59,15 @@ TEST_F(RegionEstimateTest, HoleOfKnownPixelBoundsAtTheCallersWindow) {
     expectBox(estimate(Vec2(0, 0), 1024, 1), -14, 20, -10, 14);
 }
 
+// The raster is drawn in bands of rows on several threads: a hole spanning rows 24 to 72 of a 96-row
+// raster crosses every seam of two, three or four bands (rows 24, 32, 48, 64 and 72) and comes out whole.
+TEST_F(RegionEstimateTest, BandsOfTheRasterMeetAtTheirSeams) {
+    add(frameWithHole(-10, -24, 10, 24));
+    expectBox(estimate(Vec2(0, 0), 96, 1), -12, 12, -26, 26);
+    // Off the centre rows and columns, two pixels a unit: the hole reaches past the raster's top row.
+    expectBox(estimate(Vec2(3, -7), 96, 2), -11, 11, -25, 18);
+}
+
 TEST_F(RegionEstimateTest, ScaleAndAnOffCentrePoint) {
     add(frameWithHole(3, 4, 7, 9));
     // Two pixels are one drawing unit here.
