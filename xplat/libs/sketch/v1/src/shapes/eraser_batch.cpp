@@ -1,6 +1,7 @@
 #include "xplat/libs/sketch/v1/src/shapes/eraser_batch.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/foundation/processors.h"
 #include "xplat/libs/sketch/v1/src/shapes/parallel_jobs.h"
@@ -18,10 +19,18 @@ unsigned eraserThreads() { return std::clamp(ns::activeProcessorCount(), 1u, kMa
 
 std::vector<ErasedFigure> eraseEach(const std::vector<EraseJob>& jobs, unsigned threads, PieceFilter filter,
                                     const std::function<void()>& beforeEachOnCaller) {
+    // The largest targets are cut first: a long cut begun last would keep the other threads waiting.
+    std::vector<std::size_t> points(jobs.size(), 0);
+    for (std::size_t k = 0; k < jobs.size(); ++k)
+        for (const Curve& curve : jobs[k].target->path()) points[k] += curve.points.size();
+    std::vector<std::size_t> order(jobs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a] > points[b]; });
     std::vector<ErasedFigure> results(jobs.size());
     runJobs(
         jobs.size(), threads,
-        [&](std::size_t k) {
+        [&](std::size_t i) {
+            const std::size_t k = order[i];
             ErasedFigure& result = results[k];
             Figure::VectorOutputVisitor collected(result.remaining, result.remaining.end(), 0, filter.minArea,
                                                   filter.minFillRatio);
