@@ -4,7 +4,8 @@
 //
 // Beside each figure offset, GEOS buffers the same outlines by the same distance as an independent yardstick:
 // each outline flattened to a polygon within the tolerance the offset itself keeps (a twentieth of the distance,
-// at most a tenth of a unit), round joins, 32 segments a quarter circle. Its time includes the flattening.
+// at most a tenth of a unit), round joins, 32 segments a quarter circle. Its time includes the flattening. The
+// processor time is the whole process's, so that work on other threads counts too.
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -126,6 +127,9 @@ void offsetCases(benchmark::internal::Benchmark* b) {
              {1, 0, 1}, {1, 0, 500}, {100, 300, 1}, {100, 300, 500}, {100, 20000, 1}, {100, 20000, 500}})
         b->Args(args);
     b->Unit(benchmark::kMillisecond);
+    // A figure offset may share its outlines among threads: the processor time of the whole process counts
+    // every one of them, as GEOS's single thread counts its own.
+    b->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_FigureOffset)->Apply(offsetCases);
 BENCHMARK(BM_GeosBuffer)->Apply(offsetCases);
