@@ -46,6 +46,13 @@ RegisteredScript firstLaunch("first-launch", [](JourneyDriver& d) {
     d.check(near(colourAt(filled, {kSquare.minX() + 20, kSquare.minY() + 20}), fill),
             "the whole inside is filled");
     d.check(isPaper(colourAt(filled, {kSquare.maxX() + 40, kSquare.midY()})), "the paper outside stays white");
+    // The bucket again, over the fill: the area under the point is now the earlier fill's.
+    d.click({kSquare.minX() + 30, kSquare.maxY() - 30}, "fill over the fill");
+    const auto refilled = d.screen();
+    d.check(near(colourAt(refilled, {kSquare.midX(), kSquare.midY()}), fill) &&
+                near(colourAt(refilled, {kSquare.maxX() - 20, kSquare.minY() + 20}), fill),
+            "the refill covers the whole inside");
+    d.check(isPaper(colourAt(refilled, {kSquare.maxX() + 40, kSquare.midY()})), "the paper outside still stays white");
     // Where nothing can be filled (empty paper) a splat of the bucket's colour flashes and fades; the
     // paper stays white.
     d.click({900, 300}, "bucket on the empty paper");
