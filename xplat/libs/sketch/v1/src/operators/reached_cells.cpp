@@ -24,17 +24,17 @@ ReachedCells::ReachedCells(const unsigned* pixels, int width, int height, int st
         columns_ = rows_ = 0;
         return;
     }
-    std::vector<char> flooded_(std::size_t(columns_) * rows_, 0);
+    std::vector<char> floodedCells(std::size_t(columns_) * rows_, 0);
     for (int y = 0; y < height; ++y) {
         const unsigned* row = pixels + std::ptrdiff_t(y) * stride;
-        char* cells = &flooded_[std::size_t(y / kCellPixels) * columns_];
+        char* cells = &floodedCells[std::size_t(y / kCellPixels) * columns_];
         for (int x = 0; x < width; ++x)
             if (row[x] == flooded) cells[x / kCellPixels] = 1;
     }
-    reached_.assign(flooded_.size(), 0);
+    reached_.assign(floodedCells.size(), 0);
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
-            if (!flooded_[std::size_t(r) * columns_ + c]) continue;
+            if (!floodedCells[std::size_t(r) * columns_ + c]) continue;
             for (int rr = std::max(r - 1, 0); rr <= std::min(r + 1, rows_ - 1); ++rr)
                 for (int cc = std::max(c - 1, 0); cc <= std::min(c + 1, columns_ - 1); ++cc)
                     reached_[std::size_t(rr) * columns_ + cc] = 1;
