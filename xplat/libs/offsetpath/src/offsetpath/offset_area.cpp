@@ -1,10 +1,9 @@
 #include "xplat/libs/offsetpath/src/offsetpath/offset_area.h"
 
-#include <algorithm>
-#include <numeric>
 #include <vector>
 
 #include "xplat/libs/offsetpath/src/offsetpath/geometry_lock.h"
+#include "xplat/libs/offsetpath/src/offsetpath/job_runner.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_filter.h"
 #include "xplat/libs/offsetpath/src/offsetpath/offset_object.h"
 #include "xplat/libs/offsetpath/src/offsetpath/recorded_stream.h"
@@ -30,18 +29,18 @@ struct ColorsRestorer {
 };
 
 // Below this many segments starting threads costs more than it saves.
-constexpr int kSegmentsWorthSharing = 256;
+constexpr std::size_t kSegmentsWorthSharing = 256;
 
 // The raw offset of one outline depends on that outline alone. With a runner and enough work the outlines
 // are filtered on several threads, the longest first, each into a recording of its own; the recordings are
 // then played into the raw offset in the outlines' order, so that it is what one filter would have made.
 void FilterOutlines(const OffsetParams& params, const TUserObjD& work, TGeometryStream* raw) {
     std::vector<const TUserPathD*> paths;
-    std::vector<int> sizes;
-    int segments = 0;
+    std::vector<std::size_t> sizes;
+    std::size_t segments = 0;
     for (const TUserPathD* path = work.firstPath; path; path = path->next) {
         paths.push_back(path);
-        sizes.push_back(path->CountSegs());
+        sizes.push_back(std::size_t(path->CountSegs()));
         segments += sizes.back();
     }
     if (!params.runJobs || paths.size() < 2 || segments < kSegmentsWorthSharing) {
@@ -49,9 +48,7 @@ void FilterOutlines(const OffsetParams& params, const TUserObjD& work, TGeometry
         PlayObjToStream(&work, filter.get());
         return;
     }
-    std::vector<std::size_t> order(paths.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    const std::vector<std::size_t> order = LargestFirst(sizes);
     std::vector<TRecordedStream> outputs(paths.size());
     params.runJobs(paths.size(), [&](std::size_t k) {
         const std::size_t i = order[k];

@@ -1,9 +1,9 @@
 #include "xplat/libs/sketch/v1/src/shapes/eraser_batch.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/foundation/processors.h"
+#include "xplat/libs/offsetpath/src/offsetpath/job_runner.h"
 #include "xplat/libs/sketch/v1/src/shapes/parallel_jobs.h"
 #include "xplat/libs/sketch/v1/src/shapes/vector_output_visitor.h"
 
@@ -19,13 +19,11 @@ unsigned eraserThreads() { return std::clamp(ns::activeProcessorCount(), 1u, kMa
 
 std::vector<ErasedFigure> eraseEach(const std::vector<EraseJob>& jobs, unsigned threads, PieceFilter filter,
                                     const std::function<void()>& beforeEachOnCaller) {
-    // The largest targets are cut first: a long cut begun last would keep the other threads waiting.
+    // The largest targets, by their points, are cut first.
     std::vector<std::size_t> points(jobs.size(), 0);
     for (std::size_t k = 0; k < jobs.size(); ++k)
         for (const Curve& curve : jobs[k].target->path()) points[k] += curve.points.size();
-    std::vector<std::size_t> order(jobs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a] > points[b]; });
+    const std::vector<std::size_t> order = offsetpath::LargestFirst(points);
     std::vector<ErasedFigure> results(jobs.size());
     runJobs(
         jobs.size(), threads,
