@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/tests/analytics_fixture.h"
+#include "analytics/tvx_awaited_aid.h"
 #include "analytics/tvx_cohortix.h"
 #include "analytics/tvx_lifecycle.h"
 #include "analytics/tvx_mobile.h"
@@ -71,7 +72,8 @@ protected:
     // targeting request, each waited for to its end.
     Answers useEveryRoad() {
         Answers answers;
-        TVXMobile::trackAction("Drew", {});
+        // A context value that reads like the marker of an awaited id stays the caller's.
+        TVXMobile::trackAction("Drew", {{"aid", ns::Value(kTVXAwaitedAIDPair)}});
         TVXMobile::trackState("Page", {});
         answers.identifier = TVXMobile::trackingIdentifier();
         TVXMobile::audienceSignal({{"trait", ns::Value("x")}}, [&](const std::optional<ns::Dictionary>& profile) {
@@ -144,6 +146,7 @@ TEST_F(PrivacyGateTest, OnceOptedInTheStoredHitsGoOutUnderTheIdAskedForThen) {
         names.push_back(name.value_or(""));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Lifecycle", "Drew", "Page"}));
+    EXPECT_EQ(hits[1].value("c.aid"), kTVXAwaitedAIDPair);
 
     // From now on every road is open: the audience signal and the targeting request reach their servers.
     const Answers answers = useEveryRoad();
