@@ -146,7 +146,8 @@ void handleAnswer(const net::HTTPURLResponsePtr& response, const ns::Data& body,
         auto it = fields.find(name);
         return it == fields.end() ? ns::Value() : it->second;
     };
-    forwardDestinations(field("dests"));
+    // The user may have opted out while the signal was on its way.
+    if (TVXMobileConfigMayConnect()) forwardDestinations(field("dests"));
     ns::Value uuid = field("uuid");
     TVXCohortixSetUuid(uuid.isString() || uuid.isNumber() ? std::optional(TVXValueText(uuid)) : std::nullopt);
     ns::Dictionary profile = profileFrom(field("stuff"));
@@ -166,6 +167,11 @@ std::optional<std::string> TVXCohortixBuildSchemaRequestURL(const ns::Dictionary
 }
 
 void TVXCohortixSubmitSignal(const ns::Dictionary& data, TVXCohortixCallback callback) {
+    if (!TVXMobileConfigMayConnect()) {
+        TVXLogDebugFormat("Cohortix - signal not sent, the user has not opted in");
+        if (callback) callback(std::nullopt);
+        return;
+    }
     auto text = TVXCohortixBuildSchemaRequestURL(data);
     auto url = text ? net::URL::URLWithString(*text) : std::nullopt;
     if (!url) {

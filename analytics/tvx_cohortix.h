@@ -21,6 +21,7 @@ inline constexpr const char* kTVXCohortixProfileDefaultsKey = "VQSUserProfile";
 
 // Sends the traits (texts and numbers; other values are skipped). The callback, if any, runs later on the
 // main thread with the stored profile, or with nothing when the signal failed (the stored values then stay).
+// Until the user has opted in nothing is sent and the callback gets nothing at once.
 void TVXCohortixSubmitSignal(const ns::Dictionary& data, TVXCohortixCallback callback);
 // The profile in memory, else the one in user defaults (then kept in memory), else nothing.
 std::optional<ns::Dictionary> TVXCohortixGetVisitorProfile();

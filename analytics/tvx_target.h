@@ -32,8 +32,9 @@ TVXTargetLocationRequest TVXTargetCreateRequestWithOrderConfirm(const std::optio
                                                                 const std::optional<ns::Dictionary>& parameters);
 
 // Queued on the analytics processing queue. The callback runs on the main thread with the content, or with
-// the default content when there is none (a blank or non-UTF-8 answer, a failed load); a request without a
-// name gets its default content at once, on the processing queue.
+// the default content when there is none (a blank or non-UTF-8 answer, a failed load, or a user who has not
+// opted in, for whom nothing is sent); a request without a name gets its default content at once, on the
+// processing queue.
 void TVXTargetLoadRequest(const TVXTargetLocationRequest& request, TVXTargetCallback callback);
 // Deletes the service's cookies and forgets the session and visitor ids.
 void TVXTargetClearCookies();

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
         TVXCohortixResetForTesting();
-        useConfig({{"ssl", ns::Value(false)}},
+        useConfig({{"ssl", ns::Value(false)}, {"privacyDefault", ns::Value("optedin")}},
                   {{"cohortix", ns::Value(ns::Dictionary{{"server", ns::Value(service_.server())}})}});
         enableDebugLogging();
     }
@@ -135,7 +135,7 @@ TEST_F(AudienceTest, OnlyPartnerCallsOverHttpsOrToTheAudienceServerAreFetched) {
 TEST_F(AudienceTest, NoAnswerGivesTheCallbackNothing) {
     TVXCohortixSetUuid(std::string("before"));
     TVXCohortixResetForTesting();
-    useConfig({{"ssl", ns::Value(false)}},
+    useConfig({{"ssl", ns::Value(false)}, {"privacyDefault", ns::Value("optedin")}},
               {{"cohortix", ns::Value(ns::Dictionary{{"server", ns::Value("127.0.0.1:" + std::to_string(
                                                                                test_http::LoopbackServer::unusedPort()))}})}});
     TVXMobileConfig::resetSharedInstanceForTesting();

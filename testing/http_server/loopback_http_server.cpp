@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,7 +119,8 @@ Answer Answer::redirect(int status, std::string location) {
 
 LoopbackServer::LoopbackServer(Transport transport) {
     if (transport == Transport::UntrustedTLS) tls_ = std::make_shared<SelfSignedTLS>();
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that the accept loop accepts only under the lock once a connection is there.
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd_ < 0) throw std::runtime_error("loopback server: no socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -180,6 +182,16 @@ bool LoopbackServer::waitForRequests(std::size_t count, double seconds) const {
     return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return requests_.size() >= count; });
 }
 
+std::size_t LoopbackServer::connectionCount() const {
+    std::lock_guard lock(mutex_);
+    // For a listening socket the kernel reports the length of its accept queue as the unacknowledged count.
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    std::size_t waiting = 0;
+    if (::getsockopt(listenFd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) waiting = info.tcpi_unacked;
+    return acceptedConnections_ + waiting;
+}
+
 int LoopbackServer::unusedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -194,16 +206,18 @@ int LoopbackServer::unusedPort() {
 
 void LoopbackServer::acceptLoop() {
     for (;;) {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        pollfd waiting{listenFd_, POLLIN, 0};
+        if (::poll(&waiting, 1, -1) < 0 && errno != EINTR) return;
+        // Accepted under the lock, a connection is at every moment either waiting in the backlog or counted,
+        // so connectionCount misses none.
         std::lock_guard lock(mutex_);
-        if (stopping_) {
-            if (fd >= 0) ::close(fd);
-            return;
-        }
+        if (stopping_) return;
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             return;
         }
+        ++acceptedConnections_;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         connections_.push_back(fd);

@@ -91,6 +91,9 @@ public:
     void setHandler(std::function<Answer(const RecordedRequest&)> handler);
 
     std::vector<RecordedRequest> requests() const;
+    // Every TCP connection made to the server so far, answered or not (those still waiting to be accepted
+    // included): what a test counts to prove that nothing was sent at all.
+    std::size_t connectionCount() const;
     // Waits until at least `count` requests have been read; false after `seconds`.
     bool waitForRequests(std::size_t count, double seconds) const;
 
@@ -115,6 +118,7 @@ private:
     std::function<Answer(const RecordedRequest&)> handler_;
     std::vector<RecordedRequest> requests_;
     std::vector<int> connections_;
+    std::size_t acceptedConnections_ = 0;
     std::vector<std::thread> threads_;
     std::thread acceptThread_;
 };

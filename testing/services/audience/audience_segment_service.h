@@ -54,6 +54,8 @@ public:
     std::vector<test_http::RecordedRequest> signals() const;
     // Partner calls that reached this server (path "/dest/...").
     std::vector<test_http::RecordedRequest> destinationCalls() const;
+    // Every connection made to the service, whether or not a request followed.
+    std::size_t connections() const { return server_->connectionCount(); }
 
 private:
     test_http::Answer handle(const test_http::RecordedRequest& request);

@@ -31,6 +31,8 @@ public:
 
     // The queries of the location requests, in order (without the "?").
     std::vector<std::string> queries() const;
+    // Every connection made to the service, whether or not a request followed.
+    std::size_t connections() const { return server_->connectionCount(); }
 
 private:
     test_http::Answer handle(const test_http::RecordedRequest& request);
