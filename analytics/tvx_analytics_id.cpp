@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kIdentifierTimeout = 0.5;
 constexpr std::size_t kIdentifierLength = 33;
+// The identifier answer is a few dozen bytes; anything past this is not one.
+constexpr std::int64_t kIdentifierReplyMaximumBytes = 4096;
 
 // The id once known in this process. Unlike the other kept values it may stay unknown for a while: before
 // the user opted in there is nobody to ask and nothing is made up.
@@ -87,7 +89,7 @@ std::optional<std::string> idFromTrackingServer() {
     auto url = net::URL::URLWithString(origin + "/id");
     if (!url) return std::nullopt;
     net::URLRequest request(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kIdentifierTimeout);
-    request.setMaximumResponseBodySize(4096);
+    request.setMaximumResponseBodySize(kIdentifierReplyMaximumBytes);
     return askServerOnItsOwnThread(request);
 }
 

@@ -273,6 +273,7 @@ bool TVXAnalyticsWorker::sendHit(const TVXHitDatabase::Hit& hit, bool offline) {
     }
     net::URLRequest request(*url);
     request.setValueForHTTPHeaderField(TVXGetDefaultUserAgent(), "User-Agent");
+    request.setMaximumResponseBodySize(kTVXHitAnswerMaximumBytes);
     net::HTTPURLResponsePtr response;
     ns::ErrorPtr error;
     auto body = environment_.transport(request, &response, &error);

@@ -172,6 +172,7 @@ void TVXTargetLoadRequest(const TVXTargetLocationRequest& request, TVXTargetCall
             return;
         }
         net::URLRequest load(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+        load.setMaximumResponseBodySize(kTVXTargetContentMaximumBytes);
         double timeout = TVXMobileConfig::sharedInstance()->defaultLocationTimeout();
         if (timeout > 0) load.setTimeoutInterval(timeout);
         net::sendAsynchronousRequest(load, [request, callback](const net::HTTPURLResponsePtr& response,

@@ -21,6 +21,10 @@ struct TVXTargetLocationRequest {
 
 using TVXTargetCallback = std::function<void(const std::optional<std::string>& content)>;
 
+// The most content bytes a location request takes in; a longer answer fails it, and the callback gets the
+// default content.
+inline constexpr std::int64_t kTVXTargetContentMaximumBytes = 1024 * 1024;
+
 TVXTargetLocationRequest TVXTargetCreateRequestWithDefaultContentAndParameters(
     const std::optional<std::string>& name, const std::optional<std::string>& defaultContent,
     const std::optional<ns::Dictionary>& parameters);

@@ -68,6 +68,8 @@ public:
 
     // "127.0.0.1:<port>", what the configuration's "server" names.
     std::string server() const { return server_; }
+    // The loopback server itself (its routes come before the service's answers; a hostile mode takes it over).
+    test_http::LoopbackServer& loopbackServer() { return *server_ptr_; }
 
     // Every hit received, in order (also those answered with a failure).
     std::vector<CollectedHit> hits() const;

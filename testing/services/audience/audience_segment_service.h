@@ -43,6 +43,8 @@ public:
 
     // "127.0.0.1:<port>", what the configuration's cohortix "server" names.
     std::string server() const;
+    // The loopback server itself (a hostile mode takes it over).
+    test_http::LoopbackServer& loopbackServer() { return *server_; }
     // "http://127.0.0.1:<port><path>".
     std::string url(const std::string& path) const;
 

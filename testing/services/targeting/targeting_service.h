@@ -23,6 +23,8 @@ public:
 
     // ":<port>": after the client code "127.0.0.1" it names this server.
     std::string suffix() const;
+    // The loopback server itself (a hostile mode takes it over).
+    test_http::LoopbackServer& server() { return *server_; }
 
     // The content answered (Text) until told otherwise; "offer".
     void answerWith(Body body, const std::string& text = "offer");
