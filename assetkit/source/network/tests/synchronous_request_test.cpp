@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,7 @@
 #include "assetkit/source/network/network_data_delegate.h"
 #include "assetkit/source/network/network_queue.h"
 #include "assetkit/source/network/result_code.h"
+#include "assetkit/source/network/service_transfers.h"
 #include "assetkit/source/network/synchronous_request.h"
 #include "assetkit/source/network/tests/scripted_picker_task.h"
 #include "platform/foundation/paths.h"
@@ -179,6 +182,54 @@ TEST_F(PickerSynchronousRequestTest, ACutDownloadLeavesNoFileAndIsAFailure) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.result, NetworkTask::kResultConnectionLost);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// While it lives, the process may make no file longer than `bytes`: writes past that fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*ignored_)(int) = SIG_DFL;
+};
+
+TEST_F(PickerSynchronousRequestTest, ADownloadWhoseBodyDoesNotAllReachTheDiskFailsAndLeavesNoFile) {
+    const struct {
+        const char* label;
+        std::size_t size;
+    } cases[] = {
+        {"held until the end, then written at once", 4000},
+        {"written on the way", TavexAssetraMuiNetworkDataDelegate::kFileWriteThreshold + 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.route("/body", test_http::Answer::text(200, patterned(c.size)));
+        {
+            FileSizeLimit full(1000);
+            runTask([&](TavexAssetraNetworkTaskProxy* proxy) {
+                outcome.result = assetra::mui::FetchFile(request("/body"), proxy, target, false);
+            });
+        }
+        EXPECT_EQ(outcome.result, NetworkTask::kResultOther);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        // With room on the disk the same download arrives whole.
+        runTask([&](TavexAssetraNetworkTaskProxy* proxy) {
+            outcome.result = assetra::mui::FetchFile(request("/body"), proxy, target, false);
+        });
+        EXPECT_EQ(outcome.result, NetworkTask::kResultSuccess);
+        EXPECT_EQ(readFile(target), patterned(c.size));
+    }
 }
 
 TEST_F(PickerSynchronousRequestTest, AFileThatCannotBePreparedSendsNothing) {
