@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include "assetkit/source/network/synchronous_request.h"
 #include "assetkit/source/network/tests/scripted_picker_task.h"
 #include "platform/foundation/paths.h"
+#include "testing/file_size_limit.h"
 #include "testing/http_server/loopback_http_server.h"
 
 namespace {
@@ -184,25 +183,6 @@ TEST_F(PickerSynchronousRequestTest, ACutDownloadLeavesNoFileAndIsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-// While it lives, the process may make no file longer than `bytes`: writes past that fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, ignored_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*ignored_)(int) = SIG_DFL;
-};
 
 TEST_F(PickerSynchronousRequestTest, ADownloadWhoseBodyDoesNotAllReachTheDiskFailsAndLeavesNoFile) {
     const struct {
@@ -216,7 +196,7 @@ TEST_F(PickerSynchronousRequestTest, ADownloadWhoseBodyDoesNotAllReachTheDiskFai
         SCOPED_TRACE(c.label);
         server.route("/body", test_http::Answer::text(200, patterned(c.size)));
         {
-            FileSizeLimit full(1000);
+            test_support::FileSizeLimit full(1000);
             runTask([&](TavexAssetraNetworkTaskProxy* proxy) {
                 outcome.result = assetra::mui::FetchFile(request("/body"), proxy, target, false);
             });
