@@ -26,7 +26,10 @@ int browse(const std::string& url) {
         return 1;
     }
     for (const auto& visit : browser.visits()) {
-        std::printf("%d %s\n", visit.status, visit.finalURL.empty() ? visit.requestedURL.c_str() : visit.finalURL.c_str());
+        // The address without its query or fragment: those carry the codes and tokens of the sign-in.
+        std::string address = visit.finalURL.empty() ? visit.requestedURL : visit.finalURL;
+        address = address.substr(0, address.find_first_of("?#"));
+        std::printf("%d %s\n", visit.status, address.c_str());
         if (visit.error) {
             std::fprintf(stderr, "%s\n", visit.error->localizedDescription().c_str());
             return 1;
