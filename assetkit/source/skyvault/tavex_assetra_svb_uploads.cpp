@@ -159,7 +159,7 @@ void TavexAssetraSVBController::renameResolveUploadViewSpec(const ns::ObjectPtr&
                                                             const TavexAssetraUploadAssetSpecificationPtr& spec) {
     hideResolveUploadView();
     // The new name is checked as the first was: it may be taken too, in the destination or by this save.
-    if (!spec || !placeForUpload(spec)) return;
+    if (spec && !placeForUpload(spec)) return;
     ++nextAssetToProcess_;
     processAssetForUpload();
 }
