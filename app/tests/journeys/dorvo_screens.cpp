@@ -3,13 +3,20 @@
 #include <functional>
 #include <memory>
 
+#include "app/Classes/model/model.h"
 #include "app/Classes/view/nav/header/nav_sketch_header_view.h"
 #include "app/tests/journeys/screen_reading.h"
+#include "framework/Classes/model/kpx_document.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/window.h"
 
 namespace journeys::screens {
+
+std::shared_ptr<KPXDocument> openDocument() {
+    auto model = Model::instance();
+    return model ? std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited()) : nullptr;
+}
 
 // The usage-tracking alert's "Don't Allow" button, below the window's middle.
 constexpr double kDontAllowBelowMiddle = 65;

@@ -2,10 +2,13 @@
 // Where things are on Dorvo's screens in a 1024 × 768 window, as a person who knows the application
 // finds them, and the few moves every journey makes (past the upsell, into a page, back out).
 
+#include <memory>
 #include <vector>
 
 #include "app/tests/journeys/journey_driver.h"
 #include "platform/graphics/geometry.h"
+
+class KPXDocument;
 
 namespace journeys::screens {
 
@@ -20,6 +23,10 @@ cg::Point organizerTileTitle(int index);
 inline constexpr cg::Point kOrganizerDuplicate{887, 21};
 inline constexpr cg::Point kOrganizerDelete{941, 21};
 inline constexpr cg::Point kOrganizerNewPage{80, 748};
+// The organizer's footer button beside New Page, and the first button (Skyvault) of the import menu's
+// popover above it.
+inline constexpr cg::Point kOrganizerNewFrom{240, 748};
+inline constexpr cg::Point kImportMenuSkyvault{240, 537};
 // The panel of the organizer's duplicate and delete modes: cancel, and the button that does it.
 inline constexpr cg::Point kPanelCancel{415, 677};
 inline constexpr cg::Point kPanelConfirm{606, 677};
@@ -50,6 +57,9 @@ inline constexpr cg::Point kThemeTile2{316, 380};
 inline constexpr cg::Point kThemeCapture{229, 508};
 // The paper, clear of the toolbar (and the redo button that pops out of it) and the header.
 inline const cg::Rect kPaper{140, 50, 884, 718};
+
+// The document of the page open on the drawing screen; none while no page is open.
+std::shared_ptr<KPXDocument> openDocument();
 
 // From the first launch's upsell page to the organizer with the settings panel that opens by itself once
 // per version, the usage-data question answered "Don't Allow".
