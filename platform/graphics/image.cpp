@@ -62,13 +62,19 @@ QImage normalized(QImage image) {
 ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error, cg::Size fit = {}) {
     QImageReader reader(device);
     reader.setAutoTransform(false);
+    QSize reduced;
     if (fit.width > 0 && fit.height > 0) {
-        // The size comes from the header; the pixels are decoded at the reduced size only.
+        // The size comes from the header.
         const QSize size = reader.size();
         if (size.isValid() && (size.width() > fit.width || size.height() > fit.height)) {
             const double factor = std::min(fit.width / size.width(), fit.height / size.height());
-            reader.setScaledSize(QSize(std::max(1, static_cast<int>(size.width() * factor)),
-                                       std::max(1, static_cast<int>(size.height() * factor))));
+            reduced = QSize(std::max(1, static_cast<int>(size.width() * factor)),
+                            std::max(1, static_cast<int>(size.height() * factor)));
+            // The JPEG reader decodes only the reduced pixels. Every other reader decodes the whole picture
+            // and then reduces it in the layout it was stored in, which turns palette, one-bit and
+            // grey-with-alpha pictures into wrong colours or noise: those are reduced below, once their
+            // pixels are premultiplied colour.
+            if (reader.format() == "jpeg") reader.setScaledSize(reduced);
         }
     }
     QImage image;
@@ -79,6 +85,8 @@ ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error,
     auto impl = std::make_unique<Image::Impl>();
     impl->orientation = orientationFromTransformation(reader.transformation());
     impl->image = normalized(std::move(image));
+    if (reduced.isValid() && impl->image.size() != reduced)
+        impl->image = impl->image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Image::make(std::move(impl));
 }
 

@@ -27,15 +27,20 @@ std::vector<std::vector<IndexPath>> TableView::orderAfterMove(const IndexPath& f
 }
 
 IndexPath TableView::proposedIndexPathForReorder() const {
-    // The dragged row passes another once its middle passes that row's middle where it stood at the start.
-    cg::Float mid = reorderCell_->frame().midY();
+    // The rows other than the dragged one stand closed up; the dragged row goes before the first of them
+    // whose middle lies below its top edge, so it passes a row once it has moved half that row's height,
+    // up or down. Comparing middles instead would strand a row taller than its neighbour: held inside the
+    // table, its middle could never pass the middle of a short first or last row.
+    const cg::Float top = reorderCell_->frame().minY();
     IndexPath last = reorderFrom_;
+    cg::Float y = 0;
     for (std::size_t s = 0; s < heights_.size(); ++s) {
         int row = 0;
         for (std::size_t r = 0; r < heights_[s].size(); ++r) {
             IndexPath p{static_cast<int>(s), static_cast<int>(r)};
             if (p == reorderFrom_) continue;
-            if (mid < tops_[s][r] + heights_[s][r] / 2) return {static_cast<int>(s), row};
+            if (top < y + heights_[s][r] / 2) return {static_cast<int>(s), row};
+            y += heights_[s][r];
             ++row;
         }
         last = {static_cast<int>(s), row};
