@@ -70,11 +70,20 @@ ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error,
             const double factor = std::min(fit.width / size.width(), fit.height / size.height());
             reduced = QSize(std::max(1, static_cast<int>(size.width() * factor)),
                             std::max(1, static_cast<int>(size.height() * factor)));
-            // The JPEG reader decodes only the reduced pixels. Every other reader decodes the whole picture
-            // and then reduces it in the layout it was stored in, which turns palette, one-bit and
-            // grey-with-alpha pictures into wrong colours or noise: those are reduced below, once their
-            // pixels are premultiplied colour.
-            if (reader.format() == "jpeg") reader.setScaledSize(reduced);
+            // The JPEG reader decodes the picture at an eighth, a quarter or half its size when asked for
+            // exactly that (and resamples any other size pixel by pixel, and smooths sharp edges into ripples
+            // when the part it keeps is small): it is asked for the smallest of those that is still twice the
+            // reduced size. Every other reader decodes the whole picture and then reduces it in the layout it
+            // was stored in, which turns palette, one-bit and grey-with-alpha pictures into wrong colours or
+            // noise. Either way the last reduction is made below, by averaging, once the pixels are
+            // premultiplied colour.
+            if (reader.format() == "jpeg") {
+                int k = 1;
+                const auto part = [&size](int d) { return QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d); };
+                while (k < 8 && part(2 * k).width() >= 2 * reduced.width() && part(2 * k).height() >= 2 * reduced.height())
+                    k *= 2;
+                if (k > 1) reader.setScaledSize(part(k));
+            }
         }
     }
     QImage image;

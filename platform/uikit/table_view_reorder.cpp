@@ -27,20 +27,24 @@ std::vector<std::vector<IndexPath>> TableView::orderAfterMove(const IndexPath& f
 }
 
 IndexPath TableView::proposedIndexPathForReorder() const {
-    // The rows other than the dragged one stand closed up; the dragged row goes before the first of them
-    // whose middle lies below its top edge, so it passes a row once it has moved half that row's height,
-    // up or down. Comparing middles instead would strand a row taller than its neighbour: held inside the
-    // table, its middle could never pass the middle of a short first or last row.
-    const cg::Float top = reorderCell_->frame().minY();
+    // Where the rows stood when the drag began: moving down, the dragged row passes a row once its bottom
+    // edge reaches that row's bottom edge; moving up, once its top edge reaches that row's top edge. A row
+    // taller or shorter than its neighbours thus reaches every place, the first and the last too, while the
+    // table holds it inside its content (comparing middles, a tall row held at the top could never pass a
+    // short first row).
+    const cg::Rect held = reorderCell_->frame();
+    const cg::Float start = tops_[static_cast<std::size_t>(reorderFrom_.section)][static_cast<std::size_t>(reorderFrom_.row)];
+    const bool down = held.minY() >= start;
     IndexPath last = reorderFrom_;
-    cg::Float y = 0;
     for (std::size_t s = 0; s < heights_.size(); ++s) {
         int row = 0;
         for (std::size_t r = 0; r < heights_[s].size(); ++r) {
             IndexPath p{static_cast<int>(s), static_cast<int>(r)};
             if (p == reorderFrom_) continue;
-            if (top < y + heights_[s][r] / 2) return {static_cast<int>(s), row};
-            y += heights_[s][r];
+            const cg::Float top = tops_[s][r], bottom = top + heights_[s][r];
+            const bool passed = top < start ? !down && held.minY() <= top : down && held.maxY() >= bottom;
+            const bool above = top < start ? !passed : passed;
+            if (!above) return {static_cast<int>(s), row};
             ++row;
         }
         last = {static_cast<int>(s), row};

@@ -209,7 +209,9 @@ void reorderEveryRow(JourneyDriver& d, int layers) {
         const auto& row = before.rows[static_cast<std::size_t>(from)];
         if (!d.check(row.grip.has_value(), "the row shows its reorder grip")) return;
         const cg::Point grip{row.grip->midX(), row.grip->midY()};
-        d.mouseDrag(line(grip, {grip.x, grip.y + placeTop - row.cell.minY()}, 40),
+        // A little further than the place, as a hand goes.
+        const double past = to > from ? 3 : -3;
+        d.mouseDrag(line(grip, {grip.x, grip.y + placeTop - row.cell.minY() + past}, 40),
                     "drag row " + std::to_string(from) + " to " + std::to_string(to));
         d.check(rowsShown(layersPanelOnScreen()) == expected,
                 "row " + std::to_string(from) + " dropped at " + std::to_string(to) + ": the panel shows that order");

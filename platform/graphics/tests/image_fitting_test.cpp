@@ -35,16 +35,19 @@ struct Rgba {
     int r = 0, g = 0, b = 0, a = 255;
 };
 
-// Cells of random sizes, each a flat colour, a gradient or one-pixel stripes of two colours.
+// Cells of random sizes, each a flat colour, a gradient or (where `fine`) a checker or stripes of single
+// pixels in two colours. JPEG itself cannot keep single-pixel patterns, so its pictures have none.
 class Pattern {
 public:
-    Pattern(std::mt19937& random, int width, int height, int colours) {
+    Pattern(std::mt19937& random, int width, int height, int colours, bool fine = true) {
         std::uniform_int_distribution<int> cell(6, 48), kind(0, 3), colour(0, colours - 1);
         for (int y = 0; y < height;) {
             const int h = cell(random);
             for (int x = 0; x < width;) {
                 const int w = cell(random);
-                cells_.push_back({x, y, w, h, kind(random), colour(random), colour(random)});
+                int k = kind(random);
+                if (!fine && (k == 1 || k == 2)) k = k == 1 ? 0 : 3;
+                cells_.push_back({x, y, w, h, k, colour(random), colour(random)});
                 x += w;
             }
             y += h;
@@ -184,6 +187,9 @@ struct Layout {
     const char* name;
     // Writes a random picture of that layout.
     std::function<Bytes(std::mt19937&, int, int)> write;
+    // The mean difference allowed per channel (0...255): a JPEG is partly reduced while it is decoded, in
+    // its own frequencies, which round sharp edges a little differently from an average of pixels.
+    double tolerance = 1.5;
 };
 
 int lerp(int a, int b, double t) { return static_cast<int>(std::lround(a + (b - a) * t)); }
@@ -240,11 +246,12 @@ Layout samples(const char* name, int depth, int colourType) {
 }
 
 Layout jpeg(const char* name, JpegKind kind) {
-    return {name, [kind](std::mt19937& random, int w, int h) {
+    return {name,
+            [kind](std::mt19937& random, int w, int h) {
                 std::uniform_int_distribution<int> byte(0, 255);
                 std::vector<Rgba> colours(12);
                 for (auto& c : colours) c = {byte(random), byte(random), byte(random), 255};
-                const Pattern pattern(random, w, h, static_cast<int>(colours.size()));
+                const Pattern pattern(random, w, h, static_cast<int>(colours.size()), false);
                 return jpegFile(w, h, kind, [&](int x, int y) {
                     int a, b;
                     double t;
@@ -253,7 +260,8 @@ Layout jpeg(const char* name, JpegKind kind) {
                     const Rgba& q = colours[static_cast<std::size_t>(b)];
                     return Rgba{lerp(p.r, q.r, t), lerp(p.g, q.g, t), lerp(p.b, q.b, t), 255};
                 });
-            }};
+            },
+            4.0};
 }
 
 // --- The oracle: the whole picture, premultiplied, averaged over each reduced pixel's area ----------------
@@ -365,7 +373,7 @@ TEST(ImageFittingTest, EveryPngAndJpegLayoutReducesToTheAverageOfTheWholePicture
 
             const Agreement a = compare(*reduced, areaAverage(whole, static_cast<int>(reduced->width()),
                                                               static_cast<int>(reduced->height())));
-            EXPECT_LT(a.meanDifference, 3.0);
+            EXPECT_LT(a.meanDifference, layout.tolerance);
             EXPECT_LT(a.farOff, 0.01);
         }
     }

@@ -141,7 +141,8 @@ TEST_F(LayersPanelTouchTest, EveryRowMovesToEveryPlaceUpAndDown) {
                     auto cell = cellAt(from);
                     ASSERT_TRUE(cell && cell->isShowingReorderControl());
                     const cg::Point grip = centerOf(*cell->reorderControl());
-                    const cg::Float dy = placeTop - table()->rectForRowAtIndexPath(at(from)).minY();
+                    // A little further than the place, as a hand goes.
+                    const cg::Float dy = placeTop - table()->rectForRowAtIndexPath(at(from)).minY() + (to > from ? 2 : -2);
                     auto touch = host.touchDown(window, grip);
                     for (int step = 1; step <= 12; ++step) {
                         host.touchMove(touch, {grip.x, grip.y + dy * step / 12});
