@@ -219,7 +219,6 @@ void reorderEveryRow(JourneyDriver& d, int layers) {
     // Every stroke still shows.
     const auto page = d.screen();
     for (int k = 0; k < layers; ++k) d.check(isInk(colourAt(page, {475, strokeY(k)})), "every layer's stroke shows");
-    d.quit();
 }
 
 RegisteredScript reorderThree("reorder-three-layers", [](JourneyDriver& d) { reorderEveryRow(d, 3); });

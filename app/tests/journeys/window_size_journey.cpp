@@ -90,14 +90,13 @@ RegisteredScript everyControl("every-toolbar-control", [](JourneyDriver& d) {
     d.check(tab.end - tab.top < 80, "a small tab stands for the folded toolbar");
     d.click({8, (tab.top + tab.end) / 2}, "unfold the toolbar");
     d.check(toolbarSpan(d.screen(), size.height).top == toolbar.top, "the toolbar is back");
-    // Every control above it answers too: the eraser, the layers, the draw tool (where they lie below
-    // the toolbar's top in a 1024 × 768 window).
-    const double top768 = 66;
-    for (const cg::Point control : {kEraser, kLayers, kDrawTool}) {
+    // Every control above it answers too: the eraser, the layers, the draw tool, where the column shows them.
+    for (const auto& [name, frame] : toolbarOnScreen().controls) {
+        if (name != "eraser" && name != "layers" && name != "draw tool") continue;
         const auto shown = d.screen();
-        d.click({control.x, toolbar.top + control.y - top768}, "a toolbar control");
+        d.click({frame.midX(), frame.midY()}, "the " + name + " button");
         d.check(differingPixels(shown, d.screen(), {0, 44, size.width, size.height - 44}) > 200,
-                "a toolbar control answers");
+                "the " + name + " button answers");
     }
 });
 

@@ -194,6 +194,21 @@ struct Layout {
 
 int lerp(int a, int b, double t) { return static_cast<int>(std::lround(a + (b - a) * t)); }
 
+// The rows of samples of a picture: `put` appends one pixel's samples, given the pattern's two colours and
+// their mix there.
+std::vector<std::vector<int>> sampleRows(const Pattern& pattern, int w, int h,
+                                         const std::function<void(std::vector<int>&, int, int, double)>& put) {
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int a, b;
+            double t;
+            pattern.at(x, y, a, b, t);
+            put(rows[static_cast<std::size_t>(y)], a, b, t);
+        }
+    return rows;
+}
+
 Layout palette(const char* name, int depth, bool transparent) {
     return {name, [depth, transparent](std::mt19937& random, int w, int h) {
                 const int colours = 1 << depth;
@@ -203,14 +218,9 @@ Layout palette(const char* name, int depth, bool transparent) {
                 if (transparent)
                     for (int i = 0; i < colours; ++i) trns.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 0 : byte(random)));
                 const Pattern pattern(random, w, h, colours);
-                std::vector<std::vector<int>> rows(static_cast<std::size_t>(h));
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        int a, b;
-                        double t;
-                        pattern.at(x, y, a, b, t);
-                        rows[static_cast<std::size_t>(y)].push_back(t < 0.5 ? a : b);
-                    }
+                const auto rows = sampleRows(pattern, w, h, [](std::vector<int>& row, int a, int b, double t) {
+                    row.push_back(t < 0.5 ? a : b);
+                });
                 return pngFile(w, h, depth, 3, rows, plte, trns);
             }};
 }
@@ -226,21 +236,15 @@ Layout samples(const char* name, int depth, int colourType) {
                 colours[1][3] = top;
                 const Pattern pattern(random, w, h, static_cast<int>(colours.size()));
                 const int channels = colourType == 0 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
-                std::vector<std::vector<int>> rows(static_cast<std::size_t>(h));
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        int a, b;
-                        double t;
-                        pattern.at(x, y, a, b, t);
-                        const auto& p = colours[static_cast<std::size_t>(a)];
-                        const auto& q = colours[static_cast<std::size_t>(b)];
-                        std::array<int, 4> v{lerp(p[0], q[0], t), lerp(p[1], q[1], t), lerp(p[2], q[2], t),
-                                             lerp(p[3], q[3], t)};
-                        auto& row = rows[static_cast<std::size_t>(y)];
-                        if (channels <= 2) row.push_back(v[0]);
-                        else row.insert(row.end(), {v[0], v[1], v[2]});
-                        if (channels == 2 || channels == 4) row.push_back(v[3]);
-                    }
+                const auto rows = sampleRows(pattern, w, h, [&](std::vector<int>& row, int a, int b, double t) {
+                    const auto& p = colours[static_cast<std::size_t>(a)];
+                    const auto& q = colours[static_cast<std::size_t>(b)];
+                    const std::array<int, 4> v{lerp(p[0], q[0], t), lerp(p[1], q[1], t), lerp(p[2], q[2], t),
+                                               lerp(p[3], q[3], t)};
+                    if (channels <= 2) row.push_back(v[0]);
+                    else row.insert(row.end(), {v[0], v[1], v[2]});
+                    if (channels == 2 || channels == 4) row.push_back(v[3]);
+                });
                 return pngFile(w, h, depth, colourType, rows);
             }};
 }

@@ -194,18 +194,19 @@ double NavMainView::barWidth() const { return menuBackground_->bounds().width() 
 void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double delay) {
     const bool right = isRight();
     const double toolbarWidth = bounds().width();
-    // On screen: a compacted column is narrower by its scale.
-    const double w = barWidth();
+    // On screen a compacted column is smaller by its scale; the background lies centred in the container, so
+    // its edge is the inset of the layout rules.
     const double s = columnScale_;
+    const cg::Rect ground = menuBackground_->frame();
     cg::Rect target = navContainer_->frame();
-    const double inset = std::round((target.width() - w) * 0.5);
     if (state == kOpen) {
         closeNavButton_->setHidden(false);
         openNavButton_->setHidden(true);
-        target.origin.x = right ? toolbarWidth - w - inset : -inset;
+        target.origin.x = right ? toolbarWidth - ground.maxX() * s : -ground.minX() * s;
     } else {
         const cg::Rect tab = openNavButton_->frame();
-        target.origin.x = right ? toolbarWidth - tab.maxX() * s : -tab.minX() * s;
+        // A compacted column's tab is kept whole points inside the window's edge.
+        target.origin.x = right ? std::floor(toolbarWidth - tab.maxX() * s) : std::ceil(-tab.minX() * s);
     }
     if (!animated) {
         if (state == kCollapsed) openNavButton_->setHidden(false);

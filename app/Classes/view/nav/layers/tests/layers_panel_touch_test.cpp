@@ -156,7 +156,8 @@ TEST_F(LayersPanelTouchTest, EveryRowMovesToEveryPlaceUpAndDown) {
                         if (r == from) continue;
                         auto other = cellAt(r);
                         ASSERT_TRUE(other) << "row " << r;
-                        EXPECT_LE(other->frame().intersection(held).height(), 1.0) << "row " << r << " is under the held row";
+                        // The hand went 2 points past the place.
+                        EXPECT_LE(other->frame().intersection(held).height(), 2.5) << "row " << r << " is under the held row";
                         onScreen.push_back({other->frame().midY(), panel->panelRows()[static_cast<std::size_t>(r)]->layer()});
                     }
                     std::sort(onScreen.begin(), onScreen.end());
@@ -167,6 +168,15 @@ TEST_F(LayersPanelTouchTest, EveryRowMovesToEveryPlaceUpAndDown) {
                     host.touchUp(touch);
                     settle();
                     EXPECT_EQ(rowLayers(), expected) << "the order shown at release";
+                    for (int r = 0; r < drawingLayers; ++r) {
+                        auto shownCell = cellAt(r);
+                        ASSERT_TRUE(shownCell);
+                        const auto& grip = shownCell->reorderControl();
+                        ASSERT_TRUE(grip) << "row " << r << " has its grip";
+                        const cg::Rect g = grip->convertRectToView(grip->bounds(), shownCell.get());
+                        EXPECT_TRUE(!grip->isHidden() && grip->alpha() > 0 && shownCell->bounds().contains(g))
+                            << "row " << r << " shows its grip at " << g.minX() << "," << g.minY();
+                    }
                     EXPECT_EQ(pageOrder(), expected);
                     EXPECT_EQ(state().activeLayer(), active);
                 }
