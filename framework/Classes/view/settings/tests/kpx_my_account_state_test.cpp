@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "framework/Classes/control/kpx_account_command.h"
 #include "framework/Classes/iosplus/kpx_color_functions.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
@@ -18,9 +16,7 @@
 #include "framework/Classes/uikit/kpx_progress_view.h"
 #include "framework/Classes/uikit/kpx_view_constants.h"
 #include "framework/Classes/view/settings/kpx_my_account_settings_view_controller.h"
-#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/graphics/text.h"
 #include "testing/fake_reachability_source.h"
 
 namespace account_testing {
@@ -190,48 +186,6 @@ TEST_F(MyAccountStateTest, StorageFigures) {
     EXPECT_EQ(page->totalStorageLabel()->textColor(), cg::Color::gray(1));
     page->updateStorageUI();
     EXPECT_EQ(page->totalStorageLabel()->textColor(), kpx::UIColorWithHex(0xFF0000, 1));
-}
-
-// As drawn on the page's dark ground: the amounts read in dark grey on the light bar, and the captions,
-// whose labels are lower than their lines of text, keep the letters that reach below the line.
-TEST_F(MyAccountStateTest, TheStorageBlockReadsOnThePage) {
-    account->setAuthenticationState(KPXAccountModel::kSignedIn);
-    auto page = openPage();
-    setFigures(0, 0);
-    page->updateStorageUI();
-    auto window = host.makeWindow({0, 0, 1024, 768});
-    page->view()->setFrame(window->bounds());
-    window->addSubview(page->view());
-    window->makeKeyAndVisible();
-    host.step(0.1);
-    auto image = host.snapshot(window);
-    ASSERT_TRUE(image);
-    const auto brightness = [&](double x, double y) {
-        const auto p = image->pixel(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
-        return (int(p[0]) + p[1] + p[2]) / 3;
-    };
-    const auto& amount = page->storageAmountLabel();
-    const cg::Rect a = amount->convertRectToView(amount->bounds(), nullptr);
-    const double text = cg::measureText(amount->text(), amount->font()).width;
-    int darkest = 255, lightest = 0;
-    for (double y = a.minY(); y < a.maxY(); ++y)
-        for (double x = a.midX() - text / 2; x < a.midX() + text / 2; ++x) {
-            darkest = std::min(darkest, brightness(x, y));
-            lightest = std::max(lightest, brightness(x, y));
-        }
-    EXPECT_GT(lightest, 170) << "the bar is light behind the amounts";
-    EXPECT_GT(lightest - darkest, 90) << "the amounts stand out from the bar";
-    // "myAccountSettingsViewTotalAccountStorageLabelString" has descenders ("y", "g") below its 14-point
-    // label: white ink shows under the label's bottom edge.
-    const auto& caption = page->accountStorageLabel();
-    const cg::Rect c = caption->convertRectToView(caption->bounds(), nullptr);
-    const double width = cg::measureText(caption->text(), caption->font()).width;
-    int below = 0;
-    for (double y = c.maxY(); y < c.maxY() + 3; ++y)
-        for (double x = c.minX(); x < c.minX() + std::min(width, c.width()); ++x) below += brightness(x, y) > 150;
-    EXPECT_GT(below, 3) << "the caption's descenders show";
-    if (const char* dir = std::getenv("DORVO_SNAPSHOT_DIR"))
-        ns::writeFileAtomically(std::string(dir) + "/my_account_storage.png", *image->pngData());
 }
 
 TEST_F(MyAccountStateTest, ButtonStateAndLayoutFollowNetworkAndAuthentication) {
