@@ -3,6 +3,9 @@
 // finds them, and the few moves every journey makes (past the upsell, into a page, back out).
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/journeys/journey_driver.h"
@@ -84,5 +87,32 @@ void waitForThePenToConnect(JourneyDriver& d);
 // The middle of the drawing screen's share button in the window, wherever the header has put it: once a
 // pen tablet's pen has been seen, the stylus button takes the right end and share moves left.
 cg::Point shareButton(JourneyDriver& d);
+
+// The views of the drawing screen where a person sees them (window coordinates), to check what is on screen
+// against what the layout promises: the toolbar's dark column, each of its controls and its flyout's
+// captions by name, and the colour picker while it is open.
+struct ToolbarOnScreen {
+    bool found = false;
+    cg::Rect column;
+    std::vector<std::pair<std::string, cg::Rect>> controls;
+    std::vector<std::pair<std::string, cg::Rect>> captions;  // the text itself, not the label's frame
+    std::optional<cg::Rect> colorPicker;
+};
+ToolbarOnScreen toolbarOnScreen();
+
+// The layers panel while it shows: its add button, and its rows in the table's order (top row first), each
+// with where its cell and its reorder grip lie and the middle height of its layer's ink in drawing
+// coordinates (NaN for a layer without ink, and for the photo row).
+struct LayerRowOnScreen {
+    cg::Rect cell;
+    std::optional<cg::Rect> grip;
+    double inkMiddle = 0;
+};
+struct LayersPanelOnScreen {
+    bool found = false;
+    cg::Rect addButton;
+    std::vector<LayerRowOnScreen> rows;
+};
+LayersPanelOnScreen layersPanelOnScreen();
 
 }  // namespace journeys::screens

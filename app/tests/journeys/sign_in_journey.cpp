@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -60,6 +62,15 @@ RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     d.check(whiteIn(page, {50, 204, 300, 18}) > 20, "the storage block's caption");
     d.check(whiteIn(page, {50, 238, 400, 16}) > 40, "the storage used");
     d.check(markedIn(page, {50, 262, 270, 40}) > 0, "the storage level bar");
+    // The amounts written over the bar in dark grey read on its light track.
+    int lightest = 0, darkest = 255;
+    for (double y = 272; y < 292; ++y)
+        for (double x = 130; x < 240; ++x) {
+            const Rgb c = colourAt(page, {x, y});
+            lightest = std::max(lightest, c[1]);
+            darkest = std::min(darkest, c[1]);
+        }
+    d.check(lightest > 190 && darkest < 160, "the storage amounts read on the bar");
 
     d.click({185, 156}, "sign out");
     runUntil(d, [] { return account()->authenticationState() == KPXAccountModel::kSignedOut; }, "signed out");
