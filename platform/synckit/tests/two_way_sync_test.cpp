@@ -12,15 +12,6 @@ namespace {
 
 using Tree = std::map<std::string, std::string>;
 
-std::string conflictCopyName(const std::string& stem, const std::string& extension) {
-    std::time_t when = 1'700'000'000;
-    std::tm date{};
-    localtime_r(&when, &date);
-    char text[32];
-    std::snprintf(text, sizeof text, "-conflict-%04d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
-    return stem + text + extension;
-}
-
 TEST(TwoWaySync, FirstJobJoinsBothTreesAndASecondJobDoesNothing) {
     TwoFolders sides;
     writeText(sides.left, "/a.txt", "left a");
