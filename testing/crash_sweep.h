@@ -47,6 +47,27 @@ inline void crashSweep(const std::function<void()>& prepare, const std::function
     FAIL() << "the operation made more than " << kMostCalls << " file calls";
 }
 
+// `operation()` once, in a child process that ends at its file call `n` as a crash would end it; true when
+// the operation ran through before reaching that call. What the child did to disk and services stays.
+inline bool runUntilCrashAt(std::size_t n, const std::function<void()>& operation) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        ns::FileFaults::set(ns::FileFault::exiting(n, kCrashed));
+        operation();
+        ::_exit(kCompleted);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == kCompleted || WEXITSTATUS(status) == kCrashed))
+        << "the operation died at call " << n << " (status " << status << ")";
+    return WIFEXITED(status) && WEXITSTATUS(status) == kCompleted;
+}
+
 // The same with call N failing with `error` (and, when `persistent`, every call after it too, as on a
 // full disk), in this process: `operation()` reports whether it succeeded.
 inline void failureSweep(int error, bool persistent, const std::function<void()>& prepare,

@@ -644,9 +644,12 @@ private:
             case kActMoveRight:
             case kActMoveLeft: {
                 const int on = item.PendingAction() == kActMoveLeft ? 0 : 1;
+                // On a side that folds case, a rename of the case only finds the file itself under its new name.
+                const bool caseOnly = foldsCase_[std::size_t(on)] && GsPathFolder(item.moveFrom) == GsPathFolder(path) &&
+                                      GsFoldedName(GsPathName(item.moveFrom)) == GsFoldedName(GsPathName(path));
                 auto work = [&](SibTermErr* e) {
                     // A move never lands on a file: one that came meanwhile is looked at again.
-                    if (infoOn(on, path).exists()) return changedMeanwhile(e, path + " appeared during synchronisation");
+                    if (!caseOnly && infoOn(on, path).exists()) return changedMeanwhile(e, path + " appeared during synchronisation");
                     return fs_[on]->MoveFile(item.moveFrom, path, e);
                 };
                 if (!operation(item, on, kOpMove, item.moveFrom, path, work, &done, jobError)) return false;

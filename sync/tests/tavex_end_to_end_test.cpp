@@ -193,6 +193,15 @@ TEST_F(TavexEndToEndTest, ARenameOnTheDeviceMovesTheCloudFile) {
     }
     ASSERT_TRUE(runJob()) << errorText;
     EXPECT_TRUE(progress.items.empty());
+
+    // A rename of the case only: the cloud, which takes both names for one, renames its file.
+    std::filesystem::rename(left + "/Kept/Page one.dorvo", left + "/Kept/page ONE.dorvo");
+    ASSERT_TRUE(runJob()) << errorText;
+    EXPECT_EQ(cloud.tree(), (Tree{{"/Sketches/", ""}, {"/Kept/", ""}, {"/Kept/page ONE.dorvo", "drawn"}}));
+    EXPECT_EQ(cloud.idOf("/Kept/page ONE.dorvo"), id);
+    EXPECT_EQ(starts(), (std::vector<std::tuple<int, int, std::string>>{{1, synckit::kOpMove, "/Kept/Page one.dorvo"}}));
+    ASSERT_TRUE(runJob()) << errorText;
+    EXPECT_TRUE(progress.items.empty());
 }
 
 // A deletion on the device holds only for the cloud version it saw: one saved in the cloud after the job

@@ -1,0 +1,174 @@
+// The whole job road (SL_RunJob, the kit, the cloud file system) against the cloud double while a user keeps
+// working on both sides: saves, deletions and renames on the device, saves and deletions in the cloud, names
+// that differ only in case (one name in the cloud), saves made while the job is at that very file, and jobs
+// that end in a crash at a random file call. However the jobs end, those that follow leave both sides equal,
+// no saved version is lost, and no temporary is left or uploaded.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/synckit/file_sys_lib.h"
+#include "platform/synckit/tests/random_user.h"
+#include "sync/sl_job.h"
+#include "sync/tests/tavex_fixture.h"
+#include "testing/crash_sweep.h"
+
+namespace tse::testing {
+namespace {
+
+using synckit_test::Tree;
+using synckit_test::UserSide;
+using synckit_test::VersionLedger;
+
+// What the job's callbacks tell the test; they are plain functions, so it is process-wide.
+struct RoadHooks {
+    std::function<void(int side, int action, const std::string& path)> onStart;
+    std::function<void(const std::string& path)> onBytes;
+    int itemsStarted = 0;
+};
+RoadHooks g_road;
+
+void roadItemStarted(SLJobSide side, SLItemAction action, const char* path) {
+    ++g_road.itemsStarted;
+    if (g_road.onStart) g_road.onStart(side, action, path);
+}
+void roadItemProgress(std::uint64_t, std::uint64_t, const char* path) {
+    if (g_road.onBytes) g_road.onBytes(path);
+}
+SLItemStartedFn g_roadItemStarted = roadItemStarted;
+SLItemProgressFn g_roadItemProgress = roadItemProgress;
+
+// The cloud as another client of the user's reaches it: one name for names that differ only in case.
+class CloudUserSide : public UserSide {
+public:
+    explicit CloudUserSide(test_services::CloudStorageDouble& cloud) : cloud_(cloud) {}
+    Tree tree() const override { return cloud_.tree(); }
+    void write(const std::string& path, const std::string& content, std::int64_t modTime) override {
+        cloud_.putFile(path, content, modTime);
+    }
+    void erase(const std::string& path) override { cloud_.removeFile(path); }
+    bool foldsCase() const override { return true; }
+
+private:
+    test_services::CloudStorageDouble& cloud_;
+};
+
+class SyncRoadRandomTest : public TavexTest {
+protected:
+    void SetUp() override {
+        TavexTest::SetUp();
+        RegisterTavexFS();
+        g_road = {};
+        device = synckit_test::freshFolder("device");
+        temp = synckit_test::freshFolder("kit");
+        leftUrl = "file://" + device;
+        rightUrl = accountUrl();
+        callbacks.itemStarted = &g_roadItemStarted;
+        callbacks.itemProgress = &g_roadItemProgress;
+        left = {leftUrl.c_str(), "", "", false, false, true};
+        right = {rightUrl.c_str(), "token-1", "", true, false, true};
+        job.left = &left;
+        job.right = &right;
+        job.callbacks = &callbacks;
+        job.jobName = "TavexSyncEngineBridge";
+        job.tempFolder = temp.c_str();
+        job.certificateFile = "/nonexistent/cacert.pem";
+        job.conflictTag = "-CONFLICT";
+    }
+    void TearDown() override {
+        g_road = {};
+        synckit::FileSysLib::Unregister("tsvf");
+        TavexTest::TearDown();
+    }
+
+    // On a thread of its own, as the engine bridge runs it.
+    SLReturnCode runJob() {
+        g_road.itemsStarted = 0;
+        return offMain([&] { return SL_RunJob(&job); });
+    }
+
+    void savesCrashesAndCaseOnlyNamesLoseNothing(std::uint32_t seed);
+
+    std::string device, temp, leftUrl, rightUrl;
+    SLConnectoid left, right;
+    SLCallbacks callbacks;
+    SLJob job;
+};
+
+void SyncRoadRandomTest::savesCrashesAndCaseOnlyNamesLoseNothing(std::uint32_t seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    VersionLedger ledger(seed);
+    synckit_test::LocalUserSide onDevice(device);
+    CloudUserSide inCloud(cloud);
+    std::array<UserSide*, 2> user{&onDevice, &inCloud};
+    for (int i = 0; i < 3; ++i) ledger.save(*user[ledger.pick(2)], VersionLedger::names()[ledger.pick(VersionLedger::names().size())]);
+    ASSERT_EQ(runJob(), 0) << SL_GetReturnCodeText(1);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int steps = 1 + static_cast<int>(ledger.pick(4)); steps > 0; --steps) ledger.act(*user[ledger.pick(2)]);
+        const std::size_t mode = ledger.pick(3);
+        if (mode == 2) {
+            const std::size_t call = 1 + ledger.pick(50);
+            dorvo::testing::runUntilCrashAt(call, [&] { std::thread([&] { SL_RunJob(&job); }).join(); });
+            continue;
+        }
+        // The device's names the user saves again while the job transfers them or starts on them; the cloud's
+        // files another client saves as the job starts to replace or delete them.
+        std::set<std::string> onTheDevice, inTheCloud;
+        if (mode == 1) {
+            for (int n = 1 + static_cast<int>(ledger.pick(3)); n > 0; --n) {
+                const std::string& name = VersionLedger::names()[ledger.pick(VersionLedger::names().size())];
+                (ledger.pick(3) == 0 ? inTheCloud : onTheDevice).insert(name);
+            }
+        }
+        auto saveOnDevice = [&](const std::string& path) {
+            if (onTheDevice.erase(path)) ledger.save(onDevice, path);
+        };
+        g_road.onBytes = saveOnDevice;
+        g_road.onStart = [&](int side, int action, const std::string& path) {
+            if (side == SLJobSideCloud && (action == SLItemActionUpdate || action == SLItemActionDelete) && inTheCloud.erase(path)) {
+                ledger.save(inCloud, path);
+            } else if (side == SLJobSideLocal && ledger.pick(2) == 0) {
+                saveOnDevice(path);
+            }
+        };
+        EXPECT_EQ(runJob(), 0) << SL_GetReturnCodeText(1);
+        g_road.onBytes = nullptr;
+        g_road.onStart = nullptr;
+    }
+    // The user stops; the jobs catch up.
+    bool settled = false;
+    for (int catchUp = 0; catchUp < 4 && !settled; ++catchUp) {
+        ASSERT_EQ(runJob(), 0) << SL_GetReturnCodeText(1);
+        settled = g_road.itemsStarted == 0;
+    }
+    EXPECT_TRUE(settled) << "jobs still find work";
+    const Tree onDeviceNow = synckit_test::readTree(device), inCloudNow = cloud.tree();
+    EXPECT_EQ(onDeviceNow, inCloudNow);
+    EXPECT_EQ(ledger.lost(onDeviceNow, inCloudNow), std::vector<std::string>{});
+    EXPECT_EQ(VersionLedger::temporaries(onDeviceNow), std::vector<std::string>{});
+    EXPECT_EQ(VersionLedger::temporaries(inCloudNow), std::vector<std::string>{});
+    for (const auto& request : cloud.server().requests()) {
+        EXPECT_EQ(request.target.find("name=.synckit-"), std::string::npos) << "uploaded: " << request.target;
+    }
+}
+
+TEST_F(SyncRoadRandomTest, RandomChangesMatchTheModel) {
+    const std::uint32_t first = synckit_test::randomSeed(77);
+    for (int scenario = 0; scenario < synckit_test::randomRounds(3) && !HasFatalFailure(); ++scenario) {
+        savesCrashesAndCaseOnlyNamesLoseNothing(first + static_cast<std::uint32_t>(scenario));
+        // Each scenario starts from an empty device and an empty cloud.
+        std::filesystem::remove_all(device);
+        std::filesystem::create_directories(device);
+        for (const auto& [path, content] : cloud.tree()) {
+            if (!path.ends_with("/")) cloud.removeFile(path);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tse::testing
