@@ -8,13 +8,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <thread>
 
-#include "platform/synckit/file_sys_lib.h"
 #include "platform/synckit/tests/random_user.h"
-#include "sync/sl_job.h"
-#include "sync/tests/tavex_fixture.h"
+#include "sync/tests/sl_job_fixture.h"
 #include "testing/crash_sweep.h"
 
 namespace tse::testing {
@@ -57,45 +54,27 @@ private:
     test_services::CloudStorageDouble& cloud_;
 };
 
-class SyncRoadRandomTest : public TavexTest {
+class SyncRoadRandomTest : public SLJobFixture {
 protected:
     void SetUp() override {
-        TavexTest::SetUp();
-        RegisterTavexFS();
+        SLJobFixture::SetUp();
         g_road = {};
-        device = synckit_test::freshFolder("device");
-        temp = synckit_test::freshFolder("kit");
-        leftUrl = "file://" + device;
-        rightUrl = accountUrl();
         callbacks.itemStarted = &g_roadItemStarted;
         callbacks.itemProgress = &g_roadItemProgress;
-        left = {leftUrl.c_str(), "", "", false, false, true};
-        right = {rightUrl.c_str(), "token-1", "", true, false, true};
-        job.left = &left;
-        job.right = &right;
-        job.callbacks = &callbacks;
-        job.jobName = "TavexSyncEngineBridge";
-        job.tempFolder = temp.c_str();
-        job.certificateFile = "/nonexistent/cacert.pem";
-        job.conflictTag = "-CONFLICT";
+        job = record();
     }
     void TearDown() override {
         g_road = {};
-        synckit::FileSysLib::Unregister("tsvf");
-        TavexTest::TearDown();
+        SLJobFixture::TearDown();
     }
 
-    // On a thread of its own, as the engine bridge runs it.
     SLReturnCode runJob() {
         g_road.itemsStarted = 0;
-        return offMain([&] { return SL_RunJob(&job); });
+        return run(job);
     }
 
     void savesCrashesAndCaseOnlyNamesLoseNothing(std::uint32_t seed);
 
-    std::string device, temp, leftUrl, rightUrl;
-    SLConnectoid left, right;
-    SLCallbacks callbacks;
     SLJob job;
 };
 
