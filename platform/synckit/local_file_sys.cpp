@@ -35,14 +35,16 @@ GsFileIdentity identityOf(const struct stat& status) {
 // Where renameat2's flags are not supported, the plain rename after a check of its own.
 bool flagsUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
 
-// A file swapped out of its place is the one seen when only its change time differs: the swap itself sets
-// that time on some file systems.
-bool sameFileMovedAside(const CFileInfo& now, const CFileInfo& seen) {
+}  // namespace
+
+bool GsSameFileAfterRename(const CFileInfo& now, const CFileInfo& seen) {
     if (!now.exists() || now.isFolder() || now.size != seen.size) return false;
     if (!now.identity.known() || !seen.identity.known()) return now.modTime == seen.modTime;
     return now.identity.device == seen.identity.device && now.identity.inode == seen.identity.inode &&
            now.identity.modTimeNs == seen.identity.modTimeNs;
 }
+
+namespace {
 
 bool changedMeanwhile(SibTermErr* error, const std::string& what) {
     if (error) error->set(kSibErrChangedMeanwhile, what);
@@ -107,7 +109,7 @@ bool GsReplaceLocalFile(const std::string& temporary, const std::string& target,
     }
     // The temporary's name now holds what stood at the target.
     CFileInfo displaced;
-    if (GsStatLocal(temporary, &displaced) && sameFileMovedAside(displaced, seen)) {
+    if (GsStatLocal(temporary, &displaced) && GsSameFileAfterRename(displaced, seen)) {
         ns::fileops::unlink(temporary.c_str());
         ns::fileops::syncFolder(folder);
         return true;

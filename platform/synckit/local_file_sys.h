@@ -42,6 +42,9 @@ private:
 // or something other than a file or a folder.
 bool GsStatLocal(const std::string& localPath, CFileInfo* info);
 GsFileIdentity GsIdentityOfDescriptor(int fd);
+// Whether a file found under a new name is the one seen under the old: only its change time may differ,
+// which a rename sets on some file systems.
+bool GsSameFileAfterRename(const CFileInfo& now, const CFileInfo& seen);
 
 // Puts the finished temporary `temporary` in the place of `target`, but only while `target` is still what
 // `seen` describes (nothing there when `seen` does not exist). The file found is swapped out in one step

@@ -644,10 +644,15 @@ private:
             case kActMoveRight:
             case kActMoveLeft: {
                 const int on = item.PendingAction() == kActMoveLeft ? 0 : 1;
+                auto source = indexOf_.find(item.moveFrom);
+                if (source == indexOf_.end()) break;
+                const CFileInfo sourceSeen = job_.TreeForRun()[source->second].side[std::size_t(on)];
                 // On a side that folds case, a rename of the case only finds the file itself under its new name.
                 const bool caseOnly = foldsCase_[std::size_t(on)] && GsPathFolder(item.moveFrom) == GsPathFolder(path) &&
                                       GsFoldedName(GsPathName(item.moveFrom)) == GsFoldedName(GsPathName(path));
                 auto work = [&](SibTermErr* e) {
+                    // The file moved is the one the analysis saw; one saved since is looked at again.
+                    if (!sourceUnchanged(on, item.moveFrom, sourceSeen)) return changedMeanwhile(e, item.moveFrom + " changed since the analysis");
                     // A move never lands on a file: one that came meanwhile is looked at again.
                     if (!caseOnly && infoOn(on, path).exists()) return changedMeanwhile(e, path + " appeared during synchronisation");
                     return fs_[on]->MoveFile(item.moveFrom, path, e);
@@ -655,9 +660,12 @@ private:
                 if (!operation(item, on, kOpMove, item.moveFrom, path, work, &done, jobError)) return false;
                 if (!done) break;
                 // The source's record goes with it.
-                if (auto source = indexOf_.find(item.moveFrom); source != indexOf_.end()) handled_[source->second] = true;
-                Landed landed{infoOn(on, path), item.side[1 - on].contentHash};
-                recordCopy(path, 1 - on, item.side[1 - on], landed);
+                handled_[source->second] = true;
+                // What was moved is recorded as seen, unless it is that very file: a save that slipped in
+                // between counts as a change.
+                Landed landed{infoOn(on, path), item.side[std::size_t(1 - on)].contentHash};
+                if (!GsSameFileAfterRename(landed.target, sourceSeen)) landed.target = sourceSeen;
+                recordCopy(path, 1 - on, item.side[std::size_t(1 - on)], landed);
                 return true;
             }
             case kActStepAside: {

@@ -105,12 +105,12 @@ void SyncRoadRandomTest::savesCrashesAndCaseOnlyNamesLoseNothing(std::uint32_t s
             }
         }
         auto saveOnDevice = [&](const std::string& path) {
-            if (onTheDevice.erase(path)) ledger.save(onDevice, path);
+            if (onTheDevice.erase(path)) ledger.saveWhileSyncing(onDevice, inCloud, path);
         };
         g_road.onBytes = saveOnDevice;
         g_road.onStart = [&](int side, int action, const std::string& path) {
             if (side == SLJobSideCloud && (action == SLItemActionUpdate || action == SLItemActionDelete) && inTheCloud.erase(path)) {
-                ledger.save(inCloud, path);
+                ledger.saveWhileSyncing(inCloud, onDevice, path);
             } else if (side == SLJobSideLocal && ledger.pick(2) == 0) {
                 saveOnDevice(path);
             }

@@ -327,7 +327,8 @@ void savesDuringJobsAndCrashesLoseNothing(std::uint32_t seed) {
         auto saveDuring = [&](const std::string& path) {
             if (savesDuring == 0 || !savedDuring.insert(path).second) return;
             --savesDuring;
-            ledger.save(*user[ledger.pick(2)], path);
+            const std::size_t side = ledger.pick(2);
+            ledger.saveWhileSyncing(*user[side], *user[1 - side], path);
         };
         sides.progress.onBytes = [&](const std::string& path, std::uint64_t, std::uint64_t) { saveDuring(path); };
         sides.progress.onStart = [&](int, int, const std::string& path) {
