@@ -1,7 +1,8 @@
 // The whole job road (SL_RunJob, the kit, the cloud file system) against the cloud double while a user keeps
 // working on both sides: saves, deletions and renames on the device, saves and deletions in the cloud, names
-// that differ only in case (one name in the cloud), saves made while the job is at that very file, and jobs
-// that end in a crash at a random file call. However the jobs end, those that follow leave both sides equal,
+// that differ only in case (one name in the cloud), saves made while the job is at that very file, jobs that
+// end in a crash at a random file call, and downloads a lying server answers too short, too long or with
+// garbage. However the jobs end, those that follow leave both sides equal,
 // no saved version is lost, and no temporary is left or uploaded.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "platform/synckit/tests/random_user.h"
 #include "sync/tests/sl_job_fixture.h"
+#include "testing/http_server/hostile_answers.h"
 #include "testing/crash_sweep.h"
 
 namespace tse::testing {
@@ -75,6 +77,30 @@ protected:
 
     void savesCrashesAndCaseOnlyNamesLoseNothing(std::uint32_t seed);
 
+    // A file saved in the cloud, which the next job brings down; the service answers its download with a
+    // whole answer shorter than the file, a body cut short, one over the listed length or one without end,
+    // each beginning with garbage. The job may fail; no garbage may reach the device.
+    void lyingServerBringsNothingDown(VersionLedger& ledger, UserSide& inCloud) {
+        const std::string path = ledger.save(inCloud, VersionLedger::names()[ledger.pick(VersionLedger::names().size())]);
+        const auto id = cloud.idOf(path);
+        const auto content = cloud.fileContent(path);
+        ASSERT_TRUE(id && content);
+        constexpr test_http::Hostility kLies[] = {test_http::Hostility::ShortBody, test_http::Hostility::CutConnection,
+                                                  test_http::Hostility::BodyJustOverCap, test_http::Hostility::EndlessChunkedBody};
+        const test_http::Hostility lie = kLies[ledger.pick(std::size(kLies))];
+        SCOPED_TRACE(test_http::hostilityName(lie));
+        {
+            test_http::HostileMode lying(cloud.server(), lie,
+                                         {.cap = content->size(),
+                                          .acceptableBody = std::string(1 + ledger.pick(content->size() - 1), '#'),
+                                          .paths = {"/api/sync/files/" + *id}});
+            runJob();
+        }
+        for (const auto& [file, text] : synckit_test::readTree(device)) {
+            EXPECT_EQ(text.find('#'), std::string::npos) << file << " holds what the lying server sent";
+        }
+    }
+
     SLJob job;
 };
 
@@ -89,10 +115,14 @@ void SyncRoadRandomTest::savesCrashesAndCaseOnlyNamesLoseNothing(std::uint32_t s
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (int steps = 1 + static_cast<int>(ledger.pick(4)); steps > 0; --steps) ledger.act(*user[ledger.pick(2)]);
-        const std::size_t mode = ledger.pick(3);
+        const std::size_t mode = ledger.pick(4);
         if (mode == 2) {
             const std::size_t call = 1 + ledger.pick(50);
             dorvo::testing::runUntilCrashAt(call, [&] { std::thread([&] { SL_RunJob(&job); }).join(); });
+            continue;
+        }
+        if (mode == 3) {
+            lyingServerBringsNothingDown(ledger, inCloud);
             continue;
         }
         // The device's names the user saves again while the job transfers them or starts on them; the cloud's

@@ -82,16 +82,17 @@ public:
         return pool;
     }
 
-    // A new version at `path`, or where a side that folds case already keeps a name like it. What stood
-    // there is replaced by the user. A folder's path is no file to save.
-    void save(UserSide& side, std::string path) {
+    // A new version at `path`, or where a side that folds case already keeps a name like it; the path saved
+    // at. What stood there is replaced by the user. A folder's path is no file to save ("" then).
+    std::string save(UserSide& side, std::string path) {
         const Tree now = side.tree();
-        if (now.count(path + "/")) return;
+        if (now.count(path + "/")) return {};
         if (side.foldsCase()) path = nameOnSide(now, path);
         replaceAt(now, path);
         const std::string content = nextContent();
         saved_.insert(content);
         side.write(path, content, nextTime());
+        return path;
     }
 
     // A save in the middle of a job, at a path the job is at: on `side`, unless either side keeps a folder
