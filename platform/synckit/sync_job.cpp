@@ -27,7 +27,8 @@ std::string GsConflictName(const std::string& name, const std::string& suffix, s
                            const std::function<bool(const std::string&)>& taken) {
     std::tm date{};
     localtime_r(&now, &date);
-    char year[8], month[4], day[4];
+    // Room for any int, so that no date, however odd, is cut short.
+    char year[16], month[16], day[16];
     std::snprintf(year, sizeof year, "%04d", date.tm_year + 1900);
     std::snprintf(month, sizeof month, "%02d", date.tm_mon + 1);
     std::snprintf(day, sizeof day, "%02d", date.tm_mday);

@@ -13,6 +13,7 @@
 #include "platform/synckit/local_file_sys.h"
 #include "sync/tavex_transfer_texts.h"
 #include "sync/tests/tavex_fixture.h"
+#include "testing/http_server/hostile_answers.h"
 
 namespace tse::testing {
 namespace {
@@ -221,30 +222,32 @@ TEST_F(TavexTransfersTest, ADownloadWritesTheFileWithTheCloudTimes) {
     EXPECT_EQ(error.text, "error getting id");
 }
 
-// A download has exactly the length the listing gave, or it is not the file.
+// A download has exactly the length the listing gave (five bytes here), or it is not the file: the service
+// lies through the shared hostile mode, with a whole answer too short or empty, one cut short of the length
+// it announced, one a byte over, or one without end.
 TEST_F(TavexTransfersTest, ACutShortOrOverlongDownloadLeavesTheFileWhole) {
-    test_http::Answer cut = test_http::Answer::text(200, "");
-    cut.bodyPieces = {"ne"};
-    cut.headers.emplace_back("Content-Length", "5");
-    cut.addContentLength = false;
-    cut.cutAfterPieces = 1;
     struct Case {
-        const char* what;
-        test_http::Answer answer;
+        test_http::Hostility lie;
+        const char* body;
         int code;
     };
-    for (const Case& c : std::vector<Case>{{"cut", cut, 4},
-                                           {"overlong", test_http::Answer::text(200, "much longer than five"), 7},
-                                           {"short", test_http::Answer::text(200, "ol"), 7},
-                                           {"empty", test_http::Answer::text(200, ""), 7}}) {
-        SCOPED_TRACE(c.what);
+    using enum test_http::Hostility;
+    for (const Case& c : std::vector<Case>{{ShortBody, "ol", 7},
+                                           {ShortBody, "", 7},
+                                           {CutConnection, "ne", 4},
+                                           {BodyJustOverCap, "ne", 7},
+                                           {EndlessChunkedBody, "ne", 7}}) {
+        SCOPED_TRACE(std::string(test_http::hostilityName(c.lie)) + " \"" + c.body + "\"");
         const std::string target = localFile("kept.dorvo", "what the device had");
-        cloud.answerNext({c.answer});
         std::int64_t bytes = 0;
         SibTermErr error;
-        EXPECT_FALSE(offMain([&] { return fs->DownloadFile("/Pages/a.dorvo", target, &bytes, &error); }));
+        {
+            test_http::HostileMode lying(cloud.server(), c.lie,
+                                         {.cap = 5, .acceptableBody = c.body, .paths = {"/api/sync/files/" + idOf("/Pages/a.dorvo")}});
+            EXPECT_FALSE(offMain([&] { return fs->DownloadFile("/Pages/a.dorvo", target, &bytes, &error); }));
+        }
         EXPECT_EQ(error.code, c.code) << error.text;
-        EXPECT_EQ(error.text.rfind("Error downloading /Pages/a.dorvo: ", 0), 0u);
+        EXPECT_EQ(error.text.rfind("Error downloading /Pages/a.dorvo: ", 0), 0u) << error.text;
         EXPECT_EQ(readLocal(target), "what the device had");
         EXPECT_EQ(kitTemporariesIn(local), 0);
     }
