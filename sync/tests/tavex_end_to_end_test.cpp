@@ -14,6 +14,7 @@
 #include "platform/synckit/sync_job.h"
 #include "platform/synckit/tests/sync_test_support.h"
 #include "sync/tests/tavex_fixture.h"
+#include "testing/http_server/hostile_answers.h"
 
 namespace tse::testing {
 namespace {
@@ -221,16 +222,20 @@ TEST_F(TavexEndToEndTest, ACloudVersionNewerThanTheDeletionComesDown) {
     EXPECT_TRUE(progress.items.empty());
 }
 
-// A server that answers a download with fewer or more bytes than it listed: the item fails, the device's
-// file stays as it was, nothing is recorded, and the next job brings the whole file.
+// A server that answers a download with fewer or more bytes than it listed (through the shared hostile mode:
+// a whole answer too short, one a byte over): the item fails, the device's file stays as it was, nothing is
+// recorded, and the next job brings the whole file.
 TEST_F(TavexEndToEndTest, ADownloadOfTheWrongLengthChangesNothing) {
     writeText(left, "/page.dorvo", "the device's page");
     ASSERT_TRUE(runJob()) << errorText;
     cloud.putFile("/page.dorvo", std::string(1000, 'c'), 1'700'005'000);
-    for (const std::string& body : {std::string("short"), std::string(1001, 'x')}) {
-        SCOPED_TRACE(body.size());
-        cloud.failNextMatching("/api/sync/files/" + *cloud.idOf("/page.dorvo"), 200, body);
-        EXPECT_FALSE(runJob());
+    for (test_http::Hostility lie : {test_http::Hostility::ShortBody, test_http::Hostility::BodyJustOverCap}) {
+        SCOPED_TRACE(test_http::hostilityName(lie));
+        {
+            test_http::HostileMode lying(cloud.server(), lie,
+                                         {.cap = 1000, .acceptableBody = "short", .paths = {"/api/sync/files/" + *cloud.idOf("/page.dorvo")}});
+            EXPECT_FALSE(runJob());
+        }
         EXPECT_EQ(readTree(left), (Tree{{"/page.dorvo", "the device's page"}}));
     }
     ASSERT_TRUE(runJob()) << errorText;
