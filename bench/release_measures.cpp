@@ -1,7 +1,8 @@
 // What a person feels of the assembled application, measured in a release build: start to a running
 // window, pen-up to the finished stroke on screen, and resident memory on an empty page and after 500
-// strokes. The figures are reported, never judged: a loaded machine makes them slower, not wrong.
-// Sanitized and debug builds leave the journey out, as their figures say nothing of the shipped program.
+// strokes. It drives the application as the journeys do (a fresh process of this executable plays the
+// script), and reports the figures, never judges them: a loaded machine makes them slower, not wrong.
+//   build/release/bench/release_measures
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/tests/journeys/screen_reading.h"
 #include "bench/latency.h"
 #include "bench/process_figures.h"
+#include "testing/fresh_home_listener.h"
 
 namespace journeys {
 namespace {
@@ -73,11 +75,11 @@ std::map<std::string, double> readFigures(const std::filesystem::path& file) {
     return read;
 }
 
-class ReleaseMeasuresJourney : public JourneyTest {};
+class ReleaseMeasures : public JourneyTest {};
 
-TEST_F(ReleaseMeasuresJourney, StartPenUpAndMemoryAreReported) {
+TEST_F(ReleaseMeasures, StartPenUpAndMemoryAreReported) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-    GTEST_SKIP() << "measured in a release build only";
+    std::cout << "Figures of a sanitized or debug build say nothing of the shipped program." << std::endl;
 #endif
     const double started = wallClockSeconds();
     ASSERT_EQ(runApp("release-measures", home()).exitCode, 0);
@@ -98,3 +100,10 @@ TEST_F(ReleaseMeasuresJourney, StartPenUpAndMemoryAreReported) {
 
 }  // namespace
 }  // namespace journeys
+
+int main(int argc, char** argv) {
+    if (int scripted = journeys::runScriptedAppIfAsked(argc, argv); scripted >= 0) return scripted;
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeListener);
+    return RUN_ALL_TESTS();
+}
