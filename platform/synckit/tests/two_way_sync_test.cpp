@@ -16,7 +16,7 @@ std::string conflictCopyName(const std::string& stem, const std::string& extensi
     std::time_t when = 1'700'000'000;
     std::tm date{};
     localtime_r(&when, &date);
-    char text[32];
+    char text[64];  // room for any int the fields may hold
     std::snprintf(text, sizeof text, "-conflict-%04d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
     return stem + text + extension;
 }
