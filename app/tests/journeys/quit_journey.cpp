@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -26,8 +28,9 @@
 #include "platform/foundation/operation_queue.h"
 #include "platform/uikit/application.h"
 #include "testing/browser/scripted_browser.h"
-#include "testing/http_server/loopback_http_server.h"
+#include "testing/http_server/hostile_answers.h"
 #include "testing/services/cloud_storage_profile.h"
+#include "testing/services/color_theme_service.h"
 #include "testing/services/identity_service.h"
 
 namespace journeys {
@@ -124,23 +127,20 @@ TEST_F(QuitJourney, ClosingTheWindowWhileASignInWaitsInTheBrowserEndsTheProcess)
 
 TEST_F(QuitJourney, CtrlCWhileAThemeRequestWaitsOnASilentServiceEndsTheProcess) {
     // The colour-theme service takes every request and never answers.
-    test_http::LoopbackServer themes;
+    test_services::ColorThemeService themes;
     const auto home = this->home();
-    themes.setHandler([home](const test_http::RecordedRequest&) {
+    themes.server().setInterceptor([home](const test_http::RecordedRequest& request) {
         setJourneyMark(home, kThemeRequestArrived);
-        test_http::Answer never;
-        never.silent = true;
-        return never;
+        return std::optional(test_http::hostileAnswer(test_http::Hostility::NeverAnswer, {}, request));
     });
     ns::Dictionary settings = identitySettings(identity_, cloud_.baseURL());
-    const std::string themesURL = themes.url("/api/v2/");
+    const std::string themesURL = themes.baseURL();
     settings["DorvoColorThemeServiceURLs"] = ns::Dictionary{{"staging", themesURL}, {"production", themesURL}};
     settings["DorvoColorThemeApplicationKey"] = "theme-app-key";
     useSettings(settings);
     const AppRun run = runApp("quit-while-a-theme-request-waits", home);
     expectEndedInOrderWithThePageSaved(run);
-    ASSERT_FALSE(themes.requests().empty());
-    EXPECT_EQ(themes.requests().front().method, "GET");
+    EXPECT_EQ(themes.requestLines(), std::vector<std::string>{test_services::ColorThemeService::pageRequestLine(0)});
 }
 
 // Work that cannot be cancelled does not hold the process: after a short while it is left behind, said so in

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include "app/tests/journeys/screen_reading.h"
 #include "app/tests/journeys/signing_in.h"
 #include "assetkit/source/network/picker_service_settings.h"
-#include "testing/http_server/loopback_http_server.h"
+#include "testing/http_server/hostile_answers.h"
 #include "testing/services/image_search_service.h"
 #include "testing/services/photo_sharing_service.h"
 #include "testing/services/sample_images.h"
@@ -107,21 +108,17 @@ class SearchImportJourney : public SettingsJourneyTest {};
 
 TEST_F(SearchImportJourney, NewFromFlickrOpensAPageWithThePhotoAfterACancelledSlowDownload) {
     test_services::PhotoSharingService flickr;
-    // The first photo's largest size lives on a host that starts the answer and then never sends the rest.
-    test_http::LoopbackServer slowHost;
+    // The first photo's largest size comes in a trickle that never ends (a few tens of kilobytes a second).
     const auto home = this->home();
-    slowHost.setHandler([home](const test_http::RecordedRequest&) {
+    flickr.server().setInterceptor([home](const test_http::RecordedRequest& request) -> std::optional<test_http::Answer> {
+        if (request.path() != "/sizes/1001/Large.jpg") return std::nullopt;
         setJourneyMark(home, kSlowDownloadStarted);
-        test_http::Answer started;
-        started.headers = {{"Content-Type", "image/jpeg"}, {"Content-Length", "1000000"}};
-        started.addContentLength = false;
-        started.bodyPieces = {std::string(100, '\xff')};
-        return started;
+        return test_http::hostileAnswer(test_http::Hostility::SlowTrickle, {.cap = 2048}, request);
     });
     using Photo = test_services::PhotoSharingService::Photo;
     using Size = test_services::PhotoSharingService::Size;
     Photo slow{.id = "1001", .title = "slow"};
-    slow.sizes = {Size{"Thumbnail", 100, 75}, Size{"Large", 1024, 768, slowHost.url("/slow.jpg")}};
+    slow.sizes = {Size{"Thumbnail", 100, 75}, Size{"Large", 1024, 768}};
     Photo quick{.id = "1002", .title = "quick"};
     quick.sizes = {Size{"Thumbnail", 100, 75}, Size{"Large", 1024, 768}};
     flickr.addPhoto(slow);
