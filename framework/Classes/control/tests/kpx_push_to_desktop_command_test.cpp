@@ -16,6 +16,7 @@
 #include "platform/net/url_error.h"
 #include "platform/uikit/application.h"
 #include "testing/fake_reachability_source.h"
+#include "testing/http_server/hostile_answers.h"
 #include "testing/services/desktop_push_service.h"
 
 namespace account_testing {
@@ -224,16 +225,10 @@ TEST_F(PushToDesktopCommandTest, TheEnvironmentChoosesTheEndpoints) {
 }
 
 // The application quitting cancels a push that waits on the network: its request ends at once and the
-// completion hears of the cancellation, even from a service that keeps the exchange alive without end.
+// completion hears of the cancellation, from a service that takes the request and never answers.
 TEST_F(PushToDesktopCommandTest, QuittingCancelsAPushThatWaitsOnTheService) {
     signIn(IdentityService::accessToken(1));
-    Answer endless;
-    endless.headers = {{"Content-Length", "1000000"}};
-    endless.addContentLength = false;
-    // A byte now and then: the exchange never goes quiet long enough to time out.
-    endless.bodyPieces.assign(200, " ");
-    endless.delayBetweenPieces = 20;
-    push.setAnswers("/ntf/v1/notifications", {endless});
+    test_http::HostileMode silent(push.server(), test_http::Hostility::NeverAnswer, {.paths = {"/ntf/v1/notifications"}});
     std::thread quitting([&] {
         push.server().waitForRequests(2, 60);
         ns::RunLoop::main().performOnMainThread([] {
