@@ -18,6 +18,15 @@ std::unique_ptr<ScriptedPickerTask> task(const std::shared_ptr<PickerTaskJournal
     return std::make_unique<ScriptedPickerTask>(journal, std::move(perform));
 }
 
+// A task that opens `running` as it starts, then waits on the network until it is cancelled.
+std::unique_ptr<ScriptedPickerTask> waitingUntilCancelled(const std::shared_ptr<PickerTaskJournal>& journal, ThreadGate& running) {
+    return task(journal, [&running](TavexAssetraNetworkTaskProxy* self) {
+        running.open();
+        while (!self->isCancelled()) std::this_thread::yield();
+        return NetworkTask::kResultSuccess;
+    });
+}
+
 void runUntilDeleted(const std::vector<std::shared_ptr<PickerTaskJournal>>& journals) {
     ns::RunLoop::main().runUntil([&] {
         for (const auto& journal : journals)
@@ -161,12 +170,7 @@ TEST(PickerNetworkQueueTest, DestroyingTheQueueCancelsEveryTaskAndDeletesEachOnT
         queue.ChangeConcurrentOperationCount(0);  // ignored: still one at a time
         EXPECT_EQ(queue.GetQueue()->maxConcurrentOperationCount(), 1);
         journals.push_back(std::make_shared<PickerTaskJournal>());
-        queue.AddGenericTask(task(journals.back(), [&](TavexAssetraNetworkTaskProxy* self) {
-                                 running.open();
-                                 while (!self->isCancelled()) std::this_thread::yield();
-                                 return NetworkTask::kResultSuccess;
-                             }),
-                             true);
+        queue.AddGenericTask(waitingUntilCancelled(journals.back(), running), true);
         for (int i = 0; i < 3; ++i) {
             journals.push_back(std::make_shared<PickerTaskJournal>());
             queue.AddGenericTask(task(journals.back()), i % 2 == 0);
@@ -191,12 +195,7 @@ TEST(PickerNetworkQueueTest, TheApplicationsEndCancelsEveryTaskOfAQueueStillHeld
     NetworkQueue queue;
     ThreadGate running;
     std::vector<std::shared_ptr<PickerTaskJournal>> journals{std::make_shared<PickerTaskJournal>()};
-    queue.AddGenericTask(task(journals.back(), [&](TavexAssetraNetworkTaskProxy* self) {
-                             running.open();
-                             while (!self->isCancelled()) std::this_thread::yield();
-                             return NetworkTask::kResultOther;
-                         }),
-                         true);
+    queue.AddGenericTask(waitingUntilCancelled(journals.back(), running), true);
     for (int i = 0; i < 2; ++i) {
         journals.push_back(std::make_shared<PickerTaskJournal>());
         queue.AddGenericTask(task(journals.back()), true);
