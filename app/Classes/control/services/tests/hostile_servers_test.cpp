@@ -503,7 +503,7 @@ public:
     LoopbackServer& server() override { return audience_.loopbackServer(); }
     Outcome run(const std::string& origin) override {
         const auto [host, secure] = hostOf(origin);
-        configure({{"ssl", ns::Value(secure)}, {"privacyDefault", ns::Value("optedin")}}, {{"cohortix", ns::Value(ns::Dictionary{{"server", ns::Value(host)}})}});
+        configure({{"ssl", ns::Value(secure)}}, {{"cohortix", ns::Value(ns::Dictionary{{"server", ns::Value(host)}})}});
         bool answered = false;
         std::optional<ns::Dictionary> profile;
         TVXCohortixSubmitSignal({{"a", ns::Value("b")}}, [&](const std::optional<ns::Dictionary>& p) {
@@ -528,7 +528,7 @@ public:
     Outcome run(const std::string& origin) override {
         const auto [host, secure] = hostOf(origin);
         const std::string port = host.substr(host.find(':'));
-        configure({{"ssl", ns::Value(secure)}, {"privacyDefault", ns::Value("optedin")}},
+        configure({{"ssl", ns::Value(secure)}},
                   {{"target", ns::Value(ns::Dictionary{{"clientCode", ns::Value("127.0.0.1")},
                                                        {"timeout", ns::Value(30)},
                                                        {"domainSuffix", ns::Value(port)}})}});
