@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <new>
 #include <thread>
 
@@ -310,17 +312,29 @@ OperationQueue::~OperationQueue() {
         workers.swap(state_->workers);
     }
     state_->changed.notify_all();
+    // A worker whose hand-over call the main thread is running right now (this teardown may well be part
+    // of that call: a task's end closing the screen that owns the queue) goes on only once the main thread
+    // is back from it, and so does whatever waits for its operation; waiting for it here would wait for good.
+    // Once every operation still running is such a one, the workers are let go: they finish on their own,
+    // keeping the queue's state alive until they return.
+    bool letGo = false;
     if (RunLoop::isMainThread()) {
         // Work still draining may wait for a call on the main thread: keep serving those meanwhile.
         auto state = state_;
-        RunLoop::main().runUntil([state] {
+        RunLoop::main().runUntil([state, &workers, &letGo] {
+            const auto stuck = std::count_if(workers.begin(), workers.end(), [](const std::thread& worker) {
+                return RunLoop::main().isRunningHandOverFor(worker.get_id());
+            });
             std::lock_guard lock(state->mutex);
-            return state->liveWorkers == 0;
+            if (state->liveWorkers == 0) return true;
+            letGo = stuck > 0 && state->running <= stuck;
+            return letGo;
         });
     }
     for (auto& worker : workers) {
-        if (worker.get_id() == std::this_thread::get_id())
-            worker.detach();  // the last owner let go from inside one of its own operations
+        // Also when the last owner let go from inside one of the queue's own operations.
+        if (letGo || worker.get_id() == std::this_thread::get_id())
+            worker.detach();
         else
             worker.join();
     }
@@ -466,22 +480,35 @@ void OperationQueue::waitUntilAllOperationsAreFinished() {
     state_->changed.wait(lock, [this] { return state_->operations.empty(); });
 }
 
-void OperationQueue::finishEveryQueuesWork() {
+std::vector<std::string> OperationQueue::finishEveryQueuesWork(double maxSeconds) {
     std::vector<std::shared_ptr<State>> states;
     {
         std::lock_guard lock(liveQueuesMutex());
         for (const auto& weak : liveQueues())
             if (auto state = std::static_pointer_cast<State>(weak.lock())) states.push_back(state);
     }
+    const auto start = std::chrono::steady_clock::now();
+    const bool bounded = maxSeconds < std::numeric_limits<double>::infinity();
+    const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(bounded ? std::max(maxSeconds, 0.0) : 0.0));
+    auto finished = [](const std::shared_ptr<State>& state) {
+        std::lock_guard lock(state->mutex);
+        // A suspended queue's waiting work waits for a resumption that will not come.
+        if (state->suspended) return state->running == 0 && !state->nextRunnable();
+        return state->operations.empty();
+    };
+    std::vector<std::string> unfinished;
     for (const auto& state : states) {
         if (state->onMainRunLoop) continue;
-        RunLoop::main().runUntil([state] {
-            std::lock_guard lock(state->mutex);
-            // A suspended queue's waiting work waits for a resumption that will not come.
-            if (state->suspended) return state->running == 0 && !state->nextRunnable();
-            return state->operations.empty();
-        });
+        RunLoop::main().runUntil(
+            [&] { return finished(state) || (bounded && std::chrono::steady_clock::now() >= deadline); });
+        if (finished(state)) continue;
+        std::lock_guard lock(state->mutex);
+        unfinished.push_back((state->name.empty() ? std::string("an unnamed queue") : "\"" + state->name + "\"") +
+                             " with " + std::to_string(state->operations.size()) + " operation" +
+                             (state->operations.size() == 1 ? "" : "s"));
     }
+    return unfinished;
 }
 
 void OperationQueue::spawnWorkerIfNeeded() {

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -144,8 +145,11 @@ public:
 
     // On the main thread, as the process ends: lets every background queue's queued work finish
     // (serving the main run loop meanwhile), so that none of it runs on after the windowing system and
-    // its image codecs are gone, and no save queued late is cut short.
-    static void finishEveryQueuesWork();
+    // its image codecs are gone, and no save queued late is cut short. Gives up after `maxSeconds` of
+    // real time in all, and answers the queues whose work was still under way then (their names and
+    // how many operations each had left); empty when everything finished.
+    static std::vector<std::string> finishEveryQueuesWork(
+        double maxSeconds = std::numeric_limits<double>::infinity());
 
 private:
     struct State;

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -99,7 +100,7 @@ bool RunLoop::isMainThread() { return gettid() == getpid(); }
 void RunLoop::post(std::function<void()> call) {
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back(std::move(call));
+        posted_.emplace_back(++nextPostSerial_, std::move(call));
         woken_ = true;
     }
     wakeCondition_.notify_all();
@@ -116,11 +117,37 @@ void RunLoop::performOnMainThread(std::function<void()> call, bool waitUntilDone
         return;
     }
     std::promise<void> done;
-    post([&] {
-        call();
+    post([&, waiter = std::this_thread::get_id()] {
+        {
+            HandOverScope handOver(waiter);
+            call();
+        }
         done.set_value();
     });
     done.get_future().wait();
+}
+
+RunLoop::HandOverScope::HandOverScope(std::thread::id waiter) : waiter_(waiter) {
+    RunLoop& loop = RunLoop::main();
+    std::lock_guard lock(loop.mutex_);
+    loop.handOverWaiters_.push_back(waiter_);
+}
+
+RunLoop::HandOverScope::~HandOverScope() {
+    RunLoop& loop = RunLoop::main();
+    std::lock_guard lock(loop.mutex_);
+    auto& waiters = loop.handOverWaiters_;
+    for (auto it = waiters.end(); it != waiters.begin();) {
+        if (*--it == waiter_) {
+            waiters.erase(it);
+            break;
+        }
+    }
+}
+
+bool RunLoop::isRunningHandOverFor(std::thread::id thread) const {
+    std::lock_guard lock(mutex_);
+    return std::find(handOverWaiters_.begin(), handOverWaiters_.end(), thread) != handOverWaiters_.end();
 }
 
 void RunLoop::performAfterDelay(const ObjectPtr& target, const Selector& selector, double delay) {
@@ -235,13 +262,26 @@ std::shared_ptr<ManualClock> RunLoop::useManualClock(double start) {
 }
 
 bool RunLoop::runPostedCalls() {
-    std::deque<std::function<void()>> calls;
+    // Each call leaves the queue only as it starts. A call that waits on the main thread (runUntil) thus
+    // runs the rest of this pass itself, and among them may be the very call a worker it waits for is
+    // blocked on.
+    std::uint64_t last;
     {
         std::lock_guard lock(mutex_);
-        calls.swap(posted_);
+        if (posted_.empty()) return false;
+        last = posted_.back().first;
     }
-    for (auto& call : calls) call();
-    return !calls.empty();
+    while (true) {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(mutex_);
+            if (posted_.empty() || posted_.front().first > last) break;
+            call = std::move(posted_.front().second);
+            posted_.pop_front();
+        }
+        call();
+    }
+    return true;
 }
 
 bool RunLoop::runDueTimers(std::uint64_t lastSequence) {
@@ -364,7 +404,7 @@ void RunLoop::notifyWakeUp() {
 }
 
 void RunLoop::resetForTesting() {
-    std::deque<std::function<void()>> calls;
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> calls;
     std::map<Key, std::shared_ptr<Timer>> timers;
     std::function<void()> handler;
     {

@@ -21,7 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/object.h"
@@ -84,6 +86,24 @@ public:
     // Runs `call` on the main thread: at once when already there and `waitUntilDone`; otherwise on a
     // later pass, and with `waitUntilDone` the calling thread blocks until it has run.
     void performOnMainThread(std::function<void()> call, bool waitUntilDone = false);
+
+    // --- Hand-overs --------------------------------------------------------------------------------
+    // Marks, while it lives on the main thread, a call that another thread (`waiter`) blocks on until it
+    // returns. That thread can make no progress before then, so whatever the call does must not wait for
+    // it: a queue torn down inside such a call lets that worker go on its own rather than wait for it.
+    // performOnMainThread with `waitUntilDone` marks its calls itself; other hand-overs mark theirs.
+    class HandOverScope {
+    public:
+        explicit HandOverScope(std::thread::id waiter);
+        ~HandOverScope();
+        HandOverScope(const HandOverScope&) = delete;
+        HandOverScope& operator=(const HandOverScope&) = delete;
+
+    private:
+        std::thread::id waiter_;
+    };
+    // True while the main thread runs a call that `thread` waits for.
+    bool isRunningHandOverFor(std::thread::id thread) const;
 
     // --- Delayed performs -------------------------------------------------------------------
     // Sends `selector` (with `argument`) to `target` after `delay` seconds. The target is held
@@ -156,7 +176,10 @@ private:
     std::condition_variable wakeCondition_;
     bool woken_ = false;
     std::shared_ptr<Clock> clock_;
-    std::deque<std::function<void()>> posted_;
+    // Calls in posting order, each with its serial number: a pass runs those posted before it began.
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> posted_;
+    std::uint64_t nextPostSerial_ = 0;
+    std::vector<std::thread::id> handOverWaiters_;  // one entry per hand-over call running now
     std::map<Key, std::shared_ptr<Timer>> timers_;
     std::uint64_t nextSequence_ = 0;
     std::function<void()> wakeUpHandler_;

@@ -68,7 +68,9 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
     auto& instance = standardInstance();
     if (!instance) {
         instance = make(standardPath());
-        static bool registered = (std::atexit(synchronizeStandardAtExit), true);
+        // A process that ends without its static destructors (quick_exit) still writes the last changes.
+        static bool registered =
+            (std::atexit(synchronizeStandardAtExit), std::at_quick_exit(synchronizeStandardAtExit), true);
         (void)registered;
     }
     return instance;

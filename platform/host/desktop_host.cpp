@@ -28,6 +28,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <cmath>
 #include <functional>
@@ -38,6 +40,7 @@
 #include "platform/bluetooth/pen_tablet.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/system_log.h"
 #include "platform/host/freed_memory.h"
 #include "platform/host/screen_image.h"
 #include "platform/host/two_finger_gesture.h"
@@ -54,17 +57,27 @@ namespace {
 
 // How long a quit waits for the saves it started (seconds of real time).
 constexpr double kQuitSaveAllowance = 30;
+// How long, after those saves, the end of the process waits for the background queues' work (seconds of real
+// time). What waits on the network has been cancelled by then; what still runs is logged and left behind.
+constexpr double kQuitDrainAllowance = 2;
 
 // How long after its last frame the host counts as quiet and gives freed memory back (milliseconds).
 constexpr int kQuietAfterMs = 1500;
 
 // Set by SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal): the host quits in order, as
 // closing the window does. The handler also writes a byte to a pipe whose reading end Qt's event loop
-// watches, so a host that sleeps while idle still hears it.
+// watches, so a host that sleeps while idle still hears it. Once the event loop has ended nothing reads that
+// pipe any more: a signal then ends the process at once, as it would without a handler.
 std::atomic<bool> quitRequestedBySignal{false};
+std::atomic<bool> eventLoopEnded{false};
 int quitSignalPipe[2] = {-1, -1};
 
-void requestQuitFromSignal(int) {
+void requestQuitFromSignal(int signal) {
+    if (eventLoopEnded.load()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     quitRequestedBySignal.store(true);
     if (quitSignalPipe[1] >= 0) {
         const char byte = 1;
@@ -714,6 +727,7 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
     // Closing the window or ending the session leaves the application as a phone user would: it saves
     // on resigning active and entering the background, and the process ends once those saves are done.
     QObject::connect(qApp, &QGuiApplication::aboutToQuit, [] {
+        eventLoopEnded.store(true);
         ui::Application::sharedApplication()->quitAfterBackgroundTasks(
             [] {
                 if (!ns::RunLoop::main().runOnce()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -730,11 +744,21 @@ int DesktopHost::run(std::shared_ptr<ui::ApplicationDelegate> delegate) {
             if (quitRequestedBySignal.exchange(false)) quit();
         });
     }
+    eventLoopEnded.store(false);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, requestQuitFromSignal);
     app->launch();
     startDriving();
     const int status = QGuiApplication::exec();
-    ns::OperationQueue::finishEveryQueuesWork();
+    eventLoopEnded.store(true);
+    // The application has saved and been told it terminates, which cancelled what waited on the network.
+    const auto unfinished = ns::OperationQueue::finishEveryQueuesWork(kQuitDrainAllowance);
+    if (!unfinished.empty()) {
+        for (const auto& queue : unfinished) ns::NSLog("Dorvo quits without waiting for the work of %@", queue);
+        // Static destructors would wait for that work, or pull what it uses out from under it: the process ends
+        // without them (the handlers registered for a quick exit still run).
+        std::fflush(nullptr);
+        std::quick_exit(status);
+    }
     return status;
 }
 
@@ -752,7 +776,7 @@ void DesktopHost::runEventsFor(double seconds) {
 
 void DesktopHost::setFramePaintedHandler(std::function<void()> handler) { framePaintedHandler() = std::move(handler); }
 
-void DesktopHost::quit() { QCoreApplication::quit(); }
+void DesktopHost::quit(int status) { QCoreApplication::exit(status); }
 
 namespace {
 

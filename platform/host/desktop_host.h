@@ -49,9 +49,14 @@ public:
 
     const DesktopHostOptions& options() const;
 
-    // Launches the application with the delegate and runs until the last window closes or quit() is called.
+    // Launches the application with the delegate and runs until the last window closes, quit() is called or
+    // a quit signal comes (SIGTERM, SIGINT, SIGHUP). The application then saves (within 30 s) and hears that
+    // it terminates; the background queues get 2 s more to finish. Work still under way then is logged and
+    // left behind: the process ends at once with the result (quick_exit). A signal that comes after the event
+    // loop has ended ends the process at once.
     int run(std::shared_ptr<ui::ApplicationDelegate> delegate);
-    void quit();
+    // Ends the event loop; run() then answers `status`.
+    void quit(int status = 0);
     // Drives the main run loop and the frames from Qt's event loop, as run() does after the launch, for
     // windows made without an application delegate (measurements). Qt's loop then runs in processEvents()
     // and runEventsFor().

@@ -43,7 +43,9 @@ void TintraServerRequest::send(const std::string& url, const char* method, const
 void TintraServerRequest::sendSynchronousRequest(const net::URLRequest& request) {
     ns::ErrorPtr error;
     net::HTTPURLResponsePtr response;
-    receivedData_ = net::URLConnection::sendSynchronousRequest(request, &response, &error);
+    net::SynchronousRequestOptions options;
+    options.isCancelled = isCancelled_;
+    receivedData_ = net::URLConnection::sendSynchronousRequest(request, &response, &error, options);
     urlResponse_ = response;
     if (receivedData_) connectionDidFinishLoading();
     else connectionDidFailWithError(error);

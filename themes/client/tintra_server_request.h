@@ -28,6 +28,9 @@ public:
     void setCompletionBlock(CompletionBlock block) { completionBlock_ = std::move(block); }
     void setAppKey(std::string key) { appKey_ = std::move(key); }
     void setToken(std::string token) { token_ = std::move(token); }
+    // Asked while the exchange waits on the service (any thread may make it true): true ends the exchange
+    // at once as NSURLErrorCancelled.
+    void setCancellation(std::function<bool()> isCancelled) { isCancelled_ = std::move(isCancelled); }
     int requestType() const { return requestType_; }
     const std::optional<ns::Data>& receivedData() const { return receivedData_; }
     const net::HTTPURLResponsePtr& urlResponse() const { return urlResponse_; }
@@ -56,6 +59,7 @@ private:
     CompletionBlock completionBlock_;
     std::string appKey_;
     std::string token_;
+    std::function<bool()> isCancelled_;
     std::optional<ns::Data> receivedData_;
     net::HTTPURLResponsePtr urlResponse_;
     int requestType_ = kGetRequest;

@@ -7,6 +7,7 @@ TintraServerRequest TintraService::makeRequest(const TintraServerRequest::Comple
     request.setCompletionBlock(completion);
     request.setAppKey(appKey_);
     request.setToken(token_);
+    request.setCancellation(isCancelled_);
     return request;
 }
 

@@ -3,6 +3,7 @@
 // by page, adding one and deleting one. Every call is one synchronous exchange whose completion has run
 // when the call returns; it belongs on the theme sync engine's queue thread.
 
+#include <functional>
 #include <string>
 
 #include "themes/client/tintra_server_request.h"
@@ -21,6 +22,8 @@ public:
     void deleteTheme(int themeID, const TintraServerRequest::CompletionBlock& completion) const;
 
     const std::string& url() const { return url_; }
+    // What every later request asks while it waits on the service: true ends it at once as cancelled.
+    void setCancellation(std::function<bool()> isCancelled) { isCancelled_ = std::move(isCancelled); }
 
 private:
     TintraServerRequest makeRequest(const TintraServerRequest::CompletionBlock& completion) const;
@@ -28,4 +31,5 @@ private:
     std::string url_;
     std::string appKey_;
     std::string token_;
+    std::function<bool()> isCancelled_;
 };

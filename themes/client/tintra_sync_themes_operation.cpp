@@ -32,7 +32,11 @@ TintraSyncThemesOperation::TintraSyncThemesOperation(const std::string& token, c
                                                      const std::string& server,
                                                      std::weak_ptr<TintraSyncThemesDelegate> delegate)
     : delegate_(std::move(delegate)), tintraService_(server, appKey, token),
-      pauseBetweenAdds_([] { std::this_thread::sleep_for(std::chrono::seconds(1)); }) {}
+      pauseBetweenAdds_([] { std::this_thread::sleep_for(std::chrono::seconds(1)); }) {
+    // A cancelled synchronisation (a newer request, the application quitting) leaves a request that waits
+    // on the service at once.
+    tintraService_.setCancellation([this] { return isCancelled(); });
+}
 
 ns::ErrorPtr TintraSyncThemesOperation::operationError(long code, const std::string& description) {
     ns::Dictionary info;

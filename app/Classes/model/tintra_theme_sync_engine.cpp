@@ -12,8 +12,10 @@
 #include "framework/Classes/services/kpx_localize_z_string.h"
 #include "framework/Classes/uikit/colorPicker/kpx_color_space.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "themes/client/color_theme_service_configuration.h"
+#include "platform/uikit/application.h"
 #include "themes/client/tintra_server_request.h"
 
 namespace {
@@ -55,6 +57,12 @@ std::shared_ptr<TintraThemeSyncEngine> TintraThemeSyncEngine::install() {
 
 TintraThemeSyncEngine::TintraThemeSyncEngine() {
     registerSelector(kPerformSync, [this] { performSync(); });
+    terminationObservation_ = ns::NotificationCenter::defaultCenter()->addObserver(
+        ui::ApplicationWillTerminateNotification, nullptr, [this](const ns::Notification&) {
+            if (const auto engine = weak_from_this().lock())
+                ns::RunLoop::main().cancelPreviousPerformRequests(engine, kPerformSync);
+            cancelSync();
+        });
 }
 
 TintraThemeSyncEngine::~TintraThemeSyncEngine() { cancelSync(); }

@@ -7,7 +7,9 @@
 // A refused access token, or none while the account is signed in, gets one silent refresh and one new
 // attempt. An unreachable service or any other service failure changes no theme and shows nothing; only a
 // theme list that cannot be read is presented. In the background the queue is suspended: a request made
-// then waits for the return. Everything here runs on the main thread; the operation calls back through it.
+// then waits for the return. When the application quits, the synchronisation under way is cancelled: its
+// request stops waiting on the service, and the device's themes stay as they are. Everything here runs on
+// the main thread; the operation calls back through it.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "app/Classes/model/tintra_sync_engine.h"
 #include "framework/Classes/model/kpx_account_token.h"
 #include "platform/foundation/object.h"
+#include "platform/foundation/observer_token.h"
 #include "platform/foundation/operation_queue.h"
 #include "themes/client/tintra_sync_themes_operation.h"
 
@@ -87,4 +90,5 @@ private:
     // theme changed on the device must not replace it.
     std::weak_ptr<TintraSyncThemesOperation> lastOperation_;
     std::int32_t changeCountAtLastOperation_ = 0;
+    ns::ObserverToken terminationObservation_;
 };

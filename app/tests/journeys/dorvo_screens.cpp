@@ -200,4 +200,9 @@ cg::Point shareButton(JourneyDriver& d) {
     return kShare;
 }
 
+cg::Point belowShare(JourneyDriver& d, cg::Point offset) {
+    const cg::Point share = shareButton(d);
+    return {share.x + offset.x, share.y + offset.y};
+}
+
 }  // namespace journeys::screens

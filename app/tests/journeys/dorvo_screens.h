@@ -87,6 +87,9 @@ void waitForThePenToConnect(JourneyDriver& d);
 // The middle of the drawing screen's share button in the window, wherever the header has put it: once a
 // pen tablet's pen has been seen, the stylus button takes the right end and share moves left.
 cg::Point shareButton(JourneyDriver& d);
+// The share menu hangs under the header's share button, and the sheet its Share item opens takes the
+// menu's place: their items stand at fixed offsets from the button's middle. The point `offset` from it.
+cg::Point belowShare(JourneyDriver& d, cg::Point offset);
 
 // The views of the drawing screen where a person sees them (window coordinates), to check what is on screen
 // against what the layout promises: the toolbar's dark column, each of its controls and its flyout's

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "framework/Classes/model/kpx_model_task.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "platform/foundation/run_loop.h"
@@ -284,7 +286,20 @@ void JourneyDriver::quit() {
     picture("quit");
     // The saves at quit run on real time, as they do when a person quits.
     ns::RunLoop::main().setClock(ns::SystemClock::shared());
-    host_.quit();
+    // A failed check ends the run with 1 even when the process ends without returning from its host.
+    quitRequested_ = true;
+    host_.quit(failed() ? 1 : 0);
+}
+
+void JourneyDriver::quitBySignal(int signal) {
+    if (failed()) {
+        quit();
+        return;
+    }
+    picture("quit by signal");
+    ns::RunLoop::main().setClock(ns::SystemClock::shared());
+    quitRequested_ = true;
+    ::kill(::getpid(), signal);
 }
 
 void JourneyDriver::killNow() {

@@ -94,6 +94,11 @@ public:
 
     // Closes the application as the desktop does at log-out: it saves, then the host returns.
     void quit();
+    // Asks the application to quit as a terminal's Ctrl+C or the session's end does: `signal` (SIGINT,
+    // SIGTERM) to the process, which its event loop hears once the script has returned. (After a failed
+    // check it quits as quit() does, so that the run still ends with 1.)
+    void quitBySignal(int signal);
+    bool quitRequested() const { return quitRequested_; }
     // Ends the process at once, as kill -9 does: nothing more is saved.
     [[noreturn]] void killNow();
 
@@ -111,6 +116,7 @@ private:
     std::string lastStep_;
     double lastPenUpSeconds_ = 0;
     double runningAt_ = 0;
+    bool quitRequested_ = false;
 };
 
 }  // namespace journeys

@@ -1,6 +1,7 @@
 #include "app/tests/journeys/journey_runner.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -66,6 +68,23 @@ void makeDesktopPrograms(const std::filesystem::path& folder, const std::filesys
 }
 
 }  // namespace
+
+std::filesystem::path journeyMark(const std::filesystem::path& home, const std::string& name) {
+    return besideHome(home) / "marks" / safeName(name);
+}
+
+void setJourneyMark(const std::filesystem::path& home, const std::string& name) {
+    const auto mark = journeyMark(home, name);
+    std::error_code ignored;
+    std::filesystem::create_directories(mark.parent_path(), ignored);
+    std::ofstream{mark};
+}
+
+void waitForMark(JourneyDriver& d, const std::string& name) {
+    const char* home = std::getenv("DORVO_HOME");
+    const auto mark = journeyMark(home ? std::filesystem::path(home) : std::filesystem::path(), name);
+    while (!std::filesystem::exists(mark)) d.waitForIdle(0.2);
+}
 
 std::filesystem::path launchedProgramsFile(const std::filesystem::path& home) {
     return besideHome(home) / "launched-programs.txt";
@@ -138,13 +157,25 @@ AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::
     std::string exeArg = exe, sizeArg = size;
     argv = {exeArg.data(), sizeArg.data(), nullptr};
 
+    // Its standard error goes to a file, read back once it has ended.
+    const auto logFile = run.pictures / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         ADD_FAILURE() << "could not start the application";
         return run;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    {
+        std::ifstream in(logFile, std::ios::binary);
+        run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::cerr << run.log << std::flush;
     }
     run.exited = WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
@@ -187,7 +218,7 @@ int runScriptedAppIfAsked(int argc, char** argv) {
             driver->waitForIdle();
             driver->picture("launched");
             it->second(*driver);
-            driver->quit();
+            if (!driver->quitRequested()) driver->quit();
         });
     });
     if (driver && driver->failed()) return 1;

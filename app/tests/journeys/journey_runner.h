@@ -30,6 +30,8 @@ struct AppRun {
     int exitCode = -1;
     int signal = 0;
     std::filesystem::path pictures;  // one picture of the window per step
+    // What the application wrote to standard error (also passed on to the runner's own).
+    std::string log;
 };
 
 // Every journey test: its runs' pictures and keepsakes live beside its data root and go with it.
@@ -43,6 +45,14 @@ protected:
 // Starts the application on `home` with the script and waits for it to end. A run whose exit is not 0
 // has its pictures copied to <output>/<test name>/<script name>.
 AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::Size windowSize = {1024, 768});
+
+// A file beside the test's data root by which the test's doubles tell the running application's script that
+// something has happened (a request the script waits for has arrived): the double creates it, the script
+// waits for it. `home` is the test's data root (in the application: its DORVO_HOME).
+std::filesystem::path journeyMark(const std::filesystem::path& home, const std::string& name);
+void setJourneyMark(const std::filesystem::path& home, const std::string& name);
+// Lets the application run until the mark exists.
+void waitForMark(JourneyDriver& d, const std::string& name);
 
 // The desktop programs the application started during the test's runs, in order, each as its
 // arguments (the program's name first). They are stand-ins on the runs' PATH that only note the call.

@@ -19,12 +19,7 @@ namespace {
 
 using namespace screens;
 
-// The share menu hangs under the header's share button, and the sheet its Share item opens takes the
-// menu's place: their items stand at fixed offsets from the button's middle.
-cg::Point belowShare(JourneyDriver& d, cg::Point offset) {
-    const cg::Point share = shareButton(d);
-    return {share.x + offset.x, share.y + offset.y};
-}
+// Where the share menu's and the share sheet's items stand from the share button's middle.
 constexpr cg::Point kShareMenuShare{-132, 112};
 constexpr cg::Point kShareMenuEmail{-132, 162};
 constexpr cg::Point kSheetOpenIn{-128, 60};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/tests/journeys/dorvo_screens.h"
@@ -51,6 +52,17 @@ ns::Dictionary identitySettings(const test_services::IdentityService& identity, 
         {"DorvoIdentityClientID", kIdentityClientID},
         {"DorvoIdentityClientSecret", "s3cret"},
     };
+}
+
+void SettingsJourneyTest::TearDown() {
+    unsetenv("DORVO_RESOURCES");
+    if (!resources_.empty()) std::filesystem::remove_all(resources_);
+    JourneyTest::TearDown();
+}
+
+void SettingsJourneyTest::useSettings(const ns::Dictionary& settings) {
+    resources_ = resourcesWithSettings(home(), settings);
+    setenv("DORVO_RESOURCES", resources_.c_str(), 1);
 }
 
 std::filesystem::path resourcesWithSettings(const std::filesystem::path& home, const ns::Dictionary& settings) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/tests/journeys/journey_driver.h"
+#include "app/tests/journeys/journey_runner.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/geometry.h"
 
@@ -45,5 +46,15 @@ ns::Dictionary identitySettings(const test_services::IdentityService& identity, 
 // A copy of the application's resources beside `home` whose Info.plist has `settings` laid over its own;
 // the folder to name in DORVO_RESOURCES.
 std::filesystem::path resourcesWithSettings(const std::filesystem::path& home, const ns::Dictionary& settings);
+
+// A journey test whose runs see such a copy of the resources (named in DORVO_RESOURCES); it goes with the test.
+class SettingsJourneyTest : public JourneyTest {
+protected:
+    void TearDown() override;
+    void useSettings(const ns::Dictionary& settings);
+
+private:
+    std::filesystem::path resources_;
+};
 
 }  // namespace journeys::screens

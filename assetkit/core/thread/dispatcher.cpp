@@ -1,5 +1,7 @@
 #include "assetkit/core/thread/dispatcher.h"
 
+#include <optional>
+
 #include <boost/thread/condition_variable.hpp>
 
 #include "platform/foundation/run_loop.h"
@@ -74,14 +76,15 @@ void Dispatcher::Initialize(const std::shared_ptr<Dispatcher>& self) {
 bool Dispatcher::ScheduleTask(const std::shared_ptr<Task>& task, ScheduleMode mode) {
     if (!task) return false;
     std::shared_ptr<detail::HandOver> handOver;
-    bool wasEmpty = false;
+    bool needsRequest = false;
     {
         LockGuard<Dispatcher> guard(*this);
         if (mTerminated.load()) return false;
         if (boost::this_thread::get_id() != mOwnerThread) {
             if (mode == kScheduleSynchronous) handOver = std::make_shared<detail::HandOver>();
-            wasEmpty = mPending.empty();
-            mPending.push_back({task, handOver});
+            needsRequest = !mFlushRequested;
+            mFlushRequested = true;
+            mPending.push_back({task, handOver, std::this_thread::get_id()});
         }
     }
     if (boost::this_thread::get_id() == mOwnerThread) {
@@ -89,7 +92,7 @@ bool Dispatcher::ScheduleTask(const std::shared_ptr<Task>& task, ScheduleMode mo
         return true;
     }
     // An asynchronous task behind others rides on the request already posted for them.
-    if (wasEmpty || handOver) PostFlushRequest();
+    if (needsRequest || handOver) PostFlushRequest();
     if (handOver) handOver->Wait();
     return true;
 }
@@ -105,30 +108,44 @@ void Dispatcher::PostFlushRequest() {
 }
 
 void Dispatcher::Flush() {
-    std::vector<Pending> tasks;
-    bool terminated = false;
+    // One task at a time, each leaving the list as it starts: a task that waits on the owner thread (the
+    // main run loop's runUntil, tearing a queue down) runs the ones behind it through a flush of its own,
+    // among them perhaps the hand-over a worker it waits for is blocked on.
+    std::size_t count = 0;
     {
         LockGuard<Dispatcher> guard(*this);
-        tasks.swap(mPending);
-        terminated = mTerminated.load();
+        count = mPending.size();
+        // What is scheduled from now on is behind these: it posts a request of its own.
+        mFlushRequested = false;
     }
-    if (terminated) {
-        Release(tasks, 0);
-        return;
-    }
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        Pending entry = std::move(tasks[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        Pending entry;
+        std::vector<Pending> dropped;
+        {
+            LockGuard<Dispatcher> guard(*this);
+            if (mPending.empty()) return;
+            if (mTerminated.load()) {
+                dropped.swap(mPending);
+            } else {
+                entry = std::move(mPending.front());
+                mPending.erase(mPending.begin());
+            }
+        }
+        if (!dropped.empty()) {
+            Release(dropped, 0);
+            return;
+        }
         if (entry.task) {
+            // The waiting worker cannot move until this returns: nothing it runs may wait for that worker.
+            std::optional<ns::RunLoop::HandOverScope> handOver;
+            if (entry.handOver) handOver.emplace(entry.waiter);
             try {
                 entry.task->DispatcherTaskPerform();
             } catch (...) {
             }
         }
+        entry.task.reset();
         if (entry.handOver) entry.handOver->Finish();
-        if (mTerminated.load()) {
-            Release(tasks, i + 1);
-            return;
-        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <boost/thread/thread.hpp>
@@ -53,6 +54,7 @@ private:
     struct Pending {
         std::shared_ptr<Task> task;
         std::shared_ptr<detail::HandOver> handOver;  // set for a synchronous schedule
+        std::thread::id waiter;                       // the thread that waits on the hand-over
     };
 
     Dispatcher();
@@ -60,6 +62,7 @@ private:
     static void Release(std::vector<Pending>& tasks, std::size_t from);
 
     std::vector<Pending> mPending;
+    bool mFlushRequested = false;  // a flush request is on its way for what is pending
     std::weak_ptr<Dispatcher> mWeakSelf;
     std::atomic<bool> mTerminated{false};
     const boost::thread::id mOwnerThread;

@@ -8,7 +8,9 @@
 #include "assetkit/source/network/fp_access_token_provider.h"
 #include "assetkit/source/network/kit_session.h"
 #include "assetkit/source/network/utilities.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/uikit/application.h"
 
 namespace assetra::mui::cloud {
 
@@ -65,6 +67,11 @@ CloudDataConnection::CloudDataConnection(CloudDataNotifications& target) : mCach
         mConnection->ChangeActivityNotifier([this](const std::shared_ptr<nimbo::Connection>&, bool active) {
             Notify([&](CloudDataNotifications& notifications) { notifications.HandleActivityChanged(active); });
         });
+        mTermination = ns::NotificationCenter::defaultCenter()->addObserver(
+            ui::ApplicationWillTerminateNotification, nullptr,
+            [client = std::weak_ptr<nimbo::Connection>(mConnection)](const ns::Notification&) {
+                if (const auto connection = client.lock()) connection->Terminate();
+            });
     } catch (...) {
         target.mConnection = nullptr;
         throw;

@@ -2,7 +2,8 @@
 // The cloud browser's one door to the cloud-storage client: the root folder, folder listings, thumbnails
 // and page thumbnails (in memory or as files), an asset's metadata, uploads and updates. Every request
 // returns at once, with a task id (never reused; 0 for an answer given from the cache inside the call, or
-// for a request that asked nothing); the answer comes later through the receiver's handlers. Main thread.
+// for a request that asked nothing); the answer comes later through the receiver's handlers. When the
+// application quits, the client connection ends: what waits on the network is cancelled. Main thread.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "assetkit/core/nimbo/task.h"
 #include "assetkit/source/network/cloud_cache.h"
 #include "assetkit/source/network/cloud_data_notifications.h"
+#include "platform/foundation/observer_token.h"
 #include "platform/graphics/geometry.h"
 
 namespace assetra::mui::cloud {
@@ -96,6 +98,7 @@ private:
     std::uint32_t mNextTaskIdentifier = 1;
     // Lets answers posted to the main loop know whether the connection still exists.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    ns::ObserverToken mTermination;
 };
 
 }  // namespace assetra::mui::cloud

@@ -1,8 +1,18 @@
 #include "assetkit/source/network/network_queue.h"
 
+#include "platform/foundation/notification_center.h"
+#include "platform/uikit/application.h"
+
 namespace assetra::mui::cloud {
 
-NetworkQueue::NetworkQueue() : mQueue(TavexAssetraOperationQueue::make()) { mQueue->setMaxConcurrentOperationCount(1); }
+NetworkQueue::NetworkQueue() : mQueue(TavexAssetraOperationQueue::make()) {
+    mQueue->setMaxConcurrentOperationCount(1);
+    mTermination = ns::NotificationCenter::defaultCenter()->addObserver(
+        ui::ApplicationWillTerminateNotification, nullptr,
+        [queue = std::weak_ptr<TavexAssetraOperationQueue>(mQueue)](const ns::Notification&) {
+            if (const auto running = queue.lock()) running->CancelAllProxies();
+        });
+}
 
 NetworkQueue::~NetworkQueue() {
     // Each cancelled proxy lets go of the queue at once, so the queue ends here, on the main thread,

@@ -1,6 +1,7 @@
 #pragma once
 // The queue a picker screen runs its network tasks on, handing out task ids (from 1; 0 for an untracked
-// task) by which the screen cancels a task or changes its priority. Main thread.
+// task) by which the screen cancels a task or changes its priority. When the application quits, every
+// task is cancelled, so that none keeps waiting on the network. Main thread.
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "assetkit/source/network/network_task.h"
 #include "assetkit/source/network/operation_queue.h"
 #include "assetkit/source/network/task_proxy.h"
+#include "platform/foundation/observer_token.h"
 
 namespace assetra::mui::cloud {
 
@@ -39,6 +41,7 @@ public:
 private:
     std::shared_ptr<TavexAssetraOperationQueue> mQueue;
     std::uint32_t mLastTaskIdentifier = 0;
+    ns::ObserverToken mTermination;
 };
 
 }  // namespace assetra::mui::cloud

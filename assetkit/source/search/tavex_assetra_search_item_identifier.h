@@ -48,10 +48,12 @@ public:
 
 private:
     explicit TavexAssetraSearchItemIdentifier(PhotoPtr photo) : photo_(std::move(photo)) {}
-    // Live identifiers by photo; an entry goes when its identifier does.
+    // Live identifiers by photo; an entry goes when its identifier does. Never destroyed: the import menu
+    // keeps its screens, and with them their grids' identifiers, until the process ends, and those leave the
+    // table as the process's other statics go, in whatever order.
     static std::map<const PhotoT*, std::weak_ptr<TavexAssetraSearchItemIdentifier>>& Interned() {
-        static std::map<const PhotoT*, std::weak_ptr<TavexAssetraSearchItemIdentifier>> table;
-        return table;
+        static auto* table = new std::map<const PhotoT*, std::weak_ptr<TavexAssetraSearchItemIdentifier>>;
+        return *table;
     }
     PhotoPtr photo_;
 };

@@ -12,12 +12,14 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/http_url_response.h"
 #include "platform/net/url_connection.h"
 #include "platform/net/url_error.h"
+#include "platform/uikit/application.h"
 
 namespace {
 
@@ -73,14 +75,26 @@ struct Reply {
     ns::ErrorPtr error;
 };
 
-Reply send(net::URLRequest request) {
+Reply send(net::URLRequest request, const std::function<bool()>& isCancelled) {
     request.setMaximumResponseBodySize(KPXPushToDesktopCommand::kMaximumAnswerBytes);
     request.setHTTPHeaderFieldsForOriginOnly({KPXPushToDesktopCommand::kAPIKeyHeaderField});
     Reply reply;
     net::HTTPURLResponsePtr response;
-    net::URLConnection::sendSynchronousRequest(request, &response, &reply.error);
+    net::SynchronousRequestOptions options;
+    options.isCancelled = isCancelled;
+    net::URLConnection::sendSynchronousRequest(request, &response, &reply.error, options);
     if (response) reply.status = response->statusCode();
     return reply;
+}
+
+// A push still under way as the application quits stops waiting on the network: its requests end as
+// cancelled and its completion reports that.
+void cancelPushesWhenTheApplicationQuits() {
+    static const ns::ObserverToken observation = ns::NotificationCenter::defaultCenter()->addObserver(
+        ui::ApplicationWillTerminateNotification, nullptr, [](const ns::Notification&) {
+            for (const auto& [key, queue] : pendingQueues()) queue->cancelAllOperations();
+        });
+    (void)observation;
 }
 
 // The push's own worker goes with it: the main thread lets go of its queue once the completion has run, so
@@ -132,11 +146,18 @@ void KPXPushToDesktopCommand::push(const std::string& path, const std::string& n
                                    int application, Completion completion) {
     const auto model = KPXModel::instance();
     const auto token = model ? model->getAccountToken() : nullptr;
+    cancelPushesWhenTheApplicationQuits();
     auto queue = ns::OperationQueue::make();
     const ns::OperationQueue* key = queue.get();
     // The running push's queue is held on the main thread until its completion has run.
     pendingQueues()[key] = queue;
-    queue->addOperationWithBlock([=] {
+    auto operation = std::make_shared<ns::BlockOperation>();
+    std::weak_ptr<ns::Operation> weakOperation = operation;
+    const std::function<bool()> isCancelled = [weakOperation] {
+        const auto running = weakOperation.lock();
+        return !running || running->isCancelled();
+    };
+    operation->addExecutionBlock([=] {
         const auto done = [&](const ns::ErrorPtr& error) { finishOnMain(completion, error, key); };
         if (storageBaseURL().empty() || notificationURL().empty()) {
             done(net::makeURLError(net::NSURLErrorNotConnectedToInternet, nullptr));
@@ -147,16 +168,17 @@ void KPXPushToDesktopCommand::push(const std::string& path, const std::string& n
             return;
         }
         const std::string assetGuid = kpx::GuidString();
-        ns::ErrorPtr error = sendToSkyvault(path, mimeType, assetGuid, token, 0);
-        if (!error) error = postNotification(name, mimeType, assetGuid, token, application);
+        ns::ErrorPtr error = sendToSkyvault(path, mimeType, assetGuid, token, 0, isCancelled);
+        if (!error) error = postNotification(name, mimeType, assetGuid, token, application, 0, isCancelled);
         done(error);
     });
+    queue->addOperation(operation);
 }
 
 ns::ErrorPtr KPXPushToDesktopCommand::sendToSkyvault(const std::string& path, const std::string& mimeType,
                                                      const std::string& assetGuid,
                                                      const std::shared_ptr<KPXAccountToken>& token,
-                                                     unsigned retryCount) {
+                                                     unsigned retryCount, const std::function<bool()>& isCancelled) {
     const auto base = net::URL::URLWithString(storageBaseURL());
     const auto url = base ? net::URL::URLWithString(ns::format("/temp/%@", assetGuid), *base) : std::nullopt;
     if (!url) return net::makeURLError(net::NSURLErrorNotConnectedToInternet, nullptr);
@@ -166,14 +188,14 @@ ns::ErrorPtr KPXPushToDesktopCommand::sendToSkyvault(const std::string& path, co
     request.setValueForHTTPHeaderField(apiKey(), kAPIKeyHeaderField);
     request.setValueForHTTPHeaderField(mimeType, "Content-type");
     request.setHTTPBodyFilePath(path);
-    const Reply reply = send(request);
+    const Reply reply = send(request, isCancelled);
     if (!reply.error && (reply.status == 200 || reply.status == 201)) return nullptr;
     if (!isAuthenticationFailure(reply.status, reply.error)) {
         return reply.error ? reply.error : net::makeURLError(net::NSURLErrorUnknown, nullptr);
     }
     if (retryCount != 0) return authenticationRequired(reply.error);
     if (!refreshedSilently(token)) return authenticationRequired(reply.error);
-    return sendToSkyvault(path, mimeType, assetGuid, token, 1);
+    return sendToSkyvault(path, mimeType, assetGuid, token, 1, isCancelled);
 }
 
 std::string KPXPushToDesktopCommand::payloadText(const std::string& fileName, const std::string& mimeType,
@@ -199,7 +221,7 @@ std::string KPXPushToDesktopCommand::payloadText(const std::string& fileName, co
 ns::ErrorPtr KPXPushToDesktopCommand::postNotification(const std::string& fileName, const std::string& mimeType,
                                                        const std::string& assetGuid,
                                                        const std::shared_ptr<KPXAccountToken>& token, int application,
-                                                       unsigned retryCount) {
+                                                       unsigned retryCount, const std::function<bool()>& isCancelled) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
@@ -224,13 +246,13 @@ ns::ErrorPtr KPXPushToDesktopCommand::postNotification(const std::string& fileNa
     request.setValueForHTTPHeaderField(ns::format("%lu", static_cast<unsigned long>(body.size())), "Content-length");
     request.setValueForHTTPHeaderField("application/json", "Content-type");
     request.setHTTPBody(ns::Data(body.begin(), body.end()));
-    const Reply reply = send(request);
+    const Reply reply = send(request, isCancelled);
     if (reply.error && !isAuthenticationFailure(reply.status, reply.error)) return reply.error;
     // Only an accepted notification counts as delivered.
     if (!reply.error && reply.status >= 200 && reply.status < 300) return nullptr;
     if (isAuthenticationFailure(reply.status, reply.error)) {
         if (retryCount != 0 || !refreshedSilently(token)) return authenticationRequired(reply.error);
-        return postNotification(fileName, mimeType, assetGuid, token, application, 1);
+        return postNotification(fileName, mimeType, assetGuid, token, application, 1, isCancelled);
     }
     return ns::Error::make(ns::NSURLErrorDomain, net::NSURLErrorUnknown, ns::Dictionary{{kHTTPStatusKey, reply.status}});
 }

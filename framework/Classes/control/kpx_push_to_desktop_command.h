@@ -47,12 +47,14 @@ public:
     static void setImplementation(std::shared_ptr<IKPXPushToDesktopCommand> implementation);
 
     // Blocking: the upload (at most twice, the second after a silent token refresh) and the notification.
+    // `isCancelled` is asked while a request waits on the network: true ends it at once (-999).
     static ns::ErrorPtr sendToSkyvault(const std::string& path, const std::string& mimeType,
                                        const std::string& assetGuid, const std::shared_ptr<KPXAccountToken>& token,
-                                       unsigned retryCount);
+                                       unsigned retryCount, const std::function<bool()>& isCancelled = {});
     static ns::ErrorPtr postNotification(const std::string& fileName, const std::string& mimeType,
                                          const std::string& assetGuid, const std::shared_ptr<KPXAccountToken>& token,
-                                         int application, unsigned retryCount = 0);
+                                         int application, unsigned retryCount = 0,
+                                         const std::function<bool()>& isCancelled = {});
 
     // The endpoints of the account's environment; empty when not configured.
     static std::string storageBaseURL();

@@ -8,11 +8,13 @@
 #include "framework/Classes/view/kpx_authentication_seams.h"
 #include "identity/identity_configuration.h"
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/strings.h"
 #include "platform/foundation/system_log.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url.h"
+#include "platform/uikit/application.h"
 
 namespace {
 
@@ -110,6 +112,12 @@ void KPXAccountService::setUp() {
     baseURL_ = cloudStorageURLFor(environment_);
     qisClient_ = TVEXQISClient::makeWithGrant(std::move(grant), identityEnvironment_);
     qisClient_->setDelegate(std::static_pointer_cast<TVEXQISClientDelegate>(shared_from_this()));
+    std::weak_ptr<KPXAccountService> weak = shared_from_this();
+    terminationObservation_ = ns::NotificationCenter::defaultCenter()->addObserver(
+        ui::ApplicationWillTerminateNotification, nullptr, [weak](const ns::Notification&) {
+            if (const auto service = weak.lock()) service->stopWaitingForAttempts();
+            KPXAccountRequest::cancelAllRequests();
+        });
 }
 
 KPXAccountService::~KPXAccountService() {
@@ -177,7 +185,7 @@ void KPXAccountService::onMainThread(std::function<void()> call) {
 
 bool KPXAccountService::claimAttempt(std::optional<bool> mayUseUI) {
     std::lock_guard lock(refreshMutex_);
-    if (accountState_ == kRunning) return false;
+    if (accountState_ == kRunning || quitting_) return false;
     accountState_ = kRunning;
     if (mayUseUI) refreshMayUseUI_ = *mayUseUI;
     return true;
@@ -201,6 +209,7 @@ bool KPXAccountService::refresh(bool mayUseUI) {
     // The main thread must stay free to run the attempt.
     if (ns::RunLoop::isMainThread()) return false;
     std::unique_lock lock(refreshMutex_);
+    if (quitting_) return false;
     // A refresh joining a running attempt can only widen what it may do.
     if (mayUseUI) refreshMayUseUI_ = true;
     if (accountState_ == kSucceeded || accountState_ == kFailed) {
@@ -210,12 +219,23 @@ bool KPXAccountService::refresh(bool mayUseUI) {
     // Wait for the end of the attempt (or sign-out) running now, at least one broadcast.
     const std::uint64_t seen = attemptsEnded_;
     ++waitingWorkers_;
-    refreshCondition_.wait(lock, [&] { return attemptsEnded_ != seen && accountState_ != kRunning; });
+    const auto attemptEnded = [&] { return attemptsEnded_ != seen && accountState_ != kRunning; };
+    refreshCondition_.wait(lock, [&] { return attemptEnded() || quitting_; });
     --waitingWorkers_;
-    const bool succeeded = accountState_ == kSucceeded;
+    const bool succeeded = attemptEnded() && accountState_ == kSucceeded;
     lock.unlock();
     // A cancelled sign-in or a sign-out also "succeeds": only a token there is a fresh token.
     return succeeded && nonEmpty(currentAccessToken()).has_value();
+}
+
+void KPXAccountService::stopWaitingForAttempts() {
+    {
+        std::lock_guard lock(refreshMutex_);
+        if (quitting_) return;
+        quitting_ = true;
+        refreshCondition_.notify_all();
+    }
+    notifyAccessTokenTargets(false);
 }
 
 void KPXAccountService::requestAuthentificationFromWorker() { authenticateWithoutUIOnMainThread(); }

@@ -20,6 +20,7 @@
 #include "framework/Classes/model/kpx_account_token.h"
 #include "framework/Classes/services/kpx_account_request.h"
 #include "identity/tvex_qis_client.h"
+#include "platform/foundation/observer_token.h"
 
 class IKPXAccountService;
 class KPXAccountServiceToken;
@@ -127,6 +128,12 @@ public:
     bool refresh(bool mayUseUI);
     // Starts an attempt without the screen that may fall back to it; NO when one is already running.
     bool internalAuthenticate(bool mayUseUI);
+    // The application is quitting (the service calls it itself when the application will terminate, and then
+    // cancels the profile and quota requests under way): the attempt under way may never end (a sign-in page
+    // left open in the browser), so nobody waits for it any more. Workers in refresh() and tokens waiting
+    // for the attempt's end hear NO now; later refreshes answer NO and no new attempt starts. The account
+    // (tokens, state, the delegate) is left as it is, so nothing of it is stored as changed.
+    void stopWaitingForAttempts();
 
     void registerForTokenNotifications(const std::shared_ptr<KPXAccountServiceToken>& token);
     void unregisterForTokenNotifications(const std::shared_ptr<KPXAccountServiceToken>& token);
@@ -202,6 +209,7 @@ private:
     int accountState_ = kSucceeded;
     bool refreshMayUseUI_ = false;
     bool signOutPending_ = false;
+    bool quitting_ = false;
     int waitingWorkers_ = 0;
     // Attempts ended (and token replacements): what a waiting worker waits to see change.
     std::uint64_t attemptsEnded_ = 0;
@@ -211,6 +219,8 @@ private:
 
     std::mutex targetsMutex_;
     std::vector<std::shared_ptr<KPXAccountServiceToken>> accessTokenNotificationTargets_;
+
+    ns::ObserverToken terminationObservation_;
 };
 
 // The account service of device-token sign-in, with its delegate.

@@ -6,6 +6,7 @@
 #include "platform/foundation/json.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url.h"
+#include "platform/net/url_error.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ void KPXAccountRequest::queueGetRequestWithPath(const std::string& path, const s
 void KPXAccountRequest::dequeueRequest(const std::shared_ptr<KPXAccountRequest>& request) { requestSet().erase(request); }
 
 std::size_t KPXAccountRequest::pendingRequestCount() { return requestSet().size(); }
+
+void KPXAccountRequest::cancelAllRequests() {
+    const auto requests = requestSet();  // each one leaves the set as it ends
+    for (const auto& request : requests) request->cancel();
+}
+
+void KPXAccountRequest::cancel() {
+    if (urlConnection_) urlConnection_->cancel();
+    complete(ns::Value(), net::makeURLError(net::NSURLErrorCancelled, nullptr));
+}
 
 ns::ErrorPtr KPXAccountRequest::getKpxAccountServiceNsError(const std::string& message, long code) {
     return ns::Error::make(kKPXAccountServiceErrorDomain, code, {{ns::NSLocalizedDescriptionKey, message}});

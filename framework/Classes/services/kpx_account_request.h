@@ -29,6 +29,9 @@ public:
     static ns::ErrorPtr getKpxAccountServiceNsError(const std::string& message, long code);
     // Requests queued and not yet ended.
     static std::size_t pendingRequestCount();
+    // Ends every queued request now (the application quits): its load stops and its completion gets
+    // NSURLErrorCancelled.
+    static void cancelAllRequests();
 
     explicit KPXAccountRequest(CompletionBlock completionBlock);
 
@@ -42,6 +45,7 @@ public:
     void connectionDidReceiveData(const net::URLConnectionPtr&, const ns::Data& data) override;
     void connectionDidFinishLoading(const net::URLConnectionPtr&) override;
     void connectionDidFailWithError(const net::URLConnectionPtr&, const ns::ErrorPtr& error) override;
+    void cancel();
 
 private:
     void processGetResponse();

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -464,6 +466,124 @@ TEST_F(OperationQueueTest, FinishingEveryQueuesWorkWaitsForQueuedAndMainThreadBo
     EXPECT_EQ(done.load(), 11);
     EXPECT_EQ(first->operationCount(), 0u);
     EXPECT_EQ(second->operationCount(), 0u);
+}
+
+// Bounded, it answers the queues whose work did not finish in time instead of waiting for them.
+TEST_F(OperationQueueTest, FinishingEveryQueuesWorkWithinABoundNamesWhatIsLeft) {
+    auto stuck = ns::OperationQueue::make();
+    stuck->setName("Stuck Queue");
+    stuck->setMaxConcurrentOperationCount(1);
+    auto quick = ns::OperationQueue::make();
+    ThreadGate started, release;
+    std::atomic<int> done{0};
+    stuck->addOperationWithBlock([&] {
+        started.open();
+        release.wait();
+    });
+    stuck->addOperationWithBlock([&] { ++done; });
+    for (int i = 0; i < 3; ++i) quick->addOperationWithBlock([&] { ++done; });
+    ASSERT_TRUE(started.wait());
+    quick->waitUntilAllOperationsAreFinished();
+    const auto left = ns::OperationQueue::finishEveryQueuesWork(0);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front(), "\"Stuck Queue\" with 2 operations");
+    EXPECT_EQ(done.load(), 3);
+    release.open();
+    EXPECT_TRUE(ns::OperationQueue::finishEveryQueuesWork(600).empty());
+    EXPECT_EQ(done.load(), 4);
+}
+
+// A queue torn down on the main thread from inside a step that one of its own workers waits for (the end
+// of a task closing the screen that owns the queue) cannot wait for that worker: the worker goes on once the
+// step returns. Its other workers, and hand-overs already posted behind the step, are still served. A hang
+// here is the deadlock.
+TEST_F(OperationQueueTest, AQueueTornDownInAStepItsWorkerWaitsForLetsThatWorkerGo) {
+    auto& loop = ns::RunLoop::main();
+    // A hand-over made by hand, as performOnMainThread makes it, so that the test knows when it is posted.
+    struct HandOver {
+        std::promise<void> done;
+        ThreadGate posted;
+        void run(const std::function<void()>& call) {
+            loop().post([this, call, waiter = std::this_thread::get_id()] {
+                {
+                    ns::RunLoop::HandOverScope scope(waiter);
+                    call();
+                }
+                done.set_value();
+            });
+            posted.open();
+            done.get_future().wait();
+        }
+        static ns::RunLoop& loop() { return ns::RunLoop::main(); }
+    };
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<ns::OperationQueue>& queue, Log& log)> start;
+        Log expected;  // what the main thread's steps did, in order
+    };
+    // Each case gets the queue and the log by address: its work outlives the call that starts it.
+    const std::vector<Case> cases = {
+        {"a worker's own hand-over tears its queue down",
+         [](std::shared_ptr<ns::OperationQueue>& queue, Log& log) {
+             queue->addOperationWithBlock([q = &queue, l = &log] {
+                 ns::RunLoop::main().performOnMainThread(
+                     [q, l] {
+                         q->reset();
+                         l->push_back("torn down");
+                     },
+                     true);
+             });
+         },
+         {"torn down"}},
+        {"another worker's hand-over is behind it in the same pass",
+         [](std::shared_ptr<ns::OperationQueue>& queue, Log& log) {
+             queue->setMaxConcurrentOperationCount(2);
+             auto first = std::make_shared<HandOver>(), second = std::make_shared<HandOver>();
+             queue->addOperationWithBlock([q = &queue, l = &log, first] {
+                 first->run([q, l] {
+                     q->reset();
+                     l->push_back("torn down");
+                 });
+             });
+             queue->addOperationWithBlock([l = &log, first, second] {
+                 first->posted.wait();
+                 second->run([l] { l->push_back("second hand-over"); });
+             });
+             first->posted.wait();
+             second->posted.wait();
+         },
+         {"second hand-over", "torn down"}},
+        {"a completion block tears it down while a hand-over waits behind it",
+         [](std::shared_ptr<ns::OperationQueue>& queue, Log& log) {
+             queue->setMaxConcurrentOperationCount(2);
+             auto ended = ns::BlockOperation::make([] {});
+             ended->setCompletionBlock([q = &queue, l = &log] {
+                 q->reset();
+                 l->push_back("torn down");
+             });
+             auto waiting = std::make_shared<HandOver>();
+             std::weak_ptr<ns::Operation> weakEnded = ended;
+             queue->addOperationWithBlock([l = &log, weakEnded, waiting] {
+                 // Its completion block is on the main loop once it reads finished.
+                 if (auto e = weakEnded.lock()) e->waitUntilFinished();
+                 waiting->run([l] { l->push_back("second hand-over"); });
+             });
+             queue->addOperation(ended);
+             waiting->posted.wait();
+         },
+         {"second hand-over", "torn down"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.resetForTesting();
+        auto queue = ns::OperationQueue::make();
+        std::weak_ptr<ns::OperationQueue> weak = queue;
+        Log log;
+        c.start(queue, log);
+        loop.runUntil([&] { return weak.expired() && log.size() >= c.expected.size(); });
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 }  // namespace

@@ -291,4 +291,28 @@ TEST_F(ThemeSyncOperation, CancellingDuringTheDeletesSkipsTheRestAndReportsCode2
     EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/v2/themes/1"})) << "no second delete, add or fetch";
 }
 
+// A request that waits on the service ends as soon as its operation is cancelled (a newer request, the
+// application quitting), even while the service keeps the exchange alive without ever finishing it.
+TEST_F(ThemeSyncOperation, CancellingEndsARequestTheServiceNeverFinishes) {
+    test_http::Answer endless;
+    endless.headers = {{"Content-Type", "application/json"}, {"Content-Length", "1000000"}};
+    endless.addContentLength = false;
+    // A byte now and then: the exchange never goes quiet long enough to time out.
+    endless.bodyPieces.assign(200, " ");
+    endless.delayBetweenPieces = 20;
+    service.server().setHandler([endless](const test_http::RecordedRequest&) { return endless; });
+    auto op = make();
+    std::thread canceller([&] {
+        service.server().waitForRequests(1, 60);
+        op->cancel();
+    });
+    run(op);
+    canceller.join();
+    ASSERT_TRUE(op->error());
+    EXPECT_EQ(op->error()->domain(), "TintraSyncThemesOperation");
+    EXPECT_EQ(op->error()->code(), 2);
+    EXPECT_TRUE(op->themesList().empty());
+    EXPECT_EQ(requestLines(), std::vector<std::string>{page(0)});
+}
+
 }  // namespace

@@ -348,8 +348,10 @@ TEST_F(CloudDataConnectionTest, ACancelledDownloadNeverAnswersAndItsIdNeverComes
     auto item = Member("b.png");
     storage.script(":rendition", AssetStorageDouble::Stall());
     const std::size_t before = notifications.answers.size();
+    // Counted before the request starts: it may well have arrived by the time the wait begins.
+    const std::size_t requested = storage.requests().size();
     const unsigned long id = connection->RequestGetThumbnailAsFile(item, "image/png", {50, 50});
-    ASSERT_TRUE(storage.server().waitForRequests(storage.requests().size() + 1, 20));
+    ASSERT_TRUE(storage.server().waitForRequests(requested + 1, 20));
     connection->ChangePriority(id, 8);
     connection->Cancel(id);
     ns::RunLoop::main().runUntil([&] { return !connection->GetClientConnection()->GetIsActive(); });

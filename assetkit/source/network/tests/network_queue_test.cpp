@@ -4,6 +4,8 @@
 
 #include "assetkit/source/network/network_queue.h"
 #include "assetkit/source/network/tests/scripted_picker_task.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/uikit/application.h"
 #include "testing/thread_gate.h"
 
 namespace {
@@ -14,6 +16,15 @@ using assetra::mui::cloud::NetworkTask;
 std::unique_ptr<ScriptedPickerTask> task(const std::shared_ptr<PickerTaskJournal>& journal,
                                          ScriptedPickerTask::Perform perform = {}) {
     return std::make_unique<ScriptedPickerTask>(journal, std::move(perform));
+}
+
+// A task that opens `running` as it starts, then waits on the network until it is cancelled.
+std::unique_ptr<ScriptedPickerTask> waitingUntilCancelled(const std::shared_ptr<PickerTaskJournal>& journal, ThreadGate& running) {
+    return task(journal, [&running](TavexAssetraNetworkTaskProxy* self) {
+        running.open();
+        while (!self->isCancelled()) std::this_thread::yield();
+        return NetworkTask::kResultSuccess;
+    });
 }
 
 void runUntilDeleted(const std::vector<std::shared_ptr<PickerTaskJournal>>& journals) {
@@ -159,12 +170,7 @@ TEST(PickerNetworkQueueTest, DestroyingTheQueueCancelsEveryTaskAndDeletesEachOnT
         queue.ChangeConcurrentOperationCount(0);  // ignored: still one at a time
         EXPECT_EQ(queue.GetQueue()->maxConcurrentOperationCount(), 1);
         journals.push_back(std::make_shared<PickerTaskJournal>());
-        queue.AddGenericTask(task(journals.back(), [&](TavexAssetraNetworkTaskProxy* self) {
-                                 running.open();
-                                 while (!self->isCancelled()) std::this_thread::yield();
-                                 return NetworkTask::kResultSuccess;
-                             }),
-                             true);
+        queue.AddGenericTask(waitingUntilCancelled(journals.back(), running), true);
         for (int i = 0; i < 3; ++i) {
             journals.push_back(std::make_shared<PickerTaskJournal>());
             queue.AddGenericTask(task(journals.back()), i % 2 == 0);
@@ -181,6 +187,28 @@ TEST(PickerNetworkQueueTest, DestroyingTheQueueCancelsEveryTaskAndDeletesEachOnT
     }
     EXPECT_EQ(journals[0]->performs, 1);
     for (std::size_t i = 1; i < journals.size(); ++i) EXPECT_EQ(journals[i]->performs, 0);
+}
+
+// The application's end cancels a live queue's work: the task that waits on the network lets go, the ones
+// behind it never start, and each still ends on the main thread while the screen keeps its queue.
+TEST(PickerNetworkQueueTest, TheApplicationsEndCancelsEveryTaskOfAQueueStillHeld) {
+    NetworkQueue queue;
+    ThreadGate running;
+    std::vector<std::shared_ptr<PickerTaskJournal>> journals{std::make_shared<PickerTaskJournal>()};
+    queue.AddGenericTask(waitingUntilCancelled(journals.back(), running), true);
+    for (int i = 0; i < 2; ++i) {
+        journals.push_back(std::make_shared<PickerTaskJournal>());
+        queue.AddGenericTask(task(journals.back()), true);
+    }
+    ASSERT_TRUE(running.wait());
+    ns::NotificationCenter::defaultCenter()->post(ui::ApplicationWillTerminateNotification, nullptr, {});
+    runUntilDeleted(journals);
+    EXPECT_EQ(journals[0]->performs, 1);
+    EXPECT_EQ(journals[0]->finalizes, 1);
+    EXPECT_TRUE(journals[0]->finalizeCancelled);
+    for (const auto& journal : journals) EXPECT_TRUE(journal->deletedOnMain);
+    for (std::size_t i = 1; i < journals.size(); ++i) EXPECT_EQ(journals[i]->performs, 0);
+    EXPECT_EQ(queue.GetQueue()->TrackedCountForTesting(), 0u);
 }
 
 }  // namespace

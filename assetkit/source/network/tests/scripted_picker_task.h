@@ -1,6 +1,6 @@
 #pragma once
-// A picker network task whose worker step is a function, and which writes down, in a journal the test
-// keeps, what happened to it and on which thread.
+// A picker network task whose worker step (and, if wanted, part of its end) is a function, and which writes
+// down, in a journal the test keeps, what happened to it and on which thread.
 
 #include <atomic>
 #include <functional>
@@ -49,7 +49,11 @@ public:
         mJournal->finalizeResult = proxy->result_type();
         mJournal->finalizedOnMain = ns::RunLoop::isMainThread();
         ++mJournal->finalizes;
+        if (onEnd) onEnd();
     }
+
+    // What the task's end does besides writing it down (a screen's answer handler).
+    std::function<void()> onEnd;
 
 private:
     std::shared_ptr<PickerTaskJournal> mJournal;

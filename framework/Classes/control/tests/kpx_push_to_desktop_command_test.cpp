@@ -4,15 +4,19 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "framework/Classes/model/kpx_account_model.h"
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/tests/kpx_account_test_support.h"
 #include "framework/Classes/services/tests/kpx_test_host_strings.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_log.h"
 #include "platform/net/url_error.h"
+#include "platform/uikit/application.h"
 #include "testing/fake_reachability_source.h"
+#include "testing/http_server/hostile_answers.h"
 #include "testing/services/desktop_push_service.h"
 
 namespace account_testing {
@@ -218,6 +222,25 @@ TEST_F(PushToDesktopCommandTest, TheEnvironmentChoosesTheEndpoints) {
     EXPECT_EQ(KPXPushToDesktopCommand::notificationURL(), "");
     account->setEnvironment(0);
     EXPECT_EQ(KPXPushToDesktopCommand::notificationURL(), "");
+}
+
+// The application quitting cancels a push that waits on the network: its request ends at once and the
+// completion hears of the cancellation, from a service that takes the request and never answers.
+TEST_F(PushToDesktopCommandTest, QuittingCancelsAPushThatWaitsOnTheService) {
+    signIn(IdentityService::accessToken(1));
+    test_http::HostileMode silent(push.server(), test_http::Hostility::NeverAnswer, {.paths = {"/ntf/v1/notifications"}});
+    std::thread quitting([&] {
+        push.server().waitForRequests(2, 60);
+        ns::RunLoop::main().performOnMainThread([] {
+            ns::NotificationCenter::defaultCenter()->post(ui::ApplicationWillTerminateNotification, nullptr, {});
+        });
+    });
+    const auto error = pushAndWait();
+    quitting.join();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), ns::NSURLErrorDomain);
+    EXPECT_EQ(error->code(), net::NSURLErrorCancelled);
+    EXPECT_EQ(requestsTo("/ntf/v1/notifications"), 1u);
 }
 
 TEST_F(PushToDesktopCommandTest, NoTokenReachesALogLineOrAnError) {

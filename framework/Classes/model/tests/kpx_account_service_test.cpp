@@ -4,6 +4,9 @@
 
 #include "framework/Classes/model/kpx_account_service_token.h"
 #include "framework/Classes/model/tests/kpx_account_test_support.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/net/url_error.h"
+#include "platform/uikit/application.h"
 #include "testing/http_server/loopback_http_server.h"
 #include "testing/thread_gate.h"
 
@@ -202,6 +205,33 @@ TEST_F(AccountServiceTest, ACancelledSignInWakesWorkersWithNo) {
     EXPECT_FALSE(service->webView()->isListening());
 }
 
+// The application quitting while a sign-in waits for a browser that never comes back: the waiting worker and
+// the tokens waiting for the attempt hear NO at once, later refreshes answer NO without starting anything, and
+// the account is left as it was (nothing told to the delegate, no token dropped).
+TEST_F(AccountServiceTest, QuittingReleasesWhoeverWaitsForASignInThatNeverEnds) {
+    browser.followsPages = false;
+    auto service = makeService();
+    auto token = service->createAccountToken();
+    std::vector<bool> told;
+    ASSERT_TRUE(token->refreshAsyncShowUI([&](bool outcome) { told.push_back(outcome); }, true));
+    ASSERT_TRUE(runUntil([&] { return !browser.openedURLs().empty(); }));
+    Worker worker([&] { return service->refresh(true); });
+    ASSERT_TRUE(runUntil([&] { return service->waitingWorkers() == 1; }));
+    service->setCurrentDeviceToken("device-token-kept");
+
+    ns::NotificationCenter::defaultCenter()->post(ui::ApplicationWillTerminateNotification, nullptr, {});
+    ASSERT_TRUE(runUntil([&] { return worker.done(); }));
+    EXPECT_FALSE(worker.answer());
+    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_EQ(service->lastDeviceToken(), "device-token-kept");
+
+    Worker later([&] { return service->refresh(false); });
+    EXPECT_FALSE(later.answer());
+    EXPECT_FALSE(service->authenticateWithoutUI());
+    EXPECT_EQ(browser.openedURLs().size(), 1u);
+}
+
 TEST_F(AccountServiceTest, AJoiningRefreshWidensTheAttemptButNeverNarrowsIt) {
     struct Case {
         const char* name;
@@ -303,6 +333,29 @@ TEST_F(AccountServiceTest, ReplacingTheTokensWakesWaitersAndIsIgnoredDuringAnAtt
     service->cancelViewControllerAuthentication();
     ASSERT_TRUE(runUntil([&] { return worker.done(); }));
     EXPECT_FALSE(worker.answer());
+}
+
+// A quota request the cloud service never answers ends when the application quits: its completion hears of
+// the cancellation at once.
+TEST_F(AccountServiceTest, QuittingCancelsAProfileOrQuotaRequestUnderWay) {
+    auto service = makeService();
+    service->resetAccessTokenRefreshTokenDeviceToken("AT-1", std::nullopt, std::nullopt);
+    cloud.server().route("/profile/quota", SilentAnswer());
+    ns::ErrorPtr answered;
+    int calls = 0;
+    service->getQuotaWithCompletionBlock([&](const ns::Value&, const net::HTTPURLResponsePtr&, const ns::ErrorPtr& error) {
+        ++calls;
+        answered = error;
+    });
+    ASSERT_TRUE(cloud.server().waitForRequests(1, 20));
+    ns::NotificationCenter::defaultCenter()->post(ui::ApplicationWillTerminateNotification, nullptr, {});
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->domain(), ns::NSURLErrorDomain);
+    EXPECT_EQ(answered->code(), net::NSURLErrorCancelled);
+    EXPECT_EQ(KPXAccountRequest::pendingRequestCount(), 0u);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(AccountServiceTest, ProfileAndQuotaNeedAnAccessToken) {
