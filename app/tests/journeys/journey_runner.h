@@ -44,6 +44,10 @@ protected:
 // has its pictures copied to <output>/<test name>/<script name>.
 AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::Size windowSize = {1024, 768});
 
+// Where the runs on `home` keep their pictures and texts for later runs (JourneyDriver::keepPicture,
+// keepLine), beside the data root; a test may leave a text there for its next run.
+std::filesystem::path keepsakesFolder(const std::filesystem::path& home);
+
 // The desktop programs the application started during the test's runs, in order, each as its
 // arguments (the program's name first). They are stand-ins on the runs' PATH that only note the call.
 std::vector<std::vector<std::string>> launchedPrograms(const std::filesystem::path& home);
