@@ -1,6 +1,7 @@
 // One background save of an open page after a new stroke, as the save scheduler starts it: the time
 // reported is the processor time of the main thread from the start of the save to its end (its snapshot
-// of the page, the decisions, the bookkeeping and the loop passes that carry the steps); the writing of
+// of the page, the decisions, the bookkeeping and the loop passes that carry the steps; between them the
+// main thread sleeps until the writing posts the next step); the writing of
 // the thumbnails, page.xml and the drawing file runs on the task operation queue meanwhile and is
 // reported as wall time beside it. Processor time, not wall time: the machine may be shared.
 
@@ -8,7 +9,6 @@
 #include <time.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/Classes/control/commands/save_page_task.h"
 #include "bench/open_page_fixture.h"
@@ -41,8 +41,14 @@ void BM_BackgroundSaveMainThread(benchmark::State& state) {
         const double started = threadSeconds();
         auto task = SavePageTask::taskWithResponderCloseDocument(nullptr, false);
         task->startInBackground();
-        while (!task->isFinished()) {
-            if (!loop.runOnce()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The main thread sleeps until the writing posts the next step, as the desktop host's loop does.
+        while (true) {
+            loop.runUntilIdle();
+            if (task->isFinished()) break;
+            loop.runUntil([&] {
+                const auto due = loop.nextFireDate();
+                return task->isFinished() || (due && *due <= loop.now());
+            });
         }
         state.SetIterationTime(threadSeconds() - started);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - startedWall).count();

@@ -45,7 +45,7 @@ constexpr cg::Point kSkyvaultButton{240, 537};
 RegisteredScript newFromCloud("new-from-cloud", [](JourneyDriver& d) {
     d.waitForIdle();
     d.check(isSignedIn(), "the account is still signed in");
-    d.click(kNoThanks, "no thanks");
+    if (upsellShows(d)) d.click(kNoThanks, "no thanks");
     d.click(kNewFrom, "new from");
     d.click(kSkyvaultButton, "skyvault");
     runUntil(d, [&] { return !isPaper(colourAt(d.screen(), kFirstCloudTile)) && colourAt(d.screen(), kFirstCloudTile)[1] > 150; },

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/Classes/model/kpx_model.h"
+#include "framework/Classes/model/kpx_organizer_model.h"
+#include "framework/Classes/model/kpx_sync_file_system.h"
 #include "platform/foundation/file_errors.h"
 
 namespace kpx {
@@ -32,6 +35,13 @@ ns::ErrorPtr DataFolderError(const std::string& folder, const std::string& neede
                              "The data folder \u201C" + named + "\u201D cannot be used: " + reason + "."},
                             {ns::NSFilePathErrorKey, named}},
                            cause);
+}
+
+ns::ErrorPtr InstalledDataFolderError() {
+    const auto framework = KPXModel::instance();
+    const auto& organizer = framework ? framework->organizerData() : nullptr;
+    const auto files = organizer ? std::dynamic_pointer_cast<KPXSyncFileSystem>(organizer->fileSystem()) : nullptr;
+    return files ? files->setupError() : nullptr;
 }
 
 }  // namespace kpx

@@ -13,4 +13,8 @@ namespace kpx {
 // there; `cause`: the failure met, whose POSIX error gives the reason when nothing else does.
 ns::ErrorPtr DataFolderError(const std::string& folder, const std::string& needed, const ns::ErrorPtr& cause);
 
+// Why the installed framework model's file system could not set up its data folder; nil when it could
+// (or when there is none). Documents cannot be made or reached there meanwhile.
+ns::ErrorPtr InstalledDataFolderError();
+
 }  // namespace kpx

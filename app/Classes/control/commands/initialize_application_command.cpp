@@ -101,7 +101,7 @@ void InitializeApplicationTask::initializeLibrary() {
         KPXModel::instance()->restore();
         // A data folder that cannot be set up leaves the application running without documents, and
         // the user told which folder and why; nothing in it is touched.
-        if (auto setup = KPXSyncFileSystem::instance()->setupError()) KPXErrorPresenter::instance()->presentError(setup);
+        if (auto setup = kpx::InstalledDataFolderError()) KPXErrorPresenter::instance()->presentError(setup);
     }
     performStep(&InitializeApplicationTask::createStorage);
 }
@@ -145,11 +145,11 @@ void InitializeApplicationTask::createModel() {
             error_ = failure(error);
         }
     }
-    if (!error_ && isNewStore_ && !storeInMemory_) {
+    if (!error_ && isNewStore_) {
         // A fresh store holds no pages of earlier versions: no page migration is due.
         model_->appData()->setDocumentStorageVersion(2);
         // Where no document can be kept the user has been told so, and no first one is tried.
-        if (!dataFolderUnusable()) error_ = createFirstDocument();
+        if (!storeInMemory_ && !dataFolderUnusable()) error_ = createFirstDocument();
     }
     performStep(&InitializeApplicationTask::installModel);
 }
@@ -167,7 +167,7 @@ ns::ErrorPtr InitializeApplicationTask::createFirstDocument() {
     return error;
 }
 
-bool InitializeApplicationTask::dataFolderUnusable() { return KPXSyncFileSystem::instance()->setupError() != nullptr; }
+bool InitializeApplicationTask::dataFolderUnusable() { return kpx::InstalledDataFolderError() != nullptr; }
 
 void InitializeApplicationTask::installModel() {
     Model::setInstance(model_);

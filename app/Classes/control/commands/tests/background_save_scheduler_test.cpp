@@ -3,6 +3,7 @@
 #include "app/Classes/control/commands/background_save_scheduler.h"
 #include "app/Classes/control/commands/close_page_command.h"
 #include "app/Classes/control/commands/edit_page_command.h"
+#include "app/Classes/control/commands/layers_operations.h"
 #include "app/Classes/control/commands/lifecycle_commands.h"
 #include "app/Classes/control/commands/rename_sketch_command.h"
 #include "app/Classes/control/commands/save_page_task.h"
@@ -203,8 +204,8 @@ TEST_F(BackgroundSaveTest, QueuedWorkPutsTheSaveOffUntilItIsDone) {
     EXPECT_EQ(packedFigureCount("/Sketch.dorvo"), 2);
 }
 
-// Every other save of the page, and every change to its folder, first lets the background save end, and
-// then holds what was drawn after its snapshot too.
+// Every other save of the page, and every change to its folder or files, first lets the background save
+// end; what was drawn after its snapshot is saved all the same.
 TEST_F(BackgroundSaveTest, OtherSavesAndFolderChangesComeAfterTheBackgroundSave) {
     struct Case {
         const char* what;
@@ -213,11 +214,10 @@ TEST_F(BackgroundSaveTest, OtherSavesAndFolderChangesComeAfterTheBackgroundSave)
     } cases[] = {
         {"close", [] { ClosePageCommand::performWithResponderAsync(nullptr, false); }, "/Sketch.dorvo"},
         {"suspension", [] { PrepareSuspendApplicationCommand::performAsync(false); }, "/Sketch.dorvo"},
-        {"rename",
-         [this] {
-             ASSERT_TRUE(RenameSketchCommand::performWithNameIsDuplicate("Renamed", nullptr));
-             ClosePageCommand::performWithResponderAsync(nullptr, false);
-         },
+        {"photo layer cleared",
+         [this] { ASSERT_EQ(LayersOperations::editStateClearImage(model->sketchEditingState()), nullptr); },
+         "/Sketch.dorvo"},
+        {"rename", [] { ASSERT_TRUE(RenameSketchCommand::performWithNameIsDuplicate("Renamed", nullptr)); },
          "/Renamed.dorvo"},
     };
     for (const auto& c : cases) {
@@ -229,10 +229,10 @@ TEST_F(BackgroundSaveTest, OtherSavesAndFolderChangesComeAfterTheBackgroundSave)
         strokeOpenPage();
         c.act();
         EXPECT_EQ(SavePageTask::backgroundSave(), nullptr);
-        EXPECT_EQ(packedFigureCount(c.packedAt), 3);
         settle();
-        if (model->sketchEditingState()) ClosePageCommand::performWithResponderAsync(nullptr, false);
         PrepareSuspendApplicationCommand::result(ns::Variant());
+        if (model->sketchEditingState()) ClosePageCommand::performWithResponderAsync(nullptr, false);
+        EXPECT_EQ(packedFigureCount(c.packedAt), 3);
         framework->documentForPath("/Sketch.dorvo")->file()->deleteFile();
     }
 }

@@ -142,6 +142,10 @@ TEST_F(InitializeApplicationTest, StartUpTableOfUnusableDataFolders) {
         EXPECT_NE(text.find("\u201C" + c.folder + "\u201D"), std::string::npos) << text;
         EXPECT_NE(text.find(std::strerror(c.err)), std::string::npos) << text;
         EXPECT_NE(Model::instance(), nullptr) << "the application did not start";
+        // No migration is tried where no document can be reached, not even one that is due: its failure
+        // would be one more alert, and a failed 2.0.0 migration is not tried again.
+        if (auto model = Model::instance()) model->appData()->setDocumentStorageVersion(0);
+        EXPECT_EQ(MigrationCommand::startMigration(), nullptr);
         EXPECT_TRUE(responder->faults.empty());
         if (c.err == ENOTDIR) {
             std::ifstream plain(c.folder);
