@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "analytics/tvx_identifiers.h"
-#include "analytics/tvx_kept_value.h"
 #include "analytics/tvx_mobile_config.h"
 #include "analytics/tvx_runtime.h"
 #include "analytics/tvx_server_address.h"
@@ -21,8 +20,20 @@ namespace {
 
 constexpr double kIdentifierTimeout = 0.5;
 constexpr std::size_t kIdentifierLength = 33;
+// The identifier answer is a few dozen bytes; anything past this is not one.
+constexpr std::int64_t kIdentifierReplyMaximumBytes = 4096;
 
-TVXKeptValue analyticsID;
+// The id once known in this process. Unlike the other kept values it may stay unknown for a while: before
+// the user opted in there is nobody to ask and nothing is made up.
+struct KeptAID {
+    std::mutex mutex;
+    std::optional<std::string> value;
+};
+
+KeptAID& keptAID() {
+    static KeptAID kept;
+    return kept;
+}
 
 std::optional<std::string> idFromBody(const ns::Data& body) {
     auto json = ns::jsonFromData(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
@@ -32,11 +43,12 @@ std::optional<std::string> idFromBody(const ns::Data& body) {
     return id->stringValue();
 }
 
+// Only a successful answer names an id: an error page's body is not the server's word.
 std::optional<std::string> askServer(const net::URLRequest& request) {
     net::HTTPURLResponsePtr response;
     ns::ErrorPtr error;
     auto body = net::URLConnection::sendSynchronousRequest(request, &response, &error);
-    if (!body) return std::nullopt;
+    if (!body || !response || response->statusCode() < 200 || response->statusCode() > 299) return std::nullopt;
     return idFromBody(*body);
 }
 
@@ -77,7 +89,7 @@ std::optional<std::string> idFromTrackingServer() {
     auto url = net::URL::URLWithString(origin + "/id");
     if (!url) return std::nullopt;
     net::URLRequest request(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kIdentifierTimeout);
-    request.setMaximumResponseBodySize(4096);
+    request.setMaximumResponseBodySize(kIdentifierReplyMaximumBytes);
     return askServerOnItsOwnThread(request);
 }
 
@@ -101,17 +113,29 @@ std::string TVXMakeLocalAID() {
     return first + "-" + second;
 }
 
-std::string TVXGetAID() {
-    return analyticsID.get([] {
-        auto defaults = ns::UserDefaults::standard();
-        auto stored = defaults->objectForKey(kTVXAIDDefaultsKey);
-        if (stored.isString() && !stored.stringValue().empty()) return stored.stringValue();
-        std::string id = idFromTrackingServer().value_or(std::string());
-        if (id.empty()) id = TVXMakeLocalAID();
-        defaults->setString(id, kTVXAIDDefaultsKey);
-        defaults->synchronize();
-        return id;
-    });
+std::optional<std::string> TVXGetAID() {
+    auto& kept = keptAID();
+    std::lock_guard lock(kept.mutex);
+    if (kept.value) return kept.value;
+    auto defaults = ns::UserDefaults::standard();
+    auto stored = defaults->objectForKey(kTVXAIDDefaultsKey);
+    if (stored.isString() && !stored.stringValue().empty()) {
+        kept.value = stored.stringValue();
+        return kept.value;
+    }
+    // Asking the tracking server is itself a request: it waits for the user's yes. An id made here instead
+    // would be stored for good, and the server never asked.
+    if (!TVXMobileConfigMayConnect()) return std::nullopt;
+    std::string id = idFromTrackingServer().value_or(std::string());
+    if (id.empty()) id = TVXMakeLocalAID();
+    defaults->setString(id, kTVXAIDDefaultsKey);
+    defaults->synchronize();
+    kept.value = id;
+    return kept.value;
 }
 
-void TVXForgetAIDForTesting() { analyticsID.forget(); }
+void TVXForgetAIDForTesting() {
+    auto& kept = keptAID();
+    std::lock_guard lock(kept.mutex);
+    kept.value.reset();
+}

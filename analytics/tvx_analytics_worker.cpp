@@ -1,5 +1,6 @@
 #include "analytics/tvx_analytics_worker.h"
 
+#include "analytics/tvx_awaited_aid.h"
 #include "analytics/tvx_identifiers.h"
 #include "analytics/tvx_log.h"
 #include "analytics/tvx_mobile_config.h"
@@ -259,6 +260,11 @@ bool TVXAnalyticsWorker::sendHit(const TVXHitDatabase::Hit& hit, bool offline) {
     // Without a tracking server nothing can be sent; the hits wait for a configuration that names one.
     std::string base = baseURL();
     if (base.empty()) return false;
+    // A hit stored before the user opted in gets its id now; when it cannot (the user opted out since the
+    // loop looked), the hit waits.
+    auto ready = TVXTailWithAwaitedAID(tail);
+    if (!ready) return false;
+    tail = std::move(*ready);
     auto url = net::URL::URLWithString(base + tail);
     if (!url) {
         TVXLogWarningFormat("Analytics - Invalid hit (removed)");
@@ -267,6 +273,7 @@ bool TVXAnalyticsWorker::sendHit(const TVXHitDatabase::Hit& hit, bool offline) {
     }
     net::URLRequest request(*url);
     request.setValueForHTTPHeaderField(TVXGetDefaultUserAgent(), "User-Agent");
+    request.setMaximumResponseBodySize(kTVXHitAnswerMaximumBytes);
     net::HTTPURLResponsePtr response;
     ns::ErrorPtr error;
     auto body = environment_.transport(request, &response, &error);

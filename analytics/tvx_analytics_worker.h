@@ -25,6 +25,9 @@
 #include "platform/net/url_connection.h"
 
 inline constexpr const char* kTVXHitDatabaseFileName = "TVXMobileDataCache.sqlite";
+// The most answer bytes a hit request takes in: nothing of the answer is read beyond its status, so a longer
+// one fails the request (and the hit goes the way of any failed hit) rather than hold the sender.
+inline constexpr std::int64_t kTVXHitAnswerMaximumBytes = 64 * 1024;
 
 class TVXAnalyticsWorker : public std::enable_shared_from_this<TVXAnalyticsWorker> {
 public:

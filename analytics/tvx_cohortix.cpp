@@ -13,9 +13,6 @@
 
 namespace {
 
-// A partner call's answer is never read; it need not be large.
-constexpr std::int64_t kDestinationBodyLimit = 64 * 1024;
-
 struct CohortixState {
     std::mutex mutex;
     bool userIdLoaded = false;
@@ -76,9 +73,8 @@ std::string replacingAll(std::string text, const std::string& what, const std::s
 }
 
 // A partner call the device may make: https, or the audience server's own scheme and host.
-bool mayForward(const net::URL& url) {
+bool mayForward(const net::URL& url, const std::optional<net::URL>& server) {
     if (url.scheme() == "https") return true;
-    auto server = net::URL::URLWithString(audienceServerOrigin());
     return server && url.scheme() == server->scheme() && url.host() == server->host();
 }
 
@@ -87,6 +83,7 @@ void forwardDestinations(const ns::Value& dests) {
         if (!dests.isNull()) TVXLogWarningFormat("Cohortix - 'dests' is not a list, skipping it");
         return;
     }
+    const auto server = net::URL::URLWithString(audienceServerOrigin());
     for (const ns::Value& entry : dests.arrayValue()) {
         if (!entry.isDictionary()) {
             TVXLogWarningFormat("Cohortix - skipping 'dests' entry that is not an object (%@)", entry);
@@ -97,14 +94,18 @@ void forwardDestinations(const ns::Value& dests) {
         if (c == fields.end() || c->second.isNull()) continue;
         std::string target = TVXValueText(c->second);
         auto url = net::URL::URLWithString(target);
-        if (!url || !mayForward(*url)) {
+        if (!url || !mayForward(*url, server)) {
             TVXLogWarningFormat("Cohortix - skipping 'dests' request (%@)", target);
             continue;
         }
         TVXLogDebugFormat("Cohortix - fowarding 'dests' request (%@)", target);
         net::URLRequest request(*url);
-        request.setMaximumResponseBodySize(kDestinationBodyLimit);
-        net::sendAsynchronousRequest(request, [](const net::HTTPURLResponsePtr&, const ns::Data&, const ns::ErrorPtr&) {});
+        request.setMaximumResponseBodySize(kTVXCohortixDestinationMaximumBytes);
+        // The rule holds for every hop, not only the address the answer named.
+        request.setRedirectCheck([server](const net::URL&, const net::URL& to) { return mayForward(to, server); });
+        net::sendAsynchronousRequest(request, [target](const net::HTTPURLResponsePtr&, const ns::Data&, const ns::ErrorPtr& error) {
+            if (error) TVXLogDebugFormat("Cohortix - 'dests' request failed (%@): %@", target, error->localizedDescription());
+        });
     }
 }
 
@@ -146,7 +147,8 @@ void handleAnswer(const net::HTTPURLResponsePtr& response, const ns::Data& body,
         auto it = fields.find(name);
         return it == fields.end() ? ns::Value() : it->second;
     };
-    forwardDestinations(field("dests"));
+    // The user may have opted out while the signal was on its way.
+    if (TVXMobileConfigMayConnect()) forwardDestinations(field("dests"));
     ns::Value uuid = field("uuid");
     TVXCohortixSetUuid(uuid.isString() || uuid.isNumber() ? std::optional(TVXValueText(uuid)) : std::nullopt);
     ns::Dictionary profile = profileFrom(field("stuff"));
@@ -166,6 +168,11 @@ std::optional<std::string> TVXCohortixBuildSchemaRequestURL(const ns::Dictionary
 }
 
 void TVXCohortixSubmitSignal(const ns::Dictionary& data, TVXCohortixCallback callback) {
+    if (!TVXMobileConfigMayConnect()) {
+        TVXLogDebugFormat("Cohortix - signal not sent, the user has not opted in");
+        if (callback) callback(std::nullopt);
+        return;
+    }
     auto text = TVXCohortixBuildSchemaRequestURL(data);
     auto url = text ? net::URL::URLWithString(*text) : std::nullopt;
     if (!url) {
@@ -174,6 +181,7 @@ void TVXCohortixSubmitSignal(const ns::Dictionary& data, TVXCohortixCallback cal
         return;
     }
     net::URLRequest request(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+    request.setMaximumResponseBodySize(kTVXCohortixAnswerMaximumBytes);
     double timeout = TVXMobileConfig::sharedInstance()->defaultLocationTimeout();
     if (timeout > 0) request.setTimeoutInterval(timeout);
     TVXLogDebugFormat("Cohortix - request (%@)", *text);

@@ -18,9 +18,14 @@ using TVXCohortixCallback = std::function<void(const std::optional<ns::Dictionar
 
 inline constexpr const char* kTVXCohortixUserIdDefaultsKey = "VQSUserId";
 inline constexpr const char* kTVXCohortixProfileDefaultsKey = "VQSUserProfile";
+// The most bytes of a signal's answer read (a longer one fails the signal), and of a partner call's answer
+// (read only to be dropped).
+inline constexpr std::int64_t kTVXCohortixAnswerMaximumBytes = 1024 * 1024;
+inline constexpr std::int64_t kTVXCohortixDestinationMaximumBytes = 64 * 1024;
 
 // Sends the traits (texts and numbers; other values are skipped). The callback, if any, runs later on the
 // main thread with the stored profile, or with nothing when the signal failed (the stored values then stay).
+// Until the user has opted in nothing is sent and the callback gets nothing at once.
 void TVXCohortixSubmitSignal(const ns::Dictionary& data, TVXCohortixCallback callback);
 // The profile in memory, else the one in user defaults (then kept in memory), else nothing.
 std::optional<ns::Dictionary> TVXCohortixGetVisitorProfile();

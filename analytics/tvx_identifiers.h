@@ -2,6 +2,7 @@
 // The values that describe the installation and the device in every hit. Each is worked out on its first
 // use and kept unchanged for the life of the process.
 
+#include <optional>
 #include <string>
 
 std::string TVXGetApplicationName();          // the bundle's "CFBundleName"
@@ -18,10 +19,11 @@ std::string TVXGetOperatingSystem();  // "iOS " and the system version
 // "00/00/0000 00:00:00 0 " and the minutes west of GMT.
 std::string TVXGetTimestampString();
 
-// The analytics id, 33 characters: the stored one; else one the tracking server gives ("/id", answered
-// within half a second); else one made here from a UUID. Stored once made. The request never runs on the
+// The analytics id, 33 characters: the stored one; else, once the user has opted in, one the tracking server
+// gives ("/id", a 2xx answer within half a second), or else one made here from a UUID. Stored once made.
+// Before the user opted in and with none stored: nothing, and nobody is asked. The request never runs on the
 // main thread; a first caller there waits at most the half second.
-std::string TVXGetAID();
+std::optional<std::string> TVXGetAID();
 inline constexpr const char* kTVXAIDDefaultsKey = "TAVEXMOBILE_STOREDDEFAULTS_AID";
 // A new id of the local form: 16 hexadecimal digits, "-", 16 more; the first digit 0-7, the 18th 0-3.
 std::string TVXMakeLocalAID();

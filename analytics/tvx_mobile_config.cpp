@@ -183,6 +183,8 @@ unsigned TVXPrivacyStatusFromString(const std::optional<std::string>& text) {
 
 unsigned TVXMobileConfigGetPrivacyStatus() { return TVXMobileConfig::sharedInstance()->privacyStatus(); }
 
+bool TVXMobileConfigMayConnect() { return TVXMobileConfigGetPrivacyStatus() == kTVXPrivacyStatusOptIn; }
+
 void TVXMobileConfigSetPrivacyStatus(unsigned status) {
     auto config = TVXMobileConfig::sharedInstance();
     if (status == kTVXPrivacyStatusUnknown && !config->offlineTrackingEnabled()) {

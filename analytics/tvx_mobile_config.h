@@ -6,7 +6,8 @@
 //
 // Nothing leaves the device before the user chose: only an explicit "optedin" in the file (or a stored
 // choice) opts in. A default that is missing or unknown reads as 3 with offline tracking and as 2 without.
-// Hits go over https unless the file says "ssl": false.
+// Every request of the SDK (hits, the identifier, audience signals, targeting) asks TVXMobileConfigMayConnect
+// before it opens a connection. Hits go over https unless the file says "ssl": false.
 
 #include <atomic>
 #include <cstdint>
@@ -107,6 +108,8 @@ private:
 unsigned TVXPrivacyStatusFromString(const std::optional<std::string>& text);
 
 unsigned TVXMobileConfigGetPrivacyStatus();
+// Whether the SDK may open a connection at all: only while the user has opted in (status 1).
+bool TVXMobileConfigMayConnect();
 // Refuses 3 without offline tracking and anything but 1, 2 and 3 (warnings); otherwise stores the status,
 // then deletes every stored hit for 2 or wakes the sender for 1.
 void TVXMobileConfigSetPrivacyStatus(unsigned status);

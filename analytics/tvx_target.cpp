@@ -150,6 +150,12 @@ std::optional<std::string> TVXTargetGetURLRequestString(const TVXTargetLocationR
 
 void TVXTargetLoadRequest(const TVXTargetLocationRequest& request, TVXTargetCallback callback) {
     TVXGetProcessingQueueAnalytics()->addOperationWithBlock([request, callback = std::move(callback)] {
+        if (!TVXMobileConfigMayConnect()) {
+            // No request before the user's yes: the default content, on the main thread as any answer.
+            TVXLogWarningFormat("Target - LocationRequest (%@) not sent, the user has not opted in", request.name);
+            ns::RunLoop::main().post([request, callback] { giveDefault(request, callback); });
+            return;
+        }
         TVXTargetAddPersitentParameter(LIFETIME_VALUE_KEY, TVXMobileConfigGetLifetimeValue().stringValue());
         auto text = TVXTargetGetURLRequestString(request);
         auto url = text ? net::URL::URLWithString(*text) : std::nullopt;
@@ -166,6 +172,7 @@ void TVXTargetLoadRequest(const TVXTargetLocationRequest& request, TVXTargetCall
             return;
         }
         net::URLRequest load(*url, net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+        load.setMaximumResponseBodySize(kTVXTargetContentMaximumBytes);
         double timeout = TVXMobileConfig::sharedInstance()->defaultLocationTimeout();
         if (timeout > 0) load.setTimeoutInterval(timeout);
         net::sendAsynchronousRequest(load, [request, callback](const net::HTTPURLResponsePtr& response,

@@ -21,6 +21,10 @@ struct TVXTargetLocationRequest {
 
 using TVXTargetCallback = std::function<void(const std::optional<std::string>& content)>;
 
+// The most content bytes a location request takes in; a longer answer fails it, and the callback gets the
+// default content.
+inline constexpr std::int64_t kTVXTargetContentMaximumBytes = 1024 * 1024;
+
 TVXTargetLocationRequest TVXTargetCreateRequestWithDefaultContentAndParameters(
     const std::optional<std::string>& name, const std::optional<std::string>& defaultContent,
     const std::optional<ns::Dictionary>& parameters);
@@ -32,8 +36,9 @@ TVXTargetLocationRequest TVXTargetCreateRequestWithOrderConfirm(const std::optio
                                                                 const std::optional<ns::Dictionary>& parameters);
 
 // Queued on the analytics processing queue. The callback runs on the main thread with the content, or with
-// the default content when there is none (a blank or non-UTF-8 answer, a failed load); a request without a
-// name gets its default content at once, on the processing queue.
+// the default content when there is none (a blank or non-UTF-8 answer, a failed load, or a user who has not
+// opted in, for whom nothing is sent); a request without a name gets its default content at once, on the
+// processing queue.
 void TVXTargetLoadRequest(const TVXTargetLocationRequest& request, TVXTargetCallback callback);
 // Deletes the service's cookies and forgets the session and visitor ids.
 void TVXTargetClearCookies();

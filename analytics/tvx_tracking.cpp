@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analytics/tvx_analytics_worker.h"
+#include "analytics/tvx_awaited_aid.h"
 #include "analytics/tvx_identifiers.h"
 #include "analytics/tvx_lifecycle_start.h"
 #include "analytics/tvx_log.h"
@@ -87,9 +88,9 @@ void TVXAnalyticsTrackCoordinateSpace(const std::string& name, float x, float y,
     });
 }
 
-std::string TVXHitTail(const TVXVariables& variables) {
+std::string TVXHitTail(const TVXVariables& variables, bool aidAwaited) {
     return "s" + std::to_string(TVXRandomUInt32() % kRandomPartLimit) + "?AQB=1&ndh=1" +
-           TVXSerializeToQueryString(variables) + "&AQE=1";
+           (aidAwaited ? kTVXAwaitedAIDPair : "") + TVXSerializeToQueryString(variables) + "&AQE=1";
 }
 
 void TVXAnalyticsBuildAndSendRequest(const ns::Dictionary& contextData, const TVXVariables& variables,
@@ -104,7 +105,9 @@ void TVXAnalyticsBuildAndSendRequest(const ns::Dictionary& contextData, const TV
     if (config->privacyStatus() == kTVXPrivacyStatusUnknown) context["a.privacy.mode"] = "unknown";
 
     TVXVariables hitVariables = variables;
-    hitVariables["aid"] = ns::Value(TVXGetAID());
+    // Before the user opted in the id may not be known yet: the sender puts it in once it is.
+    const auto aid = TVXGetAID();
+    if (aid) hitVariables["aid"] = ns::Value(*aid);
     if (auto visitor = config->userIdentifier()) hitVariables["vid"] = ns::Value(*visitor);
     if (config->offlineTrackingEnabled()) hitVariables["ts"] = ns::Value(std::to_string(timestamp));
     hitVariables["t"] = ns::Value(TVXGetTimestampString());
@@ -121,7 +124,8 @@ void TVXAnalyticsBuildAndSendRequest(const ns::Dictionary& contextData, const TV
     }
     hitVariables["c"] = TVXTranslateContextData(context);
 
-    std::string tail = TVXHitTail(hitVariables);
+    // A caller's own "&&aid" wins over the id, as it does over a known one.
+    std::string tail = TVXHitTail(hitVariables, !hitVariables.count("aid"));
     TVXLogDebugFormat("Analytics - Attempting to send request (%@)", TVXRedactIdentifiers(tail));
     TVXAnalyticsWorker::sharedInstance()->queueTimestamp(tail, timestamp);
 }

@@ -27,5 +27,6 @@ void TVXAnalyticsTrackCoordinateSpace(const std::string& name, float x, float y,
 // hit queue. Runs on the processing queue.
 void TVXAnalyticsBuildAndSendRequest(const ns::Dictionary& contextData, const TVXVariables& variables,
                                      std::int64_t timestamp);
-// The URL tail of a hit with these variables: "s<random>?AQB=1&ndh=1<pairs>&AQE=1".
-std::string TVXHitTail(const TVXVariables& variables);
+// The URL tail of a hit with these variables: "s<random>?AQB=1&ndh=1<pairs>&AQE=1"; when its analytics id is
+// awaited, the marker of tvx_awaited_aid.h stands first among the pairs.
+std::string TVXHitTail(const TVXVariables& variables, bool aidAwaited = false);

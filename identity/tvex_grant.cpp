@@ -18,17 +18,17 @@ std::string TVEXGrantProtocol::getJumpURLForEnvironment(const std::string& envir
 }
 
 std::string TVEXGrantProtocol::authorizeURL(const std::string& environment, const std::string& responseType,
-                                            const ns::Dictionary& extra) const {
+                                            const ns::Dictionary& extra, const std::string& state) const {
     ns::Dictionary parameters{{"response_type", responseType}};
     for (const auto& [name, value] : extra) parameters[name] = value;
     identity::putUnlessEmpty(parameters, "client_id", clientID());
     identity::putUnlessEmpty(parameters, "redirect_uri", redirectURI());
     identity::putUnlessEmpty(parameters, "scope", scope());
-    identity::putUnlessEmpty(parameters, "state", state());
     for (const auto& [name, value] : queryParams()) {
-        if (value.isNull()) continue;
+        if (value.isNull() || name == "state") continue;
         parameters[name] = value;
     }
+    identity::putUnlessEmpty(parameters, "state", state);
     // The client secret never goes into a page the browser loads.
     return environment + "/authorize?" + net::formEncode(parameters, net::FormSpace::Plus);
 }
@@ -46,8 +46,9 @@ TVEXAuthorizationCodeGrant::TVEXAuthorizationCodeGrant(std::shared_ptr<ui::WebVi
       redirectURI_(std::move(redirectURI)), scope_(std::move(scope)), state_(std::move(state)),
       queryParams_(std::move(queryParams)) {}
 
-std::string TVEXAuthorizationCodeGrant::getAuthURLForEnvironment(const std::string& environment) const {
-    return authorizeURL(environment, "code", {});
+std::string TVEXAuthorizationCodeGrant::getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                                          const std::string& state) const {
+    return authorizeURL(environment, "code", {}, state);
 }
 
 TVEXImplicitGrant::TVEXImplicitGrant(std::shared_ptr<ui::WebView> webView, std::string clientID,
@@ -56,8 +57,9 @@ TVEXImplicitGrant::TVEXImplicitGrant(std::shared_ptr<ui::WebView> webView, std::
     : webView_(std::move(webView)), clientID_(std::move(clientID)), redirectURI_(std::move(redirectURI)),
       scope_(std::move(scope)), state_(std::move(state)), queryParams_(std::move(queryParams)) {}
 
-std::string TVEXImplicitGrant::getAuthURLForEnvironment(const std::string& environment) const {
-    return authorizeURL(environment, "token", {});
+std::string TVEXImplicitGrant::getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                                 const std::string& state) const {
+    return authorizeURL(environment, "token", {}, state);
 }
 
 std::string TVEXImplicitGrant::getLogoutURLForEnvironment(const std::string& environment,
@@ -80,9 +82,10 @@ TVEXDeviceTokenGrant::TVEXDeviceTokenGrant(std::shared_ptr<ui::WebView> webView,
       clientID_(std::move(clientID)), clientSecret_(std::move(clientSecret)), redirectURI_(std::move(redirectURI)),
       scope_(std::move(scope)), state_(std::move(state)), queryParams_(std::move(queryParams)) {}
 
-std::string TVEXDeviceTokenGrant::getAuthURLForEnvironment(const std::string& environment) const {
+std::string TVEXDeviceTokenGrant::getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                                    const std::string& state) const {
     ns::Dictionary device;
     identity::putUnlessEmpty(device, "device_id", deviceID_);
     identity::putUnlessEmpty(device, "device_name", deviceName_);
-    return authorizeURL(environment, "device", device);
+    return authorizeURL(environment, "device", device, state);
 }

@@ -20,7 +20,15 @@ public:
     virtual const char* className() const = 0;
 
     // E is the identity service's base URL ("https://<host>/qis"). Empty when the grant has no sign-in page.
-    virtual std::string getAuthURLForEnvironment(const std::string& environment) const { return {}; }
+    std::string getAuthURLForEnvironment(const std::string& environment) const {
+        return getAuthURLForEnvironmentWithState(environment, state());
+    }
+    // The same page carrying `state` (a sign-in's own) in place of the grant's; nothing replaces it, since it
+    // is what a sign-in checks when the browser comes back.
+    virtual std::string getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                          const std::string& state) const {
+        return {};
+    }
     virtual std::string getTokenURLForEnvironment(const std::string& environment) const;
     // Every value is escaped, so a token holding "&" or "#" cannot add parameters. The URL holds secrets:
     // it never goes into a log line or an error text.
@@ -43,7 +51,7 @@ public:
 protected:
     // E + "/authorize?" with the sign-in page parameters of the grant's kind.
     std::string authorizeURL(const std::string& environment, const std::string& responseType,
-                             const ns::Dictionary& extra) const;
+                             const ns::Dictionary& extra, const std::string& state) const;
     std::string redirectFromWebView(const std::shared_ptr<ui::WebView>& webView, const std::string& own) const;
 };
 
@@ -55,7 +63,8 @@ public:
                                std::string redirectURI, std::string scope = {}, std::string state = {},
                                ns::Dictionary queryParams = {});
     const char* className() const override { return "TVEXAuthorizationCodeGrant"; }
-    std::string getAuthURLForEnvironment(const std::string& environment) const override;
+    std::string getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                  const std::string& state) const override;
     std::shared_ptr<ui::WebView> webView() const override { return webView_; }
     std::string clientID() const override { return clientID_; }
     std::string clientSecret() const override { return clientSecret_; }
@@ -75,7 +84,8 @@ public:
     TVEXImplicitGrant(std::shared_ptr<ui::WebView> webView, std::string clientID, std::string redirectURI,
                       std::string scope = {}, std::string state = {}, ns::Dictionary queryParams = {});
     const char* className() const override { return "TVEXImplicitGrant"; }
-    std::string getAuthURLForEnvironment(const std::string& environment) const override;
+    std::string getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                  const std::string& state) const override;
     std::string getLogoutURLForEnvironment(const std::string& environment, const std::string& accessToken) const override;
     std::shared_ptr<ui::WebView> webView() const override { return webView_; }
     std::string clientID() const override { return clientID_; }
@@ -112,7 +122,8 @@ public:
                          std::string clientID, std::string clientSecret, std::string redirectURI,
                          std::string scope = {}, std::string state = {}, ns::Dictionary queryParams = {});
     const char* className() const override { return "TVEXDeviceTokenGrant"; }
-    std::string getAuthURLForEnvironment(const std::string& environment) const override;
+    std::string getAuthURLForEnvironmentWithState(const std::string& environment,
+                                                  const std::string& state) const override;
     std::shared_ptr<ui::WebView> webView() const override { return webView_; }
     std::string deviceID() const override { return deviceID_; }
     std::string deviceName() const override { return deviceName_; }

@@ -10,6 +10,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "identity/parameters.h"
+#include "identity/sign_in_state.h"
 #include "platform/net/form_encoding.h"
 #include "platform/net/url_error.h"
 #include "platform/uikit/application.h"
@@ -228,28 +229,46 @@ void TVEXQISClient::getAccessTokenWithDeviceTokenGrant() { startWebSignIn(); }
 void TVEXQISClient::getAccessTokenWithImplicitGrant() { startWebSignIn(); }
 
 void TVEXQISClient::startWebSignIn() {
+    // A new sign-in: whatever an earlier one sent comes back to nobody.
+    signInState_.clear();
     webView_ = grant_->webView();
     if (!webView_) {
-        notifyError(ns::format("UIWebView encountered an error while processing your request.  %@ (%d): %@",
-                               std::string("NSURLErrorDomain"), static_cast<int>(net::NSURLErrorUnknown),
-                               std::string("There is no web view to sign in with.")));
+        failWebSignIn(net::makeURLError(net::NSURLErrorUnknown, nullptr, "There is no web view to sign in with."));
+        return;
+    }
+    auto state = identity::makeSignInState(grant_->state());
+    if (!state) {
+        failWebSignIn(net::makeURLError(net::NSURLErrorUnknown, nullptr,
+                                        "The system gave no random numbers to protect the sign-in with, so it was "
+                                        "not started."));
         return;
     }
     // Each sign-in ends at its own loopback address.
-    webView_->openRedirectListener();
-    const std::string page = grant_->getAuthURLForEnvironment(environment_);
+    if (webView_->openRedirectListener().empty()) {
+        failWebSignIn(net::makeURLError(net::NSURLErrorCannotConnectToHost, nullptr,
+                                        "No address on this machine could be opened for the browser to come back "
+                                        "to."));
+        return;
+    }
+    signInState_ = std::move(*state);
+    const std::string page = grant_->getAuthURLForEnvironmentWithState(environment_, signInState_);
     auto url = net::URL::URLWithString(page);
     webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(shared_from_this()));
     webView_->setScalesPageToFit(true);
     if (!url) {
         // The environment is missing or not a URL: the page fails to load like any other.
-        notifyError(ns::format("UIWebView encountered an error while processing your request.  %@ (%d): %@",
-                               std::string("NSURLErrorDomain"), static_cast<int>(net::NSURLErrorBadURL),
-                               net::makeURLError(net::NSURLErrorBadURL, nullptr)->localizedDescription()));
+        failWebSignIn(net::makeURLError(net::NSURLErrorBadURL, nullptr));
         return;
     }
     logger().log(ns::LogFlagStep, "Loading the sign-in page %@", url->redactedString());
     webView_->loadRequest(net::URLRequest(*url));
+}
+
+void TVEXQISClient::failWebSignIn(const ns::ErrorPtr& error) {
+    // Reported as a page that failed to load, so that the delegate learns the reason the same way.
+    if (auto delegate = delegate_.lock()) delegate->webViewDidFailLoadWithError(webView_, error);
+    notifyError(ns::format("UIWebView encountered an error while processing your request.  %@ (%d): %@", error->domain(),
+                           static_cast<int>(error->code()), error->localizedDescription()));
 }
 
 void TVEXQISClient::getAuthorizationCode() {
@@ -426,13 +445,12 @@ bool TVEXQISClient::isRedirect(const net::URL& url) const {
 
 std::optional<ns::Dictionary> TVEXQISClient::takeRedirectParameters(const net::URL& url) {
     ns::Dictionary parameters = net::parametersOfURL(url).value_or(ns::Dictionary());
-    const std::string expected = grant_->state();
-    if (!expected.empty()) {
-        auto it = parameters.find("state");
-        if (it == parameters.end() || it->second.stringValue() != expected) {
-            logger().log(ns::LogFlagError, "Redirect ignored: its state is not the one sent");
-            return std::nullopt;
-        }
+    // Only the state this sign-in sent: an earlier sign-in's, another program's or none at all is refused.
+    auto it = parameters.find("state");
+    if (signInState_.empty() || it == parameters.end() || !it->second.isString() ||
+        it->second.stringValue() != signInState_) {
+        logger().log(ns::LogFlagError, "Redirect ignored: its state is not the one this sign-in sent");
+        return std::nullopt;
     }
     // The sign-in is over: nothing more may arrive at its address.
     if (auto view = signInView()) view->stopLoading();

@@ -49,6 +49,9 @@ public:
     const TVEXGrantPtr& grant() const { return grant_; }
     const std::string& environment() const { return environment_; }
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
+    // The state the running web sign-in sent (the grant's payload and a fresh random value); empty before the
+    // first one.
+    const std::string& signInState() const { return signInState_; }
     void setWebView(std::shared_ptr<ui::WebView> webView) { webView_ = std::move(webView); }
     std::shared_ptr<TVEXQISClientDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TVEXQISClientDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -116,11 +119,14 @@ public:
 private:
     enum class RedirectKind { None, Code, DeviceToken, Implicit };
 
+    // Each web sign-in sends a fresh state (sign_in_state.h); without randomness there is no sign-in.
     void startWebSignIn();
+    // A sign-in that could not start: the delegate hears of it as of a page that failed to load.
+    void failWebSignIn(const ns::ErrorPtr& error);
     bool isRedirect(const net::URL& url) const;
     // The running sign-in's view, else the grant's.
     std::shared_ptr<ui::WebView> signInView() const;
-    // The caught redirect's parameters when its state is the grant's; nothing otherwise.
+    // The caught redirect's parameters when its state is the one the running sign-in sent; nothing otherwise.
     std::optional<ns::Dictionary> takeRedirectParameters(const net::URL& url);
     void sendRequest(const std::string& url, const ns::Dictionary* params,
                      net::FormRequest::Completion completion);
@@ -132,6 +138,8 @@ private:
     TVEXGrantPtr grant_;
     std::string environment_;
     std::shared_ptr<ui::WebView> webView_;
+    // What the running web sign-in sent as its state; empty before the first one.
+    std::string signInState_;
     std::weak_ptr<TVEXQISClientDelegate> delegate_;
     std::shared_ptr<TVEXQISSession> session_;
     int logLevel_ = 0;

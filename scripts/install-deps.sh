@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libxml2-dev libsqlite3-dev libssl-dev libexpat1-dev
   libcurl4-openssl-dev ca-certificates libplist-dev rapidjson-dev uuid-dev
   libboost-thread-dev libicu-dev
+  # The picture tests write JPEG files of every colour layout (greyscale, CMYK, progressive) themselves.
+  libjpeg-dev
   # The in-window latency probe of bench/ (XTest pointer moves).
   libxtst-dev
   # The yardstick beside the area-offset benchmark of bench/ (GEOS's buffer); nothing else links it.

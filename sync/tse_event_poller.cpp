@@ -201,6 +201,7 @@ void TSESkyvaultEventPoller::send(const std::string& method, const std::string& 
     request.setHTTPMethod(method);
     // The token goes as it is: escaping it would change a token holding "+", "/" or "=".
     request.setValueForHTTPHeaderField("Bearer " + accessToken_, "Authorization");
+    request.setMaximumResponseBodySize(kTSEPollerReplyMaximumBytes);
     if (body) {
         request.setValueForHTTPHeaderField(std::string("application/json"), "Content-Type");
         request.setHTTPBody(ns::Data(body->begin(), body->end()));

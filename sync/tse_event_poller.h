@@ -4,6 +4,7 @@
 // where the service holds each request) or waits for push, and posts sync-from-cloud for each event so
 // that the facade synchronizes again. Everything runs on the main run loop.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ inline constexpr int kTSEPollerTagRegisterPolling = 0;
 inline constexpr int kTSEPollerTagRegisterPush = 1;
 inline constexpr int kTSEPollerTagUnregister = 2;
 inline constexpr int kTSEPollerTagPoll = 3;
+
+// The most bytes of a reply the poller reads (a registration, an event, an unregistration): a longer one
+// fails its request, which then goes the way of a failed connection.
+inline constexpr std::int64_t kTSEPollerReplyMaximumBytes = 1024 * 1024;
 
 // The info key naming the push service's courier host, probed on port 5223.
 inline constexpr const char* kTSEPushCourierHostKey = "DorvoPushCourierHost";

@@ -7,6 +7,7 @@
 // with an error through the optional slot.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,9 @@ public:
     // Nothing unless started. Without a running job the facade stops being started 2 seconds later; a
     // running job's end completes the stop.
     void stop();
-    // Removes the collection that keeps the engine's state on the server (not while started).
+    // Removes the collection that keeps the engine's state on the server (not while started). An answer
+    // longer than kServerCacheReplyMaximumBytes fails its request.
+    static constexpr std::int64_t kServerCacheReplyMaximumBytes = 4 * 1024 * 1024;
     void deleteServerSyncCache();
     void deleteServerSyncCacheFolder(const OptionalString& collectionId);
 

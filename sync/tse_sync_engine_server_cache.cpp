@@ -91,6 +91,7 @@ std::optional<net::URLRequest> TSESyncEngine::serverRequest(const std::string& m
     request.setHTTPMethod(method);
     // The token goes as it is: escaping it would change a token holding "+", "/" or "=".
     request.setValueForHTTPHeaderField("Bearer " + accessToken_.value_or(""), "Authorization");
+    request.setMaximumResponseBodySize(kServerCacheReplyMaximumBytes);
     return request;
 }
 

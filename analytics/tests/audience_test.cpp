@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "analytics/tests/analytics_fixture.h"
 #include "analytics/tvx_cohortix.h"
+#include "testing/http_server/hostile_answers.h"
 #include "testing/services/audience/audience_segment_service.h"
 
 namespace {
@@ -14,7 +17,7 @@ protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
         TVXCohortixResetForTesting();
-        useConfig({{"ssl", ns::Value(false)}},
+        useConfig({{"ssl", ns::Value(false)}, {"privacyDefault", ns::Value("optedin")}},
                   {{"cohortix", ns::Value(ns::Dictionary{{"server", ns::Value(service_.server())}})}});
         enableDebugLogging();
     }
@@ -132,10 +135,42 @@ TEST_F(AudienceTest, OnlyPartnerCallsOverHttpsOrToTheAudienceServerAreFetched) {
     EXPECT_EQ(logCount("TVXMobile Debug: Cohortix - fowarding 'dests' request (" + service_.url("/dest/ok") + ")"), 1u);
 }
 
+// A partner call on the audience server's own origin that answers with a redirect is followed only where the
+// rule allows the next address too, hop by hop.
+TEST_F(AudienceTest, ThePartnerRuleHoldsForEveryHop) {
+    test_http::OtherOrigin elsewhere;
+    auto& server = service_.loopbackServer();
+    const std::string localhost = "http://localhost:";
+    server.route("/dest/elsewhere", test_http::Answer::redirect(302, localhost + std::to_string(elsewhere.server().port()) + "/pixel"));
+    // The same machine and port under another host name is not the audience server's host.
+    server.route("/dest/renamed", test_http::Answer::redirect(302, localhost + std::to_string(server.port()) + "/dest/landed"));
+    server.route("/dest/onward", test_http::Answer::redirect(302, service_.url("/dest/landed")));
+    service_.setDestinations({service_.url("/dest/elsewhere"), service_.url("/dest/renamed"), service_.url("/dest/onward")});
+    ASSERT_TRUE(signal({}));
+
+    auto refused = [&] {
+        std::size_t n = 0;
+        for (const auto& line : logLines()) n += line.starts_with("TVXMobile Debug: Cohortix - 'dests' request failed (") ? 1 : 0;
+        return n;
+    };
+    auto landed = [&] {
+        for (const auto& call : service_.destinationCalls())
+            if (call.path() == "/dest/landed") return true;
+        return false;
+    };
+    // A generous bound keeps a broken rule from hanging the suite.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ns::RunLoop::main().runUntil([&] { return (refused() == 2 && landed()) || std::chrono::steady_clock::now() > deadline; });
+    EXPECT_EQ(refused(), 2u);
+    EXPECT_TRUE(landed());
+    EXPECT_TRUE(elsewhere.requests().empty());
+    for (const auto& call : service_.destinationCalls()) EXPECT_EQ(call.header("Host").value_or("").rfind("localhost", 0), std::string::npos);
+}
+
 TEST_F(AudienceTest, NoAnswerGivesTheCallbackNothing) {
     TVXCohortixSetUuid(std::string("before"));
     TVXCohortixResetForTesting();
-    useConfig({{"ssl", ns::Value(false)}},
+    useConfig({{"ssl", ns::Value(false)}, {"privacyDefault", ns::Value("optedin")}},
               {{"cohortix", ns::Value(ns::Dictionary{{"server", ns::Value("127.0.0.1:" + std::to_string(
                                                                                test_http::LoopbackServer::unusedPort()))}})}});
     TVXMobileConfig::resetSharedInstanceForTesting();

@@ -239,7 +239,8 @@ TEST_F(HitQueueTest, StoredHitsSurviveARelaunchAndGoOutWithTheirOwnStamps) {
     clock_->setNow(1010);
     TVXAnalyticsTrackAction("Later", {}, false);
     waitIdle();
-    std::string aid = TVXGetAID();
+    // Nobody was asked for the analytics id yet: the user has not said yes.
+    EXPECT_EQ(service_.connections(), 0u);
 
     // A new launch: a new worker on the same file, the configuration and identifiers read afresh.
     TVXAnalyticsWorker::setSharedInstanceForTesting(nullptr);
@@ -256,7 +257,15 @@ TEST_F(HitQueueTest, StoredHitsSurviveARelaunchAndGoOutWithTheirOwnStamps) {
     EXPECT_EQ(hits[0].value("c.a.action"), "Before");
     EXPECT_EQ(hits[0].value("ts"), "1000");
     EXPECT_EQ(hits[1].value("ts"), "1010");
-    EXPECT_EQ(hits[1].value("aid"), aid);
+    // Opted in, the id is asked for once, and both hits go out under it (once each).
+    EXPECT_EQ(service_.idRequests(), 1u);
+    const std::string aid = AnalyticsCollectionService::validId();
+    EXPECT_EQ(ns::UserDefaults::standard()->stringForKey(kTVXAIDDefaultsKey), aid);
+    for (const auto& hit : hits) {
+        EXPECT_EQ(hit.value("aid"), aid);
+        EXPECT_EQ(hit.query.count("aid"), 1u);
+        EXPECT_TRUE(hit.query.wellFormed);
+    }
     EXPECT_EQ(worker_->queueSize(), 0u);
 }
 
@@ -270,20 +279,26 @@ TEST_F(HitQueueTest, NothingIsRequestedWithoutAServerOrWhileNotOptedIn) {
     const Case cases[] = {{"no server", "optedin", false, 1},
                           {"unknown", "optunknown", true, 1},
                           {"opted out", "optedout", true, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forgetSDK();
-        ns::UserDefaults::standard()->setString("STORED", kTVXAIDDefaultsKey);
-        configure(true, c.privacyDefault, c.withServer);
-        startWorker(failingFirst(0, 0));
-        TVXAnalyticsTrackAction("Quiet", {}, false);
-        waitIdle();
-        EXPECT_EQ(worker_->queueSize(), c.stored);
-        worker_->clearAllHits();
-        EXPECT_EQ(worker_->queueSize(), 0u);
+    for (bool idStored : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (idStored ? ", id stored" : ", no id yet"));
+            forgetSDK();
+            if (idStored) {
+                ns::UserDefaults::standard()->setString("STORED", kTVXAIDDefaultsKey);
+            } else {
+                ns::UserDefaults::standard()->removeObjectForKey(kTVXAIDDefaultsKey);
+            }
+            configure(true, c.privacyDefault, c.withServer);
+            startWorker(failingFirst(0, 0));
+            TVXAnalyticsTrackAction("Quiet", {}, false);
+            waitIdle();
+            EXPECT_EQ(worker_->queueSize(), c.stored);
+            worker_->clearAllHits();
+            EXPECT_EQ(worker_->queueSize(), 0u);
+        }
     }
     EXPECT_EQ(loads_.load(), 0);
-    EXPECT_TRUE(service_.requests().empty());
+    EXPECT_EQ(service_.connections(), 0u);
 }
 
 TEST_F(HitQueueTest, TheStoreIsTheDocumentedTableWith64BitStamps) {

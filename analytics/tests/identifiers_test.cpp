@@ -11,10 +11,16 @@ namespace {
 class IdentifiersTest : public AnalyticsTest {
 protected:
     // The id as the first caller off the main thread (the processing queue, normally) gets it.
-    static std::string aidFromWorkerThread() { return std::async(std::launch::async, [] { return TVXGetAID(); }).get(); }
+    static std::optional<std::string> aidFromWorkerThread() {
+        return std::async(std::launch::async, [] { return TVXGetAID(); }).get();
+    }
 
-    void useServer(const test_services::AnalyticsCollectionService& service) {
-        useConfig({{"rsids", ns::Value("suite")}, {"server", ns::Value(service.server())}, {"ssl", ns::Value(false)}});
+    void useServer(const test_services::AnalyticsCollectionService& service, const char* privacyDefault = "optedin") {
+        useConfig({{"rsids", ns::Value("suite")},
+                   {"server", ns::Value(service.server())},
+                   {"ssl", ns::Value(false)},
+                   {"offlineEnabled", ns::Value(true)},
+                   {"privacyDefault", ns::Value(privacyDefault)}});
     }
 
     static bool hasLocalForm(const std::string& id) {
@@ -118,7 +124,8 @@ TEST_F(IdentifiersTest, TheServersAnswerDecidesTheIdOnlyWhenItIsThirtyThreeChara
                           {"32 characters", Answer::ThirtyTwoCharacters, false},
                           {"not JSON", Answer::NotJSON, false},
                           {"no answer within half a second", Answer::Late, false},
-                          {"not found", Answer::NotFound, false}};
+                          {"not found", Answer::NotFound, false},
+                          {"an error status, whatever its body says", Answer::ErrorWithValidBody, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test_services::AnalyticsCollectionService service;
@@ -126,7 +133,7 @@ TEST_F(IdentifiersTest, TheServersAnswerDecidesTheIdOnlyWhenItIsThirtyThreeChara
         forgetSDK();
         ns::UserDefaults::standard()->removeObjectForKey(kTVXAIDDefaultsKey);
         useServer(service);
-        std::string id = aidFromWorkerThread();
+        std::string id = aidFromWorkerThread().value_or("");
         EXPECT_EQ(service.idRequests(), 1u);
         if (c.fromServer) {
             EXPECT_EQ(id, test_services::AnalyticsCollectionService::validId());
@@ -151,8 +158,8 @@ TEST_F(IdentifiersTest, AStoredIdIsUsedWithoutAskingAndNeverChanges) {
 }
 
 TEST_F(IdentifiersTest, AnIdMadeOnceIsKeptAcrossLaunches) {
-    useBundle(configText({}));  // no server: nothing to ask
-    std::string id = aidFromWorkerThread();
+    useBundle(configText({{"privacyDefault", ns::Value("optedin")}}));  // no server: nothing to ask
+    std::string id = aidFromWorkerThread().value_or("");
     EXPECT_TRUE(hasLocalForm(id)) << id;
     forgetSDK();
     ns::UserDefaults::resetStandardUserDefaults();
@@ -164,8 +171,35 @@ TEST_F(IdentifiersTest, TheMainThreadNeverLoadsTheIdItselfAndStopsWaitingAfterHa
     service.answerIdWith(test_services::AnalyticsCollectionService::IdAnswer::Late);
     useServer(service);
     ASSERT_TRUE(ns::RunLoop::isMainThread());
-    std::string id = TVXGetAID();
+    std::string id = TVXGetAID().value_or("");
     EXPECT_TRUE(hasLocalForm(id)) << id;
+}
+
+TEST_F(IdentifiersTest, BeforeTheUserOptsInNobodyIsAskedAndNoIdIsMade) {
+    for (const char* privacyDefault : {"optedout", "optunknown"}) {
+        SCOPED_TRACE(privacyDefault);
+        test_services::AnalyticsCollectionService service;
+        forgetSDK();
+        ns::UserDefaults::standard()->removeObjectForKey(kTVXAIDDefaultsKey);
+        ns::UserDefaults::standard()->removeObjectForKey(kTVXPrivacyStatusDefaultsKey);
+        useServer(service, privacyDefault);
+        startWorker();
+        EXPECT_EQ(aidFromWorkerThread(), std::nullopt);
+        EXPECT_EQ(TVXGetAID(), std::nullopt);
+        EXPECT_FALSE(ns::UserDefaults::standard()->objectForKey(kTVXAIDDefaultsKey).isString());
+        EXPECT_EQ(service.connections(), 0u);
+
+        // The user says yes: now the server is asked, once.
+        TVXMobileConfigSetPrivacyStatus(kTVXPrivacyStatusOptIn);
+        EXPECT_EQ(aidFromWorkerThread(), test_services::AnalyticsCollectionService::validId());
+        EXPECT_EQ(service.idRequests(), 1u);
+    }
+    // An id stored earlier stays this installation's id whatever the user chose since; reading it sends nothing.
+    test_services::AnalyticsCollectionService service;
+    forgetSDK();
+    useServer(service, "optedout");
+    EXPECT_EQ(aidFromWorkerThread(), test_services::AnalyticsCollectionService::validId());
+    EXPECT_EQ(service.connections(), 0u);
 }
 
 TEST_F(IdentifiersTest, LocallyMadeIdsHaveTheConstrainedForm) {

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
         resetTargeting();
-        useConfig({{"ssl", ns::Value(false)}},
+        useConfig({{"ssl", ns::Value(false)}, {"privacyDefault", ns::Value("optedin")}},
                   {{"target", ns::Value(ns::Dictionary{{"clientCode", ns::Value("127.0.0.1")},
                                                        {"timeout", ns::Value(30)},
                                                        {"domainSuffix", ns::Value(service_.suffix())}})}});
@@ -132,7 +132,7 @@ TEST_F(TargetingTest, ARequestWithoutANameOrAServerGetsItsDefault) {
     EXPECT_EQ(logCount("TVXMobile Warning: Target - LocationRequest requires a name."), 1u);
 
     resetTargeting();
-    useConfig({{"ssl", ns::Value(false)}},
+    useConfig({{"ssl", ns::Value(false)}, {"privacyDefault", ns::Value("optedin")}},
               {{"target", ns::Value(ns::Dictionary{{"clientCode", ns::Value("127.0.0.1")},
                                                    {"domainSuffix",
                                                     ns::Value(":" + std::to_string(test_http::LoopbackServer::unusedPort()))}})}});

@@ -42,7 +42,15 @@ protected:
 
 TEST_F(IdentityNavigationTest, TheRedirectIsCaughtOnlyWithItsAddressAndState) {
     auto client = makeClient(codeGrant());
-    const std::string redirect = webView->openRedirectListener();
+    // A sign-in whose page the user leaves, then a second one.
+    client->getAccessTokenWithAuthorizationCodeGrant();
+    ASSERT_TRUE(settle());
+    const std::string earlier = client->signInState();
+    client->getAccessTokenWithAuthorizationCodeGrant();
+    ASSERT_TRUE(settle());
+    const std::string state = client->signInState();
+    ASSERT_NE(state, earlier);
+    const std::string redirect = webView->redirectURL();
     const auto parsed = *net::URL::URLWithString(redirect);
     const std::string port = std::to_string(*parsed.port());
     const std::string path = parsed.percentEncodedPath();
@@ -56,13 +64,15 @@ TEST_F(IdentityNavigationTest, TheRedirectIsCaughtOnlyWithItsAddressAndState) {
     const std::vector<Case> cases = {
         {"wrong state", redirect + "?code=" + code + "&state=other", false, {}},
         {"no state", redirect + "?code=" + code, false, {}},
-        {"look-alike host", "http://127.0.0.2:" + port + path + "?code=" + code + "&state=" + kState, true,
-         {"should http://127.0.0.2:" + port + path + "?code=" + code + "&state=" + kState}},
-        {"look-alike path", redirect + "x?code=" + code + "&state=" + kState, true,
-         {"should " + redirect + "x?code=" + code + "&state=" + kState}},
-        {"other port", "http://127.0.0.1:1" + path + "?code=" + code + "&state=" + kState, true,
-         {"should http://127.0.0.1:1" + path + "?code=" + code + "&state=" + kState}},
-        {"code in the fragment", redirect + "#code=" + code + "&state=" + kState, false, {"code c0de/1"}},
+        {"the grant's own state, the same for every sign-in", redirect + "?code=" + code + "&state=" + kState, false, {}},
+        {"the earlier sign-in's state", redirect + "?code=" + code + "&state=" + earlier, false, {}},
+        {"look-alike host", "http://127.0.0.2:" + port + path + "?code=" + code + "&state=" + state, true,
+         {"should http://127.0.0.2:" + port + path + "?code=" + code + "&state=" + state}},
+        {"look-alike path", redirect + "x?code=" + code + "&state=" + state, true,
+         {"should " + redirect + "x?code=" + code + "&state=" + state}},
+        {"other port", "http://127.0.0.1:1" + path + "?code=" + code + "&state=" + state, true,
+         {"should http://127.0.0.1:1" + path + "?code=" + code + "&state=" + state}},
+        {"code in the fragment", redirect + "#code=" + code + "&state=" + state, false, {"code c0de/1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,13 +95,12 @@ TEST_F(IdentityNavigationTest, EachGrantTakesItsOwnRedirect) {
         std::vector<std::string> calls;
         std::vector<std::string> tokenRequests;
     };
-    const std::string state = std::string("&state=") + kState;
     const std::vector<Case> cases = {
-        {"device token in the query", deviceGrant(), "?device_token=dev%26tok%231" + state,
+        {"device token in the query", deviceGrant(), "?device_token=dev%26tok%231",
          {"device dev&tok#1", "token " + IdentityService::accessToken(1)}, {"device"}},
         {"implicit grant's token in the fragment", implicitGrant(),
-         "#access_token=AT-implicit&token_type=bearer&expires_in=60" + state, {"token AT-implicit"}, {}},
-        {"implicit grant's error", implicitGrant(), "#error=access_denied" + state,
+         "#access_token=AT-implicit&token_type=bearer&expires_in=60", {"token AT-implicit"}, {}},
+        {"implicit grant's error", implicitGrant(), "#error=access_denied",
          {"error Error creating QIS session: access_denied"}, {}},
     };
     for (const auto& c : cases) {
@@ -100,8 +109,15 @@ TEST_F(IdentityNavigationTest, EachGrantTakesItsOwnRedirect) {
         auto recorder = std::make_shared<identity_test::RecordingClientDelegate>();
         auto client = TVEXQISClient::makeWithGrant(c.grant, fresh.environment());
         client->setDelegate(recorder);
-        const std::string redirect = webView->openRedirectListener();
-        EXPECT_FALSE(navigate(*client, redirect + c.suffix));
+        if (c.grant->className() == std::string("TVEXImplicitGrant")) {
+            client->getAccessTokenWithImplicitGrant();
+        } else {
+            client->getAccessTokenWithDeviceTokenGrant();
+        }
+        ASSERT_TRUE(settle());
+        recorder->calls.clear();
+        const std::string redirect = webView->redirectURL();
+        EXPECT_FALSE(navigate(*client, redirect + c.suffix + "&state=" + client->signInState()));
         ASSERT_TRUE(settle());
         EXPECT_EQ(recorder->calls, c.calls);
         std::vector<std::string> types;
@@ -117,13 +133,14 @@ TEST_F(IdentityNavigationTest, GetAuthorizationCodeHandsTheCodeOnce) {
     ASSERT_TRUE(settle());
     ASSERT_EQ(browser.openedURLs().size(), 1u);
     const std::string redirect = webView->redirectURL();
-    EXPECT_FALSE(navigate(*client, redirect + "?code=one&state=" + kState));
+    const std::string state = client->signInState();
+    EXPECT_FALSE(navigate(*client, redirect + "?code=one&state=" + state));
     ASSERT_TRUE(settle());
     EXPECT_EQ(delegate->count("code one"), 1u);
     EXPECT_TRUE(identity.requests("/qis/token").empty());
     EXPECT_FALSE(TVEXQISClient::stopBeforeFetchingAccessToken());
     // The next redirect handled exchanges its code again.
-    EXPECT_FALSE(navigate(*client, redirect + "?code=" + std::string("c0de%2F%2B%26%23%3D1") + "&state=" + kState));
+    EXPECT_FALSE(navigate(*client, redirect + "?code=" + std::string("c0de%2F%2B%26%23%3D1") + "&state=" + state));
     ASSERT_TRUE(settle());
     EXPECT_EQ(identity.requests("/qis/token").size(), 1u);
     EXPECT_EQ(delegate->calls.back(), "token " + IdentityService::accessToken(1));
@@ -138,7 +155,8 @@ TEST_F(IdentityNavigationTest, GetAuthorizationCodeHandsTheCodeOnce) {
               (std::vector<std::string>{
                   "error Cannot get auth code with grant type TVEXDeviceTokenGrant.  Can only get auth code with "
                   "TVEXAuthorizationCodeGrant",
-                  "should " + other->grant()->getAuthURLForEnvironment(identity.environment()),
+                  "should " + other->grant()->getAuthURLForEnvironmentWithState(identity.environment(),
+                                                                                 other->signInState()),
                   "error Cannot get device token with grant type TVEXAuthorizationCodeGrant.  Can only get device token "
                   "with TVEXDeviceTokenGrant"}));
 }

@@ -63,6 +63,16 @@ TEST(GrantURLs, SignInPagesCarryTheirParametersOnly) {
     EXPECT_EQ(owner.getAuthURLForEnvironment(kE), "");
 }
 
+TEST(GrantURLs, ASignInsStateTakesThePlaceOfTheGrantsAndNoParameterReplacesIt) {
+    TVEXAuthorizationCodeGrant grant(nullptr, "cid", "secret", "https://r.example/cb", "openid", "xyz",
+                                     ns::Dictionary{{"state", "from-a-parameter"}, {"locale", "fr_FR"}});
+    EXPECT_EQ(queryOf(grant.getAuthURLForEnvironmentWithState(kE, "fresh")).at("state"), "fresh");
+    EXPECT_EQ(queryOf(grant.getAuthURLForEnvironmentWithState(kE, "fresh")).at("locale"), "fr_FR");
+    EXPECT_EQ(queryOf(grant.getAuthURLForEnvironment(kE)).at("state"), "xyz");
+    TVEXDeviceTokenGrant device(nullptr, "dev", "Desk", "cid", "secret", "https://r.example/cb", "openid", "xyz");
+    EXPECT_EQ(queryOf(device.getAuthURLForEnvironmentWithState(kE, "fresh")).at("state"), "fresh");
+}
+
 TEST(GrantURLs, ValuesAreEscapedSoNoneSplitsTheQuery) {
     TVEXAuthorizationCodeGrant grant(nullptr, "c id&x=1", "secret", "https://r.example/a/b?c=d", "openid profile", "s/t#u");
     const std::string url = grant.getAuthURLForEnvironment(kE);

@@ -1,5 +1,9 @@
 #include "identity/tests/identity_test_support.h"
 
+#include <set>
+
+#include "platform/foundation/json.h"
+#include "platform/foundation/random_bytes.h"
 #include "platform/foundation/system_log.h"
 #include "platform/net/url_error.h"
 
@@ -58,11 +62,14 @@ TEST_F(IdentityClientTest, WebSignInEndsAtTheListenerAndExchangesWhatItCaught) {
         EXPECT_EQ(form.at("grant_type"), c.grantType);
         EXPECT_EQ(form.at(c.sentField), c.caught.substr(c.caught.find(' ') + 1));
         EXPECT_EQ(form.at("redirect_uri"), redirect);
-        EXPECT_EQ(fresh.lastForm("/qis/authorize/submit").at("state"), kState);
+        // The state that went round is this sign-in's own: the grant's with a random value after it.
+        const std::string state = client->signInState();
+        EXPECT_EQ(fresh.lastForm("/qis/authorize/submit").at("state"), state);
+        EXPECT_EQ(state.rfind(std::string(kState) + ".", 0), 0u) << state;
 
         // The listener is closed: a second request to it is refused.
         EXPECT_FALSE(webView->isListening());
-        browser.navigate(redirect + "?code=again&state=" + kState);
+        browser.navigate(redirect + "?code=again&state=" + state);
         ASSERT_TRUE(test_browser::runUntilBrowserIdle(browser));
         ASSERT_TRUE(browser.visits().back().error);
         EXPECT_EQ(browser.visits().back().error->code(), net::NSURLErrorCannotConnectToHost);
@@ -81,6 +88,45 @@ TEST_F(IdentityClientTest, AForgedStateLeavesTheSignInWaiting) {
               (std::vector<std::string>{"start", "finish"}));
     EXPECT_TRUE(identity.requests("/qis/token").empty());
     EXPECT_TRUE(webView->isListening());
+}
+
+TEST_F(IdentityClientTest, EachSignInSendsAFreshStateAroundThePayloadTheServiceExpects) {
+    browser.typedValues = {{"username", "ada"}, {"password", "pa55word"}};
+    const std::string payload = R"({"ac":"Dorvo_app"})";
+    std::set<std::string> nonces;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto client = makeClient(codeGrant(payload));
+        client->getAccessToken();
+        ASSERT_TRUE(settle());
+        // What the page received and what came back with the code are this sign-in's state.
+        const auto sent = ns::jsonFromData(identity.lastForm("/qis/authorize").at("state"));
+        ASSERT_TRUE(sent && sent->isDictionary());
+        EXPECT_EQ((*sent)["ac"].stringValue(), "Dorvo_app");
+        const std::string nonce = (*sent)["nonce"].stringValue();
+        EXPECT_EQ(nonce.size(), 32u);
+        EXPECT_EQ(nonce.find_first_not_of("0123456789abcdef"), std::string::npos) << nonce;
+        nonces.insert(nonce);
+        EXPECT_EQ(identity.lastForm("/qis/authorize/submit").at("state"), client->signInState());
+        EXPECT_EQ(delegate->calls.back(), "token " + IdentityService::accessToken(round + 1));
+    }
+    EXPECT_EQ(nonces.size(), 3u);
+}
+
+TEST_F(IdentityClientTest, WithoutRandomnessThereIsNoSignInAndTheDelegateHearsWhy) {
+    ns::setRandomSourceForTesting([](void*, std::size_t) { return false; });
+    auto client = makeClient(codeGrant());
+    client->getAccessToken();
+    ns::setRandomSourceForTesting(nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate->calls,
+              (std::vector<std::string>{"fail -1", "error UIWebView encountered an error while processing your request.  "
+                                                   "NSURLErrorDomain (-1): The system gave no random numbers to protect "
+                                                   "the sign-in with, so it was not started."}));
+    EXPECT_TRUE(browser.openedURLs().empty());
+    EXPECT_TRUE(identity.server().requests().empty());
+    EXPECT_FALSE(webView->isListening());
+    EXPECT_TRUE(client->signInState().empty());
 }
 
 TEST_F(IdentityClientTest, WithoutABrowserTheSignInPageFails) {

@@ -1,23 +1,14 @@
 #include "platform/foundation/uuid.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstdint>
+
+#include "platform/foundation/random_bytes.h"
 
 namespace ns {
 
 std::string uuidString() {
     std::uint8_t bytes[16];
-    std::size_t filled = 0;
-    while (filled < sizeof bytes) {
-        ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return {};
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    if (!fillRandomBytes(bytes, sizeof bytes)) return {};
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     static const char* hex = "0123456789ABCDEF";

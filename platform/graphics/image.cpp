@@ -62,13 +62,28 @@ QImage normalized(QImage image) {
 ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error, cg::Size fit = {}) {
     QImageReader reader(device);
     reader.setAutoTransform(false);
+    QSize reduced;
     if (fit.width > 0 && fit.height > 0) {
-        // The size comes from the header; the pixels are decoded at the reduced size only.
+        // The size comes from the header.
         const QSize size = reader.size();
         if (size.isValid() && (size.width() > fit.width || size.height() > fit.height)) {
             const double factor = std::min(fit.width / size.width(), fit.height / size.height());
-            reader.setScaledSize(QSize(std::max(1, static_cast<int>(size.width() * factor)),
-                                       std::max(1, static_cast<int>(size.height() * factor))));
+            reduced = QSize(std::max(1, static_cast<int>(size.width() * factor)),
+                            std::max(1, static_cast<int>(size.height() * factor)));
+            // The JPEG reader decodes the picture at an eighth, a quarter or half its size when asked for
+            // exactly that (and resamples any other size pixel by pixel, and smooths sharp edges into ripples
+            // when the part it keeps is small): it is asked for the smallest of those that is still twice the
+            // reduced size. Every other reader decodes the whole picture and then reduces it in the layout it
+            // was stored in, which turns palette, one-bit and grey-with-alpha pictures into wrong colours or
+            // noise. Either way the last reduction is made below, by averaging, once the pixels are
+            // premultiplied colour.
+            if (reader.format() == "jpeg") {
+                int k = 1;
+                const auto part = [&size](int d) { return QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d); };
+                while (k < 8 && part(2 * k).width() >= 2 * reduced.width() && part(2 * k).height() >= 2 * reduced.height())
+                    k *= 2;
+                if (k > 1) reader.setScaledSize(part(k));
+            }
         }
     }
     QImage image;
@@ -79,6 +94,8 @@ ImagePtr decode(QIODevice* device, const std::string& path, ns::ErrorPtr* error,
     auto impl = std::make_unique<Image::Impl>();
     impl->orientation = orientationFromTransformation(reader.transformation());
     impl->image = normalized(std::move(image));
+    if (reduced.isValid() && impl->image.size() != reduced)
+        impl->image = impl->image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Image::make(std::move(impl));
 }
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/net/http_cookie_storage.h"
+#include "platform/net/test_hooks.h"
 #include "platform/net/url_error.h"
 
 namespace net::detail {
@@ -49,15 +50,12 @@ std::string_view trimmed(std::string_view text) {
 // The answers curl follows, and so do we where we follow them ourselves.
 bool isRedirect(int status) { return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
-bool sameOrigin(const URL& a, const URL& b) {
-    return a.scheme() == b.scheme() && headerNamesEqual(a.host(), b.host()) && a.effectivePort() == b.effectivePort();
-}
-
 }  // namespace
 
-long redirectRefusal(const URL& current, const URL& target, bool guarded) {
+long redirectRefusal(const URL& current, const URL& target) {
     if (!target.isHTTP()) return NSURLErrorUnsupportedURL;
-    if (guarded && current.scheme() == "https" && target.scheme() == "http") return NSURLErrorUnsupportedURL;
+    // Whatever the request carries (a token in its query, a body, its answer) was meant to travel encrypted.
+    if (current.scheme() == "https" && target.scheme() == "http") return NSURLErrorUnsupportedURL;
     return 0;
 }
 
@@ -110,14 +108,17 @@ std::unique_ptr<CurlTransfer> CurlTransfer::make(const URLRequest& request, std:
     curl_easy_setopt(h, CURLOPT_PRIVATE, self);
     curl_easy_setopt(h, CURLOPT_URL, url.stringWithoutFragment().c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // Credentials bound to the origin need each hop looked at, which curl's own following does not allow.
-    transfer->followsRedirectsItself_ = request.followsRedirects() && !request.HTTPHeaderFieldsForOriginOnly().empty();
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followsRedirects() && !transfer->followsRedirectsItself_ ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaximumRedirects);
+    // Credentials bound to the origin and the rules on each hop need every redirect looked at, which curl's
+    // own following does not allow: curl never follows one.
+    transfer->followsRedirects_ = request.followsRedirects();
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     // Verification is always on: there is deliberately no way to turn it off.
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (std::string trusted = detail::certificatesTrustedByTests(); !trusted.empty()) {
+        curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    }
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxyList().c_str());
     if (const auto& proxy = request.proxy(); proxy && !proxy->empty()) {
@@ -185,7 +186,6 @@ bool CurlTransfer::setHeaderList(bool withOriginOnlyFields) {
         built = list;
         return true;
     };
-    const auto& originOnly = request_.HTTPHeaderFieldsForOriginOnly();
     for (const auto& [name, value] : request_.allHTTPHeaderFields()) {
         // The length sent is always the body's own: a stated one that disagreed would let the rest of the body
         // pass for a further request on a kept-alive connection. Without a body that is 0, which curl would
@@ -194,10 +194,7 @@ bool CurlTransfer::setHeaderList(bool withOriginOnlyFields) {
             if (!sendsBody_ && !append("Content-Length: 0")) return false;
             continue;
         }
-        if (!withOriginOnlyFields &&
-            std::ranges::any_of(originOnly, [&](const std::string& bound) { return headerNamesEqual(bound, name); })) {
-            continue;
-        }
+        if (!withOriginOnlyFields && request_.isHTTPHeaderFieldForOriginOnly(name)) continue;
         // "Name;" is curl's way of sending a field with an empty value.
         if (!append(value.empty() ? name + ";" : name + ": " + value)) return false;
     }
@@ -249,7 +246,7 @@ bool CurlTransfer::headerLine(std::string_view line) {
                         });
         // The next answer replaces this one (curl's following or our own); if following stops, the load fails.
         if (redirect) {
-            followingRedirect_ = followsRedirectsItself_;
+            followingRedirect_ = followsRedirects_;
             return true;
         }
         return deliverPendingResponse();
@@ -278,8 +275,7 @@ bool CurlTransfer::deliverPendingResponse() {
     curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective);
     std::optional<URL> url = effective ? URL::URLWithString(effective) : std::nullopt;
     auto response = std::make_shared<const HTTPURLResponse>(url ? *url : request_.url(), status_, headers_);
-    std::int64_t cap = request_.maximumResponseBodySize();
-    if (cap > 0 && response->expectedContentLength() > cap) {
+    if (response->expectedContentLength() > request_.maximumResponseBodySize()) {
         stopReason_ = makeURLError(NSURLErrorDataLengthExceedsMaximum, &request_.url());
         return false;
     }
@@ -291,20 +287,22 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     auto* transfer = static_cast<CurlTransfer*>(self);
     std::size_t length = size * count;
     transfer->touch();
-    // The body of a redirect we follow ourselves is nobody's.
-    if (transfer->followingRedirect_) return length;
-    if (!transfer->deliverPendingResponse()) return 0;
+    // The body of a redirect we follow is nobody's, but it is read to its end all the same: it counts
+    // against the cap, so that an endless one cannot hold the load for ever.
+    if (!transfer->followingRedirect_ && !transfer->deliverPendingResponse()) return 0;
     transfer->bodyBytes_ += static_cast<std::int64_t>(length);
-    std::int64_t cap = transfer->request_.maximumResponseBodySize();
-    if (cap > 0 && transfer->bodyBytes_ > cap) {
+    if (transfer->bodyBytes_ > transfer->request_.maximumResponseBodySize()) {
         transfer->stopReason_ = makeURLError(NSURLErrorDataLengthExceedsMaximum, &transfer->request_.url());
         return 0;
     }
-    if (length == 0) return 0;
+    if (transfer->followingRedirect_ || length == 0) return length;
     if (auto error = transfer->observer_->transferDidReceiveData(reinterpret_cast<const std::uint8_t*>(data), length)) {
         transfer->stopReason_ = error;
         return 0;
     }
+    // Only what the caller took counts as taken in.
+    transfer->takenBytes_ += static_cast<std::int64_t>(length);
+    meterResponseBody(transfer->request_.url(), length, transfer->takenBytes_);
     return length;
 }
 
@@ -403,14 +401,19 @@ bool CurlTransfer::followRedirect() {
         end(makeURLError(NSURLErrorHTTPTooManyRedirects, &request_.url()));
         return false;
     }
-    if (long refusal = redirectRefusal(currentURL_, *target, true)) {
+    if (long refusal = redirectRefusal(currentURL_, *target)) {
         bool downgrade = target->isHTTP();
         end(makeURLError(refusal, &request_.url(),
                          downgrade ? "A redirect from a secure address to a plain http one was refused." : ""));
         return false;
     }
+    if (const auto& check = request_.redirectCheck(); check && !check(currentURL_, *target)) {
+        end(makeURLError(NSURLErrorUnsupportedURL, &request_.url(),
+                         "The redirect to " + target->redactedString() + " was refused."));
+        return false;
+    }
     // Once the credentials have been left behind they stay behind, whatever origin comes next.
-    leftOrigin_ = leftOrigin_ || !sameOrigin(request_.url(), *target);
+    leftOrigin_ = leftOrigin_ || !isSameOrigin(request_.url(), *target);
 
     // 303 asks for the answer with GET; 301 and 302 after a POST are taken the same way, as browsers do.
     const std::string& method = request_.HTTPMethod();
@@ -435,6 +438,7 @@ bool CurlTransfer::followRedirect() {
     headers_.clear();
     headersComplete_ = false;
     followingRedirect_ = false;
+    bodyBytes_ = 0;
     touch();
     return true;
 }

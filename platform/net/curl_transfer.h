@@ -1,7 +1,8 @@
 #pragma once
 // Inside the net library only: one request carried out by a curl easy handle. It checks the request, sends
-// it, follows redirects (http and https only, a limited number), hands each final response, body piece and
-// upload step to its observer on the thread that drives it, and ends exactly once.
+// it, follows redirects itself (each hop checked: http and https only, never from https to http, a limited
+// number, credentials left behind at another origin), hands each final response, body piece and upload step
+// to its observer on the thread that drives it, and ends exactly once.
 
 #include <chrono>
 #include <cstdint>
@@ -29,11 +30,9 @@ public:
     virtual void transferDidEnd(const ns::ErrorPtr& error) = 0;
 };
 
-inline constexpr long kMaximumRedirects = 16;
-
 // Why a redirect from `current` to `target` may not be followed (an NSURLErrorDomain code), or 0 when it may:
-// only http and https are loaded, and with `guarded` (origin-only fields are named) never https to http.
-long redirectRefusal(const URL& current, const URL& target, bool guarded);
+// only http and https are loaded, and never https to plain http.
+long redirectRefusal(const URL& current, const URL& target);
 
 class CurlTransfer {
 public:
@@ -90,8 +89,8 @@ private:
     std::int64_t reportedUploaded_ = 0;
     bool sendsBody_ = false;
 
-    // Following redirects here rather than in curl (see URLRequest::HTTPHeaderFieldsForOriginOnly).
-    bool followsRedirectsItself_ = false;
+    // Redirects are followed here rather than in curl, so that every hop is looked at.
+    bool followsRedirects_ = false;
     bool followingRedirect_ = false;  // the answer being read is a redirect we will follow
     bool leftOrigin_ = false;
     bool switchedToGet_ = false;
@@ -104,6 +103,7 @@ private:
     bool headersComplete_ = false;
     bool responseDelivered_ = false;
     std::int64_t bodyBytes_ = 0;
+    std::int64_t takenBytes_ = 0;  // of the final answer's body, as the observer took them
 
     // Why a callback stopped curl, which curl itself reports only as a write or callback error.
     ns::ErrorPtr stopReason_;

@@ -19,6 +19,15 @@ bool headerNamesEqual(std::string_view a, std::string_view b) {
     });
 }
 
+bool isSameOrigin(const URL& a, const URL& b) {
+    return a.scheme() == b.scheme() && headerNamesEqual(a.host(), b.host()) && a.effectivePort() == b.effectivePort();
+}
+
+bool URLRequest::isHTTPHeaderFieldForOriginOnly(std::string_view name) const {
+    return std::ranges::any_of(kCredentialHeaderFields, [&](const char* bound) { return headerNamesEqual(bound, name); }) ||
+           std::ranges::any_of(originOnlyFields_, [&](const std::string& bound) { return headerNamesEqual(bound, name); });
+}
+
 std::optional<std::string> URLRequest::valueForHTTPHeaderField(std::string_view name) const {
     for (const auto& [key, value] : headers_) {
         if (headerNamesEqual(key, name)) return value;

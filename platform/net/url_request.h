@@ -2,8 +2,10 @@
 // A URL request (the platform's mutable URL request): what to load and how.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,18 @@
 #include "platform/net/url.h"
 
 namespace net {
+
+// What every request gets unless its caller says otherwise, so that a client written without a thought for
+// hostile servers is bounded all the same:
+// - an answer body of at most kDefaultMaximumResponseBodySize bytes (answers read into memory; a transfer
+//   to a file sets a cap of its own and streams);
+// - at most kMaximumRedirects redirects, never one from https to plain http, and each hop only to http or
+//   https;
+// - the credential fields (kCredentialHeaderFields, and those the caller names) sent to the request's own
+//   origin only.
+inline constexpr std::int64_t kDefaultMaximumResponseBodySize = 4 * 1024 * 1024;
+inline constexpr long kMaximumRedirects = 16;
+inline constexpr const char* kCredentialHeaderFields[] = {"Authorization", "Cookie"};
 
 enum class URLRequestCachePolicy {
     UseProtocolCachePolicy = 0,
@@ -57,10 +71,14 @@ public:
     URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
     void setCachePolicy(URLRequestCachePolicy policy) { cachePolicy_ = policy; }
 
-    // The most response body bytes the load accepts; 0 means no limit. A larger answer fails with
-    // NSURLErrorDataLengthExceedsMaximum, so a hostile server cannot fill memory or disk.
+    // The most response body bytes the load accepts (kDefaultMaximumResponseBodySize unless set; 0 or less
+    // sets the default back: there is no unlimited answer). A larger answer fails with
+    // NSURLErrorDataLengthExceedsMaximum and what was read of it is let go, so a hostile server cannot fill
+    // memory or disk.
     std::int64_t maximumResponseBodySize() const { return maximumBodySize_; }
-    void setMaximumResponseBodySize(std::int64_t bytes) { maximumBodySize_ = bytes; }
+    void setMaximumResponseBodySize(std::int64_t bytes) {
+        maximumBodySize_ = bytes > 0 ? bytes : kDefaultMaximumResponseBodySize;
+    }
 
     // Whether a redirect is followed (the default) or handed back as the answer, its status and "Location"
     // intact (the platform's connection delegate declining the redirect).
@@ -78,12 +96,22 @@ public:
     const std::optional<std::string>& proxy() const { return proxy_; }
     void setProxy(std::optional<std::string> proxy) { proxy_ = std::move(proxy); }
 
-    // Header fields that carry credentials (a token, an API key): they go to the request's own origin (scheme,
-    // host and port) only. A redirect to another origin is followed without them, and while any are named a
-    // redirect from https to plain http is refused (NSURLErrorUnsupportedURL), so no hop sends them, or
-    // anything else of the request, in the clear.
+    // Further header fields that carry credentials (an API key): like kCredentialHeaderFields, which are
+    // always bound, they go to the request's own origin (scheme, host and port) only. A redirect to another
+    // origin is followed without them, and once left behind they are not sent again, even when a later hop
+    // leads back.
     const std::vector<std::string>& HTTPHeaderFieldsForOriginOnly() const { return originOnlyFields_; }
     void setHTTPHeaderFieldsForOriginOnly(std::vector<std::string> names) { originOnlyFields_ = std::move(names); }
+    // Whether the field goes to the request's own origin only (a credential field, or one named above).
+    bool isHTTPHeaderFieldForOriginOnly(std::string_view name) const;
+
+    // Asked before each redirect is followed, with the address that answered and the one it leads to; false
+    // ends the load with NSURLErrorUnsupportedURL before anything goes there. For a client whose rule about
+    // where it may go must hold for every hop, not only the first address. Empty: every hop the defaults
+    // allow is followed.
+    using RedirectCheck = std::function<bool(const URL& from, const URL& to)>;
+    const RedirectCheck& redirectCheck() const { return redirectCheck_; }
+    void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
 
     // The first header field whose name or value may not be sent, if any (its name only, never the value).
     std::optional<std::string> firstUnsafeHeaderField() const;
@@ -96,15 +124,19 @@ private:
     std::optional<std::string> bodyFile_;
     URLRequestCachePolicy cachePolicy_;
     double timeoutInterval_;
-    std::int64_t maximumBodySize_ = 0;
+    std::int64_t maximumBodySize_ = kDefaultMaximumResponseBodySize;
     bool followsRedirects_ = true;
     std::int64_t maxSendRate_ = 0;
     std::int64_t maxReceiveRate_ = 0;
     std::optional<std::string> proxy_;
     std::vector<std::string> originOnlyFields_;
+    RedirectCheck redirectCheck_;
 };
 
 // Compares two header field names the way HTTP does (ASCII, without case).
 bool headerNamesEqual(std::string_view a, std::string_view b);
+
+// Same scheme, host (without case) and port (the scheme's default when none is written).
+bool isSameOrigin(const URL& a, const URL& b);
 
 }  // namespace net

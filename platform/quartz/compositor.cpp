@@ -129,10 +129,12 @@ cg::Rect maskExtent(const Layer& layer, const cg::AffineTransform& world, double
 }
 
 // The frame pixels a layer paints itself (not its sublayers), before clipping by its ancestors: its bounds,
-// and unless it clips to them, contents placed past them and a shape reaching out of them.
+// and unless it clips to them, contents placed past them, drawing that reaches above and below them and a
+// shape reaching out of them.
 cg::Rect ownCoverage(const Layer& layer, const cg::Rect& bounds, const cg::AffineTransform& world) {
     cg::Rect box = cg::apply(world, bounds);
     if (layer.masksToBounds()) return box;
+    if (layer.drawnOverflow() > 0) box = box.unionWith(cg::apply(world, bounds.insetBy(0, -layer.drawnOverflow())));
     if (auto img = layer.contents()) {
         const double s = layer.contentsScale();
         const QRectF placed = gravityRect(layer.contentsGravity(), bounds, img->width() / s, img->height() / s);
@@ -168,9 +170,10 @@ void paintContent(QPainter& painter, Layer& layer, const cg::Rect& bounds, doubl
                  QImage::Format_ARGB32_Premultiplied);
         const cg::Rect drawnFor(bk->bounds.origin.x, bk->bounds.origin.y, bk->width / bk->scale,
                                 bk->height / bk->scale);
-        // Drawing kept from before the bounds moved or shrank shows only inside the bounds it has now: what
-        // lies outside belongs to no part of the layer any more, and no repaint of it would clear it.
-        const cg::Rect shown = drawnFor.intersection(bounds);
+        // Drawing kept from before the bounds moved or shrank shows only inside the area it may draw in now:
+        // what lies outside belongs to no part of the layer any more, and no repaint of it would clear it.
+        const cg::Rect shown =
+            drawnFor.intersection(layer.masksToBounds() ? bounds : bounds.insetBy(0, -layer.drawnOverflow()));
         if (shown == drawnFor) {
             painter.drawImage(qt(drawnFor), q);
         } else if (!shown.isNull() && !shown.isEmpty()) {

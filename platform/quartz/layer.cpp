@@ -345,13 +345,14 @@ std::shared_ptr<cg::BitmapContext> backingContext(std::vector<std::uint32_t>& pi
 }  // namespace
 
 bool Layer::backingFitsBounds() const {
-    return backing_ && backing_->width == pixelsAcross(bounds_.size.width, contentsScale_) &&
-           backing_->height == pixelsAcross(bounds_.size.height, contentsScale_) &&
-           backing_->scale == contentsScale_ && backing_->bounds == bounds_;
+    const cg::Rect area = drawnArea();
+    return backing_ && backing_->width == pixelsAcross(area.size.width, contentsScale_) &&
+           backing_->height == pixelsAcross(area.size.height, contentsScale_) &&
+           backing_->scale == contentsScale_ && backing_->bounds == area;
 }
 
 void Layer::drawOverdraws(std::vector<std::pair<cg::Rect, Overdraw>> overdraws) {
-    auto ctx = backingContext(backing_->pixels, backing_->width, backing_->height, backing_->scale, bounds_);
+    auto ctx = backingContext(backing_->pixels, backing_->width, backing_->height, backing_->scale, backing_->bounds);
     if (!ctx) return;
     cg::Rect area = cg::Rect::null();
     for (auto& [rect, over] : overdraws) {
@@ -368,15 +369,23 @@ void Layer::drawOverdraws(std::vector<std::pair<cg::Rect, Overdraw>> overdraws) 
 void Layer::display() {
     std::vector<std::pair<cg::Rect, Overdraw>> overdraws = std::move(overdraws_);
     overdraws_.clear();
+    const double overflow = delegate() ? std::max(0.0, delegate()->drawingOverflowForLayer(*this)) : 0.0;
+    if (overflow != drawnOverflow_) {
+        drawnOverflow_ = overflow;
+        touch();
+    }
     if (!overdraws.empty() && dirtyRect_.isNull() && backingFitsBounds()) {
         drawOverdraws(std::move(overdraws));
         return;
     }
+    const cg::Rect drawn = drawnArea();
     cg::Rect dirty = dirtyRect_;
     dirtyRect_ = cg::Rect::null();
     for (const auto& [area, over] : overdraws) dirty = dirty.unionWith(area);
-    int w = pixelsAcross(bounds_.size.width, contentsScale_);
-    int h = pixelsAcross(bounds_.size.height, contentsScale_);
+    // Repaints ask for areas of the bounds; content reaching past them is drawn again with them.
+    if (drawnOverflow_ > 0) dirty = drawn;
+    int w = pixelsAcross(drawn.size.width, contentsScale_);
+    int h = pixelsAcross(drawn.size.height, contentsScale_);
     if (w <= 0 || h <= 0) {
         // Nothing to draw into yet: draw once the layer has a size.
         backing_.reset();
@@ -388,17 +397,17 @@ void Layer::display() {
     auto backing = std::move(backing_);
     bool partial = true;
     if (!backing || backing->width != w || backing->height != h || backing->scale != contentsScale_ ||
-        !(backing->bounds == bounds_)) {
+        !(backing->bounds == drawn)) {
         partial = false;
         backing = std::make_unique<Backing>();
         backing->width = w;
         backing->height = h;
         backing->scale = contentsScale_;
         backing->pixels.assign(static_cast<std::size_t>(w) * h, 0);
-        dirty = bounds_;
+        dirty = drawn;
     }
-    backing->bounds = bounds_;
-    auto ctx = backingContext(backing->pixels, w, h, contentsScale_, bounds_);
+    backing->bounds = drawn;
+    auto ctx = backingContext(backing->pixels, w, h, contentsScale_, drawn);
     if (!ctx) return;
     ctx->clipToRect(dirty);
     ctx->setBlendMode(cg::BlendMode::Clear);

@@ -32,6 +32,9 @@ public:
     // delegate that leaves this unanswered leaves the layer without drawn content.
     virtual void drawLayerInContext(Layer& layer, cg::Context& ctx);
     virtual void layoutSublayersOfLayer(Layer&) {}
+    // How far above and below its bounds the layer's drawn content may reach (a line of text taller than a
+    // label); asked before each repaint. Unless the layer masks to its bounds, what is drawn there shows.
+    virtual double drawingOverflowForLayer(const Layer&) const { return 0; }
     // An animation to run when the property `key` changes; null (the default) changes it at once.
     virtual AnimationPtr actionForLayer(Layer&, const std::string& key) { return nullptr; }
 };
@@ -157,6 +160,8 @@ public:
     virtual void drawInContext(cg::Context& ctx);
     // The backing store's pixels as drawn so far (null when the layer draws nothing); for tests and tools.
     cg::ImagePtr backingImage() const;
+    // How far above and below the bounds the content last drawn reaches (see drawingOverflowForLayer).
+    double drawnOverflow() const { return drawnOverflow_; }
 
     // Layout.
     void setNeedsLayout();
@@ -210,6 +215,8 @@ protected:
 private:
     void stopAnimation(const std::string& key, bool finished);
     bool backingFitsBounds() const;
+    // The bounds with the room the content may draw into above and below them.
+    cg::Rect drawnArea() const { return drawnOverflow_ > 0 ? bounds_.insetBy(0, -drawnOverflow_) : bounds_; }
     void drawOverdraws(std::vector<std::pair<cg::Rect, Overdraw>> overdraws);
     void insertAt(const LayerPtr& layer, std::size_t index);
     void scheduleAnimationEnd(const AnimationPtr& animation, const std::string& key);
@@ -245,6 +252,7 @@ private:
     cg::Rect dirtyRect_ = cg::Rect::null();
     std::vector<std::pair<cg::Rect, Overdraw>> overdraws_;
     bool displayWhenSized_ = false;
+    double drawnOverflow_ = 0;
     bool needsLayout_ = false;
     std::unique_ptr<Backing> backing_;
 

@@ -110,8 +110,9 @@ void AlertView::show() {
     selfWhileShown_ = std::static_pointer_cast<AlertView>(shared_from_this());
     if (auto d = delegate_.lock()) d->alertViewWillPresent(*this);
     window_->makeKeyAndVisible();
-    previousFirstResponder_ = Responder::currentFirstResponder();
-    becomeFirstResponder();
+    // The keys come here while the alert shows, but a field being edited underneath keeps its editing: an
+    // alert about its text (a name refused as it ends editing) must not ask it to end editing again.
+    Responder::beginTakingKeys(selfWhileShown_);
 }
 
 void AlertView::returnKey() {
@@ -139,10 +140,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     window_->setHidden(true);
     window_.reset();
     if (auto previous = previousKey_.lock()) previous->makeKeyWindow();
-    if (isFirstResponder()) {
-        resignFirstResponder();
-        if (auto previous = previousFirstResponder_.lock()) previous->becomeFirstResponder();
-    }
+    Responder::endTakingKeys(*this);
     selfWhileShown_.reset();
     if (auto d = delegate_.lock()) d->alertViewDidDismissWithButtonIndex(*this, index);
 }

@@ -79,7 +79,6 @@ private:
     WindowPtr window_;
     std::weak_ptr<Window> previousKey_;
     // Gets the keys back when the alert goes, as the key window does.
-    std::weak_ptr<Responder> previousFirstResponder_;
     // Keeps the alert alive while it is shown, as the platform does.
     std::shared_ptr<AlertView> selfWhileShown_;
 };

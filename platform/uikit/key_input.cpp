@@ -6,14 +6,14 @@
 
 namespace ui {
 
-KeyInput* firstResponderKeyInput() { return dynamic_cast<KeyInput*>(Responder::currentFirstResponder().get()); }
+KeyInput* firstResponderKeyInput() { return dynamic_cast<KeyInput*>(Responder::keyResponder().get()); }
 
 namespace {
 
 // Keeps the responder alive while it handles the key: a return may end editing and release it.
 template <typename Call>
 bool sendToFirstResponder(Call call) {
-    auto responder = Responder::currentFirstResponder();
+    auto responder = Responder::keyResponder();
     auto* input = dynamic_cast<KeyInput*>(responder.get());
     if (!input) return false;
     call(*input);

@@ -21,10 +21,10 @@ public:
     virtual bool editingKey(EditingKey) { return false; }
 };
 
-// The first responder when it takes keys, else null.
+// The first responder when it takes keys, else null; while a modal overlay takes the keys, that overlay.
 KeyInput* firstResponderKeyInput();
 
-// Each hands the key to the first responder; false when no first responder takes keys.
+// Each hands the key to the first responder (or the overlay taking the keys); false when it takes no keys.
 bool sendTextToFirstResponder(const std::string& text);
 bool sendDeleteBackwardToFirstResponder();
 bool sendReturnToFirstResponder();

@@ -64,13 +64,25 @@ cg::Size Label::sizeThatFits(cg::Size size) const {
     return textRectForBounds(limit, numberOfLines_).size;
 }
 
+cg::Float Label::shownTextHeight(const cg::Rect& rect) const {
+    const cg::Float fitting = textRectForBounds(rect, numberOfLines_).height();
+    const cg::Float whole = textRectForBounds({rect.origin, {rect.width(), 1e6}}, numberOfLines_).height();
+    const cg::Float firstLine = std::ceil(cg::fontMetrics(effectiveFont()).lineHeight);
+    return std::max(fitting, std::min(whole, firstLine));
+}
+
+double Label::drawingOverflowForLayer(const ca::Layer&) const {
+    if (text_.empty()) return 0;
+    const cg::Rect b = bounds();
+    return std::max<cg::Float>(0, std::ceil((shownTextHeight(b) - b.height()) / 2));
+}
+
 void Label::drawTextInRect(const cg::Rect& rect) {
     cg::Context* ctx = currentContext();
     if (!ctx || text_.empty()) return;
-    cg::Rect textRect = textRectForBounds(rect, numberOfLines_);
+    const cg::Float height = shownTextHeight(rect);
     // The text block is centred vertically; horizontally the alignment places each line within the width.
-    cg::Rect drawRect{rect.minX(), rect.minY() + std::floor((rect.height() - textRect.height()) / 2), rect.width(),
-                      textRect.height()};
+    cg::Rect drawRect{rect.minX(), rect.minY() + std::floor((rect.height() - height) / 2), rect.width(), height};
     const cg::Font font = effectiveFont();
     const cg::LineBreakMode mode = numberOfLines_ == 1 && lineBreakMode_ == cg::LineBreakMode::WordWrap
                                        ? cg::LineBreakMode::Clip

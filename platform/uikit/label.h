@@ -51,9 +51,14 @@ public:
 
     cg::Size sizeThatFits(cg::Size size) const override;
     void drawRect(const cg::Rect& rect) override;
+    // A label lower than its first line of text still shows that line whole, centred on the label and
+    // reaching above and below it.
+    double drawingOverflowForLayer(const ca::Layer& layer) const override;
 
 private:
     void changed();
+    // The height of the text block drawn in `rect`: what fits, but never less than its first line.
+    cg::Float shownTextHeight(const cg::Rect& rect) const;
 
     std::string text_;
     cg::Font font_ = cg::Font::systemFont(17);

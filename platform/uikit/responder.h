@@ -27,6 +27,14 @@ public:
     bool isFirstResponder() const;
     static std::shared_ptr<Responder> currentFirstResponder();
 
+    // A modal overlay (an alert in its own window) takes the keys while it shows without taking the first
+    // responder's place: a field being edited under it is not asked to end editing, and gets the keys back
+    // when the overlay goes. The latest overlay still alive takes them.
+    static void beginTakingKeys(const std::shared_ptr<Responder>& overlay);
+    static void endTakingKeys(const Responder& overlay);
+    // Who gets the keys: the latest overlay taking them, else the first responder.
+    static std::shared_ptr<Responder> keyResponder();
+
     // The name assistive tools and user-interface tests find the element by; empty unless set.
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }

@@ -27,15 +27,24 @@ std::vector<std::vector<IndexPath>> TableView::orderAfterMove(const IndexPath& f
 }
 
 IndexPath TableView::proposedIndexPathForReorder() const {
-    // The dragged row passes another once its middle passes that row's middle where it stood at the start.
-    cg::Float mid = reorderCell_->frame().midY();
+    // Where the rows stood when the drag began: moving down, the dragged row passes a row once its bottom
+    // edge reaches that row's bottom edge; moving up, once its top edge reaches that row's top edge. A row
+    // taller or shorter than its neighbours thus reaches every place, the first and the last too, while the
+    // table holds it inside its content (comparing middles, a tall row held at the top could never pass a
+    // short first row).
+    const cg::Rect held = reorderCell_->frame();
+    const cg::Float start = tops_[static_cast<std::size_t>(reorderFrom_.section)][static_cast<std::size_t>(reorderFrom_.row)];
+    const bool down = held.minY() >= start;
     IndexPath last = reorderFrom_;
     for (std::size_t s = 0; s < heights_.size(); ++s) {
         int row = 0;
         for (std::size_t r = 0; r < heights_[s].size(); ++r) {
             IndexPath p{static_cast<int>(s), static_cast<int>(r)};
             if (p == reorderFrom_) continue;
-            if (mid < tops_[s][r] + heights_[s][r] / 2) return {static_cast<int>(s), row};
+            const cg::Float top = tops_[s][r], bottom = top + heights_[s][r];
+            const bool passed = top < start ? !down && held.minY() <= top : down && held.maxY() >= bottom;
+            const bool above = top < start ? !passed : passed;
+            if (!above) return {static_cast<int>(s), row};
             ++row;
         }
         last = {static_cast<int>(s), row};

@@ -164,8 +164,15 @@ bool TextField::becomeFirstResponder() {
 
 bool TextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
+    // Asked again while the delegate decides (what it shows in answer wants the keys): the first question
+    // stands, and the delegate is not asked twice over, without end.
+    if (askingToEndEditing_) return false;
     auto self = shared_from_this();
-    if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    askingToEndEditing_ = true;
+    const auto d = delegate_.lock();
+    const bool mayEnd = !d || d->textFieldShouldEndEditing(*this);
+    askingToEndEditing_ = false;
+    if (!mayEnd) return false;
     if (!Control::resignFirstResponder()) return false;
     editing_ = false;
     scrollX_ = 0;

@@ -117,6 +117,7 @@ private:
     std::weak_ptr<TextFieldDelegate> delegate_;
     TextRange selection_;
     bool editing_ = false;
+    bool askingToEndEditing_ = false;  // while the delegate is asked whether editing may end
     std::string textBeforeEditing_;
     cg::Float scrollX_ = 0;
 };

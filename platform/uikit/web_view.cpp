@@ -97,11 +97,18 @@ std::string WebView::openRedirectListener() {
         auto self = weak.lock();
         return self ? self->navigationArrived(url) : net::LoopbackListener::Page{404, kNotHerePage};
     });
+    // The random path is what keeps other programs on this machine from posing as the browser's return;
+    // without randomness there is no such path, and no listener.
+    const std::string path = ns::lowercased(ns::uuidString());
+    if (listener_ && path.empty()) {
+        listener_->close();
+        listener_.reset();
+    }
     if (!listener_) {
         redirectURL_.clear();
         return {};
     }
-    redirectURL_ = listener_->baseURL() + "/" + ns::lowercased(ns::uuidString());
+    redirectURL_ = listener_->baseURL() + "/" + path;
     return redirectURL_;
 }
 

@@ -51,7 +51,8 @@ public:
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // Opens a new listener (closing any earlier one) and answers its address,
-    // "http://127.0.0.1:<port>/<random path>"; empty when no listener could be opened. The address stays
+    // "http://127.0.0.1:<port>/<random path>"; empty when no listener could be opened (or the system gave
+    // no randomness for the path). The address stays
     // readable through redirectURL() after the listener has closed, so that a token exchange can name it.
     std::string openRedirectListener();
     const std::string& redirectURL() const { return redirectURL_; }

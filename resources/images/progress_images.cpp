@@ -8,8 +8,9 @@ namespace {
 constexpr double kCorner = 3;  // the caps the bar's users stretch it with
 }
 
+// Light, so that the amounts written over the bar in dark grey read on it against any ground.
 void drawProgressTrack(cg::Context& ctx, cg::Size size) {
-    fillPath(ctx, roundedRectPath(cg::Rect(0, 0, size.width, size.height), kCorner), cg::Color::gray(0, 0.5));
+    fillPath(ctx, roundedRectPath(cg::Rect(0, 0, size.width, size.height), kCorner), cg::Color::gray(0.86));
 }
 
 void drawProgressFill(cg::Context& ctx, cg::Size size, bool full) {

@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "testing/http_server/self_signed_tls.h"
@@ -116,9 +120,23 @@ Answer Answer::redirect(int status, std::string location) {
     return answer;
 }
 
+namespace {
+
+// One key and certificate for every trusted server of the process, so that a test trusts them all at once.
+const std::shared_ptr<SelfSignedTLS>& trustedTLS() {
+    static const auto shared = std::make_shared<SelfSignedTLS>();
+    return shared;
+}
+
+}  // namespace
+
+std::string LoopbackServer::trustedCertificatePEM() { return trustedTLS()->certificatePEM(); }
+
 LoopbackServer::LoopbackServer(Transport transport) {
     if (transport == Transport::UntrustedTLS) tls_ = std::make_shared<SelfSignedTLS>();
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (transport == Transport::TrustedTLS) tls_ = trustedTLS();
+    // Non-blocking, so that the accept loop accepts only under the lock once a connection is there.
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd_ < 0) throw std::runtime_error("loopback server: no socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -170,6 +188,11 @@ void LoopbackServer::setHandler(std::function<Answer(const RecordedRequest&)> ha
     handler_ = std::move(handler);
 }
 
+void LoopbackServer::setInterceptor(std::function<std::optional<Answer>(const RecordedRequest&)> interceptor) {
+    std::lock_guard lock(mutex_);
+    interceptor_ = std::move(interceptor);
+}
+
 std::vector<RecordedRequest> LoopbackServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -178,6 +201,16 @@ std::vector<RecordedRequest> LoopbackServer::requests() const {
 bool LoopbackServer::waitForRequests(std::size_t count, double seconds) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return requests_.size() >= count; });
+}
+
+std::size_t LoopbackServer::connectionCount() const {
+    std::lock_guard lock(mutex_);
+    // For a listening socket the kernel reports the length of its accept queue as the unacknowledged count.
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    std::size_t waiting = 0;
+    if (::getsockopt(listenFd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) waiting = info.tcpi_unacked;
+    return acceptedConnections_ + waiting;
 }
 
 int LoopbackServer::unusedPort() {
@@ -194,16 +227,18 @@ int LoopbackServer::unusedPort() {
 
 void LoopbackServer::acceptLoop() {
     for (;;) {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        pollfd waiting{listenFd_, POLLIN, 0};
+        if (::poll(&waiting, 1, -1) < 0 && errno != EINTR) return;
+        // Accepted under the lock, a connection is at every moment either waiting in the backlog or counted,
+        // so connectionCount misses none.
         std::lock_guard lock(mutex_);
-        if (stopping_) {
-            if (fd >= 0) ::close(fd);
-            return;
-        }
+        if (stopping_) return;
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             return;
         }
+        ++acceptedConnections_;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         connections_.push_back(fd);
@@ -218,6 +253,14 @@ bool LoopbackServer::pause(double seconds) {
 
 Answer LoopbackServer::answerFor(const RecordedRequest& request) {
     std::function<Answer(const RecordedRequest&)> handler;
+    std::function<std::optional<Answer>(const RecordedRequest&)> interceptor;
+    {
+        std::lock_guard lock(mutex_);
+        interceptor = interceptor_;
+    }
+    if (interceptor) {
+        if (auto answer = interceptor(request)) return std::move(*answer);
+    }
     {
         std::lock_guard lock(mutex_);
         if (auto it = routes_.find(request.path()); it != routes_.end() && !it->second.empty()) {
@@ -233,6 +276,12 @@ Answer LoopbackServer::answerFor(const RecordedRequest& request) {
 }
 
 void LoopbackServer::serve(int fd) {
+    // TLS writes through plain write(2) (a session ticket after the client has gone, say): the broken pipe
+    // must be this connection's end, not the test process's.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     Channel channel{fd, nullptr};
     std::string buffer;
     if (tls_) channel.tls = tls_->accept(fd);
@@ -294,15 +343,25 @@ void LoopbackServer::serve(int fd) {
         std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " + reasonPhrase(answer.status) + "\r\n";
         bool hasLength = std::ranges::any_of(answer.headers, [](const auto& f) { return sameName(f.first, "Content-Length"); });
         bool bodyless = answer.status / 100 == 1 || answer.status == 204 || answer.status == 304;
-        if (answer.addContentLength && !hasLength && !bodyless) {
+        if (answer.addContentLength && !hasLength && !bodyless && !answer.chunked && !answer.endless) {
             std::size_t total = 0;
             for (const auto& piece : answer.bodyPieces) total += piece.size();
             if (answer.sharedBody) total += answer.sharedBody->size();
             response += "Content-Length: " + std::to_string(total) + "\r\n";
         }
+        if (answer.chunked) response += "Transfer-Encoding: chunked\r\n";
+        // Without chunks or a length, only the closed connection tells where an endless body would end.
+        bool closeToEnd = answer.endless && !answer.chunked;
+        if (closeToEnd) response += "Connection: close\r\n";
         for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";
         response += "\r\n";
         if (!sendAll(channel, response)) break;
+        auto sendPiece = [&](std::string_view piece) {
+            if (!answer.chunked || piece.empty()) return sendAll(channel, piece);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            return sendAll(channel, size) && sendAll(channel, piece) && sendAll(channel, "\r\n");
+        };
         bool cut = false;
         for (std::size_t i = 0; i < answer.bodyPieces.size(); ++i) {
             if (answer.cutAfterPieces && i >= *answer.cutAfterPieces) {
@@ -313,7 +372,7 @@ void LoopbackServer::serve(int fd) {
                 cut = true;
                 break;
             }
-            if (!sendAll(channel, answer.bodyPieces[i])) {
+            if (!sendPiece(answer.bodyPieces[i])) {
                 cut = true;
                 break;
             }
@@ -322,10 +381,24 @@ void LoopbackServer::serve(int fd) {
             constexpr std::size_t kSlice = 1 << 20;
             const std::string_view shared(*answer.sharedBody);
             for (std::size_t at = 0; at < shared.size() && !cut; at += kSlice) {
-                cut = !sendAll(channel, shared.substr(at, kSlice));
+                cut = !sendPiece(shared.substr(at, kSlice));
             }
         }
         if (answer.cutAfterPieces && *answer.cutAfterPieces >= answer.bodyPieces.size()) cut = true;
+        if (!cut && answer.endless) {
+            const std::string piece = answer.bodyPieces.empty() ? std::string(4096, ' ') : answer.bodyPieces.back();
+            // Ends when the client hangs up (the write fails) or the server stops.
+            while (!cut) {
+                if (answer.delayBetweenPieces > 0) {
+                    cut = !pause(answer.delayBetweenPieces);
+                } else {
+                    std::lock_guard lock(mutex_);
+                    cut = stopping_;
+                }
+                if (!cut) cut = !sendPiece(piece);
+            }
+        }
+        if (!cut && answer.chunked && !sendAll(channel, "0\r\n\r\n")) cut = true;
         if (cut || closeAfter) break;
     }
     channel.tls.reset();

@@ -54,9 +54,14 @@ struct Answer {
     bool silent = false;
     // The request is read whole, then the connection is closed without a word.
     bool closeWithoutAnswer = false;
-    // A "Content-Length" of the whole body is added unless the status has no body (1xx, 204, 304) or the
-    // headers already name one.
+    // A "Content-Length" of the whole body is added unless the status has no body (1xx, 204, 304), the
+    // headers already name one, or the body is chunked or endless.
     bool addContentLength = true;
+    // The pieces go as chunks ("Transfer-Encoding: chunked"), ended by the last chunk unless cut or endless.
+    bool chunked = false;
+    // After the pieces the last one is sent again and again (with delayBetweenPieces between) until the
+    // client hangs up or the server stops. Without chunks the body is delimited by the closed connection.
+    bool endless = false;
 
     static Answer text(int status, std::string body, HeaderFields headers = {});
     static Answer redirect(int status, std::string location);
@@ -69,6 +74,9 @@ enum class Transport {
     // HTTPS with a self-signed certificate for 127.0.0.1 that no trust store knows: every verifying client
     // must refuse the connection.
     UntrustedTLS,
+    // HTTPS with the process's test certificate for 127.0.0.1 (trustedCertificatePEM), which a client
+    // trusts once the test has put it in place of the system's store (net::setTrustedCertificatesForTesting).
+    TrustedTLS,
 };
 
 class LoopbackServer {
@@ -89,13 +97,21 @@ public:
     void routeSequence(const std::string& path, std::vector<Answer> answers);
     // Answers requests for paths without a route (404 without a handler).
     void setHandler(std::function<Answer(const RecordedRequest&)> handler);
+    // Asked first, before the routes and the handler: an answer it gives is sent instead of theirs. For a
+    // mode that takes over a double's server for a while (a hostile one, say); empty removes it.
+    void setInterceptor(std::function<std::optional<Answer>(const RecordedRequest&)> interceptor);
 
     std::vector<RecordedRequest> requests() const;
+    // Every TCP connection made to the server so far, answered or not (those still waiting to be accepted
+    // included): what a test counts to prove that nothing was sent at all.
+    std::size_t connectionCount() const;
     // Waits until at least `count` requests have been read; false after `seconds`.
     bool waitForRequests(std::size_t count, double seconds) const;
 
     // A port on 127.0.0.1 where, as a rule, nothing listens (one just released by the system).
     static int unusedPort();
+    // The certificate of every TrustedTLS server of this process, in PEM form.
+    static std::string trustedCertificatePEM();
 
 private:
     void acceptLoop();
@@ -113,8 +129,10 @@ private:
     std::map<std::string, std::vector<Answer>> routes_;
     std::map<std::string, std::size_t> served_;
     std::function<Answer(const RecordedRequest&)> handler_;
+    std::function<std::optional<Answer>(const RecordedRequest&)> interceptor_;
     std::vector<RecordedRequest> requests_;
     std::vector<int> connections_;
+    std::size_t acceptedConnections_ = 0;
     std::vector<std::thread> threads_;
     std::thread acceptThread_;
 };

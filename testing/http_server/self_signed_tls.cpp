@@ -2,6 +2,7 @@
 
 #include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -29,6 +30,7 @@ private:
 
 struct SelfSignedTLS::Context {
     SSL_CTX* ssl = nullptr;
+    std::string certificatePEM;
     ~Context() { SSL_CTX_free(ssl); }
 };
 
@@ -52,6 +54,14 @@ SelfSignedTLS::SelfSignedTLS() : context_(std::make_unique<Context>()) {
         X509_EXTENSION_free(ip);
     }
     X509_sign(certificate, key, EVP_sha256());
+    if (BIO* pem = BIO_new(BIO_s_mem())) {
+        if (PEM_write_bio_X509(pem, certificate) == 1) {
+            char* bytes = nullptr;
+            long length = BIO_get_mem_data(pem, &bytes);
+            if (length > 0) context_->certificatePEM.assign(bytes, static_cast<std::size_t>(length));
+        }
+        BIO_free(pem);
+    }
     context_->ssl = SSL_CTX_new(TLS_server_method());
     bool ready = context_->ssl && SSL_CTX_use_certificate(context_->ssl, certificate) == 1 &&
                  SSL_CTX_use_PrivateKey(context_->ssl, key) == 1;
@@ -61,6 +71,8 @@ SelfSignedTLS::SelfSignedTLS() : context_(std::make_unique<Context>()) {
 }
 
 SelfSignedTLS::~SelfSignedTLS() = default;
+
+const std::string& SelfSignedTLS::certificatePEM() const { return context_->certificatePEM; }
 
 std::unique_ptr<TLSStream> SelfSignedTLS::accept(int fd) {
     SSL* ssl = SSL_new(context_->ssl);

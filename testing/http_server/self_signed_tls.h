@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace test_http {
@@ -22,6 +23,7 @@ public:
     ~SelfSignedTLS();
     // Runs the server side of the handshake on a connected socket; nothing when the client gives up.
     std::unique_ptr<TLSStream> accept(int fd);
+    const std::string& certificatePEM() const;
 
 private:
     struct Context;

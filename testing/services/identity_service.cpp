@@ -76,6 +76,18 @@ void IdentityService::setRedirectState(std::optional<std::string> state) {
     redirectState_ = std::move(state);
 }
 
+void IdentityService::setTokenObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard lock(mutex_);
+    tokenObserver_ = std::move(observer);
+}
+
+std::string IdentityService::issueAccessToken() {
+    ++tokensIssued_;
+    std::string token = accessToken(tokensIssued_);
+    if (tokenObserver_) tokenObserver_(token);
+    return token;
+}
+
 std::vector<test_http::RecordedRequest> IdentityService::requests(const std::string& path) const {
     std::vector<test_http::RecordedRequest> out;
     for (const auto& request : server_.requests()) {
@@ -140,8 +152,7 @@ Answer IdentityService::submit(const std::map<std::string, std::string>& form) {
     std::string location = field("redirect_uri");
     std::string stateParameter = state.empty() ? "" : "&state=" + net::percentEncode(state);
     if (type == "token") {
-        ++tokensIssued_;
-        location += "#access_token=" + net::percentEncode(accessToken(tokensIssued_)) +
+        location += "#access_token=" + net::percentEncode(issueAccessToken()) +
                     "&token_type=bearer&expires_in=86400" + stateParameter;
     } else if (type == "device") {
         location += "?device_token=" + net::percentEncode(kDeviceToken) + stateParameter;
@@ -166,8 +177,8 @@ Answer IdentityService::token(const std::map<std::string, std::string>& form) {
                        (grant == "password" && !field("username").empty() && !field("password").empty());
     if (reply == TokenReply::Error || !known) return json(400, "{\"error\": \"invalid_grant\"}");
     if (reply == TokenReply::Neither) return json(200, "{\"token_type\": \"bearer\"}");
-    ++tokensIssued_;
-    std::string body = "{\"access_token\": " + quote(accessToken(tokensIssued_)) +
+    const std::string issued = issueAccessToken();
+    std::string body = "{\"access_token\": " + quote(issued) +
                        ", \"token_type\": \"bearer\", \"expires_in\": 86400";
     if (!omitsRefreshToken_) body += ", \"refresh_token\": " + quote(refreshToken(tokensIssued_));
     if (!field("scope").empty()) body += ", \"scope\": " + quote(field("scope"));

@@ -13,6 +13,7 @@
 //   ... client environment identity.environment() ...
 //   EXPECT_EQ(identity.lastForm("/qis/token").at("grant_type"), "authorization_code");
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,10 @@ public:
     void setJumpURL(std::optional<std::string> url);
     // The sign-in form's redirect carries this state instead of the one it was given.
     void setRedirectState(std::optional<std::string> state);
+    // Told every access token the service issues before the token leaves (on the server's thread, under
+    // the service's lock: it must not call back into the service), so that the doubles of the services
+    // those tokens open take them from the start.
+    void setTokenObserver(std::function<void(const std::string& accessToken)> observer);
 
     std::vector<test_http::RecordedRequest> requests(const std::string& path) const;
     // The decoded form body (POST) or query (GET) of the last request to the path; empty when none.
@@ -61,6 +66,8 @@ private:
     test_http::Answer signInPage(const std::map<std::string, std::string>& query);
     test_http::Answer submit(const std::map<std::string, std::string>& form);
     test_http::Answer token(const std::map<std::string, std::string>& form);
+    // The next access token, counted and told to the observer; under the lock.
+    std::string issueAccessToken();
 
     test_http::LoopbackServer server_;
     mutable std::mutex mutex_;
@@ -71,6 +78,7 @@ private:
     int logoutStatus_ = 200;
     std::optional<std::string> jumpURL_;
     std::optional<std::string> redirectState_;
+    std::function<void(const std::string&)> tokenObserver_;
 };
 
 // Escapes text for an HTML attribute or text.

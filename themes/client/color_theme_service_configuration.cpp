@@ -1,6 +1,7 @@
 #include "themes/client/color_theme_service_configuration.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/foundation/bundle.h"
 #include "platform/net/service_base_url.h"
@@ -18,8 +19,10 @@ std::string colorThemeServiceURL(int environment) {
 
 std::string colorThemeApplicationKey() {
     const ns::Value value = ns::Bundle::main()->objectForInfoDictionaryKey(kColorThemeApplicationKeyKey);
-    if (!value.isString()) return {};
-    const std::string& key = value.stringValue();
+    std::string key = value.isString() ? value.stringValue() : std::string();
+    if (key.empty()) {
+        if (const char* fromEnvironment = std::getenv(kColorThemeApplicationKeyVariable)) key = fromEnvironment;
+    }
     const bool headerSafe = std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 0x7f; });
     return headerSafe ? key : std::string();
 }

@@ -29,6 +29,8 @@ void TintraServerRequest::send(const std::string& url, const char* method, const
     request.setHTTPMethod(method);
     request.setValueForHTTPHeaderField("Bearer " + token_, "Authorization");
     request.setValueForHTTPHeaderField(appKey_, "X-API-KEY");
+    // The key, like the token, goes to the service's own origin only, wherever its answers redirect.
+    request.setHTTPHeaderFieldsForOriginOnly({"X-API-KEY"});
     if (body) {
         request.setValueForHTTPHeaderField(std::string("application/json"), "Content-Type");
         request.setValueForHTTPHeaderField(std::to_string(body->size()), "Content-length");

@@ -111,6 +111,10 @@ void TintraThemeSyncEngine::performSync() {
         ns::RunLoop::main().performAfterDelay(self(), kPerformSync, kRetryDelaySeconds);
         return;
     }
+    // Without an address or a key the synchronisation cannot run: nothing leaves the machine, not even the
+    // token refresh that would only have served it.
+    const std::string appKey = colorThemeApplicationKey();
+    if (serverURL_.empty() || appKey.empty()) return;
     const auto token = accountToken_ ? accountToken_->getToken() : std::nullopt;
     if (!token) {
         // An account restored at launch keeps only its device token: it is signed in, yet has no access
@@ -123,9 +127,6 @@ void TintraThemeSyncEngine::performSync() {
         }
         return;
     }
-    // Without an address or a key nothing leaves the machine.
-    const std::string appKey = colorThemeApplicationKey();
-    if (serverURL_.empty() || appKey.empty()) return;
     auto themes = deviceThemes();
     if (!themes) return;
 

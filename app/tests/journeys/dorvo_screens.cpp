@@ -1,15 +1,35 @@
 #include "app/tests/journeys/dorvo_screens.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 
+#include "app/Classes/model/model.h"
+#include "app/Classes/view/nav/flyouts/nav_settings_brush.h"
 #include "app/Classes/view/nav/header/nav_sketch_header_view.h"
+#include "app/Classes/view/nav/layers/layers_panel.h"
+#include "app/Classes/view/nav/layers/layers_panel_row_data.h"
+#include "app/Classes/view/nav/layers/layers_panel_table_header.h"
+#include "app/Classes/view/nav/layers/layers_panel_table_view.h"
+#include "app/Classes/view/nav/nav_main_view.h"
+#include "app/tests/journeys/kept_pages.h"
+#include "app/Classes/view/nav/toolbar/nav_pan_move_button.h"
+#include "app/Classes/view/nav/toolbar/nav_undo_redo_button.h"
+#include "app/Classes/view/nav/drawing_tools/nav_drawing_tool_button.h"
+#include "platform/graphics/text.h"
+#include "platform/uikit/label.h"
 #include "app/tests/journeys/screen_reading.h"
+#include "framework/Classes/model/kpx_document.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/window.h"
 
 namespace journeys::screens {
+
+std::shared_ptr<KPXDocument> openDocument() {
+    auto model = Model::instance();
+    return model ? std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited()) : nullptr;
+}
 
 // The usage-tracking alert's "Don't Allow" button, below the window's middle.
 constexpr double kDontAllowBelowMiddle = 65;
@@ -87,17 +107,90 @@ void chooseFromDrawMenu(JourneyDriver& d, cg::Point item) {
 
 void waitForThePenToConnect(JourneyDriver& d) { d.wait(5); }
 
-cg::Point shareButton(JourneyDriver& d) {
-    std::function<std::shared_ptr<NavSketchHeaderView>(const ui::ViewPtr&)> findHeader =
-        [&](const ui::ViewPtr& view) -> std::shared_ptr<NavSketchHeaderView> {
-        if (!view || view->isHidden()) return nullptr;
-        if (auto header = std::dynamic_pointer_cast<NavSketchHeaderView>(view)) return header;
-        for (const auto& child : view->subviews())
-            if (auto header = findHeader(child)) return header;
-        return nullptr;
-    };
+namespace {
+
+// The first shown view of a kind in a window.
+template <class Kind>
+std::shared_ptr<Kind> findShown(const ui::ViewPtr& view) {
+    if (!view || view->isHidden()) return nullptr;
+    if (auto found = std::dynamic_pointer_cast<Kind>(view)) return found;
+    for (const auto& child : view->subviews())
+        if (auto found = findShown<Kind>(child)) return found;
+    return nullptr;
+}
+
+// Where a view lies in the screen's coordinates, which are the journey's window coordinates.
+cg::Rect onScreen(const ui::View& view) {
+    const cg::Rect r = view.convertRectToView(view.bounds(), nullptr);
+    auto window = view.window();
+    return window ? r.offsetBy(window->frame().origin.x, window->frame().origin.y) : r;
+}
+
+}  // namespace
+
+ToolbarOnScreen toolbarOnScreen() {
+    ToolbarOnScreen seen;
     for (const auto& window : ui::Window::visibleWindowsOnScreen(ui::Screen::mainScreen())) {
-        auto header = findHeader(window);
+        auto toolbar = findShown<NavMainView>(window);
+        if (!toolbar) continue;
+        seen.found = true;
+        seen.column = onScreen(*toolbar->menuBackground());
+        const std::pair<const char*, ui::ViewPtr> controls[] = {
+            {"draw tool", toolbar->drawingToolButton()}, {"eraser", toolbar->eraseButton()},
+            {"layers", toolbar->layersButton()},         {"undo and redo", toolbar->undoRedoButton()},
+            {"pan and move", toolbar->panMoveButton()},  {"fold", toolbar->closeNavButton()}};
+        for (const auto& [name, view] : controls)
+            if (view && !view->isHidden()) seen.controls.push_back({name, onScreen(*view)});
+        if (auto brush = toolbar->navSettingsBrush(); brush && brush->alpha() > 0) {
+            const std::pair<const char*, ui::ViewPtr> settings[] = {{"size", brush->sizeTouchSlider()},
+                                                                    {"opacity", brush->opacityTouchSlider()},
+                                                                    {"colour", brush->colorTouchSlider()}};
+            for (const auto& [name, view] : settings)
+                if (view) seen.controls.push_back({name, onScreen(*view)});
+            for (const auto& caption : {brush->sizeLabel(), brush->opacityLabel(), brush->colorLabel()}) {
+                if (!caption) continue;
+                const cg::Rect f = onScreen(*caption);
+                const double k = f.width() / caption->bounds().width();
+                const double text = cg::measureText(caption->text(), caption->font()).width * k;
+                seen.captions.push_back({caption->text(), {f.midX() - text / 2, f.minY(), text, f.height()}});
+            }
+        }
+        if (auto picker = toolbar->colorPicker(); picker && picker->isShowing() && !picker->isHidden())
+            seen.colorPicker = onScreen(*picker);
+        break;
+    }
+    return seen;
+}
+
+LayersPanelOnScreen layersPanelOnScreen() {
+    LayersPanelOnScreen seen;
+    for (const auto& window : ui::Window::visibleWindowsOnScreen(ui::Screen::mainScreen())) {
+        auto panel = findShown<LayersPanel>(window);
+        if (!panel || !panel->displayed()) continue;
+        auto table = panel->tableView();
+        auto header = panel->tableHeader();
+        if (!table || !header) continue;
+        seen.found = true;
+        if (const auto& add = header->outlets().addLayerButton) seen.addButton = onScreen(*add);
+        const auto& rows = panel->panelRows();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            LayerRowOnScreen row;
+            row.inkMiddle = std::numeric_limits<double>::quiet_NaN();
+            if (auto cell = table->cellForRowAtIndexPath(ui::IndexPath::forRowInSection(static_cast<int>(r), 0))) {
+                row.cell = onScreen(*cell);
+                if (cell->isShowingReorderControl()) row.grip = onScreen(*cell->reorderControl());
+            }
+            if (r + 1 < rows.size() && rows[r]->layer()) row.inkMiddle = inkMiddleOf(*rows[r]->layer());
+            seen.rows.push_back(row);
+        }
+        break;
+    }
+    return seen;
+}
+
+cg::Point shareButton(JourneyDriver& d) {
+    for (const auto& window : ui::Window::visibleWindowsOnScreen(ui::Screen::mainScreen())) {
+        auto header = findShown<NavSketchHeaderView>(window);
         if (!header || !header->shareButton() || header->shareButton()->isHidden()) continue;
         const auto& button = header->shareButton();
         const cg::Rect inWindow = button->convertRectToView(button->bounds(), nullptr);

@@ -2,10 +2,16 @@
 // Where things are on Dorvo's screens in a 1024 × 768 window, as a person who knows the application
 // finds them, and the few moves every journey makes (past the upsell, into a page, back out).
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/journeys/journey_driver.h"
 #include "platform/graphics/geometry.h"
+
+class KPXDocument;
 
 namespace journeys::screens {
 
@@ -20,6 +26,10 @@ cg::Point organizerTileTitle(int index);
 inline constexpr cg::Point kOrganizerDuplicate{887, 21};
 inline constexpr cg::Point kOrganizerDelete{941, 21};
 inline constexpr cg::Point kOrganizerNewPage{80, 748};
+// The organizer's footer button beside New Page, and the first button (Skyvault) of the import menu's
+// popover above it.
+inline constexpr cg::Point kOrganizerNewFrom{240, 748};
+inline constexpr cg::Point kImportMenuSkyvault{240, 537};
 // The panel of the organizer's duplicate and delete modes: cancel, and the button that does it.
 inline constexpr cg::Point kPanelCancel{415, 677};
 inline constexpr cg::Point kPanelConfirm{606, 677};
@@ -53,6 +63,9 @@ inline const cg::Rect kPaper{140, 50, 884, 718};
 
 // Whether the upsell page is on the screen (it shows at launch until it has been dismissed once).
 bool upsellShows(JourneyDriver& d);
+// The document of the page open on the drawing screen; none while no page is open.
+std::shared_ptr<KPXDocument> openDocument();
+
 // From a launch (past the upsell page, while it still shows) to the organizer with the settings panel that
 // opens by itself once per version, the usage-data question answered "Don't Allow" when it is asked.
 void toTheSettingsPanel(JourneyDriver& d);
@@ -76,5 +89,32 @@ void waitForThePenToConnect(JourneyDriver& d);
 // The middle of the drawing screen's share button in the window, wherever the header has put it: once a
 // pen tablet's pen has been seen, the stylus button takes the right end and share moves left.
 cg::Point shareButton(JourneyDriver& d);
+
+// The views of the drawing screen where a person sees them (window coordinates), to check what is on screen
+// against what the layout promises: the toolbar's dark column, each of its controls and its flyout's
+// captions by name, and the colour picker while it is open.
+struct ToolbarOnScreen {
+    bool found = false;
+    cg::Rect column;
+    std::vector<std::pair<std::string, cg::Rect>> controls;
+    std::vector<std::pair<std::string, cg::Rect>> captions;  // the text itself, not the label's frame
+    std::optional<cg::Rect> colorPicker;
+};
+ToolbarOnScreen toolbarOnScreen();
+
+// The layers panel while it shows: its add button, and its rows in the table's order (top row first), each
+// with where its cell and its reorder grip lie and the middle height of its layer's ink in drawing
+// coordinates (NaN for a layer without ink, and for the photo row).
+struct LayerRowOnScreen {
+    cg::Rect cell;
+    std::optional<cg::Rect> grip;
+    double inkMiddle = 0;
+};
+struct LayersPanelOnScreen {
+    bool found = false;
+    cg::Rect addButton;
+    std::vector<LayerRowOnScreen> rows;
+};
+LayersPanelOnScreen layersPanelOnScreen();
 
 }  // namespace journeys::screens

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Classes/model/model.h"
 #include "app/tests/journeys/dorvo_screens.h"
 #include "app/tests/journeys/journey_driver.h"
 #include "app/tests/journeys/journey_runner.h"
@@ -32,22 +31,12 @@ using test_services::IdentityService;
 constexpr cg::Point kFirstCloudTile{112, 166};
 constexpr cg::Point kAdd{587, 737};
 
-std::shared_ptr<KPXDocument> openDocument() {
-    auto model = Model::instance();
-    return model ? std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited()) : nullptr;
-}
-
-// The organizer's footer button beside New Page.
-constexpr cg::Point kNewFrom{240, 748};
-// The import menu's popover above it: its first button.
-constexpr cg::Point kSkyvaultButton{240, 537};
-
 RegisteredScript newFromCloud("new-from-cloud", [](JourneyDriver& d) {
     d.waitForIdle();
     d.check(isSignedIn(), "the account is still signed in");
     if (upsellShows(d)) d.click(kNoThanks, "no thanks");
-    d.click(kNewFrom, "new from");
-    d.click(kSkyvaultButton, "skyvault");
+    d.click(kOrganizerNewFrom, "new from");
+    d.click(kImportMenuSkyvault, "skyvault");
     runUntil(d, [&] { return !isPaper(colourAt(d.screen(), kFirstCloudTile)) && colourAt(d.screen(), kFirstCloudTile)[1] > 150; },
              "the cloud's root lists its items");
     d.click(kFirstCloudTile, "the cloud document");

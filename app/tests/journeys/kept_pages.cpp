@@ -1,6 +1,12 @@
 #include "app/tests/journeys/kept_pages.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
+#include "xplat/libs/sketch/v1/src/artwork/layers.h"
+#include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
 #include "xplat/libs/sketch/v1/src/graphics/group.h"
 
 namespace journeys {
@@ -21,6 +27,13 @@ std::set<std::string> keptPageNames(const std::filesystem::path& home) {
     return names;
 }
 
+double inkMiddleOf(const artwork::Layer& layer) {
+    geom::Box<float> bounds = geom::Box<float>::empty();
+    graphics::AllGraphicsTightBounds(bounds).add(layer);
+    if (bounds.isEmpty()) return std::numeric_limits<double>::quiet_NaN();
+    return (double(bounds.y0) + double(bounds.y1)) / 2;
+}
+
 std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* unreadable) {
     std::vector<KeptDrawing> drawings;
     int bad = 0;
@@ -34,6 +47,12 @@ std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* un
             if (!bounds.isEmpty()) kept = {bounds.width(), bounds.height()};
             for (const auto& layer : drawing.layers())
                 if (auto* group = dynamic_cast<const graphics::Group*>(&layer)) kept.figures += group->numChildren();
+            // Bottom first; the first layer is the photo layer.
+            bool photo = true;
+            for (const auto& graphic : drawing.layers()) {
+                if (std::exchange(photo, false)) continue;
+                if (auto* layer = dynamic_cast<const artwork::Layer*>(&graphic)) kept.layerInkMiddles.push_back(inkMiddleOf(*layer));
+            }
             drawings.push_back(kept);
         } catch (...) {
             ++bad;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace artwork {
+class Layer;
+}
+
 namespace journeys {
 
 // The names of the page files the organizer's store holds ("Harbour.dorvo"...).
@@ -19,7 +23,13 @@ struct KeptDrawing {
     double height = 0;
     // Figures on its drawing layers.
     std::size_t figures = 0;
+    // The middle height of each drawing layer's ink, bottom layer first (NaN for a layer without ink): where
+    // each layer holds a stroke of its own, the layers' order.
+    std::vector<double> layerInkMiddles;
 };
+
+// The middle height of a layer's ink in drawing coordinates; NaN when it holds none.
+double inkMiddleOf(const artwork::Layer& layer);
 // Every page's drawing that loads; a page whose drawing file is missing or does not load is left out
 // and counted in `unreadable`.
 std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* unreadable = nullptr);

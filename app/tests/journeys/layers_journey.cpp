@@ -1,12 +1,21 @@
 // Layers: a layer added and drawn on, hidden (drawing on it refused while the panel shows why),
 // faded; undo on each layer takes back only that layer's strokes; a layer deleted after its
-// confirmation; layers reordered by dragging a row and merged.
+// confirmation; layers reordered by dragging a row and merged; with three and with four layers every row
+// dragged to every other place, up and down, the panel showing the order it dropped into and the saved page
+// keeping it.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/tests/journeys/dorvo_screens.h"
 #include "app/tests/journeys/journey_driver.h"
 #include "app/tests/journeys/journey_runner.h"
+#include "app/tests/journeys/kept_pages.h"
 #include "app/tests/journeys/screen_reading.h"
 
 namespace journeys {
@@ -142,7 +151,113 @@ RegisteredScript mergedLayerThere("merged-layer-there", [](JourneyDriver& d) {
     d.check(isInk(colourAt(shown, kOnFirst)) && isInk(colourAt(shown, kOnSecond)), "with both strokes");
 });
 
+// Every ordered pair of distinct drawing rows, in the order the table drags them: row `from` to the place of
+// row `to`.
+std::vector<std::pair<int, int>> everyMove(int layers) {
+    std::vector<std::pair<int, int>> moves;
+    for (int from = 0; from < layers; ++from)
+        for (int to = 0; to < layers; ++to)
+            if (from != to) moves.push_back({from, to});
+    return moves;
+}
+
+template <class T>
+void move(std::vector<T>& order, int from, int to) {
+    T moved = order[static_cast<std::size_t>(from)];
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, moved);
+}
+
+// Each drawing layer holds one stroke of its own, the bottom one highest on the page.
+double strokeY(int layer) { return 160.0 + 90 * layer; }
+
+// The ink heights of the drawing rows as the panel shows them, top first.
+std::vector<double> rowsShown(const LayersPanelOnScreen& panel) {
+    std::vector<std::pair<double, double>> rows;
+    for (std::size_t r = 0; r + 1 < panel.rows.size(); ++r) rows.push_back({panel.rows[r].cell.midY(), panel.rows[r].inkMiddle});
+    std::sort(rows.begin(), rows.end());
+    std::vector<double> inks;
+    for (const auto& [y, ink] : rows) inks.push_back(ink);
+    return inks;
+}
+
+void reorderEveryRow(JourneyDriver& d, int layers) {
+    openTheFirstPage(d);
+    d.penStroke(penLine({300, strokeY(0)}, {650, strokeY(0)}, 0.5), 0, "a stroke on the first layer");
+    for (int k = 1; k < layers; ++k) {
+        d.click(kLayers, "layers panel");
+        const LayersPanelOnScreen panel = layersPanelOnScreen();
+        if (!d.check(panel.found, "the layers panel opens")) return;
+        d.click({panel.addButton.midX(), panel.addButton.midY()}, "add a layer");
+        d.click(kLayers, "close the panel");
+        d.penStroke(penLine({300, strokeY(k)}, {650, strokeY(k)}, 0.5), 0, "a stroke on the new layer");
+    }
+    d.click(kLayers, "layers panel");
+    for (const auto& [from, to] : everyMove(layers)) {
+        const LayersPanelOnScreen before = layersPanelOnScreen();
+        if (!d.check(static_cast<int>(before.rows.size()) == layers + 1, "the panel lists every layer and the photo"))
+            return;
+        std::vector<double> expected = rowsShown(before);
+        move(expected, from, to);
+        // The row's top goes to the top its new place has once the other rows close up.
+        double placeTop = before.rows.front().cell.minY();
+        for (int r = 0, placed = 0; placed < to; ++r) {
+            if (r == from) continue;
+            placeTop += before.rows[static_cast<std::size_t>(r)].cell.height();
+            ++placed;
+        }
+        const auto& row = before.rows[static_cast<std::size_t>(from)];
+        if (!d.check(row.grip.has_value(), "the row shows its reorder grip")) return;
+        const cg::Point grip{row.grip->midX(), row.grip->midY()};
+        // A little further than the place, as a hand goes.
+        const double past = to > from ? 3 : -3;
+        d.mouseDrag(line(grip, {grip.x, grip.y + placeTop - row.cell.minY() + past}, 40),
+                    "drag row " + std::to_string(from) + " to " + std::to_string(to));
+        d.check(rowsShown(layersPanelOnScreen()) == expected,
+                "row " + std::to_string(from) + " dropped at " + std::to_string(to) + ": the panel shows that order");
+    }
+    // Every stroke still shows.
+    const auto page = d.screen();
+    for (int k = 0; k < layers; ++k) d.check(isInk(colourAt(page, {475, strokeY(k)})), "every layer's stroke shows");
+}
+
+RegisteredScript reorderThree("reorder-three-layers", [](JourneyDriver& d) { reorderEveryRow(d, 3); });
+RegisteredScript reorderFour("reorder-four-layers", [](JourneyDriver& d) { reorderEveryRow(d, 4); });
+
+// The order the saved page keeps, top layer first, each layer named by its stroke's rank from the top of the
+// page (0 the highest, the first layer's); and the order the same moves give from the order the layers were
+// added in.
+std::vector<int> savedOrder(const std::filesystem::path& home) {
+    const auto drawings = keptDrawings(home);
+    if (drawings.size() != 1) return {};
+    std::vector<double> inks(drawings.front().layerInkMiddles.rbegin(), drawings.front().layerInkMiddles.rend());
+    std::vector<double> sorted = inks;
+    // The drawing's heights grow up the page.
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    std::vector<int> ranks;
+    for (double ink : inks) ranks.push_back(static_cast<int>(std::find(sorted.begin(), sorted.end(), ink) - sorted.begin()));
+    return ranks;
+}
+
+std::vector<int> orderAfterEveryMove(int layers) {
+    // Top first: the last layer added holds the lowest stroke, whose rank is layers - 1.
+    std::vector<int> order;
+    for (int k = layers - 1; k >= 0; --k) order.push_back(k);
+    for (const auto& [from, to] : everyMove(layers)) move(order, from, to);
+    return order;
+}
+
 class LayersJourney : public JourneyTest {};
+
+TEST_F(LayersJourney, EveryRowOfThreeMovesToEveryPlaceAndThePageKeepsTheOrder) {
+    ASSERT_EQ(runApp("reorder-three-layers", home()).exitCode, 0);
+    EXPECT_EQ(savedOrder(home()), orderAfterEveryMove(3));
+}
+
+TEST_F(LayersJourney, EveryRowOfFourMovesToEveryPlaceAndThePageKeepsTheOrder) {
+    ASSERT_EQ(runApp("reorder-four-layers", home()).exitCode, 0);
+    EXPECT_EQ(savedOrder(home()), orderAfterEveryMove(4));
+}
 
 TEST_F(LayersJourney, ReorderByDragAndMerge) {
     ASSERT_EQ(runApp("reorder-and-merge", home()).exitCode, 0);

@@ -1,5 +1,6 @@
-// The organizer: pages renamed in the drawing screen's header and in the organizer, added, duplicated
-// and deleted; after a quit and a relaunch every page, title and drawing is as it was left.
+// The organizer: pages renamed in the drawing screen's header and in the organizer (a name taken by another
+// page, in other letters, refused with an alert), added, duplicated and deleted; after a quit and a relaunch
+// every page, title and drawing is as it was left.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,23 @@ RegisteredScript organizer("organizer", [](JourneyDriver& d) {
     const auto beforeRename = d.screen();
     retitle(d, organizerTileTitle(0), 10, "Quay");
     d.check(differingPixels(beforeRename, d.screen(), tileTitleArea(0)) > 20, "the tile shows its new title");
+
+    // The other page's title in other letters is refused, and an alert in the window's middle says why; Return
+    // answers it, the title is still being edited, and a free name then ends the edit.
+    const cg::Size size = d.screenSize();
+    const cg::Point middle{size.width / 2, size.height / 2};
+    d.check(colourAt(d.screen(), middle)[0] < 100, "no alert before");
+    retitle(d, organizerTileTitle(0), 4, "harbour");
+    d.check(colourAt(d.screen(), middle)[0] > 200, "the refused name's alert shows");
+    d.pressReturn();
+    d.check(colourAt(d.screen(), middle)[0] < 100, "Return answers the alert");
+    d.pressBackspace(7);
+    d.type("Quay", "type a free title");
+    d.pressReturn();
+    d.check(colourAt(d.screen(), middle)[0] < 100, "no alert for a free title");
+    d.check(differingPixels(beforeRename, d.screen(), tileTitleArea(0)) > 20, "the tile keeps its title");
+    d.click(kOrganizerEmptyGrid, "a tap on the empty grid");
+    d.check(inkIn(d.screen(), organizerTileArea(0)) > 10, "the organizer is still there");
 
     // A third, blank page, deleted again.
     d.click(kOrganizerNewPage, "another new page");

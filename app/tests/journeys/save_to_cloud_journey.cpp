@@ -1,7 +1,9 @@
-// Saving a page to cloud storage as a person does: signed in through the identity double, the organizer's
-// cloud button, the page chosen, the cloud browser in upload mode over the organizer, a folder opened and
-// Copy. Saved a second time into the same folder, the name is taken: the name-conflict panel asks, and a new
-// name typed into it carries the copy. The storage double keeps what arrived.
+// Saving a page to cloud storage and opening it again, as a person trying the cloud does: the service doubles
+// started as scripts/try-cloud-services.sh starts them, signed in through the identity double in the
+// (scripted) browser, the organizer's cloud button, the page chosen, the cloud browser in upload mode over
+// the organizer, a folder opened and Copy. Saved a second time into the same folder, the name is taken: the
+// name-conflict panel asks, and a new name typed into it carries the copy. New From then opens that copy as a
+// new page. The storage double keeps what arrived.
 
 #include <gtest/gtest.h>
 
@@ -13,22 +15,20 @@
 #include "app/tests/journeys/journey_runner.h"
 #include "app/tests/journeys/screen_reading.h"
 #include "app/tests/journeys/signing_in.h"
-#include "framework/Classes/view/assetpicker/kpx_file_save_browser_internal.h"
+#include "assetkit/source/skyvault/tavex_assetra_svb_controller.h"
+#include "framework/Classes/model/kpx_document.h"
 #include "framework/Classes/view/kpx_navigation_application_delegate.h"
 #include "framework/Classes/view/kpx_organizer_view.h"
 #include "framework/Classes/view/kpx_organizer_view_controller.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/navigation_controller.h"
 #include "testing/browser/scripted_browser.h"
-#include "testing/services/cloud_storage/asset_storage_double.h"
-#include "testing/services/cloud_storage_profile.h"
-#include "testing/services/identity_service.h"
+#include "testing/services/service_doubles.h"
 
 namespace journeys {
 namespace {
 
 using namespace screens;
-using test_services::IdentityService;
 
 constexpr const char* kSecondName = "Second copy.dorvo";
 
@@ -39,10 +39,12 @@ std::shared_ptr<KPXOrganizerView> organizerView() {
     return organizer ? organizer->organizerView() : nullptr;
 }
 
+// The cloud browser over the organizer: the save browser's, or the import menu's.
 std::shared_ptr<TavexAssetraSVBController> cloudBrowser() {
-    const auto& kept = KPXFileSaveBrowserInternal::instance()->skyvaultController();
-    const auto browser = std::dynamic_pointer_cast<TavexAssetraSVBController>(kept ? kept->view_controller() : nullptr);
-    return browser && browser->presentingViewController() ? browser : nullptr;
+    const auto app = std::dynamic_pointer_cast<KPXNavigationApplicationDelegate>(ui::Application::sharedApplication()->delegate());
+    const auto& nav = app ? app->navigationController() : nullptr;
+    const auto organizer = nav ? nav->topViewController() : nullptr;
+    return std::dynamic_pointer_cast<TavexAssetraSVBController>(organizer ? organizer->presentedViewController() : nullptr);
 }
 
 // Where a view is on the screen, as a person sees it.
@@ -118,7 +120,23 @@ RegisteredScript saveToCloud("save-to-cloud", [](JourneyDriver& d) {
     d.check(panel->rename_button()->currentTitle() == "Rename", "a free name offers Rename");
     d.picture("renamed");
     d.click(middleOf(panel->rename_button()), "rename");
-    saveEnded(d);
+    if (!saveEnded(d)) return;
+
+    // The copy comes back as a new page.
+    d.click(kOrganizerNewFrom, "new from");
+    d.click(kImportMenuSkyvault, "skyvault");
+    if (!runUntil(d, [] { return listedTile("Work") != nullptr; }, "the import browser lists the storage's root"))
+        return;
+    d.click(middleOf(listedTile("Work")), "open Work");
+    if (!runUntil(d, [] { return listedTile(kSecondName) != nullptr; }, "Work lists the copy")) return;
+    d.click(middleOf(listedTile(kSecondName)), "the copy");
+    d.picture("the copy chosen");
+    d.click(middleOf(cloudBrowser()->footerView()->add_button()), "add");
+    if (!runUntil(d, [] { return bool(openDocument()); }, "the copy opens as a page")) return;
+    d.picture("the copy opened");
+    d.check(openDocument()->name() == "Second copy", "the page has the copy's name less its extension");
+    d.click(kBack, "back to the organizer");
+    d.check(isPaper(colourAt(d.screen(), organizerTile(1))), "the organizer holds the first page and the copy");
 });
 
 class SaveToCloudJourney : public JourneyTest {
@@ -128,23 +146,13 @@ protected:
         JourneyTest::TearDown();
     }
 
-    IdentityService identity;
-    // The account's storage: the assets, and the profile and quota that follow a sign-in.
-    test_services::AssetStorageDouble storage{IdentityService::accessToken(1)};
+    // Every service, as the script starts them.
+    test_services::ServiceDoubles doubles;
 };
 
-TEST_F(SaveToCloudJourney, SignedInAPageIsCopiedIntoAFolderAndASecondCopyIsRenamed) {
-    storage.putCollection("Work");
-    storage.putAsset("Work/notes.txt", "text/plain", "notes");
-    storage.script("/profile/quota",
-                   test_http::Answer::text(200, test_services::CloudStorageProfileService::kQuotaJSON,
-                                           {{"Content-Type", "application/json"}}),
-                   1000);
-    storage.script("/profile",
-                   test_http::Answer::text(200, test_services::CloudStorageProfileService::kProfileJSON,
-                                           {{"Content-Type", "application/json"}}),
-                   1000);
-    const auto folder = resourcesWithSettings(home(), identitySettings(identity, storage.url()));
+TEST_F(SaveToCloudJourney, SignedInAPageIsCopiedIntoAFolderASecondCopyIsRenamedAndOpenedAgain) {
+    auto& storage = doubles.storage();
+    const auto folder = resourcesWithSettings(home(), doubles.settings());
     setenv("DORVO_RESOURCES", folder.c_str(), 1);
     const AppRun run = runApp("save-to-cloud", home());
     std::filesystem::remove_all(folder);
@@ -160,13 +168,19 @@ TEST_F(SaveToCloudJourney, SignedInAPageIsCopiedIntoAFolderAndASecondCopyIsRenam
         SCOPED_TRACE(put.path);
         EXPECT_EQ(put.contentType, std::optional<std::string>("application/vnd.tavex.dorvo"));
         EXPECT_FALSE(put.ifMatch);
+        EXPECT_EQ(put.ifNoneMatch, std::optional<std::string>("*")) << "a copy never replaces";
         EXPECT_EQ(put.status, 201);
         // A document container: a zip whose first entry is the stored MIME type.
         EXPECT_EQ(put.body.compare(0, 2, "PK"), 0);
         EXPECT_NE(put.body.find("application/vnd.tavex.dorvo"), std::string::npos);
     }
     EXPECT_EQ(puts[0].body, puts[1].body) << "the same page both times";
-    EXPECT_EQ(storage.content("Work/notes.txt"), std::optional<std::string>("notes"));
+    EXPECT_EQ(storage.content("Work/notes.txt"), std::optional<std::string>("notes\n"));
+    // New From fetched the copy itself.
+    const std::string copy = "/" + test_services::AssetStorageDouble::identifierOf(std::string("Work/") + kSecondName);
+    int fetches = 0;
+    for (const auto& request : storage.requests()) fetches += request.method == "GET" && request.target == copy;
+    EXPECT_EQ(fetches, 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +18,8 @@
 #include "app/tests/journeys/signing_in.h"
 #include "framework/Classes/model/kpx_account_model.h"
 #include "framework/Classes/model/kpx_model.h"
+#include "framework/Classes/view/kpx_authentication_view_controller_presenter.h"
+#include "platform/foundation/random_bytes.h"
 #include "testing/browser/scripted_browser.h"
 #include "testing/services/cloud_storage_profile.h"
 #include "testing/services/identity_service.h"
@@ -32,6 +36,9 @@ constexpr cg::Point kOrganizerSettings{996, 21};
 // pad's 600 × 644 form sheet, centred 20 points above the middle).
 constexpr cg::Point kExpiredAlertSignIn{578, 421};
 constexpr cg::Point kSignInCancel{253, 64};
+// The sign-in's server alert: its text, and its only button, OK.
+const cg::Rect kServerAlertText{390, 310, 244, 105};
+constexpr cg::Point kServerAlertOK{511, 455};
 
 RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     test_browser::ScriptedBrowser browser;
@@ -55,6 +62,15 @@ RegisteredScript signIn("sign-in-from-my-account", [](JourneyDriver& d) {
     d.check(whiteIn(page, {50, 204, 300, 18}) > 20, "the storage block's caption");
     d.check(whiteIn(page, {50, 238, 400, 16}) > 40, "the storage used");
     d.check(markedIn(page, {50, 262, 270, 40}) > 0, "the storage level bar");
+    // The amounts written over the bar in dark grey read on its light track.
+    int lightest = 0, darkest = 255;
+    for (double y = 272; y < 292; ++y)
+        for (double x = 130; x < 240; ++x) {
+            const Rgb c = colourAt(page, {x, y});
+            lightest = std::max(lightest, c[1]);
+            darkest = std::min(darkest, c[1]);
+        }
+    d.check(lightest > 190 && darkest < 160, "the storage amounts read on the bar");
 
     d.click({185, 156}, "sign out");
     runUntil(d, [] { return account()->authenticationState() == KPXAccountModel::kSignedOut; }, "signed out");
@@ -134,6 +150,60 @@ TEST_F(SignInJourney, AnExpiredSignInAsksAndCancellingItSignsOut) {
     const AppRun run = runApp("expired-sign-in-then-cancel", home());
     std::filesystem::remove_all(folder);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// The server alert the sign-in ended with, while it is up.
+std::shared_ptr<ui::AlertView> serverAlert() {
+    auto presenter =
+        std::dynamic_pointer_cast<KPXAuthenticationViewControllerPresenter>(KPXAuthenticationPresenter::instance());
+    return presenter ? presenter->authenticationServerAlert() : nullptr;
+}
+
+// Sign In from My Account when the sign-in cannot even start: the alert that ends it says why, in words,
+// and its OK leaves the account signed out.
+void signInEndsSayingWhy(JourneyDriver& d, const std::function<void()>& beforeSignIn, const std::string& reason) {
+    toTheSettingsPanel(d);
+    d.click(kMyAccountRow, "my account");
+    beforeSignIn();
+    d.click(kAccountButton, "sign in");
+    if (!runUntil(d, [] { return serverAlert() != nullptr; }, "the sign-in ends with an alert")) return;
+    d.picture("the alert says why");
+    const auto alert = serverAlert();
+    d.check(alert->message().find(reason) != std::string::npos, "the alert says: " + reason);
+    d.check(markedIn(d.screen(), kServerAlertText) > 200, "the alert's text is on screen");
+    d.click(kServerAlertOK, "OK");
+    d.check(serverAlert() == nullptr, "the alert is answered");
+    d.check(account()->authenticationState() == KPXAccountModel::kSignedOut, "the account stays signed out");
+    d.click(kAccountClose, "close");
+}
+
+RegisteredScript withoutABrowser("sign-in-without-a-browser", [](JourneyDriver& d) {
+    test_browser::ScriptedBrowser browser;
+    browser.available = false;
+    signInEndsSayingWhy(d, [] {}, "The desktop's browser could not be opened.");
+});
+
+RegisteredScript withoutRandomness("sign-in-without-randomness", [](JourneyDriver& d) {
+    test_browser::ScriptedBrowser browser;
+    signInEndsSayingWhy(
+        d, [] { ns::setRandomSourceForTesting([](void*, std::size_t) { return false; }); },
+        "The system gave no random numbers to protect the sign-in with, so it was not started.");
+    ns::setRandomSourceForTesting(nullptr);
+    d.check(browser.openedURLs().empty(), "no page went to the browser");
+});
+
+TEST_F(SignInJourney, ASignInThatCannotStartSaysWhyAndSendsNothing) {
+    const auto folder = resourcesNamingTheDoubles();
+    setenv("DORVO_RESOURCES", folder.c_str(), 1);
+    for (const char* script : {"sign-in-without-a-browser", "sign-in-without-randomness"}) {
+        SCOPED_TRACE(script);
+        // Each a first launch, on a data root of its own.
+        const auto runHome = home() / script;
+        std::filesystem::create_directories(runHome);
+        EXPECT_EQ(runApp(script, runHome).exitCode, 0);
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(identity.server().requests().empty());
 }
 
 }  // namespace

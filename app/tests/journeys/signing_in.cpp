@@ -1,14 +1,15 @@
 #include "app/tests/journeys/signing_in.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
 #include "app/tests/journeys/dorvo_screens.h"
 #include "framework/Classes/model/kpx_account_model.h"
 #include "framework/Classes/model/kpx_model.h"
-#include "platform/foundation/bundle.h"
-#include "testing/bundle_with_info.h"
 #include "testing/services/identity_service.h"
+#include "testing/services/service_doubles.h"
 
 namespace journeys::screens {
 
@@ -54,11 +55,7 @@ ns::Dictionary identitySettings(const test_services::IdentityService& identity, 
 
 std::filesystem::path resourcesWithSettings(const std::filesystem::path& home, const ns::Dictionary& settings) {
     auto folder = home.parent_path() / (home.filename().string() + "-resources");
-    std::filesystem::remove_all(folder);
-    std::filesystem::copy(ns::Bundle::main()->resourcePath(), folder, std::filesystem::copy_options::recursive);
-    ns::Dictionary info = ns::Bundle::main()->infoDictionary();
-    for (const auto& [key, value] : settings) info[key] = value;
-    test_support::writeInfoPlist(folder.string(), info);
+    EXPECT_TRUE(test_services::writeResourcesWithSettings(folder.string(), settings)) << folder;
     return folder;
 }
 

@@ -1,5 +1,7 @@
 // The drawing screen at the window sizes of a small laptop and a large monitor: the header's buttons and
-// the toolbar's controls down to its last one lie inside the window and answer a click.
+// the toolbar's controls down to its last one lie inside the window and answer a click; every control and
+// caption of the toolbar stays on its dark column, and the colour picker opens beside the column, under none
+// of them.
 
 #include <gtest/gtest.h>
 
@@ -28,9 +30,45 @@ ToolbarSpan toolbarSpan(const cg::ImagePtr& screen, double height) {
     return span;
 }
 
+bool inside(const cg::Rect& r, const cg::Rect& column) {
+    return r.minX() >= column.minX() - 0.5 && r.maxX() <= column.maxX() + 0.5 && r.minY() >= column.minY() - 0.5 &&
+           r.maxY() <= column.maxY() + 0.5;
+}
+
+bool apart(const cg::Rect& a, const cg::Rect& b) {
+    const cg::Rect common = a.intersection(b);
+    return common.isNull() || common.isEmpty();
+}
+
+// On an open page: the toolbar's controls and captions on its column, inside the window; then the colour
+// picker opened from the flyout's colour button, clear of every control, and closed again.
+void checkTheToolbarsColumn(JourneyDriver& d) {
+    const cg::Size size = d.screenSize();
+    const ToolbarOnScreen toolbar = toolbarOnScreen();
+    if (!d.check(toolbar.found && toolbar.controls.size() == 9, "the toolbar shows its six controls and three settings"))
+        return;
+    d.check(toolbar.column.minY() >= 44 && toolbar.column.maxY() <= size.height + 0.5, "the column lies inside the window");
+    for (const auto& [name, frame] : toolbar.controls) d.check(inside(frame, toolbar.column), name + " stays in the column");
+    for (const auto& [text, frame] : toolbar.captions) d.check(inside(frame, toolbar.column), "the caption " + text + " stays on the column");
+    const cg::Rect colour = toolbar.controls.back().second;
+    d.click({colour.midX(), colour.midY()}, "the colour button");
+    const ToolbarOnScreen open = toolbarOnScreen();
+    if (!d.check(open.colorPicker.has_value(), "the colour picker opens")) return;
+    d.check(open.colorPicker->minX() >= open.column.maxX() - 0.5, "the picker opens beside the column");
+    for (const auto& [name, frame] : open.controls) d.check(apart(frame, *open.colorPicker), name + " lies clear of the picker");
+    d.click({colour.midX(), colour.midY()}, "the colour button again");
+    d.check(!toolbarOnScreen().colorPicker.has_value(), "the colour picker closes");
+}
+
+RegisteredScript toolbarColumn("toolbar-column", [](JourneyDriver& d) {
+    openTheFirstPage(d);
+    checkTheToolbarsColumn(d);
+});
+
 RegisteredScript everyControl("every-toolbar-control", [](JourneyDriver& d) {
     const cg::Size size = d.screenSize();
     openTheFirstPage(d);
+    checkTheToolbarsColumn(d);
     const auto page = d.screen();
     d.check(isPaper(colourAt(page, {size.width / 2, size.height / 2})), "the page opens");
     // The header's share button sits at the right end of the header.
@@ -52,14 +90,13 @@ RegisteredScript everyControl("every-toolbar-control", [](JourneyDriver& d) {
     d.check(tab.end - tab.top < 80, "a small tab stands for the folded toolbar");
     d.click({8, (tab.top + tab.end) / 2}, "unfold the toolbar");
     d.check(toolbarSpan(d.screen(), size.height).top == toolbar.top, "the toolbar is back");
-    // Every control above it answers too: the eraser, the layers, the draw tool (where they lie below
-    // the toolbar's top in a 1024 × 768 window).
-    const double top768 = 66;
-    for (const cg::Point control : {kEraser, kLayers, kDrawTool}) {
+    // Every control above it answers too: the eraser, the layers, the draw tool, where the column shows them.
+    for (const auto& [name, frame] : toolbarOnScreen().controls) {
+        if (name != "eraser" && name != "layers" && name != "draw tool") continue;
         const auto shown = d.screen();
-        d.click({control.x, toolbar.top + control.y - top768}, "a toolbar control");
+        d.click({frame.midX(), frame.midY()}, "the " + name + " button");
         d.check(differingPixels(shown, d.screen(), {0, 44, size.width, size.height - 44}) > 200,
-                "a toolbar control answers");
+                "the " + name + " button answers");
     }
 });
 
@@ -72,6 +109,13 @@ TEST_F(WindowSizeJourney, EveryToolbarControlAt800x600) {
 TEST_F(WindowSizeJourney, EveryToolbarControlAt1920x1080) {
     EXPECT_EQ(runApp("every-toolbar-control", home(), {1920, 1080}).exitCode, 0);
 }
+
+// The heights about which the column once left its controls floating over the drawing.
+TEST_F(WindowSizeJourney, TheToolbarsColumnAt1280x700) { EXPECT_EQ(runApp("toolbar-column", home(), {1280, 700}).exitCode, 0); }
+
+TEST_F(WindowSizeJourney, TheToolbarsColumnAt1280x720) { EXPECT_EQ(runApp("toolbar-column", home(), {1280, 720}).exitCode, 0); }
+
+TEST_F(WindowSizeJourney, TheToolbarsColumnAt1024x768) { EXPECT_EQ(runApp("toolbar-column", home(), {1024, 768}).exitCode, 0); }
 
 }  // namespace
 }  // namespace journeys

@@ -20,6 +20,8 @@ class OutputStream {
 public:
     virtual ~OutputStream() = default;
     virtual bool IsOpen() const = 0;
+    // Called at every answer, before any piece of its body, and again when a piece finds the stream
+    // closed: a stream that empties itself here holds exactly the body of the last answer.
     virtual void Open() = 0;
     // False when the bytes could not all be taken.
     virtual bool Write(const std::uint8_t* bytes, std::size_t length) = 0;

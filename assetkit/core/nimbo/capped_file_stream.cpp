@@ -24,6 +24,7 @@ void CappedFileStream::Open() {
     mWritten = 0;
     mWriteBehindFrom = 0;
     mFd = ::open(mPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    mEmptied = mFd >= 0;
 }
 
 bool CappedFileStream::Write(const std::uint8_t* bytes, std::size_t length) {
@@ -52,6 +53,8 @@ void CappedFileStream::Close() {
 }
 
 bool CappedFileStream::Commit() {
+    // A file the last answer could not empty still holds an earlier answer's bytes.
+    if (!mEmptied) return false;
     if (mFd < 0) mFd = ::open(mPath.c_str(), O_WRONLY | O_CLOEXEC);
     if (mFd < 0) return false;
     const bool synced = ns::fileops::fsync(mFd) == 0;

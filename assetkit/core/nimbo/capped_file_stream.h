@@ -15,20 +15,22 @@ public:
     ~CappedFileStream() override { Close(); }
 
     bool IsOpen() const override { return mFd >= 0; }
-    // Truncates the file; a file that cannot be opened refuses every write.
+    // Truncates the file (at every answer); a file that cannot be opened refuses every write.
     void Open() override;
     bool Write(const std::uint8_t* bytes, std::size_t length) override;
     void Close() override;
 
     // Waits until the whole file is on the disk, and closes it; false when it could not get there. Called
     // once, after the last exchange, so that a move over an older file never leaves a file short of its
-    // body after a power cut.
+    // body after a power cut. False too when the last answer could not empty the file.
     bool Commit();
 
 private:
     const std::string mPath;
     const std::uint64_t mLimit;
     int mFd = -1;
+    // The last Open emptied the file.
+    bool mEmptied = false;
     std::uint64_t mWritten = 0;
     // Where the disk writes started so far end.
     std::uint64_t mWriteBehindFrom = 0;

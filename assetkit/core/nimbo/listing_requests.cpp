@@ -75,6 +75,7 @@ Result CollectionGetMembers(ResourceProvider& provider, TaskProxy& proxy, const 
 
     auto members = std::make_shared<ItemList>();
     std::set<std::string> nextStarts;
+    std::size_t bytesHeld = 0;
     for (std::size_t pages = 1;; ++pages) {
         Result result = Send(request, proxy, provider);
         if (result != kResultSuccess) return result;
@@ -92,8 +93,13 @@ Result CollectionGetMembers(ResourceProvider& provider, TaskProxy& proxy, const 
         } catch (...) {
             return kResultUnusableReply;
         }
+        const std::string body = response->GetBodyString();
+        // A service that pages on for ever with new starts would otherwise grow the listing without end.
+        bytesHeld += body.size() + nextStart.size();
+        if (bytesHeld > kMaximumListingBytes) return kResultUnusableReply;
         // A folder shown with members missing would look complete: one unreadable page fails the listing.
-        if (!AppendPage(response->GetBodyString(), collection->GetGuid(), *members)) return kResultUnusableReply;
+        if (!AppendPage(body, collection->GetGuid(), *members)) return kResultUnusableReply;
+        if (members->size() > kMaximumListingMembers) return kResultUnusableReply;
         if (nextStart.empty()) break;
     }
     output = std::move(members);

@@ -14,6 +14,8 @@ namespace {
 using serialize::JsonValue;
 
 constexpr const char* kAnyEntity = "\"*\"";
+// The standard form of "only when nothing is there yet".
+constexpr const char* kNoEntity = "*";
 
 // The identifier of the list's last collection; empty when that element is empty.
 std::string JsonUidArray(const std::vector<std::shared_ptr<Collection>>& collections) {
@@ -57,6 +59,9 @@ Result AssetUploadFromFile(ResourceProvider& provider, double timeout, TaskProxy
     std::shared_ptr<network::HttpRequest> request =
         PutRequest(provider, timeout, provider.GetBaseUrl() + "/" + path, source, type);
     if (!request) return kResultFailed;
+    // A new asset never takes the place of one already there (another device's, or one this same save
+    // sent a moment ago): the service refuses with 412, which answers 107.
+    request->SetHeaderField(network::header_field::kIfNoneMatch, kNoEntity);
     Result result = Send(request, proxy, provider, observer);
     if (result != kResultSuccess) return VirusDetected(request->GetResponse()) ? kResultInfected : result;
     if (path.empty()) return kResultUnusableReply;

@@ -20,8 +20,9 @@ namespace assetra::nimbo {
 using StorageType = std::int32_t;
 
 // PUT into the last collection of the list under the URL-encoded "name" of the metadata, with its "type"
-// (150 without one; nothing is sent). The new asset is the output, then its metadata is read: the answer
-// is that read's. 151 for content the service refuses as infected; 108 without a path at all.
+// (150 without one; nothing is sent), only when no asset has that name yet ("If-None-Match: *"; 107 when
+// one has). The new asset is the output, then its metadata is read: the answer is that read's. 151 for
+// content the service refuses as infected; 108 without a path at all.
 Result AssetUploadFromFile(ResourceProvider& provider, double timeout, TaskProxy& proxy,
                            const std::shared_ptr<network::HttpRequestObserver>& observer, const std::string& source,
                            const serialize::JsonValue& metadata, StorageType storageType,

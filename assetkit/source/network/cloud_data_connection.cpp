@@ -148,7 +148,8 @@ Rendition::ClassKind CloudDataConnection::PageFileKind(std::uint32_t width, std:
 
 std::string CloudDataConnection::RenditionFilePath(const Item& item, const std::string& rendition, std::uint32_t width,
                                                    std::uint32_t height, const std::string& format) {
-    std::string name = SafePathComponent(GetGuidString(item.GetGuid())) + "." + rendition + "-" +
+    // The whole identifier: two assets of one name in two folders must not share a file.
+    std::string name = SafePathComponent(item.GetGuid().GetGuidString()) + "." + rendition + "-" +
                        std::to_string(width) + "x" + std::to_string(height);
     if (!format.empty()) name += "." + format;
     return GetDownloadLocationURL(kDownloadFolder, name);

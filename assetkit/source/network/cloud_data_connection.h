@@ -60,7 +60,8 @@ public:
     static std::string RenditionFormat(const std::string& mimeType);
     static std::uint32_t PageSide(Rendition::ClassKind kind);
     static Rendition::ClassKind PageFileKind(std::uint32_t width, std::uint32_t height);
-    // The file of one rendition of an item: its own for each asset, page, size and format.
+    // The file of one rendition of an item: its own for each asset (named from its whole identifier, never
+    // from its last part alone), page, size and format.
     static std::string RenditionFilePath(const Item& item, const std::string& rendition, std::uint32_t width,
                                          std::uint32_t height, const std::string& format);
 

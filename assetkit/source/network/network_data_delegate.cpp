@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "assetkit/source/network/task_proxy.h"
+#include "platform/net/url_error.h"
 
 TavexAssetraMuiNetworkDataDelegate::TavexAssetraMuiNetworkDataDelegate(TavexAssetraNetworkTaskProxy* proxy,
                                                                        bool enableProgressInfo)
@@ -90,11 +91,20 @@ void TavexAssetraMuiNetworkDataDelegate::didSendBodyData(std::int64_t totalBytes
 
 void TavexAssetraMuiNetworkDataDelegate::didFinishLoading() {
     if (mFile >= 0) {
-        const bool written = writeBuffer();
-        closeFile();
+        bool written = writeBuffer();
+        int failure = written ? 0 : errno;
+        // A file system may report a lost write only when the file is closed.
+        if (::close(mFile) != 0 && written) {
+            written = false;
+            failure = errno;
+        }
+        mFile = -1;
         mBuffer.clear();
         if (!written) {
+            // The body never got to the disk whole: a failure (the status was a success), and no file.
             removeFile();
+            mFailure = net::makeURLError(net::NSURLErrorCannotWriteToFile, nullptr, {},
+                                         ns::Error::posix(failure, mFilePath));
             mIsDone = true;
             return;
         }

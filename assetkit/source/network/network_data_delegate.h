@@ -37,6 +37,8 @@ public:
     // False when the bytes could not be written to the file.
     bool didReceiveData(const std::uint8_t* bytes, std::size_t length);
     void didSendBodyData(std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite);
+    // A file download's last bytes go to the disk here; when they cannot all get there (a full disk) the
+    // load ends with NSURLErrorCannotWriteToFile and the file goes, whatever the status said.
     void didFinishLoading();
     void didFailWithError(const ns::ErrorPtr& error);
     // The transfer was cancelled through the proxy: a file download's partial file goes.

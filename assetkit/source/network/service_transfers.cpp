@@ -21,7 +21,8 @@ std::optional<net::URLRequest> ImageRequest(const std::string& address, bool rai
     return net::URLRequest(*url);
 }
 
-ResultType FetchJson(const net::URLRequest& request, TavexAssetraNetworkTaskProxy* proxy, ns::Value& reply) {
+ResultType FetchJson(net::URLRequest request, TavexAssetraNetworkTaskProxy* proxy, ns::Value& reply) {
+    request.setMaximumResponseBodySize(kMaximumServiceReplyBytes);
     std::optional<ns::Data> data;
     net::HTTPURLResponsePtr response;
     ns::ErrorPtr error;

@@ -2,6 +2,7 @@
 // The transfers the picker's web image sources make from their worker steps: a JSON reply, an image into
 // memory, an image into a file. Image transfers are bounded by the configured size limit.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,12 @@ using ResultType = cloud::NetworkTask::ResultType;
 // when `raiseToHttps`); nothing for any other address.
 std::optional<net::URLRequest> ImageRequest(const std::string& address, bool raiseToHttps);
 
-// The reply as a JSON value; 11 when the body is not JSON.
-ResultType FetchJson(const net::URLRequest& request, TavexAssetraNetworkTaskProxy* proxy, ns::Value& reply);
+// A service's JSON reply (a page of search hits, a photo's information or sizes) is a few dozen KiB; a
+// longer one fails the request rather than fill memory.
+inline constexpr std::int64_t kMaximumServiceReplyBytes = 4 * 1024 * 1024;
+
+// The reply as a JSON value, at most kMaximumServiceReplyBytes; 11 when the body is not JSON.
+ResultType FetchJson(net::URLRequest request, TavexAssetraNetworkTaskProxy* proxy, ns::Value& reply);
 // The body decoded as an image; 11 when it is none or longer than the limit.
 ResultType FetchImage(net::URLRequest request, TavexAssetraNetworkTaskProxy* proxy, bool progress,
                       ui::ImagePtr& image);

@@ -51,18 +51,20 @@ ui::ButtonPtr MakePanelButton(const cg::Rect& frame, const cg::Color& fill) {
 
 std::shared_ptr<TavexAssetraResolveUploadViewOwner> TavexAssetraResolveUploadViewOwner::createWithOwnerSpecificationList(
     std::weak_ptr<TavexAssetraResolveUploadViewDelegate> delegate, TavexAssetraUploadAssetSpecificationPtr spec,
-    std::vector<TavexAssetraSVBItemIdentifierPtr> collection_items) {
+    std::vector<TavexAssetraSVBItemIdentifierPtr> collection_items, std::vector<std::string> taken_names) {
     auto owner = std::make_shared<TavexAssetraResolveUploadViewOwner>();
     owner->loadInterface();
     owner->delegate_ = std::move(delegate);
     owner->spec_ = std::move(spec);
     owner->collection_items_ = std::move(collection_items);
+    owner->taken_names_ = std::move(taken_names);
     owner->prepareStrings();
     owner->layoutBelowDescription();
     owner->filename_text_view_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(owner));
     const std::string name = owner->spec_ ? owner->spec_->getName() : std::string();
     owner->filename_text_view_->setText(name);
     owner->replace_ = owner->isNameConflict(name);
+    owner->rename_button_->setEnabled(!owner->isTakenBySave(name));
     owner->setRenameButtonLabel();
     return owner;
 }
@@ -156,6 +158,17 @@ bool TavexAssetraResolveUploadViewOwner::isNameConflict(const std::string& name)
     return false;
 }
 
+bool TavexAssetraResolveUploadViewOwner::isTakenBySave(const std::string& name) const {
+    const auto taken = [&](const std::string& candidate) {
+        return std::find(taken_names_.begin(), taken_names_.end(), candidate) != taken_names_.end();
+    };
+    const std::string trimmed = ns::trimmingWhitespaceAndNewlines(name);
+    if (taken(trimmed)) return true;
+    return std::any_of(collection_items_.begin(), collection_items_.end(), [&](const auto& member) {
+        return member && ns::equalsCaseInsensitive(member->getName(), name) && taken(member->getName());
+    });
+}
+
 void TavexAssetraResolveUploadViewOwner::setRenameButtonLabel() {
     rename_button_->setTitle(replace_ ? replace_label_ : rename_label_, ui::ControlStateNormal);
 }
@@ -165,7 +178,7 @@ void TavexAssetraResolveUploadViewOwner::textFieldTextChanged(const ns::ObjectPt
     const std::string& text = filename_text_view_->text();
     if (HoldsVisibleCharacter(text)) {
         replace_ = isNameConflict(text);
-        rename_button_->setEnabled(true);
+        rename_button_->setEnabled(!isTakenBySave(text));
     } else {
         rename_button_->setEnabled(false);
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The name-conflict panel of an upload: the name the user wants is taken in the destination folder, so the
-// panel offers to cancel, to rename the upload or, while the name in its field belongs to a member of the
-// folder (in any letter case), to replace that member. The owner holds the panel's parts, checks each edit
-// of the name and tells its delegate which way the user went.
+// The name-conflict panel of an upload: the name the user wants is taken in the destination folder, or by
+// another file of the same save, so the panel offers to cancel, to rename the upload or, while the name in
+// its field belongs to a member of the folder (in any letter case), to replace that member. A name the save
+// already gives (or a member it already replaces) can be neither kept nor replaced: the button stays off
+// until another name is typed. The owner holds the panel's parts, checks each edit of the name and tells its
+// delegate which way the user went.
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +32,12 @@ public:
 
     static std::shared_ptr<TavexAssetraResolveUploadViewOwner> createWithOwnerSpecificationList(
         std::weak_ptr<TavexAssetraResolveUploadViewDelegate> delegate, TavexAssetraUploadAssetSpecificationPtr spec,
-        std::vector<TavexAssetraSVBItemIdentifierPtr> collection_items);
+        std::vector<TavexAssetraSVBItemIdentifierPtr> collection_items, std::vector<std::string> taken_names = {});
 
     bool isNameConflict(const std::string& name);
+    // The name (trimmed as the rename trims it) is one the save gives another file, or names a member the
+    // save already replaces.
+    bool isTakenBySave(const std::string& name) const;
     void prepareStrings();
     void setRenameButtonLabel();
 
@@ -47,6 +52,7 @@ public:
     const std::shared_ptr<assetra::mui::cloud::Asset>& asset() const { return asset_; }
     const TavexAssetraUploadAssetSpecificationPtr& spec() const { return spec_; }
     const std::vector<TavexAssetraSVBItemIdentifierPtr>& collection_items() const { return collection_items_; }
+    const std::vector<std::string>& taken_names() const { return taken_names_; }
 
     // Outlets.
     const ui::ViewPtr& contentView() const { return contentView_; }
@@ -72,6 +78,7 @@ private:
     ui::ButtonPtr rename_button_;
     TavexAssetraUploadAssetSpecificationPtr spec_;
     std::vector<TavexAssetraSVBItemIdentifierPtr> collection_items_;
+    std::vector<std::string> taken_names_;
     std::string replace_label_;
     std::string rename_label_;
 };

@@ -306,11 +306,13 @@ TavexAssetraMuiGridViewTilePtr TavexAssetraSVBController::getTileViewTileForCell
     if (!tile) tile = TavexAssetraMuiSVBTile::make();
     tile->setIdentifier(ns::Variant(identifier));
     tile->setLabelText(identifier->getName());
+    // A reused tile still shows its last item's picture and marks: each is set for this item, or cleared.
     if (const auto asset = cloud::CastToAsset(item)) {
         tile->setThumbnailImage(cloud::GetThumbnail(item));
-        if (auto overlay = assetra::mui::GridMultipageOverlay(*asset)) tile->setOverlayImage(overlay);
+        tile->setOverlayImage(assetra::mui::GridMultipageOverlay(*asset));
     } else {
         tile->setThumbnailImage(keptImage(assetra::mui::IsPadIdiom() ? "folder_icon_ipad_fp" : "folder_icon_iphone_fp"));
+        tile->setOverlayImage(nullptr);
     }
     return tile;
 }
@@ -366,6 +368,17 @@ void TavexAssetraSVBController::reportCancel() {
 }
 
 void TavexAssetraSVBController::footer_cancel_button_clicked(const ns::ObjectPtr&) { reportCancel(); }
+
+void TavexAssetraSVBController::endAsCancelled() {
+    hideResolveUploadView();
+    dismissRenditionSelectors();
+    hideProgressView();
+    resetRenditionProcessing();
+    const auto tasks = transfers_.Cancel();
+    if (connection_)
+        for (unsigned long task : tasks) connection_->Cancel(task);
+    reportCancel();
+}
 
 // ---- Answers ---------------------------------------------------------------------------------------------
 

@@ -58,6 +58,10 @@ public:
     TavexAssetraSVBOptionsPtr options() const override { return options_; }
     void setOptions(TavexAssetraSVBOptionsPtr options) override { options_ = std::move(options); }
     ui::ViewControllerPtr view_controller() override { return self(); }
+    // The caller closes the screen: its use ends as its Cancel button ends it, also while a panel, a chooser
+    // or transfers are up. Whatever is on its way stops, the completion hears one cancel, and the delegate
+    // is asked to dismiss the screen.
+    void endAsCancelled();
 
     static double thumbnailSize();
     static std::optional<std::string> getMimeTypeFromDownloadType(int type);
@@ -159,6 +163,10 @@ public:
     // Every member of the destination, also those the listing hides (trashed or filtered out): an upload
     // to any of their names would overwrite it.
     std::vector<TavexAssetraSVBItemIdentifierPtr> destinationMembers() const;
+    // The names the save's files already have in the destination: those of the new files, those of the
+    // replacing ones, and those of the assets they replace.
+    std::vector<std::string> namesTakenBySave() const;
+    bool nameTakenBySave(const std::string& name) const;
 
     // The browser's selection, in the order its grid or list lists it.
     std::vector<TavexAssetraSVBItemIdentifierPtr> selectedIdentifiers() const;
@@ -217,6 +225,9 @@ private:
     void fileAnswered(unsigned long taskId, const std::shared_ptr<Item>& item, const std::string& fileURL,
                       ResultType result);
     void uploadAddButtonClicked();
+    // The file joins the new files, unless its name is taken (in the destination or by the save), when the
+    // name-conflict panel asks about it: false then.
+    bool placeForUpload(const TavexAssetraUploadAssetSpecificationPtr& spec);
     // One create or update answered: a failure ends the whole save after its alert, the last success ends
     // it as saved.
     void uploadAnswered(unsigned long taskId, ResultType result);

@@ -13,8 +13,7 @@ void TavexAssetraSVBGridDataView::setThumbnailFromItem(const TavexAssetraSVBItem
 void TavexAssetraSVBGridDataView::setOverlayFromItem(const TavexAssetraSVBItemIdentifierPtr& identifier) {
     auto tile = std::dynamic_pointer_cast<TavexAssetraMuiSVBTile>(grid_->getTileForIdentifier(identifier));
     const auto asset = assetra::mui::cloud::CastToAsset(identifier->getItemPtr());
-    if (tile && asset)
-        if (auto overlay = assetra::mui::GridMultipageOverlay(*asset)) tile->setOverlayImage(overlay);
+    if (tile) tile->setOverlayImage(asset ? assetra::mui::GridMultipageOverlay(*asset) : nullptr);
 }
 
 void TavexAssetraSVBGridDataView::showItemAtIndex(std::uint32_t index) {
@@ -31,6 +30,5 @@ void TavexAssetraSVBListDataView::setThumbnailFromItem(const TavexAssetraSVBItem
 void TavexAssetraSVBListDataView::setOverlayFromItem(const TavexAssetraSVBItemIdentifierPtr& identifier) {
     auto cell = std::dynamic_pointer_cast<TavexAssetraSVBTableViewCell>(list_->visibleCellForIdentifier(identifier));
     const auto asset = assetra::mui::cloud::CastToAsset(identifier->getItemPtr());
-    if (cell && asset)
-        if (auto overlay = assetra::mui::ListMultipageOverlay(*asset)) cell->setOverlay(overlay);
+    if (cell) cell->setOverlay(asset ? assetra::mui::ListMultipageOverlay(*asset) : nullptr);
 }

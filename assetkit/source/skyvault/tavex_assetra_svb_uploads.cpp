@@ -47,22 +47,43 @@ void TavexAssetraSVBController::uploadAddButtonClicked() {
 
 void TavexAssetraSVBController::processAssetForUpload() {
     const auto& files = options_->upload_asset_list;
-    const auto members = destinationMembers();
     for (auto i = static_cast<std::size_t>(nextAssetToProcess_); i < files.size(); ++i) {
         nextAssetToProcess_ = static_cast<std::uint32_t>(i);
-        const auto& spec = files[i];
-        if (!spec) continue;
-        const std::string name = spec->getName();
-        const bool clash = std::any_of(members.begin(), members.end(),
-                                       [&](const TavexAssetraSVBItemIdentifierPtr& m) { return m->getName() == name; });
-        if (clash) {
-            showResolveUploadView(spec);
-            return;
-        }
-        upload_list_.push_back(spec);
+        if (files[i] && !placeForUpload(files[i])) return;
     }
     nextAssetToProcess_ = static_cast<std::uint32_t>(files.size());
     uploadAssets();
+}
+
+bool TavexAssetraSVBController::placeForUpload(const TavexAssetraUploadAssetSpecificationPtr& spec) {
+    const std::string name = spec->getName();
+    const auto members = destinationMembers();
+    const bool clash = std::any_of(members.begin(), members.end(),
+                                   [&](const TavexAssetraSVBItemIdentifierPtr& m) { return m->getName() == name; });
+    // A name this save already gives would send two files to one place: the second would replace the first.
+    if (clash || nameTakenBySave(name)) {
+        showResolveUploadView(spec);
+        return false;
+    }
+    upload_list_.push_back(spec);
+    return true;
+}
+
+std::vector<std::string> TavexAssetraSVBController::namesTakenBySave() const {
+    std::vector<std::string> names;
+    for (const auto& spec : upload_list_) names.push_back(spec->getName());
+    for (const auto& spec : update_list_) {
+        names.push_back(spec->getName());
+        // The asset it replaces keeps its own name, which may differ in letter case.
+        for (const auto& member : destinationMembers())
+            if (spec->assetToReplace && member->getItemPtr() == spec->assetToReplace) names.push_back(member->getName());
+    }
+    return names;
+}
+
+bool TavexAssetraSVBController::nameTakenBySave(const std::string& name) const {
+    const auto names = namesTakenBySave();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // ---- The name-conflict panel ------------------------------------------------------------------------------
@@ -83,7 +104,8 @@ void TavexAssetraSVBController::showResolveUploadView(const TavexAssetraUploadAs
     showModalBackground();
     if (!resolve_upload_view_)
         resolve_upload_view_ = TavexAssetraResolveUploadViewOwner::createWithOwnerSpecificationList(
-            std::weak_ptr<TavexAssetraResolveUploadViewDelegate>(selfController()), spec, destinationMembers());
+            std::weak_ptr<TavexAssetraResolveUploadViewDelegate>(selfController()), spec, destinationMembers(),
+            namesTakenBySave());
     const auto& panel = resolve_upload_view_->contentView();
     const cg::Size size = panel->frame().size;
     const cg::Size screen = view()->bounds().size;
@@ -136,8 +158,9 @@ void TavexAssetraSVBController::cancelResolveUploadView(const ns::ObjectPtr&) {
 void TavexAssetraSVBController::renameResolveUploadViewSpec(const ns::ObjectPtr&,
                                                             const TavexAssetraUploadAssetSpecificationPtr& spec) {
     hideResolveUploadView();
+    // The new name is checked as the first was: it may be taken too, in the destination or by this save.
+    if (spec && !placeForUpload(spec)) return;
     ++nextAssetToProcess_;
-    upload_list_.push_back(spec);
     processAssetForUpload();
 }
 
@@ -147,6 +170,15 @@ void TavexAssetraSVBController::replaceResolveUploadViewSpec(const ns::ObjectPtr
     if (!spec || !spec->assetToReplace) {
         // The name belongs to a folder: there is nothing to overwrite, and no folder or file is touched.
         abandonUpload(cloud::NetworkTask::kResultOther);
+        return;
+    }
+    const auto& files = options_->upload_asset_list;
+    const bool replacedAlready = std::any_of(update_list_.begin(), update_list_.end(), [&](const auto& queued) {
+        return queued->assetToReplace == spec->assetToReplace;
+    });
+    if ((replacedAlready || nameTakenBySave(spec->getName())) && nextAssetToProcess_ < files.size()) {
+        // One asset is replaced by one file of a save at the most: the user chooses again.
+        showResolveUploadView(files[nextAssetToProcess_]);
         return;
     }
     ++nextAssetToProcess_;

@@ -8,6 +8,7 @@
 #include "assetkit/source/core/session.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/format.h"
+#include "platform/uikit/html_text.h"
 
 namespace {
 
@@ -25,6 +26,25 @@ std::string ReadBundleText(const std::string& name, const std::string& type) {
 
 void SetEnabled(const ui::ViewPtr& view, bool enabled) {
     if (auto control = std::dynamic_pointer_cast<ui::Control>(view)) control->setEnabled(enabled);
+}
+
+// The page's text less the words of its links, taken from the end (where a link's words follow the text
+// they belong to), with the white space they leave folded.
+std::string TextWithoutLinks(const ui::HTMLText& shown) {
+    std::string text = shown.text;
+    for (auto link = shown.links.rbegin(); link != shown.links.rend(); ++link) {
+        if (link->title.empty()) continue;
+        const auto at = text.rfind(link->title);
+        if (at == std::string::npos) continue;
+        std::size_t from = at, to = at + link->title.size();
+        if (to < text.size() && text[to] == ' ')
+            ++to;  // the space after the words goes with them
+        else
+            while (from > 0 && text[from - 1] == ' ') --from;  // at the end: the space before them
+        text.erase(from, to - from);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -130,6 +150,9 @@ void TavexAssetraSearchScreen::LoadLegalBanner(const std::string& bannerText) {
                                         EscapeHtmlText(localization.TranslateZString(kLearnMoreZString)));
     uiLegalText_->loadHTMLString(page);
     if (const auto& label = uiLegalText_->htmlLabel()) {
+        // The banner shows its link as a button beside the text: the text leaves the link's words out, so
+        // that "Learn more" is read once.
+        label->setText(TextWithoutLinks(uiLegalText_->shownHTML()));
         label->setTextColor(cg::Color::gray(0.87));
         label->setFont(cg::Font::systemFont(13));
     }

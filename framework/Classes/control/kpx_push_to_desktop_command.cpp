@@ -73,7 +73,9 @@ struct Reply {
     ns::ErrorPtr error;
 };
 
-Reply send(const net::URLRequest& request) {
+Reply send(net::URLRequest request) {
+    request.setMaximumResponseBodySize(KPXPushToDesktopCommand::kMaximumAnswerBytes);
+    request.setHTTPHeaderFieldsForOriginOnly({KPXPushToDesktopCommand::kAPIKeyHeaderField});
     Reply reply;
     net::HTTPURLResponsePtr response;
     net::URLConnection::sendSynchronousRequest(request, &response, &reply.error);
@@ -161,7 +163,7 @@ ns::ErrorPtr KPXPushToDesktopCommand::sendToSkyvault(const std::string& path, co
     net::URLRequest request(*url);
     request.setHTTPMethod("PUT");
     request.setValueForHTTPHeaderField("Bearer " + token->getToken().value_or(std::string()), "Authorization");
-    request.setValueForHTTPHeaderField(apiKey(), "x-api-key");
+    request.setValueForHTTPHeaderField(apiKey(), kAPIKeyHeaderField);
     request.setValueForHTTPHeaderField(mimeType, "Content-type");
     request.setHTTPBodyFilePath(path);
     const Reply reply = send(request);
@@ -217,7 +219,7 @@ ns::ErrorPtr KPXPushToDesktopCommand::postNotification(const std::string& fileNa
     net::URLRequest request(*url);
     request.setHTTPMethod("POST");
     request.setValueForHTTPHeaderField("Bearer " + token->getToken().value_or(std::string()), "Authorization");
-    request.setValueForHTTPHeaderField(apiKey(), "x-api-key");
+    request.setValueForHTTPHeaderField(apiKey(), kAPIKeyHeaderField);
     request.setValueForHTTPHeaderField("application/json", "Accept");
     request.setValueForHTTPHeaderField(ns::format("%lu", static_cast<unsigned long>(body.size())), "Content-length");
     request.setValueForHTTPHeaderField("application/json", "Content-type");

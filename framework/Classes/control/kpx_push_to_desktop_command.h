@@ -34,6 +34,12 @@ class KPXPushToDesktopCommand : public KPXAnyCommand {
 public:
     using Completion = std::function<void(const ns::ErrorPtr&)>;
 
+    // The most answer bytes either request takes in: only the status is read, so a longer answer fails the
+    // request rather than hold memory or the push.
+    static constexpr std::int64_t kMaximumAnswerBytes = 64 * 1024;
+    // The header field of the API key, which like the token goes to the endpoint's own origin only.
+    static constexpr const char* kAPIKeyHeaderField = "x-api-key";
+
     // 1: the desktop vector-illustration product ("VKTR"); any other value the image editor ("RSTL").
     static void pushToDesktop(const std::string& path, const std::string& name, const std::string& mimeType,
                               int application, Completion completion);

@@ -1,6 +1,7 @@
 #include "framework/Classes/model/kpx_account_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/Classes/model/kpx_account_service_token.h"
 #include "framework/Classes/services/kpx_localize_z_string.h"
@@ -241,6 +242,7 @@ void KPXAccountService::authenticateWithoutUIOnMainThread() {
 
 void KPXAccountService::authenticateWithUIOnMainThread() {
     phase_ = kWithScreen;
+    webViewFailureReason_.clear();
     if (identityEnvironment_.empty()) {
         qisTaskCompletionHandler(std::nullopt, std::nullopt, false);
         return;
@@ -349,8 +351,9 @@ void KPXAccountService::qisClientDidReceiveRefreshedAccessToken(TVEXQISClient& c
 }
 
 void KPXAccountService::qisClientDidReceiveError(TVEXQISClient&, const std::string& message) {
+    const std::string reason = std::exchange(webViewFailureReason_, std::string());
     if (ns::hasPrefix(message, kWebViewErrorPrefix) && phase_ == kWithScreen) {
-        withPresenter([](IKPXAuthenticationPresenter& p) { p.showAuthenticationServerAlert(); });
+        withPresenter([&reason](IKPXAuthenticationPresenter& p) { p.showAuthenticationServerAlert(reason); });
     }
     qisTaskCompletionHandler(currentAccessToken(), currentRefreshToken(), false);
     if (ns::hasPrefix(message, kRetrievingAccessTokenPrefix)) {
@@ -373,6 +376,10 @@ void KPXAccountService::qisClientRequestWasSuperseded(TVEXQISClient&) {
 void KPXAccountService::qisClientDidReceiveDeviceToken(TVEXQISClient&, const std::string& deviceToken) {
     setCurrentDeviceToken(deviceToken);
     if (auto delegate = delegate_.lock()) delegate->accountDidReceiveDeviceToken(*this);
+}
+
+void KPXAccountService::webViewDidFailLoadWithError(const std::shared_ptr<ui::WebView>&, const ns::ErrorPtr& error) {
+    webViewFailureReason_ = error ? error->localizedDescription() : std::string();
 }
 
 void KPXAccountService::webViewDidFinishLoad(const std::shared_ptr<ui::WebView>& webView) {

@@ -166,6 +166,8 @@ public:
         return true;
     }
     void webViewDidFinishLoad(const std::shared_ptr<ui::WebView>& webView) override;
+    // Keeps the reason, in words, for the server alert that follows the failure's report.
+    void webViewDidFailLoadWithError(const std::shared_ptr<ui::WebView>& webView, const ns::ErrorPtr& error) override;
 
     explicit KPXAccountService(const Parameters& parameters);
 
@@ -192,6 +194,7 @@ private:
     std::shared_ptr<TVEXQISClient> qisClient_;
     std::weak_ptr<KPXAccountServiceDelegate> delegate_;
     int phase_ = kNoAttempt;  // main thread only
+    std::string webViewFailureReason_;  // main thread only
 
     // refreshLock: guards the state, the screen permission and the sign-out that wins over an attempt.
     mutable std::mutex refreshMutex_;

@@ -48,6 +48,8 @@ void KPXAccountRequest::sendGetRequestWithPath(const std::string& path, const st
     request.setHTTPMethod("GET");
     request.setValueForHTTPHeaderField("Bearer " + token, "Authorization");
     request.setValueForHTTPHeaderField(apiKey, "X-Api-Key");
+    // The key, like the token, goes to the service's own origin only, wherever its answers redirect.
+    request.setHTTPHeaderFieldsForOriginOnly({"X-Api-Key"});
     sendURLRequest(request);
 }
 

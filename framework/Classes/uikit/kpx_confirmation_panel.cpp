@@ -79,7 +79,9 @@ void KPXConfirmationPanel::buildParts(KPXConfirmationPanel& panel) {
         buttons->addSubview(label);
         auto count = ui::View::make({b->frame().maxX() - 40, 13, 26, 22});
         count->setUserInteractionEnabled(false);
-        auto background = ui::View::make({6, 0, 14, 22});
+        // The left corner, then the ground to the badge's right edge, whose rounding is the badge's own:
+        // the ground follows the badge's width, so the count's text always lies on it.
+        auto background = ui::View::make({6, 0, 20, 22});
         background->setBackgroundColor(cg::Color::gray(1));
         background->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
         auto corner = ui::View::make({0, 0, 6, 22});

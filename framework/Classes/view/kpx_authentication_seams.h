@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace ui {
 class WebView;
@@ -19,7 +20,8 @@ public:
     virtual bool startAuthenticationUI(const std::shared_ptr<ui::WebView>& webView) { return false; }
     virtual void showAuthenticationUI() {}
     virtual void hideAuthenticationUI() {}
-    virtual void showAuthenticationServerAlert() {}
+    // The sign-in page could not be shown; `reason` says why in words (empty when nothing more is known).
+    virtual void showAuthenticationServerAlert(const std::string& reason) {}
     virtual void showAuthenticationExpiredAlert() {}
 };
 

@@ -61,9 +61,13 @@ void KPXAuthenticationViewControllerPresenter::showOfflineAlert() {
         ->show();
 }
 
-void KPXAuthenticationViewControllerPresenter::showAuthenticationServerAlert() {
-    serverAlert_ = ui::AlertView::make("", text(&KPXAllStrings::authenticationPresenterServerAlertMessage),
-                                       weak_from_this(), text(&KPXAllStrings::authenticationPresenterOfflineAlertOkButton));
+void KPXAuthenticationViewControllerPresenter::showAuthenticationServerAlert(const std::string& reason) {
+    // The fixed message alone would send the user to check the network when, say, no browser could be
+    // opened: the reason goes under it.
+    std::string message = text(&KPXAllStrings::authenticationPresenterServerAlertMessage);
+    if (!reason.empty()) message += "\n\n" + reason;
+    serverAlert_ = ui::AlertView::make("", message, weak_from_this(),
+                                       text(&KPXAllStrings::authenticationPresenterOfflineAlertOkButton));
     serverAlert_->show();
 }
 

@@ -17,7 +17,8 @@ public:
     bool startAuthenticationUI(const std::shared_ptr<ui::WebView>& webView) override;
     void showAuthenticationUI() override;
     void hideAuthenticationUI() override;
-    void showAuthenticationServerAlert() override;
+    // The server message, with the reason under it when there is one.
+    void showAuthenticationServerAlert(const std::string& reason) override;
     void showAuthenticationExpiredAlert() override;
     void showOfflineAlert();
 

@@ -1,9 +1,8 @@
 // Credentials named as origin-only stay with the server they were meant for, however the answers redirect.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "platform/net/curl_transfer.h"
+#include "platform/net/tests/worker_load.h"
 #include "platform/net/url_connection.h"
 #include "platform/net/url_error.h"
 #include "testing/http_server/loopback_http_server.h"
@@ -13,20 +12,8 @@ namespace {
 using test_http::Answer;
 using test_http::LoopbackServer;
 
-struct Loaded {
-    std::optional<ns::Data> data;
-    net::HTTPURLResponsePtr response;
-    ns::ErrorPtr error;
-};
-
-Loaded loadOnWorker(const net::URLRequest& request) {
-    Loaded loaded;
-    std::thread worker([&] {
-        loaded.data = net::URLConnection::sendSynchronousRequest(request, &loaded.response, &loaded.error);
-    });
-    worker.join();
-    return loaded;
-}
+using net_test::Loaded;
+using net_test::loadOnWorker;
 
 net::URLRequest guarded(const std::string& url) {
     net::URLRequest request(*net::URL::URLWithString(url));
@@ -134,30 +121,31 @@ TEST(OriginOnlyFields, RedirectsThatMayNotBeFollowedFail) {
         ASSERT_TRUE(loaded.error);
         EXPECT_EQ(loaded.error->code(), code);
     }
-    EXPECT_EQ(server.requests().size(), 1u + 1u + std::size_t(net::detail::kMaximumRedirects));
+    EXPECT_EQ(server.requests().size(), 1u + 1u + std::size_t(net::kMaximumRedirects));
 }
 
-// A secure loopback server is never trusted, so a downgrade cannot be met end to end; the rule itself:
+// Every hop is checked, whoever asked for the load and whatever it carries (an end-to-end downgrade with a
+// trusted secure server is in safe_defaults_test.cpp):
 TEST(OriginOnlyFields, ASecureRequestIsNeverRedirectedToPlainHttp) {
     auto url = [](const char* text) { return *net::URL::URLWithString(text); };
     struct Case {
         const char* from;
         const char* to;
-        bool guarded;
         long refusal;
     };
     const Case cases[] = {
-        {"https://a.example/x", "http://a.example/y", true, net::NSURLErrorUnsupportedURL},
-        {"https://a.example/x", "http://b.example/y", true, net::NSURLErrorUnsupportedURL},
-        {"https://a.example/x", "https://b.example/y", true, 0},
-        {"http://a.example/x", "https://a.example/y", true, 0},
-        {"http://a.example/x", "http://b.example/y", true, 0},
-        {"https://a.example/x", "http://a.example/y", false, 0},
-        {"https://a.example/x", "ftp://a.example/y", false, net::NSURLErrorUnsupportedURL},
+        {"https://a.example/x", "http://a.example/y", net::NSURLErrorUnsupportedURL},
+        {"https://a.example/x", "http://b.example/y", net::NSURLErrorUnsupportedURL},
+        {"https://a.example:8443/x", "http://a.example:8443/y", net::NSURLErrorUnsupportedURL},
+        {"https://a.example/x", "https://b.example/y", 0},
+        {"http://a.example/x", "https://a.example/y", 0},
+        {"http://a.example/x", "http://b.example/y", 0},
+        {"https://a.example/x", "ftp://a.example/y", net::NSURLErrorUnsupportedURL},
+        {"http://a.example/x", "file:///etc/passwd", net::NSURLErrorUnsupportedURL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        EXPECT_EQ(net::detail::redirectRefusal(url(c.from), url(c.to), c.guarded), c.refusal);
+        EXPECT_EQ(net::detail::redirectRefusal(url(c.from), url(c.to)), c.refusal);
     }
 }
 

@@ -106,3 +106,53 @@ TEST(AlertViewTest, ReturnAndEscapeAnswerTheAlertAndTheKeysGoBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui;
+
+// A title field that refuses a taken name when asked to end editing, and says why in an alert, as the
+// organizer's tiles do: the alert shows over the field still being edited, the field is asked once, Return
+// answers the alert, and the field, still editing, takes the keys again.
+struct RefusingTitle : TextFieldDelegate {
+    int asked = 0;
+    std::shared_ptr<AlertView> alert;
+    bool textFieldShouldReturn(TextField& field) override {
+        field.resignFirstResponder();
+        return true;
+    }
+    bool textFieldShouldEndEditing(TextField& field) override {
+        ++asked;
+        if (field.text() != "taken") return true;
+        alert = AlertView::make("", "Duplicate, please enter a different name.", {}, "OK", {});
+        alert->show();
+        return false;
+    }
+};
+
+TEST(AlertViewTest, AnAlertShownAsAFieldRefusesToEndEditingLeavesItEditing) {
+    host::HeadlessHost host;
+    auto main = host.makeWindow({0, 0, 320, 480});
+    auto field = std::make_shared<TextField>(cg::Rect{10, 10, 200, 30});
+    auto title = std::make_shared<RefusingTitle>();
+    field->setDelegate(title);
+    main->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(sendTextToFirstResponder("taken"));
+    ASSERT_TRUE(sendReturnToFirstResponder());
+    ASSERT_TRUE(title->alert);
+    EXPECT_TRUE(title->alert->isVisible()) << "the refusal is explained";
+    EXPECT_EQ(title->asked, 1) << "asked once, not again by the alert";
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(field->isEditing());
+    ASSERT_TRUE(sendReturnToFirstResponder()) << "the alert takes Return";
+    EXPECT_FALSE(title->alert->isVisible());
+    EXPECT_EQ(title->asked, 1);
+    ASSERT_TRUE(sendDeleteBackwardToFirstResponder()) << "the field takes the keys again";
+    EXPECT_EQ(field->text(), "take");
+    ASSERT_TRUE(sendReturnToFirstResponder());
+    EXPECT_EQ(title->asked, 2);
+    EXPECT_FALSE(field->isFirstResponder()) << "a free name ends the editing";
+}
+
+}  // namespace

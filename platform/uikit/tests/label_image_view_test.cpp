@@ -36,6 +36,42 @@ TEST_F(LabelImageViewTest, LabelSizesToItsLines) {
     EXPECT_FALSE(label->isUserInteractionEnabled());
 }
 
+// A label lower than its line of text (a layout that gives 12 points to 13-point text) still shows the
+// whole line, centred on it and reaching above and below it, and, moved or recoloured, leaves no trace of
+// where it was; a label that clips to its bounds keeps the text inside them.
+TEST_F(LabelImageViewTest, ALabelLowerThanItsLineShowsTheWholeLine) {
+    auto window = host.makeWindow({0, 0, 200, 120});
+    window->setBackgroundColor(cg::Color::gray(1));
+    auto label = std::make_shared<Label>(cg::Rect{10, 40, 150, 8});
+    label->setFont(cg::Font::systemFont(17));
+    label->setText("gyp Tlk");
+    window->addSubview(label);
+    window->makeKeyAndVisible();
+    const auto inkRows = [&](double from, double to, double left) {
+        auto image = host.snapshot(window);
+        int rows = 0;
+        for (double y = from; y < to; ++y) {
+            bool ink = false;
+            for (double x = left; x < left + 70; ++x) {
+                const auto p = image->pixel(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+                ink = ink || int(p[0]) + p[1] + p[2] < 3 * 128;
+            }
+            rows += ink;
+        }
+        return rows;
+    };
+    host.step(0.1);
+    EXPECT_GT(inkRows(30, 40, 10), 2) << "the tall letters above the label";
+    EXPECT_GT(inkRows(48, 58, 10), 2) << "the descenders below it";
+    label->setFrame({60, 70, 150, 8});
+    host.step(0.1);
+    EXPECT_EQ(inkRows(30, 58, 10), 0) << "nothing left where it was";
+    EXPECT_GT(inkRows(78, 88, 60), 2) << "the descenders where it is now";
+    label->setClipsToBounds(true);
+    host.step(0.1);
+    EXPECT_EQ(inkRows(78, 88, 60), 0) << "clipped to its bounds";
+}
+
 TEST_F(LabelImageViewTest, ImageViewPlacesTheImageByContentMode) {
     auto view = std::make_shared<ImageView>(cg::Rect{0, 0, 100, 50});
     view->setImage(solidUiImage(20, 10));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/foundation/random_bytes.h"
 #include "platform/host/headless_host.h"
 #include "platform/net/url_connection.h"
 #include "platform/net/url_error.h"
@@ -193,6 +194,22 @@ TEST_F(WebViewTest, NavigationsComingBackArePutToTheDelegateFirst) {
         EXPECT_EQ(browser.visits().back().error->code(), net::NSURLErrorCannotConnectToHost);
     }
     EXPECT_EQ(delegate->calls.size(), 2u);
+}
+
+TEST_F(WebViewTest, WithoutRandomnessNoListenerOpens) {
+    const std::string before = view->openRedirectListener();
+    ASSERT_FALSE(before.empty());
+    ns::setRandomSourceForTesting([](void*, std::size_t) { return false; });
+    // Not even the earlier one stays open: a path anyone could guess would let them pose as the browser.
+    EXPECT_EQ(view->openRedirectListener(), "");
+    EXPECT_EQ(view->redirectURL(), "");
+    EXPECT_FALSE(view->isListening());
+    ns::setRandomSourceForTesting(nullptr);
+    browser.navigate(before);
+    ASSERT_TRUE(test_browser::runUntilBrowserIdle(browser));
+    ASSERT_TRUE(browser.visits().back().error);
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_FALSE(view->openRedirectListener().empty());
 }
 
 TEST_F(WebViewTest, TheListenerTakesOnlyWellFormedGets) {

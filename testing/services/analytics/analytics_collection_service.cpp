@@ -114,6 +114,8 @@ test_http::Answer AnalyticsCollectionService::handle(const test_http::RecordedRe
             }
             case IdAnswer::NotFound:
                 return test_http::Answer::text(404, "");
+            case IdAnswer::ErrorWithValidBody:
+                return test_http::Answer::text(500, "{\"id\":\"" + validId() + "\"}", {{"Content-Type", "application/json"}});
         }
     }
 
@@ -158,6 +160,11 @@ std::vector<test_http::RecordedRequest> AnalyticsCollectionService::requests() c
     return server_ptr_ ? server_ptr_->requests() : stoppedRequests_;
 }
 
+std::size_t AnalyticsCollectionService::connections() const {
+    std::lock_guard lock(mutex_);
+    return server_ptr_ ? server_ptr_->connectionCount() : stoppedConnections_;
+}
+
 void AnalyticsCollectionService::answerIdWith(IdAnswer answer) {
     std::lock_guard lock(mutex_);
     idAnswer_ = answer;
@@ -185,6 +192,7 @@ void AnalyticsCollectionService::stop() {
         std::lock_guard lock(mutex_);
         if (!server_ptr_) return;
         stoppedRequests_ = server_ptr_->requests();
+        stoppedConnections_ = server_ptr_->connectionCount();
         server = std::move(server_ptr_);
     }
     // Stopping joins the connection threads, which may be inside handle() waiting for the lock.

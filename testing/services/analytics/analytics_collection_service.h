@@ -9,7 +9,8 @@
 //   EXPECT_EQ(service.hits().at(0).value("c.a.action"), "ShareTo");
 //
 // Hits can be answered with any status, or the connection cut; the identifier request with a valid id, a
-// 32-character one, a body that is no JSON, or nothing until the service stops (late). stop() closes the
+// 32-character one, a body that is no JSON, a valid body with an error status, or nothing until the service
+// stops (late). stop() closes the
 // port, so later requests are refused.
 
 #include <cstddef>
@@ -59,18 +60,23 @@ struct CollectedHit {
 
 class AnalyticsCollectionService {
 public:
-    enum class IdAnswer { Valid, ThirtyTwoCharacters, NotJSON, Late, NotFound };
+    // ErrorWithValidBody: status 500 with the body a Valid answer has.
+    enum class IdAnswer { Valid, ThirtyTwoCharacters, NotJSON, Late, NotFound, ErrorWithValidBody };
 
     AnalyticsCollectionService();
     ~AnalyticsCollectionService();
 
     // "127.0.0.1:<port>", what the configuration's "server" names.
     std::string server() const { return server_; }
+    // The loopback server itself (its routes come before the service's answers; a hostile mode takes it over).
+    test_http::LoopbackServer& loopbackServer() { return *server_ptr_; }
 
     // Every hit received, in order (also those answered with a failure).
     std::vector<CollectedHit> hits() const;
     std::size_t idRequests() const;
     std::vector<test_http::RecordedRequest> requests() const;
+    // Every connection made to the service, whether or not a request followed.
+    std::size_t connections() const;
 
     // The id a Valid answer gives (33 characters).
     static std::string validId() { return "0123456789ABCDEF-0123456789ABCDEF"; }
@@ -94,6 +100,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<CollectedHit> hits_;
     std::vector<test_http::RecordedRequest> stoppedRequests_;
+    std::size_t stoppedConnections_ = 0;
     std::size_t idRequests_ = 0;
     IdAnswer idAnswer_ = IdAnswer::Valid;
     test_http::Answer hitAnswer_;

@@ -43,6 +43,8 @@ public:
 
     // "127.0.0.1:<port>", what the configuration's cohortix "server" names.
     std::string server() const;
+    // The loopback server itself (a hostile mode takes it over).
+    test_http::LoopbackServer& loopbackServer() { return *server_; }
     // "http://127.0.0.1:<port><path>".
     std::string url(const std::string& path) const;
 
@@ -54,6 +56,8 @@ public:
     std::vector<test_http::RecordedRequest> signals() const;
     // Partner calls that reached this server (path "/dest/...").
     std::vector<test_http::RecordedRequest> destinationCalls() const;
+    // Every connection made to the service, whether or not a request followed.
+    std::size_t connections() const { return server_->connectionCount(); }
 
 private:
     test_http::Answer handle(const test_http::RecordedRequest& request);

@@ -370,7 +370,8 @@ Answer AssetStorageDouble::handle(const test_http::RecordedRequest& request) {
         Answer answer = put(request, names);
         std::string joined;
         for (const std::string& name : names) joined += (joined.empty() ? "" : "/") + name;
-        puts_.push_back({joined, request.header("Content-Type"), request.body, request.header("If-Match"), answer.status});
+        puts_.push_back({joined, request.header("Content-Type"), request.body, request.header("If-Match"), answer.status,
+                         request.header("If-None-Match")});
         return answer;
     }
     if (request.method != "GET") return JsonAnswer(405, ns::Dictionary{{"error", "method not allowed"}});
@@ -461,6 +462,11 @@ Answer AssetStorageDouble::put(const test_http::RecordedRequest& request, const 
         bool holds = *condition == "\"*\"" ? existing != nullptr
                                            : existing && *condition == "\"tag-" + std::to_string(existing->tag) + "\"";
         if (!holds) return JsonAnswer(412, ns::Dictionary{{"error", "precondition failed"}});
+    }
+    if (std::optional<std::string> condition = request.header("If-None-Match")) {
+        const bool any = *condition == "*" || *condition == "\"*\"";
+        if (existing && (any || *condition == "\"tag-" + std::to_string(existing->tag) + "\""))
+            return JsonAnswer(412, ns::Dictionary{{"error", "precondition failed"}});
     }
     std::optional<std::string> type = request.header("Content-Type");
     if (!type && !existing) return JsonAnswer(400, ns::Dictionary{{"error", "Content-Type expected"}});

@@ -10,7 +10,9 @@
 //   GET /files/<asset>/:rendition[;size=N][;page=P]       a PNG or JPEG of N x N pixels (after "Accept")
 //                                                         drawn for that page, or a small PDF
 //   PUT /files/<collection>/<name>                        stores the body with its "Content-Type"; 201 new,
-//                                                         200 replaced; "If-Match" (a tag or "*") else 412;
+//                                                         200 replaced; 412 unless "If-Match" (a tag or "*")
+//                                                         holds, or when "If-None-Match" ("*" or the tag)
+//                                                         finds the asset;
 //                                                         a body holding the infected marker gets 403
 // Scripted failures take the place of the answer for requests whose target holds a given text: 5xx and
 // throttling statuses, a slow trickle, a stall, a cut connection, malformed JSON, a page without
@@ -51,6 +53,7 @@ public:
         std::string body;
         std::optional<std::string> ifMatch;
         int status = 0;
+        std::optional<std::string> ifNoneMatch;
     };
     std::vector<RecordedPut> puts() const;
 

@@ -23,6 +23,8 @@ public:
 
     // ":<port>": after the client code "127.0.0.1" it names this server.
     std::string suffix() const;
+    // The loopback server itself (a hostile mode takes it over).
+    test_http::LoopbackServer& server() { return *server_; }
 
     // The content answered (Text) until told otherwise; "offer".
     void answerWith(Body body, const std::string& text = "offer");
@@ -31,6 +33,8 @@ public:
 
     // The queries of the location requests, in order (without the "?").
     std::vector<std::string> queries() const;
+    // Every connection made to the service, whether or not a request followed.
+    std::size_t connections() const { return server_->connectionCount(); }
 
 private:
     test_http::Answer handle(const test_http::RecordedRequest& request);

@@ -36,25 +36,31 @@ TEST_F(EngineTest, InitiatingOnceChoosesTheEnvironmentsAddressAndNamesTheQueueWi
 }
 
 TEST_F(EngineTest, WithoutATokenAnAddressOrAKeyNoRequestLeavesTheMachine) {
+    enum class Account { SignedOut, SignedIn, SignedInWithoutAccessToken };
     struct Case {
         const char* name;
         std::string url;
         std::string key;
-        bool signedIn;
+        Account account;
     } cases[] = {
-        {"signed out", service.baseURL(), kAppKey, false},
-        {"no address", "", kAppKey, true},
-        {"plain http to another host", "http://themes.example/api/v2/", kAppKey, true},
-        {"not the service's root", service.server().url("/api/v1/"), kAppKey, true},
-        {"no key", service.baseURL(), "", true},
-        {"a key that would break the header", service.baseURL(), "key\r\nX-Other: 1", true},
+        {"signed out", service.baseURL(), kAppKey, Account::SignedOut},
+        {"no address", "", kAppKey, Account::SignedIn},
+        {"plain http to another host", "http://themes.example/api/v2/", kAppKey, Account::SignedIn},
+        {"not the service's root", service.server().url("/api/v1/"), kAppKey, Account::SignedIn},
+        {"no key", service.baseURL(), "", Account::SignedIn},
+        {"a key that would break the header", service.baseURL(), "key\r\nX-Other: 1", Account::SignedIn},
+        // Restored with its device token only, the account would need a refresh first: none is asked for a
+        // synchronisation that cannot run.
+        {"signed in, no access token, no address", "", kAppKey, Account::SignedInWithoutAccessToken},
+        {"signed in, no access token, no key", service.baseURL(), "", Account::SignedInWithoutAccessToken},
     };
     for (const auto& c : cases) {
         writeInfo(c.url, c.key);
         auto fresh = std::make_shared<TintraThemeSyncEngine>();
         auto scripted = std::make_shared<ScriptedAccountToken>();
-        if (!c.signedIn) scripted->token.reset();
-        account->setAuthenticationState(c.signedIn ? KPXAccountModel::kSignedIn : KPXAccountModel::kSignedOut);
+        if (c.account != Account::SignedIn) scripted->token.reset();
+        account->setAuthenticationState(c.account == Account::SignedOut ? KPXAccountModel::kSignedOut
+                                                                         : KPXAccountModel::kSignedIn);
         fresh->initiateForEnvironmentWithToken(1, scripted);
         fresh->performSync();
         fresh->performSyncAfterDuration();

@@ -176,56 +176,42 @@ void NavMainView::positionNavWithVerticalOffset(const cg::Rect& bounds, float ve
 }
 
 void NavMainView::fitColumnToHeight(double available) {
-    if (!designedColumn_)
-        designedColumn_ = DesignedColumn{navContainer_->frame().height(), menuBackground_->frame().height(),
-                                         panMoveButton_->frame().minY(), closeNavButton_->frame().minY(),
-                                         openNavButton_->frame().minY()};
-    const DesignedColumn& d = *designedColumn_;
-    // Never shorter than the top buttons, the flyouts below them and the lower buttons need side by side.
-    const double needed = undoRedoButton_->frame().maxY() + (d.containerHeight - d.panMoveY);
-    columnShortfall_ = std::max(0.0, d.containerHeight - std::max(std::floor(available), needed));
-    const auto moveTo = [](ui::View& v, double y) {
-        cg::Rect f = v.frame();
-        f.origin.y = y;
-        v.setFrame(f);
-    };
-    cg::Rect container = navContainer_->frame();
-    container.size.height = d.containerHeight - columnShortfall_;
-    navContainer_->setFrame(container);
-    cg::Rect background = menuBackground_->frame();
-    background.size.height = d.backgroundHeight - columnShortfall_;
-    if (background != menuBackground_->frame()) {
-        menuBackground_->setFrame(background);
-        // Drawn at the size it had: stretched again to the new height.
-        menuBackground_->setNeedsDisplay();
-    }
-    moveTo(*panMoveButton_, d.panMoveY - columnShortfall_);
-    moveTo(*closeNavButton_, d.closeY - columnShortfall_);
-    moveTo(*openNavButton_, d.openY - columnShortfall_);
-    const ui::ViewPtr shown = flyoutForTool(currentToolSettings_);
-    for (const ui::ViewPtr& flyout : {ui::ViewPtr(navSettingsBrush_), ui::ViewPtr(navSettingsEraser_),
-                                      ui::ViewPtr(navSettingsPaintBucket_)})
-        if (flyout) flyout->setFrame(calculateFrameShow(*flyout, flyout == shown));
+    // The column keeps its designed layout and is drawn smaller as a whole, so that every button, the
+    // flyout between them and its captions stay on the bar's dark ground in a window lower than the column.
+    const double designed = navContainer_->bounds().height();
+    columnScale_ = designed > 0 && available > 0 ? std::min(1.0, std::floor(available) / designed) : 1.0;
+    const cg::Point center = navContainer_->center();
+    navContainer_->setTransform(columnTransform());
+    navContainer_->setCenter(center);
 }
+
+cg::AffineTransform NavMainView::columnTransform() const {
+    return columnScale_ == 1 ? cg::AffineTransform::identity() : cg::AffineTransform::makeScale(columnScale_, columnScale_);
+}
+
+double NavMainView::barWidth() const { return menuBackground_->bounds().width() * columnScale_; }
 
 void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double delay) {
     const bool right = isRight();
     const double toolbarWidth = bounds().width();
-    const double w = menuBackground_->frame().width();
+    // On screen a compacted column is smaller by its scale; the background lies centred in the container, so
+    // its edge is the inset of the layout rules.
+    const double s = columnScale_;
+    const cg::Rect ground = menuBackground_->frame();
     cg::Rect target = navContainer_->frame();
-    const double inset = std::round((target.width() - w) * 0.5);
     if (state == kOpen) {
         closeNavButton_->setHidden(false);
         openNavButton_->setHidden(true);
-        target.origin.x = right ? toolbarWidth - w - inset : -inset;
+        target.origin.x = right ? toolbarWidth - ground.maxX() * s : -ground.minX() * s;
     } else {
         const cg::Rect tab = openNavButton_->frame();
-        target.origin.x = right ? toolbarWidth - tab.maxX() : -tab.minX();
+        // A compacted column's tab is kept whole points inside the window's edge.
+        target.origin.x = right ? std::floor(toolbarWidth - tab.maxX() * s) : std::ceil(-tab.minX() * s);
     }
     if (!animated) {
         if (state == kCollapsed) openNavButton_->setHidden(false);
         if (state == kHidden) openNavButton_->setHidden(true);
-        navContainer_->setTransform(cg::AffineTransform::identity());
+        navContainer_->setTransform(columnTransform());
         navContainer_->setFrame(target);
         updatePanelAnchors(state != kCollapsed);
         mainNavViewState_ = state;
@@ -236,7 +222,7 @@ void NavMainView::showMainNavAnimatedDelay(int state, bool animated, double dela
     ui::View::animateWithDuration(
         state == kCollapsed ? kCollapseDuration : kOpenDuration, delay, 0,
         [&] {
-            navContainer_->setTransform(cg::AffineTransform::identity());
+            navContainer_->setTransform(columnTransform());
             navContainer_->setFrame(target);
             updatePanelAnchors(state == kOpen);
         },
@@ -316,9 +302,7 @@ ui::ViewPtr NavMainView::flyoutForTool(const std::string& tool) const {
 cg::Rect NavMainView::calculateFrameShow(const ui::View& flyout, bool show) const {
     cg::Rect f = flyout.frame();
     const double w = menuBackground_->frame().width();
-    f.origin.x = std::round((navContainer_->frame().width() - f.width()) * 0.5);
-    // A shortened column has no room between its buttons: the flyout opens beside it, over the drawing.
-    if (columnShortfall_ > 0) f.origin.x += isRight() ? -w : w;
+    f.origin.x = std::round((navContainer_->bounds().width() - f.width()) * 0.5);
     if (!show) f.origin.x += isRight() ? w : -w;
     return f;
 }
@@ -341,7 +325,7 @@ void NavMainView::createSettingsFlyouts() {
     navContainer_->addSubview(navSettingsEraser_);
     navContainer_->addSubview(navSettingsPaintBucket_);
     navSettingsBrush_->positionSettingsBrushToolbarSizeSketchWidthVerticalOffset(
-        side, {w, navContainer_->frame().height()}, sketchWidth, kFlyoutVerticalOffset);
+        side, {w, navContainer_->bounds().height()}, sketchWidth, kFlyoutVerticalOffset);
     navSettingsEraser_->positionSettingsEraserToolbarWidthSketchWidth(side, w, sketchWidth);
     navSettingsPaintBucket_->positionSettingsPaintBucketToolbarWidth(side, w);
     const double y = undoRedoButton_->frame().maxY() + 1 - kFlyoutVerticalOffset;
@@ -353,7 +337,7 @@ void NavMainView::createSettingsFlyouts() {
         flyout->setAlpha(0);
     }
     // The column's buttons stay above the flyouts: a flyout's top reaches up behind the undo and redo
-    // control, and in a short window its side reaches down beside the lower buttons.
+    // control.
     for (const ui::ViewPtr& button :
          {ui::ViewPtr(drawingToolButton_), ui::ViewPtr(eraseButton_), ui::ViewPtr(layersButton_), ui::ViewPtr(undoRedoButton_),
           ui::ViewPtr(panMoveButton_), ui::ViewPtr(closeNavButton_), ui::ViewPtr(openNavButton_)})

@@ -157,6 +157,10 @@ public:
     const std::string& currentToolSettings() const { return currentToolSettings_; }
     // The name of the background image last set (the phone's changes with the menus).
     const std::string& menuBackgroundImageName() const { return menuBackgroundImageName_; }
+    // How much smaller than designed the column is drawn (1 where the window holds it whole).
+    double columnScale() const { return columnScale_; }
+    // The width of the bar's dark ground on screen.
+    double barWidth() const;
 
     // --- Steps ---------------------------------------------------------------------------------------
     void closeNav();
@@ -191,16 +195,12 @@ private:
     void setColorPickersVisible(bool visible);
     void setColorSlidersVisible(bool visible);
     void hideColorPickers();
-    // A window shorter than the column: the column takes the height there is, its lower buttons move
-    // up by the shortfall, and the flyouts open beside the column instead of between its buttons.
+    // A window lower than the column: the whole column (buttons, flyouts, captions) is drawn at the scale
+    // that fits it, never larger than designed.
     void fitColumnToHeight(double available);
+    cg::AffineTransform columnTransform() const;
 
-    // The column's designed height and the designed places of what moves when it is shortened.
-    struct DesignedColumn {
-        double containerHeight = 0, backgroundHeight = 0, panMoveY = 0, closeY = 0, openY = 0;
-    };
-    std::optional<DesignedColumn> designedColumn_;
-    double columnShortfall_ = 0;
+    double columnScale_ = 1;
     bool isPad_ = false;
     cg::Rect parentBounds_;
     int mainNavViewState_ = kCollapsed;

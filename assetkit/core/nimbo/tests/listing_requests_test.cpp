@@ -11,6 +11,7 @@
 #include "assetkit/core/nimbo/metadata_request.h"
 #include "assetkit/core/nimbo/request_protocol.h"
 #include "assetkit/core/nimbo/tests/storage_test_support.h"
+#include "testing/http_server/loopback_http_server.h"
 #include "testing/services/cloud_storage/asset_storage_double.h"
 
 namespace {
@@ -168,6 +169,47 @@ TEST_F(StorageRequests, AnyUnreadablePageFailsTheListingAndLeavesTheOutput) {
                   kResultUnusableReply);
         EXPECT_EQ(members, before);
         EXPECT_EQ(service.requests().size(), c.requests);
+    }
+}
+
+// A service that pages on and on with a new start each time: the listing stops at what it may hold, fails
+// with 108, and leaves the output as it was.
+TEST(CollectionGetMembers, AListingHoldsNoMoreThanItsBounds) {
+    struct Case {
+        const char* label;
+        std::size_t membersPerPage;
+        std::size_t paddingPerPage;
+        // The pages it takes to pass the bound (the request that passes it included).
+        std::size_t pagesToPass;
+    };
+    const std::size_t perPage = 2000;
+    // A little under 2 MiB a page, so that the bound falls within a page, not on its edge.
+    const std::size_t padding = 2 * 1024 * 1024 - 1000;
+    const Case cases[] = {
+        {"members", perPage, 0, kMaximumListingMembers / perPage + 1},
+        {"bytes", 1, padding, kMaximumListingBytes / padding + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_http::LoopbackServer server;
+        server.setHandler([&](const test_http::RecordedRequest&) {
+            const std::string page = std::to_string(server.requests().size());
+            std::string body = "{\"children\": [";
+            for (std::size_t i = 0; i < c.membersPerPage; ++i) {
+                body += (i ? "," : "") + std::string("{\"name\": \"p") + page + "-" + std::to_string(i) +
+                        "\", \"type\": \"image/png\"}";
+            }
+            body += "]}" + std::string(c.paddingPerPage, ' ');
+            return test_http::Answer::text(200, body, {{"X-Children-Next-Start", "after-" + page}});
+        });
+        FixedResourceProvider provider(server.url(""), "test-token");
+        DummyTaskProxy proxy;
+        auto before = std::make_shared<const ItemList>();
+        std::shared_ptr<const ItemList> members = before;
+        auto root = CollectionImpl::Create("files", Item::kMetadataLocal, {});
+        EXPECT_EQ(OnWorker([&] { return CollectionGetMembers(provider, proxy, root, members); }), kResultUnusableReply);
+        EXPECT_EQ(members, before);
+        EXPECT_EQ(server.requests().size(), c.pagesToPass);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,16 +250,34 @@ private:
 
 TEST_F(Transfers, AFileDownloadSentAgainAfterARefusedTokenHoldsOnlyTheSecondBody) {
     mService.putAsset("r.bin", "application/octet-stream", "the content");
-    RefreshingProvider provider(mService.url(), "");
     const std::string destination = mFolder + "/r.bin";
-    ASSERT_EQ(OnWorker([&] {
-                  return AssetDownloadToFile(provider, kTimeout, mProxy, nullptr, AssetAt("r.bin"), destination,
-                                             DownloadOptions(), "");
-              }),
-              kResultSuccess);
-    EXPECT_EQ(mProxy.Statuses(), (std::vector<int>{401, 200}));
-    EXPECT_EQ(ReadFile(destination), "the content");
-    ExpectOnly({"r.bin"});
+    const struct {
+        const char* label;
+        std::optional<test_http::Answer> second;  // none: the stored file itself
+        int status;
+        std::string held;
+    } cases[] = {
+        {"the file", std::nullopt, 200, "the content"},
+        {"an empty 200", test_http::Answer::text(200, ""), 200, ""},
+        {"a 204", test_http::Answer::text(204, ""), 204, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(destination, "old");
+        RefreshingProvider provider(mService.url(), "");
+        TransferProxy proxy;
+        // The refusal comes with a body of its own, which must never pass for the file.
+        mService.scriptFile("r.bin", AssetStorageDouble::Status(401, "{\"error\": \"token expired\"}"));
+        if (c.second) mService.scriptFile("r.bin", *c.second);
+        ASSERT_EQ(OnWorker([&] {
+                      return AssetDownloadToFile(provider, kTimeout, proxy, nullptr, AssetAt("r.bin"), destination,
+                                                 DownloadOptions(), "");
+                  }),
+                  kResultSuccess);
+        EXPECT_EQ(proxy.Statuses(), (std::vector<int>{401, c.status}));
+        EXPECT_EQ(ReadFile(destination), c.held);
+        ExpectOnly({"r.bin"});
+    }
 }
 
 TEST_F(Transfers, FailedFileDownloadsLeaveTheDestinationWholeAndNoTemporaryFile) {
@@ -365,6 +384,7 @@ TEST_F(Transfers, UploadsPutTheNamedFileIntoTheLastCollectionAndReadItsMetadata)
     EXPECT_EQ(requests[0].method, "PUT");
     EXPECT_EQ(requests[0].target, "/files/Work/a%20b%2Epng");
     EXPECT_EQ(requests[0].header("Content-Type").value_or(""), "image/png");
+    EXPECT_EQ(requests[0].header("If-None-Match").value_or(""), "*") << "a new asset replaces nothing";
     EXPECT_EQ(requests[1].target, "/files/Work/a%20b%2Epng/:metadata");
     // The task sees the upload only.
     EXPECT_EQ(mProxy.Statuses(), std::vector<int>{201});
@@ -397,6 +417,10 @@ TEST_F(Transfers, UploadFailures) {
     mService.script("/files/a%2Ebin", AssetStorageDouble::Status(409));
     EXPECT_EQ(upload(source, UploadMetadata("a.bin", "text/plain"), root, asset), kResultConflict);
     EXPECT_EQ(upload(mFolder + "/vanished", UploadMetadata("a.bin", "text/plain"), root, asset), kResultFailed);
+    // The name is taken: the asset there keeps its bytes.
+    mService.putAsset("taken.bin", "application/octet-stream", "first");
+    EXPECT_EQ(upload(source, UploadMetadata("taken.bin", "text/plain"), root, asset), kResultPreconditionFailed);
+    EXPECT_EQ(mService.content("taken.bin"), "first");
     EXPECT_FALSE(asset);
 
     // No collection and no name: nothing to address the new asset by.

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "assetkit/core/nimbo/asset_impl.h"
@@ -299,12 +302,40 @@ TEST_F(CloudDataConnectionTest, AThumbnailAndAPageOfOneAssetLandInFilesOfTheirOw
     EXPECT_EQ(std::filesystem::path(page).parent_path(), session.session->downloadFolder + "/Skyvault");
 }
 
-TEST_F(CloudDataConnectionTest, AnIdentifierEndingInDotsGivesASafeFileName) {
-    auto record = assetra::nimbo::AssetImpl::Create("files/Work/..", assetra::nimbo::Item::kMetadataLocal, {});
-    auto item = Item::Create(record);
-    const std::string path = CloudDataConnection::RenditionFilePath(*item, "thumbnail", 10, 10, "png");
-    EXPECT_EQ(std::filesystem::path(path).parent_path(), session.session->downloadFolder + "/Skyvault");
-    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(assetra::mui::SafePathComponent(".."), 0), 0u);
+TEST_F(CloudDataConnectionTest, RenditionFilesAreNamedFromTheWholeIdentity) {
+    auto itemAt = [](const std::string& identifier) {
+        return Item::Create(assetra::nimbo::AssetImpl::Create(identifier, assetra::nimbo::Item::kMetadataLocal, {}));
+    };
+    // Two files of one name in two folders, each downloaded as itself.
+    storage.putAsset("A/x.png", "image/png", "bytes of A");
+    storage.putAsset("B/x.png", "image/png", "bytes of B");
+    const auto a = itemAt(AssetStorageDouble::identifierOf("A/x.png"));
+    const auto b = itemAt(AssetStorageDouble::identifierOf("B/x.png"));
+    connection->RequestGetThumbnailAsFile(a, "", {64, 64});
+    connection->RequestGetThumbnailAsFile(b, "", {64, 64});
+    AwaitAnswers(notifications.answers.size() + 2);
+    std::map<std::shared_ptr<Item>, std::string> files;
+    for (const auto& answer : notifications.answers)
+        if (answer.handler == "thumbnailFile" && answer.result == 0) files[answer.item] = answer.file;
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_NE(files[a], files[b]);
+    EXPECT_EQ(readFile(files[a]), "bytes of A");
+    EXPECT_EQ(readFile(files[b]), "bytes of B");
+
+    // Identifiers made of the parts that break naive names: distinct ones never share a file, and every
+    // file lies in the download folder.
+    const std::vector<std::string> parts = {"files", "x.png", "..", ".", "a%2Fb", "A", "a b", "%2E%2E"};
+    std::mt19937 random(7);
+    std::set<std::string> identifiers, names;
+    for (int i = 0; i < 300; ++i) {
+        std::string identifier = parts[random() % parts.size()];
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) identifier += "/" + parts[random() % parts.size()];
+        if (!identifiers.insert(identifier).second) continue;
+        const std::filesystem::path path = CloudDataConnection::RenditionFilePath(*itemAt(identifier), "thumbnail", 10, 10, "png");
+        EXPECT_EQ(path.parent_path(), session.session->downloadFolder + "/Skyvault") << identifier;
+        names.insert(path.filename().string());
+    }
+    EXPECT_EQ(names.size(), identifiers.size());
 }
 
 TEST_F(CloudDataConnectionTest, PrioritiesAndResults) {

@@ -7,9 +7,11 @@
 #include "assetkit/source/network/network_data_delegate.h"
 #include "assetkit/source/network/network_queue.h"
 #include "assetkit/source/network/result_code.h"
+#include "assetkit/source/network/service_transfers.h"
 #include "assetkit/source/network/synchronous_request.h"
 #include "assetkit/source/network/tests/scripted_picker_task.h"
 #include "platform/foundation/paths.h"
+#include "testing/file_size_limit.h"
 #include "testing/http_server/loopback_http_server.h"
 
 namespace {
@@ -179,6 +181,35 @@ TEST_F(PickerSynchronousRequestTest, ACutDownloadLeavesNoFileAndIsAFailure) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.result, NetworkTask::kResultConnectionLost);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+
+TEST_F(PickerSynchronousRequestTest, ADownloadWhoseBodyDoesNotAllReachTheDiskFailsAndLeavesNoFile) {
+    const struct {
+        const char* label;
+        std::size_t size;
+    } cases[] = {
+        {"held until the end, then written at once", 4000},
+        {"written on the way", TavexAssetraMuiNetworkDataDelegate::kFileWriteThreshold + 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.route("/body", test_http::Answer::text(200, patterned(c.size)));
+        {
+            test_support::FileSizeLimit full(1000);
+            runTask([&](TavexAssetraNetworkTaskProxy* proxy) {
+                outcome.result = assetra::mui::FetchFile(request("/body"), proxy, target, false);
+            });
+        }
+        EXPECT_EQ(outcome.result, NetworkTask::kResultOther);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        // With room on the disk the same download arrives whole.
+        runTask([&](TavexAssetraNetworkTaskProxy* proxy) {
+            outcome.result = assetra::mui::FetchFile(request("/body"), proxy, target, false);
+        });
+        EXPECT_EQ(outcome.result, NetworkTask::kResultSuccess);
+        EXPECT_EQ(readFile(target), patterned(c.size));
+    }
 }
 
 TEST_F(PickerSynchronousRequestTest, AFileThatCannotBePreparedSendsNothing) {

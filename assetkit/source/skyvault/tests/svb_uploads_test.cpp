@@ -1,5 +1,7 @@
 #include "assetkit/source/skyvault/tests/svb_browser_fixture.h"
 
+#include <map>
+
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
@@ -28,11 +30,11 @@ protected:
                 if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(view)) alert->dismissWithClickedButtonIndex(0, false);
         host.step(1);
     }
-    // A local file of its own per name, holding "bytes of <name>".
-    void AddFile(const std::string& name) {
+    // A local file of its own per name, holding "bytes of <name>" unless told otherwise.
+    void AddFile(const std::string& name, std::string bytes = {}) {
         const auto folder = ns::paths::makeUniqueDirectory("upload");
         const auto path = folder + "/copy.dorvo";
-        const std::string bytes = "bytes of " + name;
+        if (bytes.empty()) bytes = "bytes of " + name;
         ASSERT_TRUE(ns::writeFileAtomically(path, ns::Data(bytes.begin(), bytes.end())));
         options->upload_asset_list.push_back(std::make_shared<TavexAssetraUploadAssetSpecification>(
             TavexAssetraAssetSpecification::MetaData(name, kType), ui::fileURLWithPath(path)));
@@ -243,6 +245,103 @@ TEST_F(SVBUploadTest, ReplacingAFolderSendsNothing) {
     Press(browser->resolve_upload_view()->rename_button());
     EXPECT_TRUE(storage.puts().empty());
     EXPECT_EQ(storage.content("Work/Drafts/inside.dorvo"), std::optional<std::string>("kept"));
+    EXPECT_EQ(uploads, std::vector<AssetraResult>{AssetraResultCancelled});
+    EXPECT_EQ(delegate->dismissals.size(), 1u);
+    EXPECT_EQ(VisibleAlertMessages().size(), 1u);
+}
+
+TEST_F(SVBUploadTest, EveryNameOfOneSaveIsItsOwn) {
+    // At each panel: which file it asks about, whether its button may send the name as it stands, the
+    // button's title, a name typed that the button refuses (none: not tried), and the name then typed
+    // (none: the button is pressed as it is).
+    struct Panel {
+        std::string name;
+        bool enabled;
+        std::string title;
+        std::string refused;
+        std::string typed;
+    };
+    const struct {
+        const char* label;
+        std::map<std::string, std::string> destination;
+        std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+        std::vector<Panel> panels;
+        std::map<std::string, std::string> after;
+    } cases[] = {
+        {"a clash renamed into the name of a file still to come",
+         {{"A", "old A"}},
+         {{"A", "first"}, {"B", "second"}},
+         {{"A", true, "Replace", "", "B"}, {"B", false, "Rename", "", "C"}},
+         {{"A", "old A"}, {"B", "first"}, {"C", "second"}}},
+        {"a clash renamed into the name of a file placed before",
+         {{"A", "old A"}},
+         {{"B", "first"}, {"A", "second"}},
+         {{"A", true, "Replace", "B", "A2"}},
+         {{"A", "old A"}, {"B", "first"}, {"A2", "second"}}},
+        {"two files of one name",
+         {},
+         {{"X", "first"}, {"X", "second"}},
+         {{"X", false, "Rename", "", "X2"}},
+         {{"X", "first"}, {"X2", "second"}}},
+        {"one asset replaced by two files",
+         {{"A", "old A"}},
+         {{"A", "first"}, {"A", "second"}},
+         {{"A", true, "Replace", "", ""}, {"A", false, "Replace", "a", "A2"}},
+         {{"A", "first"}, {"A2", "second"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        uploads.clear();
+        storage.remove("Work");
+        storage.putCollection("Work");
+        for (const auto& [name, bytes] : c.destination) storage.putAsset("Work/" + name, kType, bytes);
+        options->upload_asset_list.clear();
+        for (const auto& [name, bytes] : c.files) AddFile(name, bytes);
+        PresentInWork();
+        const std::size_t before = storage.puts().size();
+        Copy();
+        for (const auto& panel : c.panels) {
+            SCOPED_TRACE(panel.name);
+            ASSERT_TRUE(browser->resolve_upload_view());
+            EXPECT_EQ(PanelName(), panel.name);
+            const auto& button = browser->resolve_upload_view()->rename_button();
+            EXPECT_EQ(button->isEnabled(), panel.enabled);
+            EXPECT_EQ(button->titleForState(ui::ControlStateNormal), panel.title);
+            if (!panel.refused.empty()) {
+                TypeName(panel.refused);
+                EXPECT_FALSE(button->isEnabled()) << panel.refused;
+            }
+            if (!panel.typed.empty()) TypeName(panel.typed);
+            ASSERT_TRUE(button->isEnabled());
+            Press(button);
+        }
+        EXPECT_FALSE(browser->resolve_upload_view());
+        EXPECT_EQ(uploads, std::vector<AssetraResult>{AssetraResultSuccess});
+        for (const auto& [name, bytes] : c.after)
+            EXPECT_EQ(storage.content("Work/" + name), std::optional<std::string>(bytes)) << name;
+        // Every file went to a place of its own: no create replaced anything.
+        const auto puts = storage.puts();
+        EXPECT_EQ(puts.size() - before, c.files.size());
+        for (std::size_t i = before; i < puts.size(); ++i)
+            if (!puts[i].ifMatch) EXPECT_EQ(puts[i].status, 201) << puts[i].path;
+        Dismiss();
+    }
+}
+
+TEST_F(SVBUploadTest, ACreateTheServiceRefusesEndsTheSaveWithOneAlertAndReplacesNothing) {
+    AddFile("New.dorvo");
+    AddFile("Other.dorvo");
+    PresentInWork();
+    // Another device saves under the same name after the listing arrived.
+    storage.putAsset("Work/New.dorvo", kType, "theirs");
+    Copy();
+    EXPECT_FALSE(browser->resolve_upload_view());
+    EXPECT_EQ(storage.content("Work/New.dorvo"), std::optional<std::string>("theirs"));
+    for (const auto& put : storage.puts())
+        if (put.path == "Work/New.dorvo") {
+            EXPECT_EQ(put.ifNoneMatch, std::optional<std::string>("*"));
+            EXPECT_EQ(put.status, 412);
+        }
     EXPECT_EQ(uploads, std::vector<AssetraResult>{AssetraResultCancelled});
     EXPECT_EQ(delegate->dismissals.size(), 1u);
     EXPECT_EQ(VisibleAlertMessages().size(), 1u);

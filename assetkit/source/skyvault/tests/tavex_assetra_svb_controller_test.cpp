@@ -12,6 +12,7 @@
 #include "assetkit/source/api_impl/assetra_api.h"
 #include "assetkit/source/core/device_idiom.h"
 #include "assetkit/source/network/tests/picker_test_session.h"
+#include "assetkit/source/skyvault/multipage_overlay.h"
 #include "assetkit/source/skyvault/tavex_assetra_mui_svb_tile.h"
 #include "assetkit/source/skyvault/tavex_assetra_svb_table_view_cell.h"
 #include "platform/foundation/run_loop.h"
@@ -324,6 +325,59 @@ TEST_F(SVBControllerTest, TheScreenShowsFoldersTitlesAndRows) {
     EXPECT_EQ(row->type()->text(), "PDF");
     EXPECT_EQ(row->size()->text(), "8 bytes");
     EXPECT_TRUE(row->optionalOverlay()->image()) << "three pages";
+}
+
+TEST_F(SVBControllerTest, AReusedTileOrRowShowsOnlyItsOwnItemsPageMark) {
+    const struct {
+        const char* name;
+        bool pad;  // a pad held upright shows rows, a phone tiles
+    } cases[] = {{"tiles", false}, {"rows", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Present(c.pad);
+        ASSERT_EQ(browser->listIsDataView(), c.pad);
+        // Every listed item shows the page mark exactly when it is an asset of several pages.
+        auto expectOwnMarks = [&](const char* where) {
+            SCOPED_TRACE(where);
+            std::size_t shown = 0;
+            for (const auto& identifier : browser->itemList()) {
+                ui::ImageViewPtr overlay;
+                if (c.pad) {
+                    auto row = browser->listView()->visibleCellForIdentifier(ns::Variant(identifier));
+                    if (row) overlay = row->optionalOverlay();
+                } else {
+                    auto tile = std::dynamic_pointer_cast<TavexAssetraMuiSVBTile>(
+                        browser->gridView()->getTileForIdentifier(ns::Variant(identifier)));
+                    if (tile) overlay = tile->optionalOverlay();
+                }
+                ASSERT_TRUE(overlay) << identifier->getName();
+                const auto asset = assetra::mui::cloud::CastToAsset(identifier->getItemPtr());
+                EXPECT_EQ(bool(overlay->image()), asset && assetra::mui::HasMultiplePages(*asset)) << identifier->getName();
+                ++shown;
+            }
+            EXPECT_EQ(shown, 3u);
+        };
+        auto open = [&](const std::string& name) {
+            if (c.pad) {
+                auto row = browser->listView()->visibleCellForIdentifier(ns::Variant(Listed(name)));
+                ASSERT_TRUE(row) << name;
+                browser->listViewHandleNonSelectableCellTap(*browser->listView(), *row);
+                Settle();
+            } else {
+                Open(name);
+            }
+        };
+        open("Photos");
+        expectOwnMarks("a folder, a photo and a document of three pages");
+        // Back at the root, the folder's places go to two folders and a one-page text.
+        browser->header_back_button_clicked(nullptr);
+        Settle();
+        ASSERT_EQ(Listed(), (std::vector<std::string>{"Empty", "Photos", "notes.txt"}));
+        expectOwnMarks("the root");
+        open("Photos");
+        expectOwnMarks("the folder again");
+        Dismiss();
+    }
 }
 
 TEST(SVBGridDataViewTest, ShowingAnItemOnAGridWithoutColumnsDoesNothing) {

@@ -57,6 +57,27 @@ TEST_F(SearchScreenTest, BannerShowsOnceLoadedAndItsLinkOpensTheUsageRightsPage)
     EXPECT_EQ(banner->shownHTML().text, "Results shown are labeled for reuse. Learn more");
 }
 
+TEST_F(SearchScreenTest, TheBannerShowsItsLinkOnce) {
+    // What a person reads on the banner: its text, then its link buttons.
+    auto read = [&] {
+        const auto banner = screen_->uiLegalText();
+        std::string words = banner->htmlLabel()->text();
+        for (const auto& button : banner->linkButtons()) words += " | " + button->titleForState(ui::ControlStateNormal);
+        return words;
+    };
+    Show();
+    EXPECT_EQ(read(), "Results shown are labeled for reuse. | Learn more");
+
+    // Translations that repeat the link's words, or put them first, keep the rest of the text whole.
+    AssetraChangeHandler_TranslateZString([](const std::string& z) -> std::string {
+        if (z == kBannerZString) return "Weiter Ergebnisse";
+        if (z == TavexAssetraSearchScreen::kLearnMoreZString) return "Weiter";
+        return z;
+    });
+    screen_->Localize();
+    EXPECT_EQ(read(), "Weiter Ergebnisse | Weiter");
+}
+
 TEST_F(SearchScreenTest, TranslatedTextsGoIntoTheBannerAsText) {
     AssetraChangeHandler_TranslateZString([](const std::string& z) -> std::string {
         if (z == kBannerZString) return "<b>Bold</b> & <script>x()</script> %@";

@@ -156,14 +156,14 @@ TEST_F(AccountServiceTest, EmptySessionValuesReachTheDelegateAsNil) {
 }
 
 TEST_F(AccountServiceTest, AFailedSilentAttemptFallsBackToTheScreenOnlyWhenAllowed) {
-    // The screen's page fails to load: the server alert, then the screen goes.
+    // The screen's page fails to load: the server alert, which says why, then the screen goes.
     browser.available = false;
     identity.setTokenReplies({IdentityService::TokenReply::Error});
     auto service = makeService(IdentityService::kDeviceToken);
     Worker worker([&] { return service->refresh(true); });
     ASSERT_TRUE(runUntil([&] { return worker.done(); }));
     EXPECT_FALSE(worker.answer());
-    EXPECT_EQ(presenter->calls, (Lines{"start", "server alert", "hide"}));
+    EXPECT_EQ(presenter->calls, (Lines{"start", "server alert: The desktop's browser could not be opened.", "hide"}));
     EXPECT_EQ(delegate->calls, (Lines{"expired", "failed"}));
     EXPECT_EQ(service->accountState(), KPXAccountService::kFailed);
     EXPECT_FALSE(service->refreshMayUseUI());

@@ -49,7 +49,9 @@ public:
     }
     void showAuthenticationUI() override { calls.push_back("show"); }
     void hideAuthenticationUI() override { calls.push_back("hide"); }
-    void showAuthenticationServerAlert() override { calls.push_back("server alert"); }
+    void showAuthenticationServerAlert(const std::string& reason) override {
+        calls.push_back(reason.empty() ? "server alert" : "server alert: " + reason);
+    }
     void showAuthenticationExpiredAlert() override { calls.push_back("expired alert"); }
 };
 

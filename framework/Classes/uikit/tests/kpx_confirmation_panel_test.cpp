@@ -106,6 +106,28 @@ TEST_F(ConfirmationPanel, BadgeAndLabelAreCentredAsAGroup) {
     EXPECT_EQ(p->countView2.label.lock()->frame().minY(), -1) << "pad";
 }
 
+// Whatever the count, the badge's ground covers it from the left corner to the right edge, and its text lies
+// on that ground.
+TEST_F(ConfirmationPanel, TheBadgeGroundCoversTheWholeCount) {
+    auto p = make();
+    p->setButtonLabelForButtonIndexWithSelectorShowConfirmationCount("Duplicate", 2, "confirm:", true);
+    for (int count : {1, 7, 12, 345, 12345}) {
+        SCOPED_TRACE(count);
+        p->setConfirmationCountForButtonIndex(count, 2);
+        auto badge = p->countView2.view.lock();
+        auto ground = p->countView2.background.lock();
+        auto corner = p->countView2.corner.lock();
+        auto label = p->countView2.label.lock();
+        const cg::Float w = badge->bounds().width();
+        EXPECT_DOUBLE_EQ(corner->frame().minX(), 0);
+        EXPECT_DOUBLE_EQ(ground->frame().minX(), corner->frame().maxX());
+        EXPECT_DOUBLE_EQ(ground->frame().maxX(), w);
+        const cg::Float text = cg::measureText(std::to_string(count), label->font()).width;
+        EXPECT_GE((label->frame().width() - text) / 2 + label->frame().minX(), 0);
+        EXPECT_LE(label->frame().minX() + (label->frame().width() + text) / 2, w);
+    }
+}
+
 TEST_F(ConfirmationPanel, FoundByTheIdentityOfItsIdentifier) {
     auto p = make();
     EXPECT_EQ(KPXConfirmationPanel::panelInViewWithId(*parent, kShare), p);

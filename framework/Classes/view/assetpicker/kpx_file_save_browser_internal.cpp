@@ -113,5 +113,11 @@ void KPXFileSaveBrowserInternal::dismissSkyvaultFilePickerIfShowing() {
     auto visible = navigation->visibleViewController();
     // The organizer inside the navigation controller presents the browser itself.
     if (visible && visible != browser) visible = visible->presentedViewController();
-    if (visible == browser) DataSourceShouldBeDismissed(browser);
+    if (visible != browser) return;
+    // Closed from outside, the save ends as a cancelled one: the organizer leaves its save mode and the
+    // temporary copies go, through the browser's completion.
+    const auto kept = skyvaultController_;
+    if (const auto controller = std::dynamic_pointer_cast<TavexAssetraSVBController>(browser))
+        controller->endAsCancelled();
+    if (skyvaultController_ == kept) DataSourceShouldBeDismissed(browser);
 }

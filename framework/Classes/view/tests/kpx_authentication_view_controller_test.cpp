@@ -144,7 +144,7 @@ TEST_F(SignInScreenTest, HidingDuringTheDelayPresentsNothing) {
 TEST_F(SignInScreenTest, WithTheServerAlertUpHideOnlyCancelsAndAnsweringClosesTheScreen) {
     ASSERT_TRUE(presenter->startAuthenticationUI(webView));
     host.step(2.1);
-    presenter->showAuthenticationServerAlert();
+    presenter->showAuthenticationServerAlert("");
     ASSERT_TRUE(presenter->authenticationServerAlert());
     EXPECT_EQ(presenter->authenticationServerAlert()->message(), "authenticationPresenterServerAlertMessage");
     presenter->hideAuthenticationUI();
@@ -157,6 +157,18 @@ TEST_F(SignInScreenTest, WithTheServerAlertUpHideOnlyCancelsAndAnsweringClosesTh
     EXPECT_FALSE(screen());
     host.step(1);
     EXPECT_FALSE(presented());
+}
+
+TEST_F(SignInScreenTest, TheServerAlertSaysWhyWhenTheReasonIsKnown) {
+    ASSERT_TRUE(presenter->startAuthenticationUI(webView));
+    presenter->showAuthenticationServerAlert("The desktop's browser could not be opened.");
+    ASSERT_TRUE(presenter->authenticationServerAlert());
+    EXPECT_EQ(presenter->authenticationServerAlert()->message(),
+              "authenticationPresenterServerAlertMessage\n\nThe desktop's browser could not be opened.");
+    presenter->hideAuthenticationUI();
+    press(*presenter->authenticationServerAlert(), 0);
+    EXPECT_FALSE(presenter->authenticationServerAlert());
+    EXPECT_FALSE(screen());
 }
 
 TEST_F(SignInScreenTest, OfflineTheAlertAnswersNoAndNoScreenIsMade) {

@@ -9,6 +9,8 @@
 #include "app/Classes/view/nav/toolbar/nav_pan_move_button.h"
 #include "app/Classes/view/nav/toolbar/pop_out_undo_redo_button.h"
 #include "app/Classes/view/sketch/tests/sketch_screen_fixture.h"
+#include "framework/Classes/uikit/colorPicker/kpx_color_picker_view.h"
+#include "platform/graphics/text.h"
 
 namespace {
 
@@ -78,10 +80,13 @@ TEST_F(ToolbarOnDrawingScreenTest, ClosingThePageCancelsTheToolbarsTimers) {
 }
 
 // In every window from 800 × 600 up, on either side, each control of the open toolbar and of the brush
-// flyout lies inside the window below the header's strip and is the one a click on its centre reaches.
+// flyout lies inside the window below the header's strip, on the bar's dark ground with its caption, and is
+// the one a click on its centre reaches; the colour picker opened from the flyout lies beside the bar, under
+// none of them.
 TEST_F(ToolbarOnDrawingScreenTest, EveryControlIsReachableInEveryWindowSize) {
     ASSERT_TRUE(toolbar);
-    const cg::Size sizes[] = {{800, 600}, {1024, 768}, {1280, 700}, {768, 1024}, {1920, 1080}};
+    KPXColorPickerView::setFactory(&KPXColorPickerView::newColorPickerView);
+    const cg::Size sizes[] = {{800, 600}, {1024, 768}, {1280, 700}, {1280, 720}, {768, 1024}, {1920, 1080}};
     const float strip = 44;
     for (int side : {0, 1}) {
         appData().setToolbarPosition(side);
@@ -107,6 +112,12 @@ TEST_F(ToolbarOnDrawingScreenTest, EveryControlIsReachableInEveryWindowSize) {
                 {"size", ui::ViewPtr(brush->sizeTouchSlider())},
                 {"opacity", ui::ViewPtr(brush->opacityTouchSlider())},
                 {"colour", ui::ViewPtr(brush->colorTouchSlider())}};
+            const auto& bg = toolbar->menuBackground();
+            const cg::Rect column = bg->convertRectToView(bg->bounds(), nullptr);
+            const auto inColumn = [&](const cg::Rect& r) {
+                return r.minX() >= column.minX() - 0.5 && r.maxX() <= column.maxX() + 0.5 &&
+                       r.minY() >= column.minY() - 0.5 && r.maxY() <= column.maxY() + 0.5;
+            };
             for (const auto& [name, control] : controls) {
                 ASSERT_TRUE(control) << name;
                 const cg::Rect r = control->convertRectToView(control->bounds(), nullptr);
@@ -114,14 +125,35 @@ TEST_F(ToolbarOnDrawingScreenTest, EveryControlIsReachableInEveryWindowSize) {
                 EXPECT_LE(r.maxX(), size.width) << name;
                 EXPECT_GE(r.minY(), strip) << name << " lies under the header";
                 EXPECT_LE(r.maxY(), size.height) << name;
+                EXPECT_TRUE(inColumn(r)) << name << " leaves the bar's column";
                 auto hit = window->hitTest({r.midX(), r.midY()}, nullptr);
                 EXPECT_TRUE(hit && hit->isDescendantOfView(control.get())) << name << " is covered";
             }
+            // The flyout's captions are light text: they belong on the dark bar.
+            for (const auto& caption : {brush->sizeLabel(), brush->opacityLabel(), brush->colorLabel()}) {
+                ASSERT_TRUE(caption);
+                const cg::Rect f = caption->convertRectToView(caption->bounds(), nullptr);
+                const double k = f.width() / caption->bounds().width();
+                const double text = cg::measureText(caption->text(), caption->font()).width * k;
+                EXPECT_TRUE(inColumn({f.midX() - text / 2, f.minY(), text, f.height()})) << caption->text();
+            }
+            // The colour picker opens beside the bar; no control of the bar lies over it.
+            host.tap(window, centerOf(*brush->colorTouchSlider()));
+            host.step(1);
+            auto picker = toolbar->colorPicker();
+            ASSERT_TRUE(picker && picker->isShowing());
+            const cg::Rect palette = picker->convertRectToView(picker->bounds(), nullptr);
+            for (const auto& [name, control] : controls) {
+                const cg::Rect r = control->convertRectToView(control->bounds(), nullptr);
+                EXPECT_TRUE(r.intersection(palette).isNull() || r.intersection(palette).isEmpty())
+                    << name << " lies over the open colour picker";
+            }
+            NavMainView::hideAllPanelsExcept(nullptr);
+            host.step(1);
             // The bar's dark background reaches down behind the collapse button.
             const auto& close = toolbar->closeNavButton();
             const cg::Rect c = close->convertRectToView(close->bounds(), nullptr);
-            const auto& bg = toolbar->menuBackground();
-            const cg::Rect b = bg->convertRectToView(bg->bounds(), nullptr);
+            const cg::Rect b = column;
             auto image = host.snapshot(window);
             const auto px = image->pixel(static_cast<std::size_t>(b.midX()), static_cast<std::size_t>(c.minY() - 2));
             EXPECT_LT(int(px[0]) + px[1] + px[2], 3 * 120) << "the background is drawn at its new height";
@@ -140,6 +172,7 @@ TEST_F(ToolbarOnDrawingScreenTest, EveryControlIsReachableInEveryWindowSize) {
             EXPECT_EQ(toolbar->mainNavViewState(), NavMainView::kOpen) << "the tab opens the bar again";
         }
     }
+    KPXColorPickerView::setFactory(nullptr);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void NavMainView::showPreviousColorIndicator(bool show) {
 // --- The two pickers -------------------------------------------------------------------------------
 
 double NavMainView::panelX(double panelWidth, bool open) const {
-    const double w = menuBackground_->bounds().width();
+    const double w = barWidth();
     const double r = parentBounds_.maxX();
     return isRight() ? (open ? r - w - panelWidth : r) : (open ? w : 0);
 }

@@ -102,6 +102,7 @@ HttpResult IosxHttpRequestImpl::Send() {
     TavexAssetraHttpDelegate delegate(snapshot.self, snapshot.responseStream);
     net::SynchronousRequestOptions options = delegate.LoadOptions();
     bool toMemory = false;
+    request.setMaximumResponseBodySize(kMaximumStreamedBodySize);
     if (!snapshot.responseStream) {
         if (!snapshot.responseFile.empty()) {
             options.destinationPath = snapshot.responseFile;

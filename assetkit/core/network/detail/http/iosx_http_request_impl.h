@@ -9,7 +9,9 @@
 // followed without them, and a redirect from https to http is refused.
 //
 // Bodies kept in memory are capped at kMaximumInMemoryBodySize: a larger answer fails the exchange
-// (1000) rather than exhaust memory, and so does a request body stream longer than that. A request-body
+// (1000) rather than exhaust memory, and so does a request body stream longer than that. Bodies streamed
+// to the response file or the caller's stream stop at kMaximumStreamedBodySize (the stream may stop
+// sooner). A request-body
 // file that cannot be read, or a response file that cannot be created or written, fails the exchange
 // (1000) and is told in the system log, never with a header value.
 
@@ -21,6 +23,7 @@
 namespace assetra::network {
 
 inline constexpr std::int64_t kMaximumInMemoryBodySize = 64ll * 1024 * 1024;
+inline constexpr std::int64_t kMaximumStreamedBodySize = 8ll * 1024 * 1024 * 1024;
 
 class IosxHttpRequestImpl : public HttpRequestImpl {
 public:

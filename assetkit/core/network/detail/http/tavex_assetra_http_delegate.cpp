@@ -28,6 +28,14 @@ void TavexAssetraHttpDelegate::DidReceiveResponse(const net::HTTPURLResponsePtr&
     auto headers = std::make_shared<HeaderMap>();
     for (const auto& [name, value] : answer->headerFields()) headers->emplace(name, value);
     mResponse = std::make_shared<IosxHttpResponseImpl>(answer->statusCode(), answer->url().absoluteString(), headers);
+    // The caller's stream starts afresh with every answer, also one without a body: what an earlier answer
+    // of the same request left there (a refusal's text before a resend) is never taken for this one.
+    if (mResponseStream) {
+        try {
+            mResponseStream->Open();
+        } catch (...) {
+        }
+    }
     mRequest->NotifyResponseReceived(mResponse);
 }
 

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "framework/Classes/model/zippy/kpx_ucf_zip_container.h"
 #include "framework/Classes/model/zippy/tests/zip_test_support.h"
+#include "testing/file_size_limit.h"
 
 namespace kpx::zippy::testing {
 namespace {
@@ -215,25 +214,7 @@ TEST(KPXUCFZipContainer, ReplaceMovesFilesAndFoldersIntoPlace) {
     }
 }
 
-// A disk that fills up: the process may not grow any file beyond `bytes` while this lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
+using test_support::FileSizeLimit;
 
 TEST(KPXUCFZipContainer, FullDiskPackKeepsTheOldContainer) {
     KPXUCFZipContainer container(InHome("doc.dorvo"));

@@ -246,12 +246,18 @@ TEST(FileSaveBrowserDismissal, ClosesTheBrowserOnlyWhileItIsOnScreen) {
     ASSERT_TRUE(kept);
     const auto browser = kept->view_controller();
     EXPECT_EQ(application->navigationController()->visibleViewController()->presentedViewController(), browser);
+    const auto copy = ui::pathFromFileURL(kept->options()->upload_asset_list.at(0)->file_url()).value_or("");
+    ASSERT_TRUE(ns::FileManager::defaultManager()->fileExistsAtPath(copy));
 
+    // Closed from outside, the save ends as a cancelled one: the organizer hears it once and the copy goes.
     KPXFileSaveBrowser::dismissFileSaveBrowser();
     host.step(1);
     EXPECT_FALSE(application->organizer->presentedViewController());
     EXPECT_FALSE(KPXFileSaveBrowserInternal::instance()->skyvaultController());
+    EXPECT_EQ(listener->outcomes, std::vector<bool>{false});
+    EXPECT_FALSE(ns::FileManager::defaultManager()->fileExistsAtPath(copy));
     KPXFileSaveBrowser::dismissFileSaveBrowser();
+    EXPECT_EQ(listener->outcomes, std::vector<bool>{false});
 
     KPXFileSaveBrowser::setImplementation(nullptr);
     AssetraChangeQISInterface(nullptr);

@@ -1,7 +1,10 @@
 // What the user does with handles, sliders and thumbnails: row moves, opacity drags and live thumbnails read
 // back from the screen.
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/format.h"
 #include "app/Classes/control/commands/layer_commands.h"
@@ -99,6 +102,87 @@ TEST_F(LayersPanelTouchTest, TheSelectedRowMovesDownOnePlace) {
     settle();
     EXPECT_EQ(panel->panelRows()[1]->layer(), moved) << "the row stays where dropped";
     EXPECT_EQ(rowLayers(), pageOrder());
+}
+
+// Every drawing row dragged by its handle to every other drawing row's place, with three and with four
+// drawing layers, the dragged row selected (taller) or not: while the finger holds it the other rows stand in
+// the order it would drop into, none hidden under it, and on release that order is the page's.
+TEST_F(LayersPanelTouchTest, EveryRowMovesToEveryPlaceUpAndDown) {
+    for (int drawingLayers : {3, 4}) {
+        while (static_cast<int>(drawing().layers().numChildren()) < drawingLayers + 1) AddSketchLayerCommand::perform();
+        if (panel) panel->removeFromSuperview();
+        showPanel();
+        const int n = drawingLayers + 1;
+        ASSERT_EQ(static_cast<int>(panel->panelRows().size()), n);
+        for (bool selected : {false, true}) {
+            for (int from = 0; from < drawingLayers; ++from) {
+                for (int to = 0; to < drawingLayers; ++to) {
+                    if (from == to) continue;
+                    SCOPED_TRACE(ns::format("%d layers, row %d to %d, %s", drawingLayers, from, to,
+                                            selected ? "selected" : "not selected"));
+                    // Rows show the layers top first: row r is layer n - 1 - r.
+                    SetActiveLayerCommand::performWithIndex(selected ? n - 1 - from : n - 1 - (from == 0 ? 1 : 0));
+                    settle();
+                    ASSERT_EQ(panel->panelRows()[static_cast<std::size_t>(from)]->expanded(), selected);
+                    artwork::Layer* const active = state().activeLayer();
+
+                    std::vector<artwork::Layer*> expected = rowLayers();
+                    artwork::Layer* moved = expected[static_cast<std::size_t>(from)];
+                    expected.erase(expected.begin() + from);
+                    expected.insert(expected.begin() + to, moved);
+
+                    // The row's top is taken to the top of the place it goes to, the other rows closed up.
+                    cg::Float placeTop = 0;
+                    for (int r = 0, placed = 0; placed < to; ++r) {
+                        if (r == from) continue;
+                        placeTop += table()->rectForRowAtIndexPath(at(r)).height();
+                        ++placed;
+                    }
+                    auto cell = cellAt(from);
+                    ASSERT_TRUE(cell && cell->isShowingReorderControl());
+                    const cg::Point grip = centerOf(*cell->reorderControl());
+                    // A little further than the place, as a hand goes.
+                    const cg::Float dy = placeTop - table()->rectForRowAtIndexPath(at(from)).minY() + (to > from ? 2 : -2);
+                    auto touch = host.touchDown(window, grip);
+                    for (int step = 1; step <= 12; ++step) {
+                        host.touchMove(touch, {grip.x, grip.y + dy * step / 12});
+                        host.step(0.03);
+                    }
+                    host.step(0.5);
+                    // While the finger holds it, every other row stands where the drop puts it, uncovered.
+                    const cg::Rect held = cell->frame();
+                    std::vector<std::pair<cg::Float, artwork::Layer*>> onScreen{{held.midY(), moved}};
+                    for (int r = 0; r < n; ++r) {
+                        if (r == from) continue;
+                        auto other = cellAt(r);
+                        ASSERT_TRUE(other) << "row " << r;
+                        // The hand went 2 points past the place.
+                        EXPECT_LE(other->frame().intersection(held).height(), 2.5) << "row " << r << " is under the held row";
+                        onScreen.push_back({other->frame().midY(), panel->panelRows()[static_cast<std::size_t>(r)]->layer()});
+                    }
+                    std::sort(onScreen.begin(), onScreen.end());
+                    std::vector<artwork::Layer*> shown;
+                    for (const auto& [y, layer] : onScreen) shown.push_back(layer);
+                    EXPECT_EQ(shown, expected) << "the order shown while the row is held";
+
+                    host.touchUp(touch);
+                    settle();
+                    EXPECT_EQ(rowLayers(), expected) << "the order shown at release";
+                    for (int r = 0; r < drawingLayers; ++r) {
+                        auto shownCell = cellAt(r);
+                        ASSERT_TRUE(shownCell);
+                        const auto& grip = shownCell->reorderControl();
+                        ASSERT_TRUE(grip) << "row " << r << " has its grip";
+                        const cg::Rect g = grip->convertRectToView(grip->bounds(), shownCell.get());
+                        EXPECT_TRUE(!grip->isHidden() && grip->alpha() > 0 && shownCell->bounds().contains(g))
+                            << "row " << r << " shows its grip at " << g.minX() << "," << g.minY();
+                    }
+                    EXPECT_EQ(pageOrder(), expected);
+                    EXPECT_EQ(state().activeLayer(), active);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LayersPanelTouchTest, RefusedReorderShowsThePagesOrderAgain) {
