@@ -27,6 +27,20 @@ ns::ErrorPtr DataFolderError(const std::string& folder, const std::string& neede
         const auto slash = at.find_last_of('/');
         at = slash == std::string::npos || slash == 0 ? std::string() : at.substr(0, slash);
     }
+    if (named == folder && ::access(folder.c_str(), F_OK) != 0) {
+        // A folder not made yet: when the nearest folder above it refuses it, that one is to blame.
+        std::string above = folder;
+        for (auto slash = above.find_last_of('/'); slash != std::string::npos && slash != 0;
+             slash = above.find_last_of('/')) {
+            above = above.substr(0, slash);
+            if (::access(above.c_str(), F_OK) != 0) continue;
+            if (::access(above.c_str(), W_OK) != 0) {
+                named = above;
+                err = errno;
+            }
+            break;
+        }
+    }
     if (err == 0 && ::access(folder.c_str(), W_OK) != 0) err = errno;
     const std::string reason = err != 0 ? std::string(std::strerror(err))
                                         : (cause ? cause->localizedDescription() : std::string("Unknown error"));
