@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libxml2-dev libsqlite3-dev libssl-dev libexpat1-dev
   libcurl4-openssl-dev ca-certificates libplist-dev rapidjson-dev uuid-dev

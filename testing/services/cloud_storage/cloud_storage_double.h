@@ -10,7 +10,7 @@
 //   POST   /api/sync/files?name=&directory=&created=&modified=    body: content; 201, Location
 //   PUT    /api/sync/files/<id>?created=&modified=  body: content; If-Unmodified-Since checked (412)
 //   PUT    /api/sync/files/<id>?old_directory=[&directory=][&name=]   (no body: a move)
-//   DELETE /api/sync/files/<id>
+//   DELETE /api/sync/files/<id>                     If-Unmodified-Since checked (412)
 //   GET    /api/profile/quota                       {"storage_remaining":"<GiB>","storage_quota":<GiB>}
 //   POST   /api/search?q=&metadata=true            the scripted answers of an upload probe
 //   GET    /api/v1/(assets|collections)/<id>/metadata[/rootcontext]   name, size, times; the folders above
@@ -50,6 +50,8 @@ public:
     // Direct access to the tree (paths "/a/b"); folders on the way are made.
     void putFile(const std::string& path, const std::string& content, std::int64_t modified = 1'700'000'000);
     std::optional<std::string> fileContent(const std::string& path) const;
+    // Removes a file as another client would; false when there is none.
+    bool removeFile(const std::string& path);
     // Every file ("/a") and folder ("/a/") below the root, the state collection left out.
     std::map<std::string, std::string> tree() const;
 
