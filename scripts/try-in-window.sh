@@ -69,7 +69,7 @@ stroke() {
 echo "Launch: the organizer with its first document"
 start
 shot 1-organizer
-# The upsell page shows once per run: its "No Thanks" button is at the bottom right. The usage-data
+# The upsell page shows until it is dismissed once: its "No Thanks" button is at the bottom right. The usage-data
 # question follows until it is answered ("Don't Allow" is its middle button); the settings panel then opens
 # by itself once per version, and a tap on the grid closes it.
 dismiss_upsell() { click 945 720; sleep 3; }
@@ -96,7 +96,7 @@ kill -TERM "$app_pid"
 wait "$app_pid" || echo "The application ended with status $?" >&2
 app_pid=""
 start
-dismiss_upsell
+# Dismissed once, the upsell page does not come back: the relaunch opens on the organizer.
 shot 5-relaunch
 kill "$app_pid"
 wait "$app_pid" || true

@@ -3,6 +3,7 @@
 #include "app/Classes/control/commands/initialize_application_command.h"
 #include "app/Classes/control/commands/lifecycle_commands.h"
 #include "app/Classes/control/commands/migration_command.h"
+#include "app/Classes/control/commands/save_page_task.h"
 #include "app/Classes/control/commands/stored_color_theme_commands.h"
 #include "app/Classes/control/services/brelk_kpx_strings.h"
 #include "app/Classes/control/services/external_monitor_manager.h"
@@ -224,6 +225,8 @@ void BrelkAppDelegate::exitApplication() {
     editingStateObservation_.remove();
     upsellObservation_.remove();
     backgroundSave_.reset();
+    // A save still writing the page ends before the process does.
+    SavePageTask::finishBackgroundSave();
     ExitApplicationCommand::perform();
 }
 

@@ -15,6 +15,7 @@ namespace {
 std::mutex hookMutex;
 std::function<bool(std::size_t)> writeFaultHook;
 std::atomic<std::size_t> writeCount{0};
+std::atomic<int> writeFaultResult{SQLITE_IOERR_WRITE};
 
 bool injectedWriteFault() {
     std::lock_guard lock(hookMutex);
@@ -34,6 +35,9 @@ ns::ErrorPtr errorForResult(int resultCode, const std::string& message, const st
         return storeError(NSFileReadCorruptFileError, "The file is not a store or is damaged.", path, underlying);
     if (primary == SQLITE_READONLY)
         return storeError(NSPersistentStoreSaveError, "The store is read-only.", path, underlying);
+    if (primary == SQLITE_FULL)
+        return storeError(NSFileWriteOutOfSpaceError, "There is not enough space on the disk for the store.", path,
+                          underlying);
     return storeError(NSSQLiteError, "SQLite failed: " + message, path, underlying);
 }
 
@@ -49,9 +53,14 @@ std::string quoted(const std::string& identifier) {
 }
 
 void setWriteFaultHookForTesting(std::function<bool(std::size_t)> hook) {
+    setWriteFaultHookForTesting(std::move(hook), SQLITE_IOERR_WRITE);
+}
+
+void setWriteFaultHookForTesting(std::function<bool(std::size_t)> hook, int resultCode) {
     std::lock_guard lock(hookMutex);
     writeFaultHook = std::move(hook);
     writeCount = 0;
+    writeFaultResult = resultCode;
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, Mode mode, ns::ErrorPtr* error) {
@@ -157,8 +166,10 @@ SqliteStatement::Step SqliteStatement::step(ns::ErrorPtr* error) {
 }
 
 bool SqliteStatement::run(ns::ErrorPtr* error) {
-    if (injectedWriteFault())
-        return fail(error, errorForResult(SQLITE_IOERR_WRITE, "disk I/O error (injected)", db_->path()));
+    if (injectedWriteFault()) {
+        const int code = writeFaultResult;
+        return fail(error, errorForResult(code, std::string(sqlite3_errstr(code)) + " (injected)", db_->path()));
+    }
     while (true) {
         auto result = step(error);
         if (result == Step::Failed) return false;

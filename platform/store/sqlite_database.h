@@ -74,5 +74,7 @@ private:
 // Tests: called before every write of a save or a schema creation with the write's number (0, 1, ... in
 // this process); answering true makes that write fail as a disk error would. An empty function removes it.
 void setWriteFaultHookForTesting(std::function<bool(std::size_t writeIndex)> hook);
+// The same, the injected failure having SQLite's result code `resultCode` (SQLITE_FULL for a full disk).
+void setWriteFaultHookForTesting(std::function<bool(std::size_t writeIndex)> hook, int resultCode);
 
 }  // namespace store::detail

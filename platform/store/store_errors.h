@@ -16,6 +16,7 @@ inline constexpr long NSFileReadUnknownError = 256;
 inline constexpr long NSFileReadCorruptFileError = 259;
 inline constexpr long NSFileReadNoSuchFileError = 260;
 inline constexpr long NSFileWriteUnknownError = 512;
+inline constexpr long NSFileWriteOutOfSpaceError = 640;
 inline constexpr long NSValidationNumberTooLargeError = 1610;
 inline constexpr long NSValidationNumberTooSmallError = 1620;
 inline constexpr long NSPersistentStoreInvalidTypeError = 134000;

@@ -28,6 +28,7 @@ const char* const kBrushStrokeCountKey = "brushStrokeCount";
 const char* const kAppRatingPerformedKey = "appRatingPerformed";
 const char* const kStrokePostFitKey = "strokePostFit";
 const char* const kVersionStateKey = "versionState";
+const char* const kHasViewedUpsellPageKey = "hasViewedUpsellPage";
 
 StrokeSettingsDataPtr makeBrush(const std::string& type, float size, float yScale, float angle, std::int32_t velocity,
                                 float taper, KPXColorValuePtr color, float fidelity, float opacity) {
@@ -88,6 +89,7 @@ AppDataPtr AppData::createAppData(const std::shared_ptr<ModelSettingsStorage>& s
     }
     data->resume(settings);
     data->settings_ = settings;
+    if (settings) data->hasViewedUpsellPage_ = settings->boolForKeyDefaultValue(kHasViewedUpsellPageKey, false);
     data->setClipboardData(std::make_shared<ClipboardData>());
     return data;
 }
@@ -216,6 +218,11 @@ void AppData::setToolSelected(const std::string& tool) {
 
 void AppData::setHasViewedUpsellPage(bool value) {
     changeValueForKey("hasViewedUpsellPage", [&] { hasViewedUpsellPage_ = value; });
+    // The user's answer: on disk at once, so that neither a quit nor a kill brings the screen back.
+    if (settings_) {
+        settings_->setBoolForKey(value, kHasViewedUpsellPageKey);
+        settings_->synchronize();
+    }
 }
 
 void AppData::prepareForSave() {
@@ -229,7 +236,10 @@ void AppData::prepareForSave() {
     d[kBrushStrokeCountKey] = ns::Value(brushStrokeCounter_);
     d[kAppRatingPerformedKey] = ns::Value(appRatingPerformed_);
     d[kStrokePostFitKey] = ns::Value(strokePostFitToString());
-    settings_->setObjectForKey(ns::Value(std::move(d)), kAppDataKey);
+    ns::Value value(std::move(d));
+    // Saved every few seconds while the user draws: an unchanged tool state is not written again.
+    if (settings_->objectForKey(kAppDataKey) == value) return;
+    settings_->setObjectForKey(std::move(value), kAppDataKey);
 }
 
 void AppData::resume(const std::shared_ptr<ModelSettingsStorage>& settings) {

@@ -95,6 +95,7 @@ public:
     void setBrushStrokeCounter(std::int32_t count) { brushStrokeCounter_ = count; }
     bool appRatingPerformed() const { return appRatingPerformed_; }
     void setAppRatingPerformed(bool value) { appRatingPerformed_ = value; }
+    // The upsell screen was dismissed once: kept under its own settings key, written to disk when set.
     bool hasViewedUpsellPage() const { return hasViewedUpsellPage_; }
     void setHasViewedUpsellPage(bool value);
     const std::shared_ptr<ModelSettingsStorage>& settings() const { return settings_; }

@@ -109,14 +109,20 @@ bool AppData::enableNonProductionStyli() const {
 bool AppData::hideWhatsNewInformationButton() const {
     return settings_->boolForKeyDefaultValue(kHideWhatsNewInformationButton, false);
 }
+// The two bookkeeping values reach the disk when they are set: a kill right after a first launch must not
+// bring back its panels, nor make the next start take the new documents for old ones.
 void AppData::setHideWhatsNewInformationButton(bool value) {
     settings_->setBoolForKey(value, kHideWhatsNewInformationButton);
+    settings_->synchronize();
 }
 
 std::int32_t AppData::documentStorageVersion() const {
     return settings_->integerForKeyDefaultValue(kDocumentStorageVersion, 0);
 }
-void AppData::setDocumentStorageVersion(std::int32_t value) { settings_->setIntegerForKey(value, kDocumentStorageVersion); }
+void AppData::setDocumentStorageVersion(std::int32_t value) {
+    settings_->setIntegerForKey(value, kDocumentStorageVersion);
+    settings_->synchronize();
+}
 
 void AppData::resumeSettings() {
     setSmoothDrawing(smoothDrawing());

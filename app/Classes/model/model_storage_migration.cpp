@@ -108,11 +108,13 @@ bool MigratePage::createDestinationInstancesForSourceInstance(const store::Manag
                              ? dataPath->second.stringValue()
                              : std::string();
     if (!pageName || folder.empty()) return true;
+    // A page that cannot be written out whole must not stop the store's migration: its drawing is in its
+    // folder already, every file written is whole, and what is missing (thumbnail, view, swatches) is made
+    // again by the page's first save.
     try {
-        PageInstance::migratePageData(*pageName, folder, readArtworkFileName(source), readPageThumbnail(source),
-                                      readPagePalette(source), readCurrentLayer(source), readViewTransform(source));
+        (void)PageInstance::migratePageData(*pageName, folder, readArtworkFileName(source), readPageThumbnail(source),
+                                            readPagePalette(source), readCurrentLayer(source), readViewTransform(source));
     } catch (const std::exception&) {
-        // A page that cannot be written out must not stop the store's migration.
     }
     return true;
 }

@@ -162,9 +162,11 @@ bool PageEditState::hasUnsavedChanges() const {
     return !(viewTransform_ == savedViewTransform_) || savedActiveLayer_ != activeLayerIndex();
 }
 
-void PageEditState::clearHasUnsavedChanges() {
-    savedViewTransform_ = viewTransform_;
-    savedActiveLayer_ = activeLayerIndex();
+void PageEditState::clearHasUnsavedChanges() { setSavedState(viewTransform_, activeLayerIndex()); }
+
+void PageEditState::setSavedState(const cg::AffineTransform& viewTransform, std::int32_t activeLayerIndex) {
+    savedViewTransform_ = viewTransform;
+    savedActiveLayer_ = activeLayerIndex;
 }
 
 bool PageEditState::hasViewOrientationChanged() const {

@@ -115,6 +115,8 @@ public:
     // The view transform or the active layer index differs from what was last saved or read.
     bool hasUnsavedChanges() const;
     void clearHasUnsavedChanges();
+    // What a save wrote, which may be older than what the page shows now.
+    void setSavedState(const cg::AffineTransform& viewTransform, std::int32_t activeLayerIndex);
     // The view turned by a quarter (or more) since it was last saved or read.
     bool hasViewOrientationChanged() const;
 

@@ -111,11 +111,6 @@ bool PageInstance::save(ns::ErrorPtr* error) {
     return written;
 }
 
-void PageInstance::markSaved() {
-    editState_->clearHasUnsavedChanges();
-    palette_->setHasUnsavedChanges(false);
-}
-
 void PageInstance::willChangeArtwork() { editState_->willChangeArtwork(); }
 
 void PageInstance::didChangeArtwork() { editState_->didChangeArtwork(); }

@@ -54,14 +54,15 @@ public:
     // built from the sized thumbnails and cached in ".cache" when the package has only the small one.
     static cg::ImagePtr readThumbnail(const std::string& thumbnailPath);
 
-    // Writes a new package "<name>.sketch" under the folder from a legacy store record. Failures are
-    // ignored, as the record has nowhere else to go.
-    static void migratePageData(const std::string& pageName, const std::string& folder,
+    // Writes a new package "<name>.sketch" under the folder from a legacy store record (again after a run
+    // that ended halfway). Stops at the first failure and returns it; every file written is whole.
+    static ns::ErrorPtr migratePageData(const std::string& pageName, const std::string& folder,
                                 const std::optional<std::string>& artworkFile, const cg::ImagePtr& thumbnail,
                                 const std::optional<std::vector<KPXColorValuePtr>>& palette, std::int32_t currentLayer,
                                 const cg::AffineTransform& viewTransform);
     // Converts a legacy drawing file, or turns an old FXG file to the saved view's orientation; true
-    // when the package changed. Only a folder that cannot be read gives an error.
+    // when the package changed. A folder that cannot be read, a conversion that failed (the package
+    // keeps what it had) and a commit that failed give an error.
     static bool migratePageArtworkToFXG(const std::string& path, ns::ErrorPtr* error);
 
     // The drawing core's transform for a view transform.
@@ -88,7 +89,6 @@ public:
     // Saves on the calling thread; true when anything was written. After an error the page stays
     // unsaved.
     bool save(ns::ErrorPtr* error);
-    void markSaved();
 
     // The drawing under the view transform; nothing (and no error) without a drawing.
     ns::ErrorPtr createImage(cg::ImagePtr* image, unsigned width, unsigned height, float scale) const;

@@ -16,21 +16,29 @@ constexpr unsigned long kThumbnailSize = 768;
 constexpr cg::Float kOrganizerThumbnailSize = 100;
 }  // namespace
 
-std::shared_ptr<PageInstanceSaver> PageInstanceSaver::saverFor(std::shared_ptr<PageInstance> page) {
-    return std::make_shared<PageInstanceSaver>(std::move(page));
+std::shared_ptr<PageInstanceSaver> PageInstanceSaver::saverFor(std::shared_ptr<PageInstance> page,
+                                                                 const graphics::Graphic* leaveOut) {
+    return std::make_shared<PageInstanceSaver>(std::move(page), leaveOut);
 }
 
-PageInstanceSaver::PageInstanceSaver(std::shared_ptr<PageInstance> page) : page_(std::move(page)) {
+PageInstanceSaver::PageInstanceSaver(std::shared_ptr<PageInstance> page, const graphics::Graphic* leaveOut)
+    : page_(std::move(page)) {
     const auto& contents = page_->contents();
     const auto& editState = page_->editState();
     const auto& palette = page_->palette();
     artwork_ = contents ? contents->artwork() : nullptr;
+    artworkTouches_ = contents ? contents->touchCount() : 0;
     resourceSet_ = page_->resources();
     if (editState) {
         viewTransform_ = editState->viewTransform();
         activeLayerIndex_ = editState->previousDrawLayerIndex();
+        shownLayerIndex_ = editState->activeLayerIndex();
     }
-    if (palette) paletteColors_ = palette->colors();
+    if (palette) {
+        paletteColors_ = palette->colors();
+        palette_ = palette.get();
+        paletteChanges_ = palette->changeCount();
+    }
 
     const bool contentsChanged = contents && contents->hasUnsavedChanges();
     const bool editChanged = editState && editState->hasUnsavedChanges();
@@ -40,13 +48,16 @@ PageInstanceSaver::PageInstanceSaver(std::shared_ptr<PageInstance> page) : page_
     writePage_ = !exists(PageInstance::PAGE_FILE()) || contentsChanged || editChanged || paletteChanged;
     writeTSE_ = !exists(PageInstance::TSE_FILE()) || paletteChanged;
     writeArtwork_ = contentsChanged || (editState && editState->hasViewOrientationChanged());
+    if (artwork_ && (writeThumb_ || writeArtwork_)) drawing_ = std::make_unique<artwork::Snapshot>(*artwork_, leaveOut);
+    // The drawing shown holds more than the file will: it stays unsaved.
+    drawingLeftOut_ = leaveOut != nullptr;
 }
 
 ns::ErrorPtr PageInstanceSaver::saveThumbnails(bool& imageFailed) {
     resourceSet_->removeResourcesWithPrefix(PageInstance::THUMBNAIL_DIR());
     cg::ImagePtr image;
     try {
-        image = artwork_ ? artwork_->newThumbnailImage(PageInstance::drawingTransform(viewTransform_), kThumbnailSize,
+        image = drawing_ ? drawing_->newThumbnailImage(PageInstance::drawingTransform(viewTransform_), kThumbnailSize,
                                                        kThumbnailSize)
                          : artwork::Artwork::newEmptyThumbnailImage(kThumbnailSize);
     } catch (const std::exception& e) {
@@ -69,7 +80,7 @@ ns::ErrorPtr PageInstanceSaver::saveArtwork() {
     const int orientation = kpx::CGAffineTransformGetOrientation(viewTransform_);
     const std::string temporary = resourceSet_->tempName(PageInstance::ARTWORK_FXG_FILE());
     try {
-        artwork_->saveAsFXG(resourceSet_->pathForResource(temporary), (4 - orientation) % 4);
+        drawing_->saveAsFXG(resourceSet_->pathForResource(temporary), (4 - orientation) % 4);
     } catch (const std::exception& e) {
         // A partly written drawing file must never be put in place.
         resourceSet_->withdrawReplacement(temporary);
@@ -81,12 +92,11 @@ ns::ErrorPtr PageInstanceSaver::saveArtwork() {
 
 bool PageInstanceSaver::savePage(ns::ErrorPtr* error) {
     bool written = false;
-    bool artworkWritten = false;
+    artworkWritten_ = false;
+    // The page's flags are left alone: only finishSave, after a save that reached the disk, clears them.
     auto fail = [&](ns::ErrorPtr e, bool result) {
         if (error) *error = e;
-        // The drawing core cleared the changed flag with the file it wrote; the file never reached its
-        // name, so the edits still await a save.
-        if (artworkWritten) artwork_->setChanged(true);
+        artworkWritten_ = false;
         return result;
     };
 
@@ -109,10 +119,10 @@ bool PageInstanceSaver::savePage(ns::ErrorPtr* error) {
             return fail(e, true);
         }
     }
-    if (writeArtwork_ && artwork_) {
+    if (writeArtwork_ && drawing_) {
         written = true;
         if (auto e = saveArtwork()) return fail(e, true);
-        artworkWritten = true;
+        artworkWritten_ = true;
     }
     // A commit that could not put every file in place is a failed save: the page must stay unsaved.
     if (auto e = resourceSet_->commit()) return fail(e, true);
@@ -123,4 +133,14 @@ bool PageInstanceSaver::savePage(ns::ErrorPtr* error) {
     return written;
 }
 
-void PageInstanceSaver::finishSave() { page_->markSaved(); }
+void PageInstanceSaver::finishSave() {
+    // Whatever changed after the snapshot awaits the next save.
+    const auto& contents = page_->contents();
+    if (artworkWritten_ && !drawingLeftOut_ && contents && contents->artwork() == artwork_ &&
+        contents->touchCount() == artworkTouches_)
+        contents->artwork()->setChanged(false);
+    if (const auto& editState = page_->editState()) editState->setSavedState(viewTransform_, shownLayerIndex_);
+    const auto& palette = page_->palette();
+    if (palette && palette.get() == palette_ && palette->changeCount() == paletteChanges_)
+        palette->setHasUnsavedChanges(false);
+}

@@ -13,34 +13,47 @@
 #include "framework/Classes/model/kpx_xml_document_generator.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_manager.h"
+#include "xplat/libs/sketch/v1/src/base/platform/ns_error_with_exception.h"
 
 namespace fs = std::filesystem;
 
-void PageInstance::migratePageData(const std::string& pageName, const std::string& folder,
-                                   const std::optional<std::string>& artworkFile, const cg::ImagePtr& thumbnail,
-                                   const std::optional<std::vector<KPXColorValuePtr>>& palette,
-                                   std::int32_t currentLayer, const cg::AffineTransform& viewTransform) {
+ns::ErrorPtr PageInstance::migratePageData(const std::string& pageName, const std::string& folder,
+                                           const std::optional<std::string>& artworkFile, const cg::ImagePtr& thumbnail,
+                                           const std::optional<std::vector<KPXColorValuePtr>>& palette,
+                                           std::int32_t currentLayer, const cg::AffineTransform& viewTransform) {
     const auto& files = *ns::FileManager::defaultManager();
     const fs::path package = fs::path(folder) / (pageName + ".sketch");
-    files.createDirectoryAtPath(package.string(), true);
+    ns::ErrorPtr error;
+    if (!files.createDirectoryAtPath(package.string(), true, {}, &error)) return error;
 
     // The stored name is read from the legacy store: it names a file of the package, never a path out of it.
     if (artworkFile && kpx::isSinglePathComponent(*artworkFile) && fs::path(*artworkFile).extension() == ".xml" &&
         *artworkFile != ARTWORK_XML_FILE()) {
         const fs::path legacy = package / *artworkFile;
-        if (files.fileExistsAtPath(legacy.string())) {
-            files.moveItemAtPath(legacy.string(), (package / ARTWORK_XML_FILE()).string());
+        const fs::path named = package / ARTWORK_XML_FILE();
+        // A run that ended after the move finds the drawing under its new name already.
+        if (files.fileExistsAtPath(legacy.string()) && !files.fileExistsAtPath(named.string()) &&
+            !files.moveItemAtPath(legacy.string(), named.string(), &error)) {
+            return error;
         }
     }
+    // Each file is written whole or not at all: a file cut short by a full disk would be read as the page's.
     if (thumbnail) {
-        if (auto png = thumbnail->pngData()) ns::writeFileAtomically((package / THUMBNAIL_FILE()).string(), *png);
+        auto png = thumbnail->pngData(&error);
+        if (!png) return error;
+        if (!ns::writeFileAtomically((package / THUMBNAIL_FILE()).string(), *png, &error)) return error;
     }
     PageXMLParserGenerator generator;
     generator.setActiveLayerIndex(currentLayer);
     generator.setViewTransform(viewTransform);
     generator.setColors(palette.value_or(std::vector<KPXColorValuePtr>{}));
-    KPXXMLDocumentGenerator::generateOutputToFile((package / PAGE_FILE()).string(), *generator.generate());
-    if (palette) ns::writeFileAtomically((package / TSE_FILE()).string(), TSEGenerator::generateOutput(*palette));
+    if (auto written = KPXXMLDocumentGenerator::generateOutputToFile((package / PAGE_FILE()).string(),
+                                                                     *generator.generate())) {
+        return written;
+    }
+    if (palette && !ns::writeFileAtomically((package / TSE_FILE()).string(), TSEGenerator::generateOutput(*palette), &error))
+        return error;
+    return nullptr;
 }
 
 bool PageInstance::migratePageArtworkToFXG(const std::string& path, ns::ErrorPtr* error) {
@@ -68,7 +81,8 @@ bool PageInstance::migratePageArtworkToFXG(const std::string& path, ns::ErrorPtr
             container.addResourceNamed(ARTWORK_FXG_FILE());
             artwork::Artwork::convertXMLToFXG(container.pathForResource(ARTWORK_XML_FILE()), fxgPath, orientation);
             container.removeResource(ARTWORK_XML_FILE());
-            container.commit();
+            // The drawing file is in place even when the legacy one could not go yet: it is read first.
+            if (auto committed = container.commit(); committed && error) *error = committed;
             return true;
         }
         bool changed = false;
@@ -87,10 +101,13 @@ bool PageInstance::migratePageArtworkToFXG(const std::string& path, ns::ErrorPtr
             container.abort();
             return false;
         }
-        container.commit();
+        // A commit that failed may have put part of it in place: the package counts as changed.
+        if (auto committed = container.commit(); committed && error) *error = committed;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The package keeps what it had; the error says why.
         container.abort();
+        if (error) *error = base::NSErrorWithException(e);
         return false;
     }
 }

@@ -23,5 +23,6 @@ KPXColorValuePtr PagePalette::colorAtIndex(int index) const { return colors_.at(
 void PagePalette::setColorAtIndex(KPXColorValuePtr color, int index) {
     KPXColorValuePtr& swatch = colors_.at(static_cast<std::size_t>(index));
     hasUnsavedChanges_ = true;
+    ++changeCount_;
     swatch = std::move(color);
 }

@@ -3,6 +3,7 @@
 // saved. Indexes passed in must lie in 0 to 4. Main thread only.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,12 @@ public:
 
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     void setHasUnsavedChanges(bool value) { hasUnsavedChanges_ = value; }
+    // Rises with every swatch set: a save that copied the colours marks them saved only when no swatch
+    // was set while it wrote them.
+    std::uint64_t changeCount() const { return changeCount_; }
 
 private:
     std::array<KPXColorValuePtr, kNumColors> colors_;
     bool hasUnsavedChanges_ = false;
+    std::uint64_t changeCount_ = 0;
 };

@@ -40,11 +40,12 @@ cg::Point organizerTile(int index) { return {115.0 + kTileStep * index, 158}; }
 cg::Rect organizerTileArea(int index) { return {48.0 + kTileStep * index, 92, 134, 134}; }
 cg::Point organizerTileTitle(int index) { return {70.0 + kTileStep * index, 247}; }
 
+bool upsellShows(JourneyDriver& d) { return colourAt(d.screen(), {40, 40})[0] > 200; }
+
 void toTheSettingsPanel(JourneyDriver& d) {
-    d.check(colourAt(d.screen(), {40, 40})[0] > 200, "the upsell page shows first");
-    // "No Thanks" sits at the window's bottom right corner.
+    // "No Thanks" sits at the window's bottom right corner. Once pressed, the page does not come back.
     const cg::Size size = d.screenSize();
-    d.click({size.width - (1024 - kNoThanks.x), size.height - (768 - kNoThanks.y)}, "no thanks");
+    if (upsellShows(d)) d.click({size.width - (1024 - kNoThanks.x), size.height - (768 - kNoThanks.y)}, "no thanks");
     // While nobody chose whether usage data may be sent, the organizer asks first, in a light alert in the
     // window's middle: the user does not allow it.
     const cg::Point middle{size.width / 2, size.height / 2};

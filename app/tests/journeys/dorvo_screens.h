@@ -61,13 +61,15 @@ inline constexpr cg::Point kThemeCapture{229, 508};
 // The paper, clear of the toolbar (and the redo button that pops out of it) and the header.
 inline const cg::Rect kPaper{140, 50, 884, 718};
 
+// Whether the upsell page is on the screen (it shows at launch until it has been dismissed once).
+bool upsellShows(JourneyDriver& d);
 // The document of the page open on the drawing screen; none while no page is open.
 std::shared_ptr<KPXDocument> openDocument();
 
-// From the first launch's upsell page to the organizer with the settings panel that opens by itself once
-// per version, the usage-data question answered "Don't Allow".
+// From a launch (past the upsell page, while it still shows) to the organizer with the settings panel that
+// opens by itself once per version, the usage-data question answered "Don't Allow" when it is asked.
 void toTheSettingsPanel(JourneyDriver& d);
-// From the first launch's upsell page to the organizer at rest.
+// From a launch to the organizer at rest.
 void pastTheUpsell(JourneyDriver& d);
 // From the first launch into the organizer's first page.
 void openTheFirstPage(JourneyDriver& d);

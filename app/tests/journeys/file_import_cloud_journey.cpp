@@ -34,7 +34,7 @@ constexpr cg::Point kAdd{587, 737};
 RegisteredScript newFromCloud("new-from-cloud", [](JourneyDriver& d) {
     d.waitForIdle();
     d.check(isSignedIn(), "the account is still signed in");
-    d.click(kNoThanks, "no thanks");
+    if (upsellShows(d)) d.click(kNoThanks, "no thanks");
     d.click(kOrganizerNewFrom, "new from");
     d.click(kImportMenuSkyvault, "skyvault");
     runUntil(d, [&] { return !isPaper(colourAt(d.screen(), kFirstCloudTile)) && colourAt(d.screen(), kFirstCloudTile)[1] > 150; },

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include "app/tests/journeys/dorvo_screens.h"
 #include "app/tests/journeys/journey_driver.h"
 #include "app/tests/journeys/journey_runner.h"
@@ -102,7 +105,37 @@ RegisteredScript risingPressure("rising-pressure", [](JourneyDriver& d) {
     d.check(widths[1] > widths[0] && widths[2] > widths[1], "harder pressure draws a wider line");
 });
 
+// The upsell page shows at launch until the user has dismissed it once: neither a quit nor a kill right
+// after "No Thanks" brings it back.
+void dismissTheUpsell(JourneyDriver& d) {
+    d.check(upsellShows(d), "the upsell page shows on the first launch");
+    d.click(kNoThanks, "no thanks");
+    d.check(!upsellShows(d), "no thanks takes the upsell page away");
+}
+RegisteredScript upsellDismissed("upsell-dismissed", [](JourneyDriver& d) { dismissTheUpsell(d); });
+RegisteredScript upsellDismissedThenKilled("upsell-dismissed-then-killed", [](JourneyDriver& d) {
+    dismissTheUpsell(d);
+    d.killNow();
+});
+RegisteredScript noUpsell("no-upsell", [](JourneyDriver& d) {
+    d.check(!upsellShows(d), "the upsell page, dismissed before, does not show again");
+    openTheFirstPage(d);
+    d.check(isPaper(colourAt(d.screen(), {600, 400})), "the first page opens");
+});
+
 class FirstLaunchJourney : public JourneyTest {};
+
+TEST_F(FirstLaunchJourney, TheUpsellShowsUntilDismissedOnceAcrossAQuitAndAKill) {
+    for (const char* first : {"upsell-dismissed", "upsell-dismissed-then-killed"}) {
+        SCOPED_TRACE(first);
+        std::error_code ignored;
+        std::filesystem::remove_all(home(), ignored);
+        std::filesystem::create_directories(home(), ignored);
+        const auto run = runApp(first, home());
+        EXPECT_TRUE(run.exitCode == 0 || run.signal == SIGKILL) << "exit " << run.exitCode;
+        EXPECT_EQ(runApp("no-upsell", home()).exitCode, 0);
+    }
+}
 
 TEST_F(FirstLaunchJourney, DrawEraseFillUndoRedoAndBackToTheTile) {
     auto run = runApp("first-launch", home());

@@ -1,5 +1,6 @@
 #include "app/tests/journeys/journey_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -65,9 +66,26 @@ void JourneyDriver::noteRunning() {
 }
 
 void JourneyDriver::frame() {
+    if (holdTime_) finishBackgroundWork();
     ns::RunLoop::main().advance(kFrame);
     host_.frame();
     host_.processEvents();
+}
+
+void JourneyDriver::finishBackgroundWork() {
+    auto& loop = ns::RunLoop::main();
+    const auto lockUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLockUpSeconds);
+    // An operation is counted until its completion is posted, so an empty queue after a pass leaves
+    // nothing of it behind.
+    while (true) {
+        loop.runUntilIdle();
+        if (KPXModelTask::operations()->operationCount() == 0) return;
+        if (std::chrono::steady_clock::now() > lockUp) {
+            check(false, "the application finished its background work");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // One frame after an input event, so that events are as far apart as a real device sends them.
@@ -248,6 +266,20 @@ void JourneyDriver::wait(double seconds) {
     waitForIdle();
 }
 
+void JourneyDriver::pause(double seconds) {
+    constexpr double kStep = 0.1;
+    auto& loop = ns::RunLoop::main();
+    const double until = clock_->now() + seconds;
+    while (clock_->now() < until) {
+        if (holdTime_) finishBackgroundWork();
+        loop.advance(std::min(kStep, until - clock_->now()));
+        host_.frame();
+        host_.processEvents();
+    }
+}
+
+double JourneyDriver::now() const { return clock_->now(); }
+
 cg::ImagePtr JourneyDriver::screen() {
     frame();
     return host_.screenImageForTesting();
@@ -267,6 +299,19 @@ void JourneyDriver::picture(const std::string& step) {
 }
 
 void JourneyDriver::keepPicture(const std::string& name) { writePng(screen(), keepsakesDir_ / (name + ".png")); }
+
+void JourneyDriver::keepLine(const std::string& name, const std::string& line) {
+    std::ofstream out(keepsakesDir_ / (name + ".txt"), std::ios::app);
+    out << line << '\n';
+    out.flush();
+}
+
+std::vector<std::string> JourneyDriver::keptLines(const std::string& name) const {
+    std::vector<std::string> lines;
+    std::ifstream in(keepsakesDir_ / (name + ".txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 cg::ImagePtr JourneyDriver::keptPicture(const std::string& name) const {
     return cg::Image::fromFile((keepsakesDir_ / (name + ".png")).string());

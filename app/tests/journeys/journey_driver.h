@@ -77,6 +77,15 @@ public:
     void waitForIdle(double maxSeconds = 8);
     // Lets `seconds` of the application's time pass, frame by frame.
     void wait(double seconds);
+    // Lets exactly `seconds` of the application's time pass, a tenth of a second at a time, without
+    // waiting for the application to come to rest.
+    void pause(double seconds);
+    // The application's clock, in seconds.
+    double now() const;
+    // With `hold`, time stands still while the application's background work runs: before each step of
+    // time the work under way is let end, so that what it does by a moment of the application's time is
+    // the same on a loaded machine as on an idle one.
+    void holdTimeForBackgroundWork(bool hold) { holdTime_ = hold; }
 
     // --- What a person sees ------------------------------------------------------------------------
     cg::ImagePtr screen();
@@ -87,6 +96,10 @@ public:
     // screen after a relaunch); null when none was kept.
     void keepPicture(const std::string& name);
     cg::ImagePtr keptPicture(const std::string& name) const;
+    // A line added to a text kept under a name the same way (on disk at once, so that a kill keeps it),
+    // and the lines kept so far.
+    void keepLine(const std::string& name, const std::string& line);
+    std::vector<std::string> keptLines(const std::string& name) const;
 
     // --- Checks --------------------------------------------------------------------------------------
     bool check(bool ok, const std::string& what);
@@ -104,6 +117,7 @@ public:
 
 private:
     void frame();
+    void finishBackgroundWork();
     void sendFrame();
     void settleAfter(const std::string& step, bool settle);
 
@@ -117,6 +131,7 @@ private:
     double lastPenUpSeconds_ = 0;
     double runningAt_ = 0;
     bool quitRequested_ = false;
+    bool holdTime_ = false;
 };
 
 }  // namespace journeys

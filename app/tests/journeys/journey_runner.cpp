@@ -86,6 +86,8 @@ void waitForMark(JourneyDriver& d, const std::string& name) {
     while (!std::filesystem::exists(mark)) d.waitForIdle(0.2);
 }
 
+std::filesystem::path keepsakesFolder(const std::filesystem::path& home) { return besideHome(home) / "keepsakes"; }
+
 std::filesystem::path launchedProgramsFile(const std::filesystem::path& home) {
     return besideHome(home) / "launched-programs.txt";
 }
@@ -140,7 +142,7 @@ AppRun runApp(const std::string& script, const std::filesystem::path& home, cg::
     env.push_back("DORVO_HOME=" + home.string());
     env.push_back(std::string(kScriptVariable) + "=" + script);
     env.push_back(std::string(kPicturesVariable) + "=" + run.pictures.string());
-    env.push_back(std::string(kKeepsakesVariable) + "=" + (besideHome(home) / "keepsakes").string());
+    env.push_back(std::string(kKeepsakesVariable) + "=" + keepsakesFolder(home).string());
     env.push_back("QT_QPA_PLATFORM=offscreen");
     // The desktop's programs the application hands things to (the viewer, the mail program) are
     // stand-ins that note how they were called.

@@ -53,6 +53,9 @@ std::filesystem::path journeyMark(const std::filesystem::path& home, const std::
 void setJourneyMark(const std::filesystem::path& home, const std::string& name);
 // Lets the application run until the mark exists.
 void waitForMark(JourneyDriver& d, const std::string& name);
+// Where the runs on `home` keep their pictures and texts for later runs (JourneyDriver::keepPicture,
+// keepLine), beside the data root; a test may leave a text there for its next run.
+std::filesystem::path keepsakesFolder(const std::filesystem::path& home);
 
 // The desktop programs the application started during the test's runs, in order, each as its
 // arguments (the program's name first). They are stand-ins on the runs' PATH that only note the call.

@@ -1,12 +1,8 @@
 #include "framework/Classes/model/kpx_sync_file_system.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <deque>
 
+#include "framework/Classes/model/kpx_data_folder_error.h"
 #include "framework/Classes/model/kpx_sync_file.h"
 #include "framework/Classes/model/kpx_sync_paths.h"
 #include "framework/Classes/model/kpx_sync_file_registry.h"
@@ -70,7 +66,7 @@ void KPXSyncFileSystem::initializeAt(const std::string& root, const std::string&
         initialised = false;
     }
     if (!initialised) {
-        setupError_ = setupErrorFor(root, cause);
+        setupError_ = kpx::DataFolderError(root, kpx::joinDevicePath(root, "sync/files"), cause);
         return;
     }
     tellEngine([&](tse::TSESyncEngine& engine) {
@@ -87,30 +83,6 @@ void KPXSyncFileSystem::initializeAt(const std::string& root, const std::string&
     setPercentSynchronized(0.0);
     setIsWifiOnly(true);
     addObservers();
-}
-
-ns::ErrorPtr KPXSyncFileSystem::setupErrorFor(const std::string& root, const ns::ErrorPtr& cause) {
-    // The first folder on the way that is no folder, or the root itself, and the system's reason.
-    std::string folder = root;
-    int err = ns::posixErrorOf(cause);
-    for (std::string at = kpx::joinDevicePath(root, "sync/files"); !at.empty();) {
-        struct stat info {};
-        if (::stat(at.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-            folder = at;
-            err = ENOTDIR;
-            break;
-        }
-        const auto slash = at.find_last_of('/');
-        at = slash == std::string::npos || slash == 0 ? std::string() : at.substr(0, slash);
-    }
-    if (err == 0 && ::access(root.c_str(), W_OK) != 0) err = errno;
-    const std::string reason = err != 0 ? std::string(std::strerror(err))
-                                        : (cause ? cause->localizedDescription() : std::string("Unknown error"));
-    return ns::Error::make(ns::NSCocoaErrorDomain, ns::NSFileWriteUnknownError,
-                           {{ns::NSLocalizedDescriptionKey,
-                             "The data folder \u201C" + folder + "\u201D cannot be used: " + reason + "."},
-                            {ns::NSFilePathErrorKey, folder}},
-                           cause);
 }
 
 void KPXSyncFileSystem::initiate() {

@@ -156,7 +156,6 @@ private:
     std::shared_ptr<KPXSyncFileRegistry> registry_;
     std::string syncRootPath_;
     ns::ErrorPtr setupError_;
-    static ns::ErrorPtr setupErrorFor(const std::string& root, const ns::ErrorPtr& cause);
     std::shared_ptr<KPXAccountToken> accountToken_;
     std::optional<std::string> userId_;
     std::optional<std::string> serverEndPoint_;

@@ -1,7 +1,7 @@
 #include "framework/Classes/model/kpx_xml_document_generator.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_errors.h"
 
 namespace {
 
@@ -9,15 +9,6 @@ namespace {
 std::string_view upToNul(std::string_view text) {
     const auto nul = text.find('\0');
     return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
-
-ns::ErrorPtr writeError(int err, const std::string& path) {
-    long code = 512;  // NSFileWriteUnknownError
-    if (err == ENOENT || err == ENOTDIR) code = 4;                            // NSFileNoSuchFileError
-    if (err == EACCES || err == EPERM || err == EROFS) code = 513;            // NSFileWriteNoPermissionError
-    if (err == ENOSPC || err == EDQUOT) code = 640;                           // NSFileWriteOutOfSpaceError
-    return ns::Error::make(ns::NSCocoaErrorDomain, code, {{ns::NSFilePathErrorKey, path}},
-                           ns::Error::posix(err, path));
 }
 
 }  // namespace
@@ -31,15 +22,12 @@ ns::ErrorPtr KPXXMLDocumentGenerator::generateOutputToFile(const std::string& pa
     ns::Data data;
     data.reserve(1024);
     generateOutput(data, root);
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return writeError(errno, path);
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return writeError(writeErrno, path);
-    if (!closed) return writeError(errno, path);
-    return nullptr;
+    // Replaced whole or not at all: a document cut short by a full disk must never take the old one's place.
+    ns::ErrorPtr error;
+    if (ns::writeFileAtomically(path, data, &error)) return nullptr;
+    // Told as the platform tells a file that could not be saved: the Cocoa code, the path and the reason.
+    const int err = ns::posixErrorOf(error);
+    return err != 0 ? ns::fileError(err, path, "saved") : error;
 }
 
 void KPXXMLDocumentGenerator::generateOutputRoot(ns::Data& data, const KPXXMLElement& root) {

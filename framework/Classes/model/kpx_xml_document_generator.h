@@ -13,7 +13,8 @@ class KPXXMLDocumentGenerator {
 public:
     // Appends the document to `data`.
     static void generateOutput(ns::Data& data, const KPXXMLElement& root);
-    // Writes the document to the file at `path` (replacing it in place); the write error, or null.
+    // Writes the document to the file at `path`, which keeps its old content unless the whole new one was
+    // written; the write error, or null.
     static ns::ErrorPtr generateOutputToFile(const std::string& path, const KPXXMLElement& root);
 
     // Makes `data` the buffer and appends the declaration and the root element.

@@ -8,6 +8,7 @@
 #include "app/Classes/model/tintra_sync_engine.h"
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "framework/Classes/model/kpx_command_error.h"
+#include "framework/Classes/model/kpx_data_folder_error.h"
 #include "framework/Classes/model/kpx_document.h"
 #include "framework/Classes/model/kpx_document_type.h"
 #include "framework/Classes/model/kpx_errors.h"
@@ -100,7 +101,7 @@ void InitializeApplicationTask::initializeLibrary() {
         KPXModel::instance()->restore();
         // A data folder that cannot be set up leaves the application running without documents, and
         // the user told which folder and why; nothing in it is touched.
-        if (auto setup = KPXSyncFileSystem::instance()->setupError()) KPXErrorPresenter::instance()->presentError(setup);
+        if (auto setup = kpx::InstalledDataFolderError()) KPXErrorPresenter::instance()->presentError(setup);
     }
     performStep(&InitializeApplicationTask::createStorage);
 }
@@ -118,6 +119,18 @@ void InitializeApplicationTask::createStorage() {
             error = nullptr;
             storage_ = ModelStorage::createStorageAtPath(documents, &error);
         }
+        if ((error || !storage_) && isNewStore_) {
+            // A folder that cannot take a store: the user is told which folder and why (once, when its
+            // set-up told it already), and the application runs without keeping anything, rather than
+            // not at all.
+            if (!dataFolderUnusable()) {
+                KPXErrorPresenter::instance()->presentError(
+                    kpx::DataFolderError(documents, documents + "/" + ModelStorage::storeFileName(), error));
+            }
+            error = nullptr;
+            storage_ = ModelStorage::createStorageInMemory(&error);
+            storeInMemory_ = true;
+        }
         error_ = (error || !storage_) ? failure(error) : nullptr;
     }
     performStep(&InitializeApplicationTask::createModel);
@@ -132,13 +145,16 @@ void InitializeApplicationTask::createModel() {
             error_ = failure(error);
         }
     }
-    if (!error_ && isNewStore_) error_ = createFirstDocument();
+    if (!error_ && isNewStore_) {
+        // A fresh store holds no pages of earlier versions: no page migration is due.
+        model_->appData()->setDocumentStorageVersion(2);
+        // Where no document can be kept the user has been told so, and no first one is tried.
+        if (!storeInMemory_ && !dataFolderUnusable()) error_ = createFirstDocument();
+    }
     performStep(&InitializeApplicationTask::installModel);
 }
 
 ns::ErrorPtr InitializeApplicationTask::createFirstDocument() {
-    // A fresh store holds no pages of earlier versions: no page migration is due.
-    model_->appData()->setDocumentStorageVersion(2);
     auto document = KPXModel::instance()->createDocument();
     ns::ErrorPtr error = document ? document->open() : failure(nullptr);
     if (!error) {
@@ -150,6 +166,8 @@ ns::ErrorPtr InitializeApplicationTask::createFirstDocument() {
     ns::NotificationCenter::defaultCenter()->post(kKPXIgnoreDocumentSavedNotification, nullptr, {});
     return error;
 }
+
+bool InitializeApplicationTask::dataFolderUnusable() { return kpx::InstalledDataFolderError() != nullptr; }
 
 void InitializeApplicationTask::installModel() {
     Model::setInstance(model_);

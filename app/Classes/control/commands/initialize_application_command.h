@@ -3,6 +3,9 @@
 // "ModelStorage.sqlite" in Documents, the Model with a first document on a fresh store, installed as
 // the singleton; then, once the page migration has ended, the framework model, the stylus manager,
 // the theme sync engine and analytics are started.
+//
+// A data folder that cannot be used is told once, naming the folder and the cause, and the application
+// starts all the same, without documents; with no store there, it keeps its store in memory.
 
 #include <memory>
 
@@ -44,12 +47,18 @@ public:
     const ModelPtr& model() const { return model_; }
     bool isNewStore() const { return isNewStore_; }
 
+    // The store is kept in memory only: the data folder could not take one.
+    bool isStoreInMemory() const { return storeInMemory_; }
+
 private:
     ns::ErrorPtr createFirstDocument();
+    // The framework's set-up found the data folder unusable, and said so.
+    static bool dataFolderUnusable();
 
     std::shared_ptr<KPXCommandResponder> responder_;
     ns::ErrorPtr error_;
     ModelStoragePtr storage_;
     ModelPtr model_;
     bool isNewStore_ = false;
+    bool storeInMemory_ = false;
 };

@@ -50,26 +50,6 @@ void PrepareSuspendApplicationCommand::performAsync(bool async) {
     STYStylusManager::instance()->suspend();
 }
 
-bool PrepareSuspendApplicationCommand::saveOpenPageInBackground() {
-    const auto model = Model::instance();
-    const auto state = model ? model->sketchEditingState() : nullptr;
-    const auto queue = KPXModelTaskQueue::mainQueue();
-    if (!state || pendingSaveSlot() || state->isStroking() || state->editInProgress() ||
-        state->viewBeingTransformed() || (queue && queue->unfinishedCount() != 0)) {
-        return false;
-    }
-    auto responder = errorResponder(KPXCommandResponder::withTarget(saveOutcomeTarget(), "result:", "result:"));
-    auto task = SavePageTask::taskWithResponderCloseDocument(std::move(responder), false);
-    task->setGivesWayToEdits(true);
-    pendingSaveSlot() = task;
-    // Run to its end here rather than queued. While the queue holds a task the drawing screen keeps its
-    // activity blocker up, and the blocker takes every touch (invisibly, for its first half second): a
-    // pen that came down during a queued save lost its stroke. Here the input waits until the save is
-    // done, and is then handled.
-    task->runToCompletion();
-    return true;
-}
-
 void PrepareSuspendApplicationCommand::result(const ns::Variant&) { pendingSaveSlot() = nullptr; }
 
 std::shared_ptr<SavePageTask> PrepareSuspendApplicationCommand::pendingSave() { return pendingSaveSlot(); }

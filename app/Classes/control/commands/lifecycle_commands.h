@@ -25,10 +25,6 @@ public:
     static void result(const ns::Variant& object);
     // The save started last and not yet answered; none when none is pending.
     static std::shared_ptr<SavePageTask> pendingSave();
-    // The same save for a desktop that is never suspended, run to its end at once and never queued (a
-    // queued task blocks the drawing screen's input): nothing is rolled back and the stylus stays as it
-    // is. False (nothing saved) with no page open, a save pending, an edit or a queued task under way.
-    static bool saveOpenPageInBackground();
 };
 
 class SuspendApplicationCommand : public AnyCommand {

@@ -4,6 +4,7 @@
 
 #include "app/Classes/model/model.h"
 #include "app/Classes/model/model_storage_models.h"
+#include "framework/Classes/model/kpx_data_folder_error.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "platform/store/fetch_request.h"
 #include "platform/store/store_errors.h"
@@ -11,6 +12,9 @@
 std::shared_ptr<MigrationProgress> MigrationCommand::startMigration() {
     auto model = Model::instance();
     if (!model || !model->storage()) return nullptr;
+    // Where the documents cannot be reached the migration would fail, and a failed 2.0.0 migration is not
+    // tried again: it waits for a start at which the data folder can be used.
+    if (kpx::InstalledDataFolderError()) return nullptr;
     if (const auto& context = model->storage()->context()) {
         const std::int64_t pages =
             context->countForFetchRequest(store::FetchRequest(model_storage_models::kPageEntity), nullptr);

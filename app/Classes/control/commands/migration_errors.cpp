@@ -8,7 +8,7 @@ namespace migration_errors {
 void report(const std::shared_ptr<KPXCommandResponder>& responder, const ns::ErrorPtr& error) {
     if (!responder) return;
     if (error)
-        responder->fault(page_commands::commandErrorFor(error, kFailedText));
+        responder->fault(page_commands::commandErrorFor(page_commands::inWords(error, kDiskFullText), kFailedText));
     else
         responder->result(ns::Variant());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The outcome of a migration task: its first error as "There was an error migrating data." over the
-// cause (a command error goes out as it is), or a plain result.
+// cause in words (a command error goes out as it is), or a plain result.
 
 #include <memory>
 
@@ -10,6 +10,8 @@
 namespace migration_errors {
 
 inline constexpr const char* kFailedText = "$$$/MigrationCommand/Failed=There was an error migrating data.";
+inline constexpr const char* kDiskFullText =
+    "$$$/MigrationCommand/DiskFull=There is not enough space on the disk to migrate the pages.";
 
 void report(const std::shared_ptr<KPXCommandResponder>& responder, const ns::ErrorPtr& error);
 // The application model has no usable store.

@@ -7,6 +7,7 @@
 #include "app/Classes/model/page_instance.h"
 #include "framework/Classes/iosplus/kpx_file_functions.h"
 #include "framework/Classes/model/kpx_model.h"
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/operation_queue.h"
@@ -16,6 +17,9 @@
 namespace {
 constexpr const char* kDocumentExtension = "dorvo";
 constexpr const char* kLegacyPageExtension = "sketch";
+// Beside a page folder while its page is being packed: the path of the document it goes into. A run that
+// ended after the pack and before the record was gone finds the document there, and makes no second one.
+constexpr const char* kDocumentNoteSuffix = ".document";
 
 // The record's name names exactly one folder inside the Documents folder.
 bool isOnePathComponent(const std::string& name) {
@@ -75,7 +79,11 @@ void MigrationFrom_1_x_Task::continuePageMigration() {
                          ns::BlockOperation::make([this] { migratePageArtwork(); }));
         return;
     }
-    deleteCurrentRecord();
+    // Its note, when an earlier run packed it and ended before the record went, goes first.
+    const auto& files = ns::FileManager::defaultManager();
+    if (!curPagePath_.empty() && files->fileExistsAtPath(documentNotePath()))
+        files->removeItemAtPath(documentNotePath(), &error_);
+    if (!error_) deleteCurrentRecord();
     progress_->setCompleted(progress_->completed() + 1);
     performStep(&MigrationFrom_1_x_Task::continuePageMigration);
 }
@@ -89,6 +97,11 @@ void MigrationFrom_1_x_Task::migratePageArtwork() {
 std::shared_ptr<KPXDocument> MigrationFrom_1_x_Task::documentForCurrentPage() const {
     auto framework = KPXModel::instance();
     if (!framework) return nullptr;
+    // The document an earlier run chose, whether or not its pack was done.
+    if (auto noted = ns::readFile(documentNotePath())) {
+        const std::string path(noted->begin(), noted->end());
+        if (!path.empty() && path.front() == '/') return framework->documentForPath(path);
+    }
     if (!kpx::isGuidString(curPageName_) && KPXDocument::isValidName(curPageName_)) {
         auto named = framework->documentForPath("/" + curPageName_ + "." + kDocumentExtension);
         if (named && !named->exists()) return named;
@@ -96,12 +109,20 @@ std::shared_ptr<KPXDocument> MigrationFrom_1_x_Task::documentForCurrentPage() co
     return framework->createDocument();
 }
 
+std::string MigrationFrom_1_x_Task::documentNotePath() const { return curPagePath_ + kDocumentNoteSuffix; }
+
 void MigrationFrom_1_x_Task::packagePage() {
     if (error_ || isCancelled()) {
         performStep(&MigrationFrom_1_x_Task::finishPageMigration);
         return;
     }
     auto document = documentForCurrentPage();
+    auto* files = ns::FileManager::defaultManager().get();
+    if (document && document->exists() && files->fileExistsAtPath(documentNotePath())) {
+        // An earlier run packed this page and ended before its record was gone: only the clean-up is left.
+        finishCurrentPage();
+        return;
+    }
     bool opened = false;
     if (!document) {
         error_ = migration_errors::noDocument();
@@ -109,7 +130,6 @@ void MigrationFrom_1_x_Task::packagePage() {
         error_ = document->open();
         opened = true;
     }
-    auto* files = ns::FileManager::defaultManager().get();
     const std::string localPath = document ? document->localPath().value_or(std::string()) : std::string();
     if (!error_) {
         // The new document's cache is empty; a copy of the page folder takes its place. The page folder
@@ -124,6 +144,10 @@ void MigrationFrom_1_x_Task::packagePage() {
         files->setAttributes(attributes, localPath, &error_);
     }
     if (!error_) {
+        const std::string path = document->path();
+        ns::writeFileAtomically(documentNotePath(), ns::Data(path.begin(), path.end()), &error_);
+    }
+    if (!error_) {
         error_ = document->closeAndSave(true);
         // A pack that failed keeps the cache locked; its content is a copy of the page folder, which stays.
         opened = KPXDocument::isSaveFailure(error_);
@@ -131,9 +155,28 @@ void MigrationFrom_1_x_Task::packagePage() {
     // A document left open would stay locked for good.
     if (opened) document->closeAndSave(false);
     ns::NotificationCenter::defaultCenter()->post(kKPXIgnoreDocumentSavedNotification);
-    if (!error_) deleteCurrentRecord();
-    // The page lives in its document now; its folder goes only once nothing can bring the record back.
-    if (!error_) files->removeItemAtPath(curPagePath_);
+    if (!error_) {
+        finishCurrentPage();
+        return;
+    }
+    progress_->setCompleted(progress_->completed() + 1);
+    performStep(&MigrationFrom_1_x_Task::continuePageMigration);
+}
+
+void MigrationFrom_1_x_Task::finishCurrentPage() {
+    // The page lives in its document now. Its folder goes first, then the note, then the record: a run
+    // that ends on the way finds the record again, and with it either the note (and only finishes this)
+    // or no folder (and only drops the record).
+    auto* files = ns::FileManager::defaultManager().get();
+    ns::ErrorPtr error;
+    for (const std::string& path : {curPagePath_, documentNotePath()}) {
+        if (!error && files->fileExistsAtPath(path)) files->removeItemAtPath(path, &error);
+    }
+    if (error) {
+        error_ = error;
+    } else {
+        deleteCurrentRecord();
+    }
     progress_->setCompleted(progress_->completed() + 1);
     performStep(&MigrationFrom_1_x_Task::continuePageMigration);
 }

@@ -3,7 +3,8 @@
 // page folder's drawing, moves the folder into a new document, packs it and deletes the record. A
 // record whose folder is missing is deleted and counted. The record's name becomes the document's
 // title when it is a valid one and free; a GUID name, a taken or an invalid one gives a new untitled
-// document. A cancel leaves the current record and folder for the next run.
+// document. A cancel leaves the current record and folder for the next run. A run ended at any point (a
+// crash, a power cut) is finished by the next one without a second document for the page.
 
 #include <memory>
 #include <optional>
@@ -35,8 +36,13 @@ public:
     const ns::ErrorPtr& error() const { return error_; }
 
 private:
-    // The document the current page goes into; none only when no document can be made.
+    // The document the current page goes into (the one an earlier run noted for it, when there is one);
+    // none only when no document can be made.
     std::shared_ptr<KPXDocument> documentForCurrentPage() const;
+    // Where the document chosen for the current page is noted until its record is gone.
+    std::string documentNotePath() const;
+    // The page is in its packed document: its record, folder and note go, and the next page follows.
+    void finishCurrentPage();
     // Deletes the current record and saves the store; a failed save becomes the error.
     void deleteCurrentRecord();
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "app/Classes/control/commands/save_page_task.h"
 #include "platform/foundation/atomic_file.h"
 #include "xplat/libs/sketch/v1/src/base/platform/fault.h"
 
@@ -24,7 +25,10 @@ AutoLayerContentsEditsGroup::AutoLayerContentsEditsGroup(std::shared_ptr<PageEdi
 
 AutoLayerContentsEditsGroup::~AutoLayerContentsEditsGroup() { editState_->endEditing(); }
 
-AutoResourceManager::AutoResourceManager(std::shared_ptr<ResourceSet> resources) : resources_(std::move(resources)) {}
+AutoResourceManager::AutoResourceManager(std::shared_ptr<ResourceSet> resources) : resources_(std::move(resources)) {
+    // The page's files are a save's while it writes them; the save ends first.
+    SavePageTask::finishBackgroundSave();
+}
 
 AutoResourceManager::~AutoResourceManager() {
     if (groupOpen_) resources_->endGroup(false);

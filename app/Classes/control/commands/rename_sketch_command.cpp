@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/Classes/control/commands/save_page_task.h"
 #include "app/Classes/model/model.h"
 #include "framework/Classes/model/kpx_document.h"
 #include "framework/Classes/model/kpx_errors.h"
@@ -19,6 +20,8 @@ bool RenameSketchCommand::performWithNameIsDuplicate(const std::string& name, bo
     auto page = model->sketchBeingEdited();
     if (!document || !page) return false;
     if (document->name() == name) return false;
+    // The page's folder moves: a save writing into it ends first.
+    SavePageTask::finishBackgroundSave();
 
     const std::string oldFolder = document->localPath().value_or(std::string());
     if (auto error = document->rename(name)) {

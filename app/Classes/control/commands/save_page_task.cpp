@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Classes/control/commands/page_command_errors.h"
 #include "app/Classes/control/commands/sketching_operations.h"
 #include "app/Classes/model/model.h"
 #include "framework/Classes/model/kpx_errors.h"
@@ -23,7 +24,29 @@ SavePageTask::SavePageTask(std::shared_ptr<KPXCommandResponder> responder, bool 
     setCancelOnSuspend(false);
 }
 
+namespace {
+
+std::shared_ptr<SavePageTask>& backgroundSaveSlot() {
+    static std::shared_ptr<SavePageTask> task;
+    return task;
+}
+
+}  // namespace
+
 void SavePageTask::start() { performStep(&SavePageTask::savePageStep); }
+
+void SavePageTask::startInBackground() {
+    givesWayToEdits_ = true;
+    backgroundSaveSlot() = std::static_pointer_cast<SavePageTask>(shared_from_this());
+    startRunning();
+}
+
+std::shared_ptr<SavePageTask> SavePageTask::backgroundSave() { return backgroundSaveSlot(); }
+
+void SavePageTask::finishBackgroundSave() {
+    // Held here: finishing drops the slot's reference.
+    if (auto task = backgroundSaveSlot()) task->runToCompletion();
+}
 
 void SavePageTask::savePageStep() {
     if (isCancelled()) {
@@ -37,31 +60,39 @@ void SavePageTask::savePageStep() {
         performStep(&SavePageTask::saveDocumentStep);
         return;
     }
+    const graphics::Graphic* strokeUnderWay = nullptr;
     if (givesWayToEdits_) {
-        if (auto state = model->sketchEditingState(); state && (state->isStroking() || state->editInProgress())) {
+        // A stroke under way is left out of the snapshot; any other edit under way may be half made,
+        // and the save waits for it to end.
+        strokeUnderWay = SketchingOperations::strokeUnderWayForPage(page);
+        if (auto state = model->sketchEditingState(); state && state->editInProgress() && !strokeUnderWay) {
+            gaveWay_ = true;
             performStep(&SavePageTask::finishSaveStep);
             return;
         }
+    } else {
+        // One save at a time: this one starts from what the background save left.
+        finishBackgroundSave();
+        // A half-made stroke is never saved.
+        SketchingOperations::cancelStrokeForPage(page);
     }
-    // A half-made stroke is never saved.
-    SketchingOperations::cancelStrokeForPage(page);
-    pageSaver_ = PageInstanceSaver::saverFor(page);
-    // Recorded before anything is written, so that a crash or a failed pack afterwards cannot let the
-    // start's clean-up take changes that are only in the cache.
-    if (pageSaver_->writeThumb() || pageSaver_->writePage() || pageSaver_->writeTSE() || pageSaver_->writeArtwork()) {
-        if (auto document = std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited())) {
-            document->markCacheChanged();
-        }
-    }
+    pageSaver_ = PageInstanceSaver::saverFor(page, strokeUnderWay);
+    const bool writes =
+        pageSaver_->writeThumb() || pageSaver_->writePage() || pageSaver_->writeTSE() || pageSaver_->writeArtwork();
+    auto document = writes ? std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited()) : nullptr;
     if (isSynchronous()) {
-        savePageOperation();
+        savePageOperation(document);
         performStep(&SavePageTask::saveDocumentStep);
         return;
     }
-    performStepAfter(&SavePageTask::saveDocumentStep, ns::BlockOperation::make([this] { savePageOperation(); }));
+    performStepAfter(&SavePageTask::saveDocumentStep,
+                     ns::BlockOperation::make([this, document] { savePageOperation(document); }));
 }
 
-void SavePageTask::savePageOperation() {
+void SavePageTask::savePageOperation(const std::shared_ptr<KPXDocument>& changedDocument) {
+    // Recorded before anything is written, so that a crash or a failed pack afterwards cannot let the
+    // start's clean-up take changes that are only in the cache.
+    if (changedDocument) changedDocument->markCacheChanged();
     ns::ErrorPtr error;
     didSave_ = pageSaver_->savePage(&error);
     if (error) {
@@ -110,6 +141,8 @@ void SavePageTask::closeDocumentStep() {
 }
 
 void SavePageTask::finishSaveStep() {
+    // Out of the slot before anyone hears of the outcome, so that the answer may start the next save.
+    if (backgroundSaveSlot().get() == this) backgroundSaveSlot() = nullptr;
     if (!responder_) {
     } else if (!error_) {
         responder_->result(ns::Variant());
@@ -125,16 +158,4 @@ void SavePageTask::finishSaveStep() {
     finish();
 }
 
-ns::ErrorPtr SavePageTask::reasonFor(const ns::ErrorPtr& error) {
-    // A failed system call is told in words: the disk is full, or the system's own text.
-    const int err = ns::posixErrorOf(error);
-    const bool full = err == ENOSPC || err == EDQUOT ||
-                      (error && error->domain() == ns::NSCocoaErrorDomain && error->code() == ns::NSFileWriteOutOfSpaceError);
-    if (full) {
-        return ns::Error::make(ns::NSCocoaErrorDomain, ns::NSFileWriteOutOfSpaceError,
-                               {{ns::NSLocalizedDescriptionKey, kpx::LocalizeZString(kDiskFullText)}}, error);
-    }
-    if (err == 0) return error;
-    return ns::Error::make(error->domain(), error->code(), {{ns::NSLocalizedDescriptionKey, std::string(std::strerror(err)) + "."}},
-                           error);
-}
+ns::ErrorPtr SavePageTask::reasonFor(const ns::ErrorPtr& error) { return page_commands::inWords(error, kDiskFullText); }

@@ -4,6 +4,11 @@
 // file only when something was written. With closeDocument it closes the document instead and takes
 // the page out of the application model, which takes the drawing screen away.
 //
+// A save started in the background (startInBackground) takes its snapshot without stopping a stroke under
+// way, leaving the stroke out, and runs off the task queue, so the user draws on while the page is
+// written and packed. Every other save of the page, and every change to its files, its folder or its
+// document, first drives that save to its end (finishBackgroundSave).
+//
 // A page that could not be written, or whose document could not be packed, stays open with its document
 // and its edits, so the user can try again once the cause is gone: the document's cache stays locked and
 // remembers that it must be packed, and the next save or close packs it even when the page has no new
@@ -37,17 +42,22 @@ public:
 
     void start() override;
     void savePageStep();
-    // Background when queued.
-    void savePageOperation();
+    // Background when queued; a document given is marked as holding changes first.
+    void savePageOperation(const std::shared_ptr<KPXDocument>& changedDocument);
     void saveDocumentStep();
     // Background when queued and the page was written.
     void saveDocumentOperation();
     void closeDocumentStep();
     void finishSaveStep();
 
-    // A save nobody asked for (the background save) gives way to the user: when a stroke or an edit
-    // is under way as it starts, it saves nothing rather than cancel the stroke.
-    void setGivesWayToEdits(bool value) { givesWayToEdits_ = value; }
+    // Starts the task on the main run loop without a queue, as the background save: it gives way to
+    // the user, saving nothing when an edit other than a stroke is under way as it starts (gaveWay()).
+    void startInBackground();
+    bool gaveWay() const { return gaveWay_; }
+    // The background save started and not yet finished; none when none is under way.
+    static std::shared_ptr<SavePageTask> backgroundSave();
+    // Runs the background save under way (if any) to its end on the main thread, at once.
+    static void finishBackgroundSave();
 
     bool closeDocument() const { return closeDocument_; }
     bool didSave() const { return didSave_; }
@@ -70,6 +80,7 @@ private:
     bool pageWriteFailed_ = false;
     bool packFailed_ = false;
     bool givesWayToEdits_ = false;
+    bool gaveWay_ = false;
     // The document is packed: the page was written now, or an earlier pack of its changes failed.
     bool packDue_ = false;
 };

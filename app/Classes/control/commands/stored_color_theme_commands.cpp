@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Classes/control/commands/page_command_errors.h"
 #include "app/Classes/control/services/analytic_service.h"
 #include "app/Classes/model/color_themes.h"
 #include "app/Classes/model/model.h"
@@ -17,13 +18,15 @@ namespace {
 
 constexpr const char* kAddFailed = "$$$/AddColorThemeHandler/Failed=Could not add a theme.";
 constexpr const char* kDeleteFailed = "$$$/DeleteColorThemesHandler/Failed=Could not delete a theme.";
+constexpr const char* kDiskFull = "$$$/ColorThemesHandler/DiskFull=There is not enough space on the disk to save the themes.";
 constexpr int kThemeColors = 5;
 
 // Saves the model; a failure is presented (as a command failure with `message`) and answers false.
 bool saveOrPresent(Model& model, const char* message) {
     ns::ErrorPtr error = model.save();
     if (!error) return true;
-    if (error->domain() != kpx::kCommandErrorDomain) error = kpx::NSCommandFailed(kpx::LocalizeZString(message), error);
+    if (error->domain() != kpx::kCommandErrorDomain)
+        error = kpx::NSCommandFailed(kpx::LocalizeZString(message), page_commands::inWords(error, kDiskFull));
     KPXAnyCommand::presentError(error);
     return false;
 }
@@ -54,7 +57,11 @@ void StoredColorThemeCommands::addColorTheme(const std::vector<KPXColorValuePtr>
     ColorThemePtr theme = model->colorThemes()->addTheme();
     if (!theme) return;
     for (int i = 0; i < kThemeColors; ++i) theme->setThemeColor(i, colors[static_cast<std::size_t>(i)]);
-    if (!saveOrPresent(*model, kAddFailed)) return;
+    if (!saveOrPresent(*model, kAddFailed)) {
+        // A theme that is not stored is not shown either: the themes stay as they were.
+        model->colorThemes()->removeTheme(theme);
+        return;
+    }
     TintraSyncOperation::performImmediately(true);
     AnalyticService::trackThemesCreated(themeCount(*model), true);
 }

@@ -49,6 +49,8 @@ public:
     void stop() { phase_ = Phase::None; }
     Phase phase() const { return phase_; }
     std::uint64_t serial() const { return serial_; }
+    // The layer of the stroke under way (or of the last one); null once it is gone.
+    artwork::Layer* layer() const { return layer_.get(); }
     // Whether the stroke under way is in one of the phases and drawn on this layer.
     bool isOn(const artwork::Layer* layer, std::initializer_list<Phase> phases) const;
 

@@ -20,6 +20,8 @@ void WhatsNewDisplayedCommand::perform() {
     if (!data) return;
     data->appVersionState().setWhatsNewDisplayed(true);
     data->saveVersionState();
+    // Shown once: on disk at once, so that a kill does not show it again.
+    if (const auto& settings = data->settings()) settings->synchronize();
 }
 
 void HideNewButtonCommand::performWithHideFlag(bool hide) {

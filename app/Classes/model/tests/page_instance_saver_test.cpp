@@ -361,4 +361,64 @@ TEST_F(PageSaverTest, CommitFailureIsReportedAndThePageStaysUnsaved) {
     EXPECT_EQ(page_testing::layerAt(*again->contents()->artwork(), 3)->numChildren(), 2u);
 }
 
+// The page goes on being edited while its saver writes the snapshot: what changed after the snapshot is
+// not marked saved, the file holds the page as the snapshot found it, and the next save writes the rest.
+TEST_F(PageSaverTest, ChangesAfterTheSnapshotAwaitTheNextSave) {
+    struct Case {
+        const char* what;
+        std::function<void(PageInstance&)> edit;
+        std::function<bool(PageInstance&)> unsaved;
+    } cases[] = {
+        {"stroke",
+         [](PageInstance& p) {
+             page_testing::stroke(*p.editState(), *page_testing::layerAt(*p.contents()->artwork(), 3));
+         },
+         [](PageInstance& p) { return p.contents()->hasUnsavedChanges(); }},
+        {"pan", [](PageInstance& p) { p.editState()->setViewTransform({0, 1, -1, 0, 9, 9}); },
+         [](PageInstance& p) { return p.editState()->hasUnsavedChanges(); }},
+        {"layer",
+         [](PageInstance& p) { p.editState()->makeLayerActive(page_testing::layerAt(*p.contents()->artwork(), 1)); },
+         [](PageInstance& p) { return p.editState()->hasUnsavedChanges(); }},
+        {"swatch", [](PageInstance& p) { p.palette()->setSwatchColor4(KPXColorValue::colorWithRedGreenBlue(0, 0, 1)); },
+         [](PageInstance& p) { return p.palette()->hasUnsavedChanges(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_ = freshFolder("page");
+        auto page = savedPage();
+        editEverything(*page);
+        auto saver = PageInstanceSaver::saverFor(page);
+        c.edit(*page);
+        ns::ErrorPtr error;
+        EXPECT_TRUE(saver->savePage(&error));
+        ASSERT_EQ(error, nullptr);
+        saver->finishSave();
+        EXPECT_TRUE(c.unsaved(*page)) << "marked saved, though the file does not hold it";
+        EXPECT_EQ(page_testing::layerAt(*reopened()->contents()->artwork(), 3)->numChildren(), 2u);
+        EXPECT_EQ(pageXML().viewTransform(), (cg::AffineTransform{0, 1, -1, 0, 3, 4}));
+
+        EXPECT_FALSE(saveAndList(*page).empty());
+        EXPECT_FALSE(page->editState()->hasUnsavedChanges());
+        EXPECT_FALSE(page->palette()->hasUnsavedChanges());
+        EXPECT_FALSE(page->contents()->hasUnsavedChanges());
+    }
+}
+
+// A save that lets a stroke go on leaves its preview out of the file, and the drawing stays unsaved.
+TEST_F(PageSaverTest, AGraphicLeftOutIsNotSavedAndTheDrawingStaysUnsaved) {
+    auto page = savedPage();
+    auto& layer = *page_testing::layerAt(*page->contents()->artwork(), 3);
+    page_testing::addFigure(layer);
+    page_testing::addFigure(layer);
+    ASSERT_EQ(layer.numChildren(), 3u);
+    auto saver = PageInstanceSaver::saverFor(page, layer.getLastChild());
+    ns::ErrorPtr error;
+    EXPECT_TRUE(saver->savePage(&error));
+    ASSERT_EQ(error, nullptr);
+    saver->finishSave();
+    EXPECT_EQ(layer.numChildren(), 3u);
+    EXPECT_TRUE(page->contents()->hasUnsavedChanges());
+    EXPECT_EQ(page_testing::layerAt(*reopened()->contents()->artwork(), 3)->numChildren(), 2u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "app/Classes/model/page_instance.h"
@@ -8,6 +9,7 @@
 #include "app/Classes/model/tests/package_files.h"
 #include "app/Classes/model/tests/page_test_drawings.h"
 #include "framework/Classes/model/kpx_xml_document_parser.h"
+#include "testing/crash_sweep.h"
 #include "xplat/libs/sketch/v1/src/renderer/platform/tests/pixel_probe.h"
 
 using package_testing::freshFolder;
@@ -131,6 +133,66 @@ TEST(PageMigrationTest, StoreRecordBecomesAPackage) {
     auto page = PageInstance::fetchPageAtPath(package, &error);
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(page->editState()->viewTransform(), (cg::AffineTransform{0, 1, -1, 0, 7, 8}));
+}
+
+// A legacy page written out on a disk that fails at any call, or by a run that ends at any call: the first
+// failure is returned, no file of the package is ever cut short (each is its old self, absent, or whole),
+// the drawing is never lost, and a later run writes the package whole.
+TEST(PageMigrationTest, StoreRecordWrittenOutFailingOrEndingAtAnyCall) {
+    const std::string folder = freshFolder("store");
+    const std::string package = folder + "/Page 1.sketch";
+    const std::vector<KPXColorValuePtr> colors = {KPXColorValue::colorWithRedGreenBlue(1, 0.5f, 0)};
+    auto thumbnail = page_testing::drawingWithLayers(2)->newThumbnailImage(geom::Affinity<float>::identity(), 64, 64);
+    auto writeOut = [&] {
+        return PageInstance::migratePageData("Page 1", folder, std::string("0001.xml"), thumbnail, colors, 2,
+                                             {0, 1, -1, 0, 7, 8});
+    };
+    auto prepare = [&] {
+        std::filesystem::remove_all(package);
+        writeText(package + "/0001.xml", kLegacyDrawing);
+    };
+    // Every file there is whole, and the drawing is under one of its two names.
+    auto expectWhole = [&] {
+        const auto files = listFiles(package);
+        EXPECT_TRUE(files.count("0001.xml") + files.count("artwork.xml") == 1) << "the drawing is lost";
+        for (const char* drawing : {"0001.xml", "artwork.xml"}) {
+            if (files.count(drawing)) {
+                EXPECT_EQ(readText(package + "/" + drawing), kLegacyDrawing);
+            }
+        }
+        if (files.count("page.xml")) {
+            EXPECT_NE(KPXXMLDocumentParser::parseFileAtPath(package + "/page.xml"), nullptr);
+        }
+        if (files.count("thumbnail.png")) {
+            EXPECT_NE(cg::Image::fromFile(package + "/thumbnail.png"), nullptr);
+        }
+        if (files.count("colortheme.tse")) {
+            EXPECT_EQ(readText(package + "/colortheme.tse").size(), 50u);
+        }
+    };
+    auto expectComplete = [&] {
+        EXPECT_EQ(writeOut(), nullptr);
+        // (A file being written when a run ended stays behind under its hidden temporary name.)
+        auto files = listFiles(package);
+        std::erase_if(files, [](const std::string& name) { return name.front() == '.'; });
+        EXPECT_EQ(files, (std::set<std::string>{"artwork.xml", "colortheme.tse", "page.xml", "thumbnail.png"}));
+        expectWhole();
+    };
+    for (int error : {ENOSPC, EIO}) {
+        dorvo::testing::failureSweep(error, true, prepare, [&] { return writeOut() == nullptr; },
+                                     [&](std::size_t n, bool succeeded) {
+                                         SCOPED_TRACE("errno " + std::to_string(error) + " at call " + std::to_string(n));
+                                         expectWhole();
+                                         // A write that failed leaves nothing of itself behind.
+                                         for (const auto& name : listFiles(package)) EXPECT_NE(name.front(), '.') << name;
+                                         if (!succeeded) expectComplete();
+                                     });
+    }
+    dorvo::testing::crashSweep(prepare, [&] { (void)writeOut(); }, [&](std::size_t n, bool) {
+        SCOPED_TRACE("ended at call " + std::to_string(n));
+        expectWhole();
+        expectComplete();
+    });
 }
 
 // The drawing's name comes from the legacy store: only a plain name of a file in the package is used.

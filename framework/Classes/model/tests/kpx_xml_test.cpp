@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "framework/Classes/model/kpx_xml_document_parser.h"
 #include "framework/Classes/model/kpx_xml_element.h"
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/paths.h"
 
 namespace {
@@ -70,6 +72,17 @@ TEST(KPXXMLGenerator, WritesAFileAndReportsAFailedWrite) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
     EXPECT_EQ(error->code(), 4);
+
+    // A full disk: the old document stays whole, and the error says the disk is full.
+    ns::FileFaults::set(ns::FileFault::failing(1, ENOSPC, true).of(ns::fileops::Op::Write));
+    auto full = KPXXMLDocumentGenerator::generateOutputToFile(
+        path, *KPXXMLElement::xmlElementWithNameContents("b", std::string(200000, 'x')));
+    ns::FileFaults::clear();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->code(), 640);
+    bytes = ns::readFile(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kDeclaration + "<a>1</a>");
 }
 
 TEST(KPXXMLParser, KeepsTheWhiteSpaceBetweenChildrenInTheContents) {

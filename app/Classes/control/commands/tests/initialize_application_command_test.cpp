@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -12,6 +15,7 @@
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
 #include "framework/Classes/model/tests/kpx_model_test_support.h"
+#include "platform/foundation/file_operations.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "shared/stylus/Classes/sty_stylus_manager.h"
@@ -92,6 +96,66 @@ TEST_F(InitializeApplicationTest, AStoreThatCannotBeOpenedIsReportedKeptAsideAnd
     EXPECT_EQ(keptAside, 1);
     // Not a new store: no first document.
     EXPECT_TRUE(documents().empty());
+}
+
+// A data folder that cannot be used: the application starts all the same, and the one alert the user
+// sees names the folder and the cause, not a symptom of it; nothing that was there changes.
+TEST_F(InitializeApplicationTest, StartUpTableOfUnusableDataFolders) {
+    const std::string root = KPXModel::rootPath();
+    const std::string documents = kpx::NSDocumentsDirectory();
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        bool readOnly;
+        std::string folder;
+        int err;
+    } cases[] = {
+        {"sync root a plain file",
+         [&] {
+             std::filesystem::create_directories(root);
+             std::ofstream(root + "/sync") << "not a folder";
+         },
+         false, root + "/sync", ENOTDIR},
+        {"files a plain file",
+         [&] {
+             std::filesystem::create_directories(root + "/sync");
+             std::ofstream(root + "/sync/files") << "not a folder";
+         },
+         false, root + "/sync/files", ENOTDIR},
+        {"read-only fresh folder", [] {}, true, root, EROFS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::remove_all(documents);
+        if (!c.readOnly) std::filesystem::create_directories(documents);
+        c.damage();
+        if (c.readOnly)
+            ns::FileFaults::setHook([](ns::fileops::Op op) { return op == ns::fileops::Op::Sync ? 0 : EROFS; });
+        InitializeApplicationCommand::performWithResponderAsync(responder, false);
+        ns::FileFaults::clear();
+
+        std::string shown;
+        for (const auto& error : alerts->errors) shown += "\n" + error->localizedDescription();
+        ASSERT_EQ(alerts->errors.size(), 1u) << shown;
+        const std::string text = alerts->errors.front()->localizedDescription();
+        EXPECT_NE(text.find("\u201C" + c.folder + "\u201D"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(c.err)), std::string::npos) << text;
+        EXPECT_NE(Model::instance(), nullptr) << "the application did not start";
+        // No migration is tried where no document can be reached, not even one that is due: its failure
+        // would be one more alert, and a failed 2.0.0 migration is not tried again.
+        if (auto model = Model::instance()) model->appData()->setDocumentStorageVersion(0);
+        EXPECT_EQ(MigrationCommand::startMigration(), nullptr);
+        EXPECT_TRUE(responder->faults.empty());
+        if (c.err == ENOTDIR) {
+            std::ifstream plain(c.folder);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plain), {}), "not a folder");
+        }
+        alerts->errors.clear();
+        responder = std::make_shared<RecordingResponder>();
+        Model::setInstance(nullptr);
+        KPXModel::setInstance(nullptr);
+    }
 }
 
 TEST_F(InitializeApplicationTest, QueuedStartUpInstallsTheModelWhenItRuns) {

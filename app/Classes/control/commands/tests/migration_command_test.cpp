@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/Classes/control/commands/migration_command.h"
 #include "app/Classes/control/commands/migration_from_1_x_task.h"
@@ -125,6 +126,7 @@ TEST_F(MigrationTest, From1xFailingAtAnyCallKeepsThePageInItsFolderOrItsDocument
             for (const auto& record : *records) storage->context()->deleteObject(record);
             ASSERT_TRUE(storage->context()->save(nullptr));
             ns::FileManager::defaultManager()->removeItemAtPath(legacyFolder("Garden"));
+            ns::FileManager::defaultManager()->removeItemAtPath(legacyFolder("Garden") + ".document");
             addPage("Garden", 300);
             responder->faults.clear();
             responder->results = 0;
@@ -138,10 +140,13 @@ TEST_F(MigrationTest, From1xFailingAtAnyCallKeepsThePageInItsFolderOrItsDocument
         dorvo::testing::failureSweep(error, true, prepare, migrate, [&](std::size_t n, bool succeeded) {
             SCOPED_TRACE("errno " + std::to_string(error) + " at call " + std::to_string(n));
             const bool packed = framework->documentForPath("/Garden.dorvo")->exists();
-            if (pageRecords() == 1) {
+            if (pageRecords() == 1 && !packed) {
                 const auto files = package_testing::listFiles(legacyFolder("Garden"));
                 EXPECT_TRUE(files.count("artwork.xml") == 1 || files.count("artwork.fxg") == 1)
                     << "the page folder lost its drawing";
+            } else if (pageRecords() == 1) {
+                // Packed, with its record and folder still to go: the next run only finishes that.
+                EXPECT_EQ(packedFiles("/Garden.dorvo"), (std::set<std::string>{"artwork.fxg", "mimetype"}));
             } else {
                 ASSERT_TRUE(packed) << "the record went without its document";
                 EXPECT_EQ(packedFiles("/Garden.dorvo"), (std::set<std::string>{"artwork.fxg", "mimetype"}));
@@ -149,6 +154,14 @@ TEST_F(MigrationTest, From1xFailingAtAnyCallKeepsThePageInItsFolderOrItsDocument
             if (succeeded) {
                 EXPECT_EQ(pageRecords(), 0);
                 EXPECT_TRUE(packed);
+            } else {
+                // The alert says what went wrong in words, not by an error's domain and number.
+                ASSERT_FALSE(responder->faults.empty());
+                const std::string text = describe(responder->faults[0]);
+                EXPECT_EQ(text.find("Domain error"), std::string::npos) << text;
+                EXPECT_NE(text.find(error == ENOSPC ? "not enough space on the disk" : std::strerror(error)),
+                          std::string::npos)
+                    << text;
             }
             drain();
         });
@@ -284,7 +297,8 @@ protected:
     static void migrateUntilDone(const std::shared_ptr<RecordingResponder>& responder) {
         for (int start = 0; start < 3 && MigrationCommand::startMigration(); ++start) migrate(responder);
     }
-    // The next start after call `n`: the migration runs again and must finish what the crash cut short.
+    // The next start after call `n`: the migration runs again and must finish what the crash cut short,
+    // with the page in exactly one document and nothing of the legacy page left beside the store.
     void finishAfter(std::size_t n, const std::string& path) {
         SCOPED_TRACE("crash at call " + std::to_string(n));
         start();
@@ -292,18 +306,35 @@ protected:
         migrateUntilDone(responder);
         EXPECT_TRUE(responder->faults.empty()) << describe(responder->faults.front());
         EXPECT_EQ(pageRecords(), 0);
+        EXPECT_EQ(documentPaths(), std::vector<std::string>{path});
         EXPECT_EQ(packedFiles(path), (std::set<std::string>{"artwork.fxg", "mimetype"}));
         EXPECT_EQ(MigrationCommand::startMigration(), nullptr) << "the migration is recorded as done";
+        // (A file being written when the crash came stays behind under its hidden temporary name.)
+        for (const auto& name : package_testing::listFiles(storage->documentsDirectory())) {
+            if (name.front() != '.') {
+                EXPECT_EQ(name.find(".sketch"), std::string::npos) << name;
+            }
+        }
     }
 };
 
 TEST_F(MigrationCrashTest, From1x) {
-    dorvo::testing::crashSweep(
-        [&] {
-            wipe();
-            addPage("Garden", 300);
-        },
-        [&] { migrate(responder); }, [&](std::size_t n, bool) { finishAfter(n, "/Garden.dorvo"); });
+    // A named page keeps its name; a page named by a GUID takes the first untitled title, which a rerun
+    // must not take a second time.
+    const std::string guid = kpx::GuidString();
+    const struct {
+        std::string page;
+        const char* document;
+    } cases[] = {{"Garden", "/Garden.dorvo"}, {guid, "/Untitled 1.dorvo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        dorvo::testing::crashSweep(
+            [&] {
+                wipe();
+                addPage(c.page, 300);
+            },
+            [&] { migrate(responder); }, [&](std::size_t n, bool) { finishAfter(n, c.document); });
+    }
 }
 
 TEST_F(MigrationCrashTest, From200) {

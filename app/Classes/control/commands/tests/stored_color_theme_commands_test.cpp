@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/Classes/control/commands/color_theme_commands.h"
 #include "app/Classes/control/commands/stored_color_theme_commands.h"
@@ -7,6 +8,7 @@
 #include "app/Classes/model/tests/theme_sync_test_support.h"
 #include "app/Classes/model/tintra_sync_operation.h"
 #include "framework/Classes/model/kpx_command_error.h"
+#include "platform/store/sqlite_database.h"
 #include "testing/app/recording_tintra_sync_engine.h"
 
 namespace theme_sync_testing {
@@ -122,6 +124,29 @@ TEST_F(StoredThemeCommandsTest, AFailedSaveIsPresentedInTheCommandsWordsAndSkips
     }
     EXPECT_EQ(recording->immediateSyncRequests, 0);
     EXPECT_TRUE(analytics->actions.empty());
+}
+
+// A theme that cannot be stored (the disk is full) is not shown either: the failure is said in words,
+// the themes are as they were, and the next save stores nothing of it.
+TEST_F(StoredThemeCommandsTest, AnAddOnAFullDiskSaysSoAndLeavesTheThemesAsTheyWere) {
+    auto recording = recordRequests();
+    ColorThemePtr kept = addDeviceTheme(0.2f);
+    ASSERT_EQ(model->save(), nullptr);
+    const std::int32_t changes = model->colorThemes()->changeCount();
+    store::detail::setWriteFaultHookForTesting([](std::size_t) { return true; }, SQLITE_FULL);
+    AddColorThemeCommand::performWithColors(colors(5, 0.9f));
+    store::detail::setWriteFaultHookForTesting({});
+
+    ASSERT_EQ(presenter->errors.size(), 1u);
+    const std::string text = presenter->errors[0]->localizedDescription();
+    EXPECT_NE(text.find("Could not add a theme."), std::string::npos) << text;
+    EXPECT_NE(text.find("not enough space on the disk"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SQLite"), std::string::npos) << text;
+    ASSERT_EQ(model->colorThemes()->numberOfThemesIncludingPendingDeletes(), 1);
+    EXPECT_EQ(model->colorThemes()->getThemeAtIndex(0), kept);
+    EXPECT_GT(model->colorThemes()->changeCount(), changes) << "the themes shown were not told to refresh";
+    EXPECT_FALSE(storage->context()->hasChanges());
+    EXPECT_EQ(recording->immediateSyncRequests, 0);
 }
 
 TEST_F(StoredThemeCommandsTest, DeletingRemovesANewThemeAtOnceAndMarksOneTheServiceHas) {

@@ -4,6 +4,9 @@
 #include "app/Classes/control/commands/whats_new_commands.h"
 #include "app/Classes/model/model_settings_storage.h"
 #include "app/Classes/model/version_state.h"
+#include "platform/foundation/user_defaults.h"
+
+#include <functional>
 
 namespace {
 
@@ -16,6 +19,36 @@ TEST_F(WhatsNewCommands, UpsellDisplayedMarksTheUpsellViewed) {
     ASSERT_FALSE(appData().hasViewedUpsellPage());
     UpsellDisplayedCommand::perform();
     EXPECT_TRUE(appData().hasViewedUpsellPage());
+    EXPECT_TRUE(relaunch()->hasViewedUpsellPage()) << "the upsell would show again at the next launch";
+}
+
+// What a person answers on a first launch is on disk as soon as it is given: a kill right after it (no
+// later pass of the run loop, no quit) keeps it.
+TEST_F(WhatsNewCommands, FirstLaunchAnswersAreOnDiskAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> answer;
+        std::function<bool(const ns::UserDefaults&)> kept;
+    } cases[] = {
+        {"upsell", [] { UpsellDisplayedCommand::perform(); },
+         [](const ns::UserDefaults& d) { return d.boolForKey("hasViewedUpsellPage"); }},
+        {"what's new", [] { WhatsNewDisplayedCommand::perform(); },
+         [](const ns::UserDefaults& d) {
+             auto state = d.dictionaryForKey("versionState");
+             auto shown = state ? state->find("whatsNewDisplayed") : state->end();
+             return state && shown != state->end() && shown->second.boolValue();
+         }},
+        {"what's-new button", [] { HideNewButtonCommand::performWithHideFlag(true); },
+         [](const ns::UserDefaults& d) { return d.boolForKey("hideWhatsNewInformationButton"); }},
+        {"storage version", [this] { appData().setDocumentStorageVersion(2); },
+         [](const ns::UserDefaults& d) { return d.integerForKey("documentStorageVersion") == 2; }},
+    };
+    for (const auto& c : cases) {
+        c.answer();
+        // Read back from the file, as the next process would.
+        auto onDisk = ns::UserDefaults::make(ns::UserDefaults::standardPath());
+        EXPECT_TRUE(c.kept(*onDisk)) << c.what;
+    }
 }
 
 TEST_F(WhatsNewCommands, WhatsNewDisplayedLastsForThisVersionOnly) {

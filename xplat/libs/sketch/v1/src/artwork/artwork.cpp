@@ -127,7 +127,13 @@ geom::Box<float> Artwork::tightBounds() const {
 }
 
 void Artwork::saveAsFXG(const std::string& path, int orientation) const {
-    const geom::Box<float> bounds = tightBounds();
+    saveLayersAsFXG(*layers_, path, orientation);
+    changed_ = false;
+}
+
+void Artwork::saveLayersAsFXG(const Layers& layers, const std::string& path, int orientation) {
+    geom::Box<float> bounds = geom::Box<float>::empty();
+    graphics::AllGraphicsTightBounds(bounds).add(layers);
     LayerInspector inspector;
     graphics::GraphicsFXGProducer producer(inspector);
     graphics::ConstAllDFEnumerator enumerator(producer);
@@ -137,10 +143,9 @@ void Artwork::saveAsFXG(const std::string& path, int orientation) const {
     base::Buffer sink(&file, kSaveBufferSize);
     file.open(path);
     producer.open(sink, path, bounds, orientation);
-    static_cast<const graphics::Group&>(*layers_).visitChildrenBackToFront(enumerator);
+    static_cast<const graphics::Group&>(layers).visitChildrenBackToFront(enumerator);
     producer.close();
     file.close();
-    changed_ = false;
 }
 
 void Artwork::updateFXG(const std::string& in, const std::string& out, int orientation) {

@@ -50,6 +50,8 @@ public:
     // Writes the drawing file; orientation is the page view's quarter turns, 0 to 3. The file
     // keeps its old content unless the whole new one is written.
     void saveAsFXG(const std::string& path, int orientation) const;
+    // The same for a root of layers that belongs to no artwork (a snapshot's); no changed flag is cleared.
+    static void saveLayersAsFXG(const Layers& layers, const std::string& path, int orientation);
     // The drawing's bounds, strokes' widths included: what a saved file's view box holds.
     geom::Box<float> tightBounds() const;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "xplat/libs/sketch/v1/src/artwork/artwork.h"
+#include "xplat/libs/sketch/v1/src/artwork/artwork_snapshot.h"
 #include "xplat/libs/sketch/v1/src/base/platform/fault.h"
 #include "xplat/libs/sketch/v1/src/graphics/bounds_and_transforms.h"
 #include "xplat/libs/sketch/v1/src/graphics/tests/drawing_files.h"
@@ -268,6 +269,88 @@ TEST(ArtworkRoundTripTest, TheDeepestAcceptedDrawingSavesAndLoads) {
     artwork.load(folder + "deep.xml");
     auto loaded = saveAndLoad(artwork, folder + "deep.fxg");
     expectSame(artwork.layers(), loaded->layers());
+}
+
+
+// A random drawing for the snapshot tests: layers of random opacity and visibility, figures (strokes and
+// fills) and now and then a moved group holding more of them.
+void fillRandomly(Artwork& artwork, std::mt19937& random) {
+    std::uniform_real_distribution<float> at(-1500, 1500), unit(0, 1);
+    std::uniform_int_distribution<int> count(0, 7);
+    auto randomFigure = [&] {
+        return figure(makeFigure(unit(random) < 0.5f, {unit(random), unit(random), unit(random), 1},
+                                 {curve(3, {{at(random), at(random)}, {at(random), at(random)}, {at(random), at(random)},
+                                            {at(random), at(random)}})},
+                                 1 + 20 * unit(random)));
+    };
+    const int extraLayers = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int i = 0; i < extraLayers; ++i) artwork.layers().addChild(*artwork.createLayer());
+    for (int l = 1; l < static_cast<int>(artwork.layers().numChildren()); ++l) {
+        Layer& layer = layerAt(artwork, l);
+        layer.setOpacity(0.25f + 0.75f * unit(random));
+        layer.setVisible(unit(random) < 0.8f);
+        for (int f = count(random); f > 0; --f) layer.addChild(*randomFigure());
+        if (unit(random) < 0.4f) {
+            auto group = graphics::Group::create(nullptr);
+            group->setTransform(geom::Affinity<float>(1, 0, 0, 1, at(random) / 10, at(random) / 10));
+            for (int f = 1 + count(random); f > 0; --f) group->addChild(*randomFigure());
+            layer.addChild(*group);
+        }
+    }
+}
+
+// Changes of every kind a drawing sees while a save writes its snapshot.
+void changeRandomly(Artwork& artwork, std::mt19937& random) {
+    std::uniform_real_distribution<float> at(-1500, 1500), unit(0, 1);
+    for (int change = 0; change < 8; ++change) {
+        const int layers = static_cast<int>(artwork.layers().numChildren());
+        Layer& layer = layerAt(artwork, std::uniform_int_distribution<int>(1, layers - 1)(random));
+        const int kind = std::uniform_int_distribution<int>(0, 5)(random);
+        if (kind == 0 && layer.numChildren() > 0) {
+            if (auto* f = dynamic_cast<graphics::FigureGraphic*>(layer.getFirstChild()))
+                f->mutableFigure().append(curve(1, {{at(random), at(random)}, {at(random), at(random)}}));
+        } else if (kind == 1) {
+            layer.addChild(*figure(makeFigure(true, {1, 0, 0, 1}, {curve(1, {{0, 0}, {at(random), 5}, {9, at(random)}})})));
+        } else if (kind == 2 && layer.numChildren() > 0) {
+            layer.removeLastChild();
+        } else if (kind == 3) {
+            layer.setOpacity(unit(random));
+            layer.setVisible(!layer.visible());
+        } else if (kind == 4 && layers > 2) {
+            artwork.layers().removeLastChild();
+        } else if (kind == 5 && layer.numChildren() > 0) {
+            if (auto* g = dynamic_cast<graphics::Group*>(layer.getLastChild()))
+                g->setTransform(geom::Affinity<float>(2, 0, 0, 2, at(random), 0));
+        }
+    }
+}
+
+// A snapshot writes the drawing as it was when taken, whatever happens to the drawing afterwards: its file
+// is byte for byte the file of the drawing saved at that moment. Left out of it, a graphic and what is
+// below it are missing as though they had been removed.
+TEST(ArtworkRoundTripTest, ASnapshotSavesTheDrawingAsItWasWhenTaken) {
+    const std::string folder = makeFolder();
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        Artwork artwork(Artwork::undoPolicyPerLayer);
+        fillRandomly(artwork, random);
+        const int orientation = static_cast<int>(seed % 4);
+        // Every other seed leaves out the last child of the top layer, as a save does with a stroke under way.
+        Layer& top = layerAt(artwork, static_cast<int>(artwork.layers().numChildren()) - 1);
+        const graphics::Graphic* leaveOut = seed % 2 == 0 && top.numChildren() > 0 ? top.getLastChild() : nullptr;
+        const Snapshot snapshot(artwork, leaveOut);
+        std::shared_ptr<graphics::Graphic> leftOut;
+        if (leaveOut) {
+            leftOut = top.getLastChild()->shared_from_this();
+            top.removeLastChild();
+        }
+        artwork.saveAsFXG(folder + "then.fxg", orientation);
+        if (leftOut) top.addChild(*leftOut);
+        changeRandomly(artwork, random);
+        snapshot.saveAsFXG(folder + "snapshot.fxg", orientation);
+        ASSERT_EQ(readText(folder + "snapshot.fxg"), readText(folder + "then.fxg"));
+    }
 }
 
 }  // namespace
