@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/graphics/qt_image.h"
 #include "platform/graphics/qt_path.h"
 #include "platform/quartz/backing_store.h"
 #include "platform/quartz/shape_layer.h"
@@ -619,12 +620,7 @@ const std::uint32_t* Compositor::pixels() const {
     return reinterpret_cast<const std::uint32_t*>(impl_->frame.constBits());
 }
 
-cg::ImagePtr Compositor::image() const {
-    const QImage& f = impl_->frame;
-    if (f.isNull()) return nullptr;
-    return cg::Image::fromPixels(f.constBits(), f.width(), f.height(), f.bytesPerLine(),
-                                 cg::PixelFormat::ARGBPremultiplied);
-}
+cg::ImagePtr Compositor::image() const { return cg::imageSharingPixels(impl_->frame); }
 
 std::size_t Compositor::layersDrawnLastFrame() const { return impl_->drawn; }
 bool Compositor::isAnimating() const { return impl_->animating; }

@@ -19,7 +19,8 @@ public:
     // The image (upright, by its orientation) in ceil(w / factor) × ceil(h / factor) pixels, w and h its
     // size in points. Null when the buffer cannot be had: a size that is not a number, infinite or
     // negative, or a byte count beyond what a bitmap can address. An image without area (or none)
-    // gives a buffer without pixels.
+    // gives a buffer without pixels. Asked again for the same image and factor while the copy made before
+    // is still in use, it hands out that copy.
     static std::shared_ptr<KPXImagePixelData> createFromImageReductionFactor(const ui::ImagePtr& image,
                                                                             float reductionFactor);
     // A picture of the view at the screen's scale, wrapped at scale 1 so that its size in points is its
@@ -42,6 +43,9 @@ public:
     std::uint32_t ystep() const { return ystep_; }
 
 private:
+    static std::shared_ptr<KPXImagePixelData> makeFromImageReductionFactor(const ui::ImagePtr& image,
+                                                                          float reductionFactor);
+
     std::unique_ptr<std::uint8_t[]> data_;
     std::uint32_t xsize_ = 0;
     std::uint32_t ysize_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +79,25 @@ TEST_F(CompositorTest, OpacityTransformAndClipping) {
     EXPECT_EQ(p.r, 0);
     p = at(comp, 5, 80);
     EXPECT_EQ(p.r, 255);
+}
+
+// The frame's image shares the frame's pixels; a later render paints on a copy of its own, so an image
+// taken before keeps showing its frame, partial repaints included.
+TEST_F(CompositorTest, AFrameImageKeepsItsPictureWhileLaterFramesChange) {
+    auto square = Layer::make();
+    square->setFrame({10, 10, 20, 20});
+    square->setBackgroundColor(cg::Color::rgb(1, 0, 0));
+    root->addSublayer(square);
+    comp.render(0);
+    const cg::ImagePtr first = comp.image();
+    EXPECT_EQ(first->pixel(15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+
+    square->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+    comp.render(0);
+    const cg::ImagePtr second = comp.image();
+    EXPECT_EQ(first->pixel(15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(second->pixel(15, 15), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(second->pixel(50, 50), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));  // kept from before
 }
 
 TEST_F(CompositorTest, OpacityAppliesToALayerAndItsSublayersAsAGroup) {
