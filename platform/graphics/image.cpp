@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <algorithm>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
@@ -210,6 +209,7 @@ ImagePtr Image::scaled(std::size_t width, std::size_t height) const {
 ImagePtr Image::withOrientation(ImageOrientation orientation) const {
     auto impl = std::make_unique<Impl>();
     impl->image = impl_->image;  // implicitly shared
+    impl->holder = impl_->holder;
     impl->orientation = orientation;
     return make(std::move(impl));
 }

@@ -200,12 +200,12 @@ TEST(ImageTest, AnotherOrientationSharesThePixelsAndACropKeepsTheOrientation) {
     }
 }
 
-TEST(ImageTest, ACropOfACropOutlivesTheWholeAndReadsTheSamePixels) {
+TEST(ImageTest, ACropOfACropAndItsTurnedCopyOutliveTheWholeAndReadTheSamePixels) {
     ImagePtr picture = testPicture();
     std::vector<std::array<std::uint8_t, 4>> expected;
     for (std::size_t y = 2; y < 4; ++y)
         for (std::size_t x = 2; x < 4; ++x) expected.push_back(picture->pixel(x, y));
-    ImagePtr inner = picture->cropped(1, 1, 4, 3)->cropped(1, 1, 2, 2);
+    ImagePtr inner = picture->cropped(1, 1, 4, 3)->cropped(1, 1, 2, 2)->withOrientation(ImageOrientation::Down);
     picture.reset();
     ASSERT_TRUE(inner);
     std::vector<std::array<std::uint8_t, 4>> got;
