@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/qt_image.h"
+#include "platform/graphics/pixel_memory.h"
 #include "platform/graphics/qt_path.h"
 #include "platform/quartz/backing_store.h"
 #include "platform/quartz/shape_layer.h"
@@ -17,6 +18,19 @@
 namespace ca {
 
 namespace {
+
+// A frame of w x h pixels (contents undefined) whose memory the picture's size asks huge pages for: a fresh
+// frame at a screen's size is otherwise thousands of page faults at its first paint.
+QImage compositorFrameImage(int w, int h) {
+    if (w <= 0 || h <= 0) return QImage();
+    const auto bytesPerLine = static_cast<std::size_t>(w) * 4;
+    cg::PixelMemory memory = cg::allocatePixelMemory(bytesPerLine * static_cast<std::size_t>(h));
+    if (!memory) return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    std::uint8_t* bits = memory.release();
+    // The last copy of the picture (an image sharing its pixels included) hands the memory back.
+    return QImage(bits, w, h, static_cast<qsizetype>(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+                  cg::releasePixelMemory, bits);
+}
 
 struct Record {
     std::weak_ptr<const ns::Object> identity;
@@ -546,7 +560,7 @@ void Compositor::setSize(cg::Size points, double scale) {
     impl_->scale = scale > 0 ? scale : 1;
     int w = std::max(0, static_cast<int>(std::lround(points.width * impl_->scale)));
     int h = std::max(0, static_cast<int>(std::lround(points.height * impl_->scale)));
-    impl_->frame = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    impl_->frame = compositorFrameImage(w, h);
     impl_->frame.fill(impl_->transparent ? Qt::transparent : Qt::black);
     impl_->fullRepaint = true;
 }

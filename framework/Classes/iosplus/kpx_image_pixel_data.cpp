@@ -92,7 +92,7 @@ std::shared_ptr<KPXImagePixelData> KPXImagePixelData::makeFromImageReductionFact
         return nullptr;
     const std::uint64_t bytes = width * height * 4;  // both sides below 2^31: no overflow
     if (bytes > kLargestBuffer) return nullptr;
-    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[bytes ? bytes : 1]);
+    cg::PixelMemory data = cg::allocatePixelMemory(static_cast<std::size_t>(bytes));
     if (!data) return nullptr;
     if (bytes == 0) {
         return std::make_shared<KPXImagePixelData>(nullptr, static_cast<std::uint32_t>(width),
@@ -125,7 +125,7 @@ ui::ImagePtr KPXImagePixelData::createSourceImageWithView(const ui::ViewPtr& vie
     return std::make_shared<ui::Image>(image->cgImage(), 1.0);
 }
 
-KPXImagePixelData::KPXImagePixelData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t xsize, std::uint32_t ysize)
+KPXImagePixelData::KPXImagePixelData(cg::PixelMemory data, std::uint32_t xsize, std::uint32_t ysize)
     : data_(std::move(data)), xsize_(xsize), ysize_(ysize), ystep_(xsize * 4) {}
 
 KPXColorValuePtr KPXImagePixelData::pointSampleColorAtXY(cg::Point point) const {

@@ -11,6 +11,7 @@
 
 #include "framework/Classes/uikit/colorPicker/kpx_color_value.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/pixel_memory.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/view.h"
 
@@ -28,7 +29,7 @@ public:
     static ui::ImagePtr createSourceImageWithView(const ui::ViewPtr& view);
 
     // Takes the bytes (xsize × ysize × 4 of them).
-    KPXImagePixelData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t xsize, std::uint32_t ysize);
+    KPXImagePixelData(cg::PixelMemory data, std::uint32_t xsize, std::uint32_t ysize);
 
     // The colour of the pixel nearest the point (in pixels), clamped into the buffer, halves rounded
     // away from zero; alpha is not read. Null for a buffer without pixels.
@@ -46,7 +47,7 @@ private:
     static std::shared_ptr<KPXImagePixelData> makeFromImageReductionFactor(const ui::ImagePtr& image,
                                                                           float reductionFactor);
 
-    std::unique_ptr<std::uint8_t[]> data_;
+    cg::PixelMemory data_;
     std::uint32_t xsize_ = 0;
     std::uint32_t ysize_ = 0;
     std::uint32_t xstep_ = 4;
