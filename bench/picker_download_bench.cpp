@@ -64,6 +64,9 @@ void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
     }
     const std::string target = std::filesystem::temp_directory_path() / "dorvo-picker-download.bin";
     net::URLRequest request(*net::URL::URLWithString("http://127.0.0.1:" + std::to_string(server.port) + "/big.bin"));
+    // Every load is capped (the picker's own transfers at its image transfer limit, 50 MiB unless set): this
+    // one states a cap that the 64 MiB body fits, as a picker told to take larger pictures would.
+    request.setMaximumResponseBodySize(static_cast<std::int64_t>(kBodyBytes));
     // The blocking load refuses the main thread.
     auto download = [&] {
         bool done = false;
