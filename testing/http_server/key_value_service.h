@@ -48,12 +48,13 @@ private:
     Answer handle(const RecordedRequest& request);
 
     std::string resourcePath_;
-    LoopbackServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> values_;
     std::map<std::string, Answer> fetchAnswers_;
     std::map<std::string, Answer> storeAnswers_;
     std::vector<std::pair<std::string, std::string>> stores_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    LoopbackServer server_;
 };
 
 }  // namespace test_http

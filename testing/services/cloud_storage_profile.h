@@ -33,9 +33,10 @@ private:
 
     std::string accessToken_;
     std::string apiKey_;
-    test_http::LoopbackServer server_;
     std::mutex mutex_;
     std::map<std::string, test_http::Answer> answers_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    test_http::LoopbackServer server_;
 };
 
 }  // namespace test_services

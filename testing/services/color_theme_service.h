@@ -59,7 +59,6 @@ private:
     test_http::Answer add(const test_http::RecordedRequest& request);
     test_http::Answer remove(const std::string& idText);
 
-    test_http::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::string token_ = "theme-token";
     std::string appKey_ = "theme-app-key";
@@ -67,6 +66,8 @@ private:
     int nextID_ = 100;
     std::vector<ns::Dictionary> themes_;
     std::function<void(const test_http::RecordedRequest&)> beforeAnswer_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    test_http::LoopbackServer server_;
 };
 
 }  // namespace test_services

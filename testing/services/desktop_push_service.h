@@ -39,12 +39,13 @@ private:
     test_http::Answer handle(const test_http::RecordedRequest& request);
 
     std::string apiKey_;
-    test_http::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::set<std::string> tokens_;
     std::map<std::string, std::vector<test_http::Answer>> scripted_;
     std::map<std::string, std::string> uploads_;
     std::vector<std::string> notifications_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    test_http::LoopbackServer server_;
 };
 
 }  // namespace test_services

@@ -69,7 +69,6 @@ private:
     // The next access token, counted and told to the observer; under the lock.
     std::string issueAccessToken();
 
-    test_http::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::vector<TokenReply> tokenReplies_{TokenReply::Success};
     std::size_t tokenRequests_ = 0;
@@ -79,6 +78,8 @@ private:
     std::optional<std::string> jumpURL_;
     std::optional<std::string> redirectState_;
     std::function<void(const std::string&)> tokenObserver_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    test_http::LoopbackServer server_;
 };
 
 // Escapes text for an HTML attribute or text.

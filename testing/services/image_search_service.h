@@ -49,9 +49,10 @@ public:
 private:
     test_http::Answer answer(const test_http::RecordedRequest& request);
 
-    test_http::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::vector<Result> results_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    test_http::LoopbackServer server_;
 };
 
 }  // namespace test_services

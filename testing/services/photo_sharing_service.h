@@ -61,10 +61,11 @@ private:
     test_http::Answer answer(const test_http::RecordedRequest& request);
     test_http::Answer rest(const std::string& query);
 
-    test_http::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::string apiKey_ = "0123456789abcdef0123456789abcdef";
     std::vector<Photo> photos_;
+    // Last, so that its threads are joined before the state its handler reads goes.
+    test_http::LoopbackServer server_;
 };
 
 }  // namespace test_services

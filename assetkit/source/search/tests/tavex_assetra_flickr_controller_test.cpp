@@ -18,6 +18,7 @@
 #include "platform/uikit/window.h"
 #include "assetkit/source/search/tests/search_source_fixture.h"
 #include "testing/services/photo_sharing_service.h"
+#include "testing/visible_alerts.h"
 
 namespace flickr_screen_tests {
 
@@ -89,14 +90,6 @@ protected:
     }
     ns::Variant IdentifierAt(int index) const {
         return TavexAssetraFlickrItemIdentifier::VariantForPhoto(screen->photo_collection()->GetPhotoList().at(index));
-    }
-    static std::vector<std::shared_ptr<ui::AlertView>> VisibleAlerts() {
-        std::vector<std::shared_ptr<ui::AlertView>> found;
-        for (const auto& w : ui::Application::sharedApplication()->windows())
-            for (const auto& v : w->subviews())
-                if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(v); alert && alert->isVisible())
-                    found.push_back(alert);
-        return found;
     }
     std::string FooterCount() const { return screen->footerView()->counterLabel()->text(); }
 
@@ -329,7 +322,7 @@ TEST_F(FlickrScreenTest, TheLegalAlertComesOnTheFirstShowOfARunOnly) {
     TavexAssetraFlickrController::ChangeShowLegalAlertAtNextShow(true);
     Present();
     EXPECT_FALSE(TavexAssetraFlickrController::ShowLegalAlertAtNextShow());
-    auto shown = VisibleAlerts();
+    auto shown = test_support::visibleAlerts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->title(), "Flickr Search");
     EXPECT_EQ(shown[0]->message(), "This product uses the Flickr API but is not endorsed or certified by Flickr");
@@ -339,7 +332,7 @@ TEST_F(FlickrScreenTest, TheLegalAlertComesOnTheFirstShowOfARunOnly) {
     screen->viewWillDisappear(false);
     screen->viewWillAppear(false);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(VisibleAlerts().empty());
+    EXPECT_TRUE(test_support::visibleAlerts().empty());
 }
 
 TEST_F(FlickrScreenTest, ASecondShowKeepsTheHitsAndANewQueue) {

@@ -20,6 +20,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/host/headless_host.h"
 #include "platform/uikit/alert_view.h"
+#include "testing/visible_alerts.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/orientation.h"
 #include "platform/uikit/window.h"
@@ -36,10 +37,7 @@ public:
 
 inline std::vector<std::string> VisibleAlertMessages() {
     std::vector<std::string> messages;
-    for (const auto& window : ui::Application::sharedApplication()->windows())
-        for (const auto& view : window->subviews())
-            if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(view); alert && alert->isVisible())
-                messages.push_back(alert->message());
+    for (const auto& alert : test_support::visibleAlerts()) messages.push_back(alert->message());
     return messages;
 }
 
@@ -71,9 +69,15 @@ protected:
         if (presenter && presenter->presentedViewController()) presenter->dismissViewControllerAnimated(false);
         browser.reset();
         ns::RunLoop::main().runUntilIdle();
+        test_support::dismissVisibleAlerts();
         assetra::mui::SetPadIdiom(false);
         ui::setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
         ns::RunLoop::main().resetForTesting();
+    }
+
+    void DismissAlerts() {
+        test_support::dismissVisibleAlerts();
+        host.step(1);
     }
 
     void Present(bool pad = false) {

@@ -23,13 +23,6 @@ protected:
         options->setUpload_completion_handler([this](AssetraResult result) { uploads.push_back(result); });
         storage.putCollection("Work");
     }
-    ~SVBUploadTest() override { DismissAlerts(); }
-    void DismissAlerts() {
-        for (const auto& window : ui::Application::sharedApplication()->windows())
-            for (const auto& view : window->subviews())
-                if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(view)) alert->dismissWithClickedButtonIndex(0, false);
-        host.step(1);
-    }
     // A local file of its own per name, holding "bytes of <name>" unless told otherwise.
     void AddFile(const std::string& name, std::string bytes = {}) {
         const auto folder = ns::paths::makeUniqueDirectory("upload");
@@ -323,7 +316,9 @@ TEST_F(SVBUploadTest, EveryNameOfOneSaveIsItsOwn) {
         const auto puts = storage.puts();
         EXPECT_EQ(puts.size() - before, c.files.size());
         for (std::size_t i = before; i < puts.size(); ++i)
-            if (!puts[i].ifMatch) EXPECT_EQ(puts[i].status, 201) << puts[i].path;
+            if (!puts[i].ifMatch) {
+                EXPECT_EQ(puts[i].status, 201) << puts[i].path;
+            }
         Dismiss();
     }
 }

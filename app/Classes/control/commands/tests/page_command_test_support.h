@@ -25,6 +25,7 @@
 #include "platform/foundation/key_value_observing.h"
 #include "platform/foundation/user_defaults.h"
 #include "shared/stylus/Classes/sty_stylus_manager.h"
+#include "testing/visible_alerts.h"
 #include "testing/app/recording_analytic_service.h"
 #include "testing/app/recording_tintra_sync_engine.h"
 
@@ -67,6 +68,7 @@ protected:
 
     void TearDown() override {
         KPXModelTaskQueue::mainQueue()->waitUntilAllTasksAreFinished();
+        test_support::dismissVisibleAlerts();
         if (auto document = std::dynamic_pointer_cast<KPXDocument>(model->documentBeingEdited()))
             document->closeAndSave(false);
         model->setSketchEditingState(nullptr);

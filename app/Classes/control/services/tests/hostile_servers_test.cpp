@@ -449,7 +449,9 @@ protected:
         const bool secure = origin.starts_with("https://");
         return {origin.substr(secure ? 8 : 7), secure};
     }
-    void configure(const ns::Dictionary& analytics, ns::Dictionary more = {}) {
+    // Only an opted-in user's requests leave at all, so every client here speaks for one.
+    void configure(ns::Dictionary analytics, ns::Dictionary more = {}) {
+        analytics.try_emplace("privacyDefault", ns::Value("optedin"));
         more["version"] = ns::Value("1.0");
         more["analytics"] = ns::Value(analytics);
         const std::string folder = ns::paths::makeUniqueDirectory("bundle");
@@ -479,8 +481,7 @@ public:
         configure({{"rsids", ns::Value("suite")},
                    {"server", ns::Value(host)},
                    {"ssl", ns::Value(secure)},
-                   {"offlineEnabled", ns::Value(false)},
-                   {"privacyDefault", ns::Value("optedin")}});
+                   {"offlineEnabled", ns::Value(false)}});
         startWorker();
         TVXAnalyticsTrackAction("Hostile", {}, false);
         TVXGetProcessingQueueAnalytics()->waitUntilAllOperationsAreFinished();
