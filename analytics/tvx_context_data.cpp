@@ -13,10 +13,14 @@ std::string TVXContextData::description(int indent) const {
     if (!subValues.empty()) {
         out += "    {";
         for (const auto& [key, child] : subValues) {
-            out += "\r" + std::string(static_cast<std::size_t>(indent + 4), ' ') + key + " = " +
-                   (child ? child->description(indent + 4) : std::string());
+            out += '\r';
+            out.append(static_cast<std::size_t>(indent + 4), ' ');
+            out.append(key).append(" = ");
+            if (child) out += child->description(indent + 4);
         }
-        out += "\r" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+        out += '\r';
+        out.append(static_cast<std::size_t>(indent), ' ');
+        out += '}';
     }
     return out;
 }

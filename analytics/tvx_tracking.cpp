@@ -89,8 +89,13 @@ void TVXAnalyticsTrackCoordinateSpace(const std::string& name, float x, float y,
 }
 
 std::string TVXHitTail(const TVXVariables& variables, bool aidAwaited) {
-    return "s" + std::to_string(TVXRandomUInt32() % kRandomPartLimit) + "?AQB=1&ndh=1" +
-           (aidAwaited ? kTVXAwaitedAIDPair : "") + TVXSerializeToQueryString(variables) + "&AQE=1";
+    std::string tail = "s";
+    tail += std::to_string(TVXRandomUInt32() % kRandomPartLimit);
+    tail += "?AQB=1&ndh=1";
+    if (aidAwaited) tail += kTVXAwaitedAIDPair;
+    tail += TVXSerializeToQueryString(variables);
+    tail += "&AQE=1";
+    return tail;
 }
 
 void TVXAnalyticsBuildAndSendRequest(const ns::Dictionary& contextData, const TVXVariables& variables,

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   # The sanitized build links its test executables with lld: about half the default linker's time.
   lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,7 +7,8 @@
 // from the identity service with the password grant, kept for the connection and fetched again after a 401.
 //
 // Error codes: 2 authentication, 3 not in the cache, 4 lost connection or time-out, 5 bad configuration or
-// local file error, 7 refused or unreadable answer, 8 quota exceeded, 10 stopped, 11 cache inconsistency.
+// local file error, 7 refused or unreadable answer, 8 quota exceeded, 10 stopped, 11 cache inconsistency,
+// 12 the file changed in the cloud since the job looked (a condition refused).
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,9 @@ public:
     bool MoveFile(const std::string& from, const std::string& to, synckit::SibTermErr* error) override;
     bool MoveFolder(const std::string& from, const std::string& to, synckit::SibTermErr* error) override;
     bool DeleteFile(const std::string& path, synckit::SibTermErr* error) override;
+    // The delete carries "If-Unmodified-Since" with the seen modification time (plus the second the service's
+    // times may run ahead): a file changed in the cloud since is refused, its record refreshed, code 12.
+    bool DeleteFileIf(const std::string& path, const synckit::CFileInfo& seen, synckit::SibTermErr* error) override;
     bool DeleteFolder(const std::string& path, synckit::SibTermErr* error) override;
     bool MakeFolder(const std::string& path, synckit::SibTermErr* error) override;
     bool GetFileModTime(const std::string& path, std::int64_t* modTime, std::int64_t* createTime,
@@ -110,6 +114,10 @@ private:
     bool isUploadAt(const std::string& entryId, const std::string& name, const std::string& parentId,
                     synckit::SibTermErr* error);
     void recordTransaction(const synckit::SibHttpTxn& txn, const std::string& itemId);
+    bool deleteFile(const std::string& path, const std::int64_t* unmodifiedSince, synckit::SibTermErr* error);
+    // After a refused condition (412): the cached record takes the file's size and time from the service,
+    // so that the job sees the newer version; the answer becomes code 12.
+    void refusedAsChanged(const std::string& id, const std::string& path, synckit::SibTermErr* error);
 
     std::unique_ptr<CsLongPoll> m_poll;
     bool m_bConnected = false;

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/format.h"
 #include "platform/foundation/strings.h"
+#include "platform/synckit/inet_time.h"
 #include "platform/synckit/json_reader.h"
 #include "platform/synckit/kit_log.h"
 #include "platform/synckit/url_escape.h"
@@ -188,7 +189,13 @@ bool TavexFS::sendMove(bool isFile, const std::string& from, const std::string& 
     return true;
 }
 
-bool TavexFS::DeleteFile(const std::string& path, SibTermErr* error) {
+bool TavexFS::DeleteFile(const std::string& path, SibTermErr* error) { return deleteFile(path, nullptr, error); }
+
+bool TavexFS::DeleteFileIf(const std::string& path, const CFileInfo& seen, SibTermErr* error) {
+    return deleteFile(path, &seen.modTime, error);
+}
+
+bool TavexFS::deleteFile(const std::string& path, const std::int64_t* unmodifiedSince, SibTermErr* error) {
     std::string id;
     if (!TavexIdForPath(GetServerPath(path), &id)) {
         error->set(kSibErrInternal, "Error getting file id");
@@ -197,8 +204,18 @@ bool TavexFS::DeleteFile(const std::string& path, SibTermErr* error) {
     const bool internal = IsInternalPath(path);
     SibHttpTxn txn;
     if (internal) txn.AddRequestHeaders(kTavexNoEventsHeader);
+    if (unmodifiedSince && !internal) {
+        std::string since;
+        std::string timeError;
+        if (!synckit::GsUnixTimeToHttpTime(*unmodifiedSince + 1, &since, &timeError)) {
+            error->set(synckit::kSibErrLocal, "error converting to http time: " + timeError);
+            return false;
+        }
+        txn.AddRequestHeaders("If-Unmodified-Since: " + since + "\r\n");
+    }
     const bool sent = TavexRequest(txn, "DELETE", "sync/files/" + id + (internal ? "?delete=yes" : ""), progress_, error, true);
     if (!internal) recordTransaction(txn, id);
+    if (!sent && txn.GetStatus() == 412) refusedAsChanged(id, path, error);
     if (!sent) return false;
     // 204 No Content is as much a success as 200.
     if (txn.GetStatus() != 200 && txn.GetStatus() != 204) {

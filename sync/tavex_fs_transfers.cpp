@@ -16,6 +16,7 @@
 #include "platform/synckit/inet_time.h"
 #include "platform/synckit/json_reader.h"
 #include "platform/synckit/kit_log.h"
+#include "platform/synckit/kit_temporary.h"
 #include "platform/synckit/local_file_sys.h"
 #include "platform/synckit/url_escape.h"
 #include "sync/tavex_file_list.h"
@@ -86,17 +87,24 @@ bool TavexFS::DownloadFile(const std::string& path, const std::string& localPath
         }
         if (const CFileInfoTavexEx* record = g_TavexFileList.Find(id)) knownSize = record->size;
     }
-    // The answer goes to a file beside the target that replaces it only when it arrived whole, and is
-    // never longer than the file the cache knows: a cut or overlong answer leaves the target as it was.
-    const std::string partial = localPath + ".tavex-part";
+    // The answer goes to a kit temporary beside the target that replaces it only when it has exactly the
+    // length the cache knows: a cut, short or overlong answer is not the file, and leaves the target as it was.
+    std::string partial;
+    const int fd = synckit::GsMakeKitTemporary(ns::fileops::folderOf(localPath), &partial, error);
+    if (fd < 0) {
+        error->text = "Error downloading " + path + ": " + error->text;
+        return false;
+    }
+    ns::fileops::close(fd);
     SibHttpTxn txn;
     txn.SetResponseFile(partial);
     txn.SetMaxResponseBytes(knownSize > 0 ? knownSize : maxDownloadBytes());
     bool ok = TavexRequest(txn, "GET", "sync/files/" + id, progress_, error, true);
     if (bytes) *bytes = txn.GetBytesReceived();
     const std::string tid = txn.GetReceivedHeader("x-driftcell-tid").value_or("");
-    if (ok && knownSize >= 0 && txn.GetBytesReceived() > knownSize) {
-        error->set(kSibErrRefused, ns::format("answer longer than the %lld bytes of the file", static_cast<long long>(knownSize)));
+    if (ok && knownSize >= 0 && txn.GetBytesReceived() != knownSize) {
+        error->set(kSibErrRefused, ns::format("answer of %lld bytes for a file of %lld bytes",
+                                              static_cast<long long>(txn.GetBytesReceived()), static_cast<long long>(knownSize)));
         ok = false;
     }
     if (ok) {
@@ -119,6 +127,28 @@ bool TavexFS::DownloadFile(const std::string& path, const std::string& localPath
         synckit::g_lf.Log(1, ns::format("TavexFS::DownloadFile: error downloading '%s' (%s) tid=%s", path, id, tid));
     }
     return ok;
+}
+
+void TavexFS::refusedAsChanged(const std::string& id, const std::string& path, SibTermErr* error) {
+    SibHttpTxn txn;
+    synckit::GsJsonReader reader;
+    std::int64_t size = -1;
+    std::string modified;
+    std::int64_t modTime = 0;
+    SibTermErr refreshError;
+    if (!TavexRequest(txn, "GET", "v1/assets/" + id + "/metadata", progress_, &refreshError, true) ||
+        !reader.Parse(txn.GetResponseText(), nullptr) || !reader.GetInt("size", &size) || !reader.GetStr("modified", &modified) ||
+        !synckit::GsInetTimeToUnixTime(modified, &modTime, nullptr)) {
+        return;  // the refusal stands as it is; the next job's listing finds the newer version
+    }
+    {
+        std::lock_guard lock(g_TavexFileList.Lock());
+        CFileInfoTavexEx* record = g_TavexFileList.Find(id);
+        if (!record) return;
+        record->size = size;
+        record->modTime = modTime;
+    }
+    error->set(synckit::kSibErrChangedMeanwhile, error->text + " (" + path + " changed in the cloud since the job looked at it)");
 }
 
 bool TavexFS::UploadFile(synckit::GsFileToRead& source, const std::string& path, SibTermErr* error) {
@@ -147,6 +177,20 @@ bool TavexFS::UploadFile(synckit::GsFileToRead& source, const std::string& path,
         }
     }
     const bool replace = !id.empty();
+    if (replace) {
+        // The service folds case: a file whose name differs from this one only in case is another file,
+        // never one to be replaced by it.
+        std::string cachedName;
+        {
+            std::lock_guard lock(g_TavexFileList.Lock());
+            if (const CFileInfoTavexEx* record = g_TavexFileList.Find(id)) cachedName = record->name;
+        }
+        if (cachedName != synckit::GsPathName(server)) {
+            error->set(kSibErrRefused, "Error uploading " + path + ": the cloud holds \"" + cachedName +
+                                           "\", a name that differs only in case");
+            return false;
+        }
+    }
     std::string target;
     if (replace) {
         target = "sync/files/" + id;
@@ -207,6 +251,10 @@ bool TavexFS::UploadFile(synckit::GsFileToRead& source, const std::string& path,
         synckit::g_lf.Log(1, ns::format("TavexFS::UploadFile: Error uploading '%s' (%s) tid=%s, err: %s", server, id, tid,
                                          error->text));
         error->text = "Error uploading " + path + ": " + error->text;
+        if (replace && !internal && txn.GetStatus() == 412) {
+            refusedAsChanged(id, path, error);
+            return false;
+        }
         const bool terminal = (!replace && txn.GetStatus() == 403 && txn.GetResponseText() == "name already exists in directory") ||
                               (internal && txn.GetStatus() == 412);
         if (terminal) {

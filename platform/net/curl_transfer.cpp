@@ -252,7 +252,9 @@ bool CurlTransfer::headerLine(std::string_view line) {
         return deliverPendingResponse();
     }
     if ((line.front() == ' ' || line.front() == '\t') && !headers_.empty()) {
-        headers_.back().second += " " + std::string(trimmed(line));
+        std::string& value = headers_.back().second;
+        value += ' ';
+        value += trimmed(line);
         return true;
     }
     auto colon = line.find(':');

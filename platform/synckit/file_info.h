@@ -11,6 +11,19 @@ inline constexpr int kAttrNone = -1;
 inline constexpr int kAttrFolder = 16;
 inline constexpr int kAttrFile = 128;
 
+// What tells a local file apart from another one and from an earlier state of itself: a save that
+// replaces the file makes a new inode, one that writes into it moves the change time. Only file systems
+// on this machine know it; zero elsewhere.
+struct GsFileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modTimeNs = 0;
+    std::int64_t changeTimeNs = 0;
+
+    bool known() const { return inode != 0; }
+    friend bool operator==(const GsFileIdentity&, const GsFileIdentity&) = default;
+};
+
 struct CFileInfo {
     std::string name;
     int attributes = kAttrNone;
@@ -18,6 +31,9 @@ struct CFileInfo {
     std::int64_t modTime = 0;     // Unix seconds
     std::int64_t createTime = 0;  // Unix seconds
     bool valid = true;
+    GsFileIdentity identity;
+    // The content's hash (hex SHA-256) where it is known; empty otherwise.
+    std::string contentHash;
 
     bool isFolder() const { return attributes != kAttrNone && (attributes & kAttrFolder) != 0; }
     bool exists() const { return attributes != kAttrNone; }

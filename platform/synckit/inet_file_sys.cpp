@@ -1,5 +1,6 @@
 #include "platform/synckit/inet_file_sys.h"
 
+#include "platform/foundation/strings.h"
 #include "platform/synckit/kit_log.h"
 
 namespace synckit {
@@ -24,6 +25,16 @@ std::string GsPathName(const std::string& path) {
 bool GsIsSafeName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+std::string GsFoldedName(const std::string& name) { return ns::lowercased(ns::uppercased(name)); }
+
+bool GsSameFileState(const CFileInfo& now, const CFileInfo& seen) {
+    if (now.exists() != seen.exists()) return false;
+    if (!now.exists()) return true;
+    if (now.isFolder() || seen.isFolder()) return now.isFolder() == seen.isFolder();
+    if (now.identity.known() && seen.identity.known()) return now.identity == seen.identity && now.size == seen.size;
+    return now.size == seen.size && now.modTime == seen.modTime;
 }
 
 void GsInetFileSys::Init() {
@@ -94,6 +105,18 @@ bool GsInetFileSys::MoveFile(const std::string&, const std::string&, SibTermErr*
 
 bool GsInetFileSys::MoveFolder(const std::string&, const std::string&, SibTermErr* error) {
     return notSupported(error, "Moving");
+}
+
+bool GsInetFileSys::DeleteFileIf(const std::string& path, const CFileInfo& seen, SibTermErr* error) {
+    CFileInfo now;
+    bool notFound = false;
+    if (!GetInfo(path, &now, &notFound, error)) return false;
+    if (notFound) now = CFileInfo{};
+    if (!GsSameFileState(now, seen)) {
+        if (error) error->set(kSibErrChangedMeanwhile, path + " changed since the analysis; not deleted");
+        return false;
+    }
+    return DeleteFile(path, error);
 }
 
 bool GsInetFileSys::DeleteFolder(const std::string&, SibTermErr* error) { return notSupported(error, "Deleting folders"); }

@@ -22,6 +22,7 @@ inline constexpr int kFsPropDisplayName = 0;    // GetStr: the file system's nam
 inline constexpr int kFsPropSchemePrefix = 1;   // GetStr: "scheme://"
 inline constexpr int kFsPropIllegalChars = 2;   // GetStr: characters a name may not hold
 inline constexpr int kFsPropNoLogin = 20;       // GetBool: needs no user or password
+inline constexpr int kFsPropFoldsCase = 28;     // GetBool: names that differ only in case are one name
 inline constexpr int kFsPropSecureOption = 107; // GetBool: takes the secure flag
 inline constexpr int kFsPropAlwaysSecure = 108; // GetBool: secure whatever the flag says
 inline constexpr int kFsPropChangeMonitor = 110;  // GetBool: StartMonitoring / GetChangedItems work
@@ -69,6 +70,10 @@ public:
     virtual bool MoveFile(const std::string& from, const std::string& to, SibTermErr* error);
     virtual bool MoveFolder(const std::string& from, const std::string& to, SibTermErr* error);
     virtual bool DeleteFile(const std::string& path, SibTermErr* error) = 0;
+    // Deletes the file only while it is still the one `seen` describes (what the job's analysis read);
+    // otherwise nothing changes and the answer is false with code 12 (or the refusal the file system got).
+    // The base compares size and modification time just before deleting.
+    virtual bool DeleteFileIf(const std::string& path, const CFileInfo& seen, SibTermErr* error);
     virtual bool DeleteFolder(const std::string& path, SibTermErr* error);
     virtual bool MakeFolder(const std::string& path, SibTermErr* error);
 
@@ -110,5 +115,10 @@ std::string GsPathFolder(const std::string& path);
 std::string GsPathName(const std::string& path);
 // True when a name from a side may be used as one path component: not empty, ".", "..", and no "/", "\" or NUL.
 bool GsIsSafeName(const std::string& name);
+// A name as a file system that folds case compares it: two names are one when these are equal.
+std::string GsFoldedName(const std::string& name);
+// Whether what a side holds now is still the file the analysis read: the identity where both know one,
+// else the size and the modification time.
+bool GsSameFileState(const CFileInfo& now, const CFileInfo& seen);
 
 }  // namespace synckit

@@ -5,14 +5,16 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
-#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/file_dates.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/file_operations.h"
+#include "platform/synckit/kit_temporary.h"
 
 namespace synckit {
 
@@ -23,9 +25,101 @@ bool posixFailure(SibTermErr* error, const std::string& what, int err) {
     return false;
 }
 
-std::int64_t unixSeconds(const ns::Value& date) { return static_cast<std::int64_t>(std::floor(date.dateValue().unixTime())); }
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
+GsFileIdentity identityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
+}
+
+// Where renameat2's flags are not supported, the plain rename after a check of its own.
+bool flagsUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
 
 }  // namespace
+
+bool GsSameFileAfterRename(const CFileInfo& now, const CFileInfo& seen) {
+    if (!now.exists() || now.isFolder() || now.size != seen.size) return false;
+    if (!now.identity.known() || !seen.identity.known()) return now.modTime == seen.modTime;
+    return now.identity.device == seen.identity.device && now.identity.inode == seen.identity.inode &&
+           now.identity.modTimeNs == seen.identity.modTimeNs;
+}
+
+namespace {
+
+bool changedMeanwhile(SibTermErr* error, const std::string& what) {
+    if (error) error->set(kSibErrChangedMeanwhile, what);
+    return false;
+}
+
+}  // namespace
+
+GsFileIdentity GsIdentityOfDescriptor(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return {};
+    return identityOf(status);
+}
+
+bool GsStatLocal(const std::string& localPath, CFileInfo* info) {
+    struct stat status {};
+    if (::lstat(localPath.c_str(), &status) != 0) return false;
+    const bool folder = S_ISDIR(status.st_mode);
+    if (!folder && !S_ISREG(status.st_mode)) return false;  // links and devices are not synchronised
+    if (!info) return true;
+    *info = CFileInfo{};
+    info->name = GsPathName(localPath);
+    info->attributes = folder ? kAttrFolder : kAttrFile;
+    info->size = folder ? 0 : static_cast<std::int64_t>(status.st_size);
+    info->modTime = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    auto created = ns::creationDateOfItem(localPath);
+    info->createTime = created ? static_cast<std::int64_t>(std::floor(created->unixTime())) : info->modTime;
+    if (!folder) info->identity = identityOf(status);
+    return true;
+}
+
+bool GsReplaceLocalFile(const std::string& temporary, const std::string& target, const CFileInfo& seen,
+                        SibTermErr* error) {
+    const std::string folder = ns::fileops::folderOf(target);
+    if (!seen.exists()) {
+        int result = ns::fileops::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && flagsUnsupported(errno)) {
+            struct stat status {};
+            if (::lstat(target.c_str(), &status) == 0) return changedMeanwhile(error, target + " appeared during synchronisation");
+            result = ns::fileops::rename(temporary.c_str(), target.c_str());
+        }
+        if (result != 0) {
+            if (errno == EEXIST) return changedMeanwhile(error, target + " appeared during synchronisation");
+            return posixFailure(error, "cannot write " + target, errno);
+        }
+        ns::fileops::syncFolder(folder);
+        return true;
+    }
+    CFileInfo now;
+    if (!GsStatLocal(target, &now) || !GsSameFileState(now, seen)) {
+        return changedMeanwhile(error, target + " changed during synchronisation; it was not replaced");
+    }
+    int result = ns::fileops::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    if (result != 0 && flagsUnsupported(errno)) {
+        if (ns::fileops::rename(temporary.c_str(), target.c_str()) != 0) return posixFailure(error, "cannot write " + target, errno);
+        ns::fileops::syncFolder(folder);
+        return true;
+    }
+    if (result != 0) {
+        if (errno == ENOENT) return changedMeanwhile(error, target + " went during synchronisation");
+        return posixFailure(error, "cannot write " + target, errno);
+    }
+    // The temporary's name now holds what stood at the target.
+    CFileInfo displaced;
+    if (GsStatLocal(temporary, &displaced) && GsSameFileAfterRename(displaced, seen)) {
+        ns::fileops::unlink(temporary.c_str());
+        ns::fileops::syncFolder(folder);
+        return true;
+    }
+    // Saved in the moment between the check and the swap: the save goes back in its place.
+    if (ns::fileops::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+        return posixFailure(error, "cannot put back " + target, errno);
+    }
+    return changedMeanwhile(error, target + " changed during synchronisation; it was not replaced");
+}
 
 bool GsLocalFileSys::GetBool(int property) const { return property == kFsPropNoLogin; }
 
@@ -99,21 +193,9 @@ bool GsLocalFileSys::ListDir(const std::string& path, std::vector<CFileInfo>* it
     }
     if (items) items->clear();
     for (const auto& name : *names) {
-        auto attributes = ns::FileManager::defaultManager()->attributesOfItemAtPath(folder + "/" + name);
-        if (!attributes) continue;  // gone meanwhile
-        std::string type = (*attributes)[ns::NSFileType].stringValue();
         CFileInfo info;
+        if (!GsStatLocal(folder + "/" + name, &info)) continue;  // gone meanwhile, or neither file nor folder
         info.name = name;
-        if (type == ns::NSFileTypeDirectory) {
-            info.attributes = kAttrFolder;
-        } else if (type == ns::NSFileTypeRegular) {
-            info.attributes = kAttrFile;
-            info.size = (*attributes)[ns::NSFileSize].integerValue();
-        } else {
-            continue;  // links and devices are not synchronised
-        }
-        info.modTime = unixSeconds((*attributes)[ns::NSFileModificationDate]);
-        info.createTime = unixSeconds((*attributes)[ns::NSFileCreationDate]);
         if (items) items->push_back(std::move(info));
     }
     return true;
@@ -124,20 +206,13 @@ bool GsLocalFileSys::GetInfo(const std::string& path, CFileInfo* info, bool* not
     if (notFound) *notFound = false;
     std::string local;
     if (!resolve(path, &local, error)) return false;
-    ns::ErrorPtr statError;
-    auto attributes = ns::FileManager::defaultManager()->attributesOfItemAtPath(local, &statError);
-    if (!attributes) {
+    CFileInfo found;
+    if (!GsStatLocal(local, &found)) {
         if (notFound) *notFound = true;
         return true;
     }
-    std::string type = (*attributes)[ns::NSFileType].stringValue();
-    if (info) {
-        info->name = GsPathName(path);
-        info->attributes = type == ns::NSFileTypeDirectory ? kAttrFolder : kAttrFile;
-        info->size = type == ns::NSFileTypeDirectory ? 0 : (*attributes)[ns::NSFileSize].integerValue();
-        info->modTime = unixSeconds((*attributes)[ns::NSFileModificationDate]);
-        info->createTime = unixSeconds((*attributes)[ns::NSFileCreationDate]);
-    }
+    found.name = GsPathName(path);
+    if (info) *info = std::move(found);
     return true;
 }
 
@@ -159,12 +234,15 @@ bool GsLocalFileSys::SetFileModTime(const std::string& path, std::int64_t modTim
     return resolve(path, &local, error) && GsSetLocalTimes(local, modTime, createTime, error);
 }
 
+// A move never replaces: whatever stands at the destination is someone's file.
 bool GsLocalFileSys::MoveFile(const std::string& from, const std::string& to, SibTermErr* error) {
     std::string source, destination;
     if (!resolve(from, &source, error) || !resolve(to, &destination, error)) return false;
     ns::ErrorPtr moveError;
     if (!ns::FileManager::defaultManager()->moveItemAtPath(source, destination, &moveError)) {
-        if (error) error->set(kSibErrLocal, "cannot move " + from + " to " + to + ": " +
+        struct stat status {};
+        const bool raced = ::lstat(destination.c_str(), &status) == 0 || ::lstat(source.c_str(), &status) != 0;
+        if (error) error->set(raced ? kSibErrChangedMeanwhile : kSibErrLocal, "cannot move " + from + " to " + to + ": " +
                                                 (moveError ? moveError->localizedDescription() : std::string()));
         return false;
     }
@@ -178,6 +256,17 @@ bool GsLocalFileSys::MoveFolder(const std::string& from, const std::string& to, 
 bool GsLocalFileSys::DeleteFile(const std::string& path, SibTermErr* error) {
     std::string local;
     if (!resolve(path, &local, error)) return false;
+    if (ns::fileops::unlink(local.c_str()) != 0 && errno != ENOENT) return posixFailure(error, "cannot delete " + path, errno);
+    return true;
+}
+
+bool GsLocalFileSys::DeleteFileIf(const std::string& path, const CFileInfo& seen, SibTermErr* error) {
+    std::string local;
+    if (!resolve(path, &local, error)) return false;
+    CFileInfo now;
+    if (!GsStatLocal(local, &now)) now = CFileInfo{};
+    if (!GsSameFileState(now, seen)) return changedMeanwhile(error, path + " changed during synchronisation; it was not deleted");
+    if (!now.exists()) return true;
     if (ns::fileops::unlink(local.c_str()) != 0 && errno != ENOENT) return posixFailure(error, "cannot delete " + path, errno);
     return true;
 }
@@ -259,21 +348,22 @@ bool GsLocalFileSys::DownloadFile(const std::string& path, const std::string& lo
 bool GsLocalFileSys::UploadFile(GsFileToRead& source, const std::string& path, SibTermErr* error) {
     std::string destination;
     if (!resolve(path, &destination, error)) return false;
-    ns::ErrorPtr fileError;
-    auto file = ns::AtomicFile::create(destination, &fileError);
-    if (!file) return posixFailure(error, "cannot create a file beside " + path, EIO);
+    std::string temporary;
+    const int fd = GsMakeKitTemporary(ns::fileops::folderOf(destination), &temporary, error);
+    if (fd < 0) return false;
     std::int64_t bytes = 0;
-    if (!GsCopyFileToDescriptor(source.path, file->fileDescriptor(), progress_, &bytes, error)) return false;
+    bool ok = GsCopyFileToDescriptor(source.path, fd, progress_, &bytes, error);
+    if (ok && ns::fileops::fsync(fd) != 0) ok = posixFailure(error, "cannot write " + path, errno);
+    ns::fileops::close(fd);
     source.bytesRead = bytes;
-    auto attributes = ns::FileManager::defaultManager()->attributesOfItemAtPath(source.path);
-    if (attributes) {
-        GsSetLocalTimes(file->temporaryPath(), unixSeconds((*attributes)[ns::NSFileModificationDate]),
-                        unixSeconds((*attributes)[ns::NSFileCreationDate]), nullptr);
-    }
-    if (!file->commit(&fileError)) {
-        if (error) error->set(kSibErrLocal, "cannot write " + path + ": " + (fileError ? fileError->localizedDescription() : ""));
+    CFileInfo sourceInfo;
+    if (ok && GsStatLocal(source.path, &sourceInfo)) GsSetLocalTimes(temporary, sourceInfo.modTime, sourceInfo.createTime, nullptr);
+    if (ok && ns::fileops::rename(temporary.c_str(), destination.c_str()) != 0) ok = posixFailure(error, "cannot write " + path, errno);
+    if (!ok) {
+        ns::fileops::unlink(temporary.c_str());
         return false;
     }
+    ns::fileops::syncFolder(ns::fileops::folderOf(destination));
     return true;
 }
 

@@ -22,6 +22,7 @@ public:
     bool MoveFile(const std::string& from, const std::string& to, SibTermErr* error) override;
     bool MoveFolder(const std::string& from, const std::string& to, SibTermErr* error) override;
     bool DeleteFile(const std::string& path, SibTermErr* error) override;
+    bool DeleteFileIf(const std::string& path, const CFileInfo& seen, SibTermErr* error) override;
     bool DeleteFolder(const std::string& path, SibTermErr* error) override;
     bool MakeFolder(const std::string& path, SibTermErr* error) override;
     bool DownloadFile(const std::string& path, const std::string& localPath, std::int64_t* bytes,
@@ -36,6 +37,21 @@ private:
     // The local path of a side path, refusing any component that could leave the root.
     bool resolve(const std::string& path, std::string* local, SibTermErr* error) const;
 };
+
+// What a local item is now (the item itself, never what a link points at): false when there is nothing,
+// or something other than a file or a folder.
+bool GsStatLocal(const std::string& localPath, CFileInfo* info);
+GsFileIdentity GsIdentityOfDescriptor(int fd);
+// Whether a file found under a new name is the one seen under the old: only its change time may differ,
+// which a rename sets on some file systems.
+bool GsSameFileAfterRename(const CFileInfo& now, const CFileInfo& seen);
+
+// Puts the finished temporary `temporary` in the place of `target`, but only while `target` is still what
+// `seen` describes (nothing there when `seen` does not exist). The file found is swapped out in one step
+// and removed only when it is the one seen; a file saved in the moment between is swapped back. Code 12
+// when the target changed: the temporary is then left for the caller to discard.
+bool GsReplaceLocalFile(const std::string& temporary, const std::string& target, const CFileInfo& seen,
+                        SibTermErr* error);
 
 // Copies a local file into an open descriptor in blocks, asking `progress` between blocks (code 10 when it
 // says stop) and reporting the count to `bytes`. Code 5 for read or write failures.

@@ -12,6 +12,9 @@ inline constexpr int kSibErrLocal = 5;           // bad configuration or a local
 inline constexpr int kSibErrRefused = 7;         // refused or unreadable answer
 inline constexpr int kSibErrStopped = 10;        // stopped on request
 inline constexpr int kSibErrInternal = 11;
+// The item is no longer what the analysis saw (saved, replaced or removed meanwhile): nothing was changed,
+// and the job looks at it again.
+inline constexpr int kSibErrChangedMeanwhile = 12;
 
 struct SibTermErr {
     int code = kSibErrNone;

@@ -9,10 +9,6 @@ namespace synckit {
 
 namespace {
 
-GsSideSignature signatureOf(const CFileInfo& info) {
-    return info.isFolder() ? GsSideSignature{} : GsSideSignature{info.size, info.modTime};
-}
-
 bool sameContent(const CFileInfo& a, const CFileInfo& b) {
     if (a.isFolder() || b.isFolder()) return a.isFolder() == b.isFolder();
     return a.size == b.size && a.modTime == b.modTime;
@@ -25,7 +21,12 @@ bool GsSideChanged(const CFileInfo& now, const GsSyncedItem* last, int side) {
     if (!now.exists()) return true;
     if (now.isFolder() != last->isFolder) return true;
     if (now.isFolder()) return false;
-    return signatureOf(now) != (side == 0 ? last->left : last->right);
+    const GsSideSignature& was = side == 0 ? last->left : last->right;
+    if (now.size != was.size || now.modTime != was.modTime) return true;
+    if (!now.identity.known() || !was.identity.known() || now.identity == was.identity) return false;
+    // Another file, or one written again, within the same second and at the same size: only the content
+    // can tell whether it changed.
+    return now.contentHash.empty() || last->contentHash.empty() || now.contentHash != last->contentHash;
 }
 
 char GsDecideAction(const CFileInfo& left, const CFileInfo& right, const GsSyncedItem* last, int direction) {
@@ -61,7 +62,9 @@ char GsDecideAction(const CFileInfo& left, const CFileInfo& right, const GsSynce
 
 bool GsExistsAfter(const CSyncPairAndAction& item, int side) {
     char action = item.PendingAction();
-    if (action == kActConflict) return true;
+    if (action == kActConflict || action == kActMoveRight || action == kActMoveLeft) return true;
+    if (action == kActMovedAway) return false;
+    if (action == kActStepAside) return false;
     if (side == 0) return (item.Exists(0) && action != kActDeleteLeft) || action == kActCopyToLeft;
     return (item.Exists(1) && action != kActDeleteRight) || action == kActCopyToRight;
 }

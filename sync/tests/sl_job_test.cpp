@@ -15,7 +15,7 @@
 #include "sync/cg_progress.h"
 #include "sync/sl_job.h"
 #include "sync/tse_sync_engine_error.h"
-#include "sync/tests/tavex_fixture.h"
+#include "sync/tests/sl_job_fixture.h"
 
 namespace tse::testing {
 namespace {
@@ -86,52 +86,22 @@ SLItemStartedFn g_itemStarted = onItemStarted;
 SLItemFinishedFn g_itemFinished = onItemFinished;
 SLListChangedFilesFn g_list = onList;
 
-class SLJobTest : public TavexTest {
+class SLJobTest : public SLJobFixture {
 public:
     void SetUp() override {
-        TavexTest::SetUp();
-        RegisterTavexFS();
+        SLJobFixture::SetUp();
         g_heard.reset();
-        device = synckit_test::freshFolder("device");
-        temp = synckit_test::freshFolder("kit");
-        leftUrl = "file://" + device;
-        rightUrl = accountUrl();
         callbacks.jobStarted = &g_jobStarted;
         callbacks.jobProgress = &g_jobProgress;
         callbacks.jobFinished = &g_jobFinished;
         callbacks.itemStarted = &g_itemStarted;
         callbacks.itemFinished = &g_itemFinished;
         callbacks.listChangedFiles = &g_list;
-        token = "token-1";
     }
     void TearDown() override {
-        synckit::FileSysLib::Unregister("tsvf");
         synckit::GsSetProxy({});
-        TavexTest::TearDown();
+        SLJobFixture::TearDown();
     }
-
-    SLJob record() {
-        left = {leftUrl.c_str(), "", "", false, false, true};
-        right = {rightUrl.c_str(), token.c_str(), "", true, false, true};
-        SLJob job;
-        job.left = &left;
-        job.right = &right;
-        job.callbacks = &callbacks;
-        job.jobName = "TavexSyncEngineBridge";
-        job.tempFolder = temp.c_str();
-        job.certificateFile = "/nonexistent/cacert.pem";
-        job.conflictTag = "-CONFLICT";
-        job.integerOption = 3;
-        return job;
-    }
-
-    SLReturnCode run(const SLJob& job) {
-        return offMain([&] { return SL_RunJob(&job); });
-    }
-
-    std::string device, temp, leftUrl, rightUrl, token;
-    SLConnectoid left, right;
-    SLCallbacks callbacks;
 };
 
 TEST_F(SLJobTest, EachRefusedJobLeavesTheWayFreeForTheNext) {

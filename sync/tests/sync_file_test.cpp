@@ -68,8 +68,8 @@ TEST_F(SyncFileTest, DotDotNeverReachesOutsideTheTree) {
     const char* parts[] = {"..", ".", "a", "b", "", "x"};
     for (int round = 0; round < 200; ++round) {
         std::string path;
-        for (int i = 0, n = int(random() % 8); i < n; ++i) path += std::string("/") + parts[random() % 6];
-        if (path.empty()) path = "/";
+        for (int i = 0, n = int(random() % 8); i < n; ++i) path.append("/").append(parts[random() % 6]);
+        if (path.empty()) path.push_back('/');
         const auto normalised = *TSESyncFile::getFileSystemRepresentation(path);
         EXPECT_EQ(normalised.front(), '/') << path;
         EXPECT_EQ(normalised.find("/.."), std::string::npos) << path;

@@ -321,5 +321,34 @@ TEST_F(SyncRoadTest, CloudChangesComeDownAfterAPollAndEditsOnBothSidesMakeConfli
     EXPECT_TRUE(heardOf(kTavexSyncEngineErrorNotification).empty());
 }
 
+// A page renamed on the device moves in the cloud, and the facade hears the move start and finish.
+TEST_F(SyncRoadTest, ARenamedPageMovesInTheCloudAndTheFacadeHearsTheMove) {
+    writeText(files() + "/page.dorvo", "the page");
+    signIn();
+    engine->start();
+    settle();
+    const auto id = cloud.idOf("/page.dorvo");
+    ASSERT_TRUE(id);
+    forgetHeard();
+    ns::FileManager::defaultManager()->moveItemAtPath(files() + "/page.dorvo", files() + "/renamed.dorvo");
+    engine->setNeedsSynchronizing(true);
+    settle();
+    EXPECT_EQ(cloud.tree(), (std::map<std::string, std::string>{{"/renamed.dorvo", "the page"}}));
+    EXPECT_EQ(cloud.idOf("/renamed.dorvo"), id);
+    const auto started = heardOf(kTavexSyncEngineSyncFileMoveStartedNotification);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<TSESyncFileMoveEvent>(started[0].object)->file()->path(), "/page.dorvo");
+    const auto completed = heardOf(kTavexSyncEngineSyncFileMoveCompletedNotification);
+    ASSERT_EQ(completed.size(), 1u);
+    const auto move = std::dynamic_pointer_cast<TSESyncFileMoveEvent>(completed[0].object);
+    EXPECT_EQ(move->file()->path(), "/page.dorvo");
+    ASSERT_TRUE(move->movedFile());
+    EXPECT_EQ(move->movedFile()->path(), "/renamed.dorvo");
+    EXPECT_EQ(engine->getFileStatusWithPath(std::string("/renamed.dorvo")), kTSESyncFileStatusSynchronized);
+    EXPECT_TRUE(heardOf(kTavexSyncEngineErrorNotification).empty());
+    EXPECT_TRUE(heardOf(kTavexSyncEngineSyncFileCreatedNotification).empty());
+    EXPECT_TRUE(heardOf(kTavexSyncEngineSyncFileDeletedNotification).empty());
+}
+
 }  // namespace
 }  // namespace tse::testing

@@ -187,6 +187,29 @@ TEST_F(TavexOperationsTest, DeletionsAnsweredWith200Or204Succeed) {
     EXPECT_EQ(error.text, "Error getting file id");
 }
 
+// A deletion holds only for the version the device saw: a newer one stays, and the cached record takes its
+// size and time, so that the job brings it down.
+TEST_F(TavexOperationsTest, AConditionalDeleteKeepsANewerVersion) {
+    CFileInfo seen;
+    bool notFound = false;
+    SibTermErr error;
+    ASSERT_TRUE(fs->GetInfo("/Pages/a.dorvo", &seen, &notFound, &error));
+    cloud.putFile("/Pages/a.dorvo", "edited elsewhere", 1'700'000'700);
+    EXPECT_FALSE(run([&] { return fs->DeleteFileIf("/Pages/a.dorvo", seen, &error); }));
+    EXPECT_EQ(error.code, synckit::kSibErrChangedMeanwhile) << error.text;
+    EXPECT_EQ(newRequests().front().method, "DELETE");
+    EXPECT_EQ(newRequests().front().header("If-Unmodified-Since"), "Tue, 14 Nov 2023 22:15:01 GMT");
+    EXPECT_EQ(cloud.fileContent("/Pages/a.dorvo"), "edited elsewhere");
+    CFileInfo now;
+    ASSERT_TRUE(fs->GetInfo("/Pages/a.dorvo", &now, &notFound, &error));
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(now.modTime, 1'700'000'700);
+    EXPECT_EQ(now.size, 16);
+
+    ASSERT_TRUE(run([&] { return fs->DeleteFileIf("/Pages/a.dorvo", now, &error); })) << error.text;
+    EXPECT_FALSE(cloud.fileContent("/Pages/a.dorvo"));
+}
+
 TEST_F(TavexOperationsTest, TheStateFolderRaisesNoEvents) {
     SibTermErr error;
     ASSERT_TRUE(run([&] { return fs->MakeFolder("/_gsdata_/sub", &error); })) << error.text;

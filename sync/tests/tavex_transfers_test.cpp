@@ -9,10 +9,12 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/synckit/kit_temporary.h"
 #include "platform/synckit/local_file_sys.h"
 #include "sync/tavex_transfer_texts.h"
 #include "sync/tests/tavex_fixture.h"
 #include "testing/http_server/body_digest.h"
+#include "testing/http_server/hostile_answers.h"
 
 namespace tse::testing {
 namespace {
@@ -60,6 +62,12 @@ protected:
 
     test_http::RecordedRequest lastRequest() { return cloud.server().requests().back(); }
 
+    static int kitTemporariesIn(const std::string& folder) {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) count += synckit::GsIsKitTemporaryName(entry.path().filename().string());
+        return count;
+    }
+
     std::string readLocal(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -102,14 +110,34 @@ TEST_F(TavexTransfersTest, ACreateAndAReplaceCarryTheirTimesAndTheGuard) {
     EXPECT_EQ(lastRequest().header("Content-type"), "application/octet-stream");
 }
 
-TEST_F(TavexTransfersTest, AReplaceOfAFileChangedElsewhereIsAnOrdinaryFailure) {
+// Not terminal: the cached record takes the newer version's size and time, so that the job, looking again,
+// sees both versions changed and keeps both.
+TEST_F(TavexTransfersTest, AReplaceOfAFileChangedElsewhereIsRefusedAndTheRecordRefreshed) {
     cloud.putFile("/Pages/a.dorvo", "changed in the cloud", 1'700'000'900);
     SibTermErr error;
     EXPECT_FALSE(upload(localFile("a.dorvo", "mine"), "/Pages/a.dorvo", &error));
-    EXPECT_EQ(error.code, 7);
+    EXPECT_EQ(error.code, synckit::kSibErrChangedMeanwhile);
     EXPECT_EQ(error.text.rfind("Error uploading /Pages/a.dorvo: ", 0), 0u) << error.text;
     EXPECT_EQ(cloud.fileContent("/Pages/a.dorvo"), "changed in the cloud");
-    EXPECT_FALSE(g_TavexFileList.IsEmpty());
+    ASSERT_FALSE(g_TavexFileList.IsEmpty());
+    const CFileInfoTavexEx* record = g_TavexFileList.Find(idOf("/Pages/a.dorvo"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->modTime, 1'700'000'900);
+    EXPECT_EQ(record->size, 20);
+}
+
+// The service folds case; the device does not. A file whose name differs from a cloud file's only in case
+// never replaces it.
+TEST_F(TavexTransfersTest, AnUploadNeverReplacesAFileWhoseNameDiffersOnlyInCase) {
+    const std::string a = idOf("/Pages/a.dorvo");
+    const std::size_t before = cloud.server().requests().size();
+    SibTermErr error;
+    EXPECT_FALSE(upload(localFile("A.dorvo", "another page"), "/Pages/A.dorvo", &error));
+    EXPECT_EQ(error.code, 7);
+    EXPECT_NE(error.text.find("differs only in case"), std::string::npos) << error.text;
+    EXPECT_EQ(cloud.server().requests().size(), before);
+    EXPECT_EQ(cloud.fileContent("/Pages/a.dorvo"), "old A");
+    EXPECT_EQ(g_TavexFileList.Find(a)->name, "a.dorvo");
 }
 
 TEST_F(TavexTransfersTest, ACreateRefusedAsExistingEmptiesTheCache) {
@@ -189,34 +217,40 @@ TEST_F(TavexTransfersTest, ADownloadWritesTheFileWithTheCloudTimes) {
     struct stat status {};
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mtime, 1'700'000'100);
-    EXPECT_FALSE(std::filesystem::exists(target + ".tavex-part"));
+    EXPECT_EQ(kitTemporariesIn(local), 0);
     EXPECT_FALSE(offMain([&] { return fs->DownloadFile("/Pages/none", target, &bytes, &error); }));
     EXPECT_EQ(error.code, 11);
     EXPECT_EQ(error.text, "error getting id");
 }
 
-TEST_F(TavexTransfersTest, ACutOrOverlongDownloadLeavesTheFileWhole) {
-    test_http::Answer cut = test_http::Answer::text(200, "");
-    cut.bodyPieces = {"ne"};
-    cut.headers.emplace_back("Content-Length", "5");
-    cut.addContentLength = false;
-    cut.cutAfterPieces = 1;
+// A download has exactly the length the listing gave (five bytes here), or it is not the file: the service
+// lies through the shared hostile mode, with a whole answer too short or empty, one cut short of the length
+// it announced, one a byte over, or one without end.
+TEST_F(TavexTransfersTest, ACutShortOrOverlongDownloadLeavesTheFileWhole) {
     struct Case {
-        const char* what;
-        test_http::Answer answer;
+        test_http::Hostility lie;
+        const char* body;
         int code;
     };
-    for (const Case& c : std::vector<Case>{{"cut", cut, 4}, {"overlong", test_http::Answer::text(200, "much longer than five"), 7}}) {
-        SCOPED_TRACE(c.what);
+    using enum test_http::Hostility;
+    for (const Case& c : std::vector<Case>{{ShortBody, "ol", 7},
+                                           {ShortBody, "", 7},
+                                           {CutConnection, "ne", 4},
+                                           {BodyJustOverCap, "ne", 7},
+                                           {EndlessChunkedBody, "ne", 7}}) {
+        SCOPED_TRACE(std::string(test_http::hostilityName(c.lie)) + " \"" + c.body + "\"");
         const std::string target = localFile("kept.dorvo", "what the device had");
-        cloud.answerNext({c.answer});
         std::int64_t bytes = 0;
         SibTermErr error;
-        EXPECT_FALSE(offMain([&] { return fs->DownloadFile("/Pages/a.dorvo", target, &bytes, &error); }));
+        {
+            test_http::HostileMode lying(cloud.server(), c.lie,
+                                         {.cap = 5, .acceptableBody = c.body, .paths = {"/api/sync/files/" + idOf("/Pages/a.dorvo")}});
+            EXPECT_FALSE(offMain([&] { return fs->DownloadFile("/Pages/a.dorvo", target, &bytes, &error); }));
+        }
         EXPECT_EQ(error.code, c.code) << error.text;
-        EXPECT_EQ(error.text.rfind("Error downloading /Pages/a.dorvo: ", 0), 0u);
+        EXPECT_EQ(error.text.rfind("Error downloading /Pages/a.dorvo: ", 0), 0u) << error.text;
         EXPECT_EQ(readLocal(target), "what the device had");
-        EXPECT_FALSE(std::filesystem::exists(target + ".tavex-part"));
+        EXPECT_EQ(kitTemporariesIn(local), 0);
     }
 }
 

@@ -39,6 +39,7 @@ const char* hostilityName(Hostility kind) {
         case Hostility::RedirectToOtherPort: return "302 to another port";
         case Hostility::RedirectToLoopbackName: return "302 to localhost";
         case Hostility::RedirectToPlainHttp: return "302 to plain http";
+        case Hostility::ShortBody: return "short body";
     }
     return "?";
 }
@@ -95,6 +96,9 @@ Answer hostileAnswer(Hostility kind, const HostileSettings& settings, const Reco
         }
         case Hostility::NeverAnswer:
             answer.silent = true;
+            break;
+        case Hostility::ShortBody:
+            answer.bodyPieces = {acceptable};
             break;
         case Hostility::RedirectToOtherPort:
             answer = redirectTo(origin("http", "127.0.0.1", settings.elsewhere) + request.target);

@@ -48,6 +48,10 @@ enum class Hostility {
     // 302 to the same target over plain http at the other origin: meant for a TrustedTLS server, whose
     // secure request it would carry into the clear.
     RedirectToPlainHttp,
+    // The acceptable body alone, its length announced, as a whole answer: one shorter than what it stands
+    // for, which only a client that knows the length it expects (a listed file's) can tell. Not among the
+    // kinds every client must fail on.
+    ShortBody,
 };
 
 // Every kind that ends by itself once the client keeps to its rules (all but NeverAnswer, which only a

@@ -48,9 +48,10 @@ std::filesystem::path besideHome(const std::filesystem::path& home) {
     return home.parent_path() / (home.filename().string() + ".journey");
 }
 
+// Beside the executable, so that a run started from the checkout still writes into the build tree.
 std::filesystem::path outputFolder() {
     if (const char* o = std::getenv("DORVO_JOURNEY_OUTPUT")) return o;
-    return std::filesystem::current_path() / "journey-output";
+    return selfPath().parent_path() / "journey-output";
 }
 
 void makeDesktopPrograms(const std::filesystem::path& folder, const std::filesystem::path& record) {

@@ -13,7 +13,13 @@ KPXColorCaptureState::KPXColorCaptureState() {
     declareProperty(kColorsKey, [this]() -> ns::Variant {
         if (!colors_) return ns::Variant();
         ns::Array forms;
-        for (const auto& color : *colors_) forms.push_back(color ? ns::Value(color->toDictionary()) : ns::Value());
+        for (const auto& color : *colors_) {
+            if (color) {
+                forms.emplace_back(color->toDictionary());
+            } else {
+                forms.emplace_back();
+            }
+        }
         return ns::Value(std::move(forms));
     });
     declareProperty(kPointsKey, [this]() -> ns::Variant {

@@ -117,7 +117,8 @@ std::string KPXOrganizerModel::duplicateDocumentTitleInFolderWithOriginalFileNam
     // Without the application's texts a copy is still numbered, just without a word.
     const std::string format = host ? host->modelDuplicateDocumentTitleFormat() : std::string("%@");
     const std::string numbered = host ? host->modelDuplicateDocumentTitleFormatWithNumber() : std::string("%@ %d");
-    const std::string suffix = host ? " " + host->modelDuplicateDocumentTitleSuffix() : std::string();
+    std::string suffix;
+    if (host) suffix.append(" ").append(host->modelDuplicateDocumentTitleSuffix());
     return generateUniqueFileName(folder, title, format, numbered, suffix);
 }
 

@@ -107,8 +107,11 @@ TEST_F(KeyedArchiveTest, RoundTripsPropertyListValues) {
 }
 
 TEST_F(KeyedArchiveTest, OlderClassNamesDecodeAsTheirReplacement) {
+    // Replacements are for the process's life: each run of the test names a class nobody has replaced yet.
+    static int runs = 0;
+    const std::string legacyName = "LegacyShape" + std::to_string(++runs);
     auto old = TestShape::make(5, "old");
-    old->archivedName = "LegacyShape";
+    old->archivedName = legacyName;
     auto data = ns::KeyedArchiver::archivedDataWithRootObject(old);
     ASSERT_TRUE(data);
     ns::ErrorPtr error;
@@ -117,7 +120,7 @@ TEST_F(KeyedArchiveTest, OlderClassNamesDecodeAsTheirReplacement) {
     EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
     EXPECT_EQ(error->code(), ns::NSCoderReadCorruptError);
 
-    ns::KeyedUnarchiver::registerClassForKeyedUnarchiver("LegacyShape", "TestShape");
+    ns::KeyedUnarchiver::registerClassForKeyedUnarchiver(legacyName, "TestShape");
     auto decoded = ns::KeyedUnarchiver::unarchiveObjectWithData(*data).objectAs<TestShape>();
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->x, 5);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -41,11 +43,15 @@ ns::Data withExifOrientation(const ns::Data& jpeg, std::uint16_t orientation) {
                      0x12, 0x01, 3, 0, 1, 0, 0, 0,  // tag 0x0112, SHORT, count 1
                      static_cast<std::uint8_t>(orientation), 0, 0, 0,
                      0, 0, 0, 0};  // no next directory
-    std::size_t length = exif.size() + 2;
-    ns::Data out = {jpeg[0], jpeg[1], 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                    static_cast<std::uint8_t>(length & 0xFF)};
-    out.insert(out.end(), exif.begin(), exif.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    const std::size_t length = exif.size() + 2;
+    const std::uint8_t marker[] = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                   static_cast<std::uint8_t>(length & 0xFF)};
+    // Right after the start-of-image marker.
+    ns::Data out(jpeg.size() + sizeof marker + exif.size());
+    auto at = std::copy(jpeg.begin(), jpeg.begin() + 2, out.begin());
+    at = std::copy(std::begin(marker), std::end(marker), at);
+    at = std::copy(exif.begin(), exif.end(), at);
+    std::copy(jpeg.begin() + 2, jpeg.end(), at);
     return out;
 }
 

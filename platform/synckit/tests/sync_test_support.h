@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -78,6 +80,8 @@ public:
     std::vector<std::string> monitorPaths;
     std::function<void()> afterAnalyze;
     std::function<void(const std::string&, std::uint64_t, std::uint64_t)> onBytes;
+    // Before each item's operation: side, opcode, path.
+    std::function<void(int, int, const std::string&)> onStart;
     std::function<void(const std::string&)> onMonitor;
     const CSyncJob* job = nullptr;
     bool sawSyncPhase = false;
@@ -103,6 +107,7 @@ public:
     bool cbItemStart(CSyncPairAndAction*, int action, int opcode, const std::string& path, SibTermErr*,
                      std::string*) override {
         items.push_back({true, (action & kActOnLeft) ? 0 : 1, opcode, path, false, 0});
+        if (onStart) onStart((action & kActOnLeft) ? 0 : 1, opcode, path);
         return true;
     }
     void cbItemProgress(const std::string& path, std::uint64_t total, std::uint64_t done) override {
@@ -122,6 +127,16 @@ public:
 private:
     std::mutex mutex_;
 };
+
+// The name the job gives a conflict copy of `stem` + `extension` on the tests' fixed date.
+inline std::string conflictCopyName(const std::string& stem, const std::string& extension) {
+    std::time_t when = 1'700'000'000;
+    std::tm date{};
+    localtime_r(&when, &date);
+    char text[64];  // room for any three ints
+    std::snprintf(text, sizeof text, "-conflict-%04d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+    return stem + text + extension;
+}
 
 // Two local folders and a job between them.
 struct TwoFolders {

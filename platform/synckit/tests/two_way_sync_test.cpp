@@ -5,21 +5,14 @@
 
 #include <random>
 
+#include "platform/synckit/tests/random_user.h"
 #include "platform/synckit/tests/sync_test_support.h"
+#include "testing/crash_sweep.h"
 
 namespace synckit_test {
 namespace {
 
 using Tree = std::map<std::string, std::string>;
-
-std::string conflictCopyName(const std::string& stem, const std::string& extension) {
-    std::time_t when = 1'700'000'000;
-    std::tm date{};
-    localtime_r(&when, &date);
-    char text[32];
-    std::snprintf(text, sizeof text, "-conflict-%04d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
-    return stem + text + extension;
-}
 
 TEST(TwoWaySync, FirstJobJoinsBothTreesAndASecondJobDoesNothing) {
     TwoFolders sides;
@@ -241,9 +234,9 @@ TEST(TwoWaySync, ProgressNeverFallsAndTheTreeCarriesPendingMarks) {
 // The model: what two-way synchronisation of one file must leave, written without the job's rules.
 enum class Change { Same, Modify, Delete, Create, CreateSame };
 
-TEST(TwoWaySync, RandomChangesMatchTheModel) {
-    std::mt19937 random(1234);
-    for (int round = 0; round < 12; ++round) {
+// One file's changes on each side between two jobs, against the model of what the job must leave.
+void changesBetweenJobsMatchTheModel(std::mt19937& random, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         TwoFolders sides;
         const int count = 10;
@@ -304,6 +297,68 @@ TEST(TwoWaySync, RandomChangesMatchTheModel) {
         EXPECT_EQ(readTree(sides.right), expectedRight);
         ASSERT_TRUE(sides.run());
         EXPECT_TRUE(sides.progress.items.empty());
+    }
+}
+
+// The user goes on saving, deleting and renaming on both sides; some jobs meet a save in the middle of a
+// transfer or as an item starts, and some end in a crash at a random file call. Whatever happens, the
+// catching-up jobs leave both sides equal, no saved version is lost and no temporary is left or copied.
+void savesDuringJobsAndCrashesLoseNothing(std::uint32_t seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    VersionLedger ledger(seed);
+    TwoFolders sides;
+    LocalUserSide left(sides.left), right(sides.right);
+    std::array<UserSide*, 2> user{&left, &right};
+    for (int i = 0; i < 3; ++i) ledger.save(left, VersionLedger::names()[ledger.pick(VersionLedger::names().size())]);
+    ASSERT_TRUE(sides.run()) << sides.errorText;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int steps = 1 + static_cast<int>(ledger.pick(4)); steps > 0; --steps) ledger.act(*user[ledger.pick(2)]);
+        const std::size_t mode = ledger.pick(3);
+        if (mode == 2) {
+            const std::size_t call = 1 + ledger.pick(60);
+            dorvo::testing::runUntilCrashAt(call, [&] { sides.run(); });
+            continue;
+        }
+        // In some jobs the user saves again, on one side or the other, the very file the job is copying,
+        // deleting or about to replace.
+        int savesDuring = mode == 1 ? 1 + static_cast<int>(ledger.pick(3)) : 0;
+        std::set<std::string> savedDuring;
+        auto saveDuring = [&](const std::string& path) {
+            if (savesDuring == 0 || !savedDuring.insert(path).second) return;
+            --savesDuring;
+            const std::size_t side = ledger.pick(2);
+            ledger.saveWhileSyncing(*user[side], *user[1 - side], path);
+        };
+        sides.progress.onBytes = [&](const std::string& path, std::uint64_t, std::uint64_t) { saveDuring(path); };
+        sides.progress.onStart = [&](int, int, const std::string& path) {
+            if (ledger.pick(2) == 0) saveDuring(path);
+        };
+        EXPECT_TRUE(sides.run()) << sides.errorText;
+        sides.progress.onBytes = nullptr;
+        sides.progress.onStart = nullptr;
+    }
+    // The user stops; the jobs catch up.
+    bool settled = false;
+    for (int job = 0; job < 4 && !settled; ++job) {
+        ASSERT_TRUE(sides.run()) << sides.errorText;
+        settled = sides.progress.items.empty();
+    }
+    EXPECT_TRUE(settled) << "jobs still find work";
+    const Tree leftTree = readTree(sides.left), rightTree = readTree(sides.right);
+    EXPECT_EQ(leftTree, rightTree);
+    EXPECT_EQ(ledger.lost(leftTree, rightTree), std::vector<std::string>{});
+    EXPECT_EQ(VersionLedger::temporaries(leftTree), std::vector<std::string>{});
+    EXPECT_EQ(VersionLedger::temporaries(rightTree), std::vector<std::string>{});
+}
+
+// The kit's model-based test: changes between jobs against an exact model, then a user who never stops.
+TEST(TwoWaySync, RandomChangesMatchTheModel) {
+    std::mt19937 random(randomSeed(1234));
+    changesBetweenJobsMatchTheModel(random, randomRounds(12));
+    const std::uint32_t first = randomSeed(1234);
+    for (int scenario = 0; scenario < randomRounds(6) && !::testing::Test::HasFatalFailure(); ++scenario) {
+        savesDuringJobsAndCrashesLoseNothing(first + static_cast<std::uint32_t>(scenario));
     }
 }
 

@@ -362,6 +362,17 @@ void CloudStorageDouble::putFile(const std::string& path, std::string content, s
     nodes_[file->id] = file;
 }
 
+bool CloudStorageDouble::removeFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, node] : nodes_) {
+        if (!node->folder && id != gsdataId_ && !node->parent.empty() && pathOf(id) == path) {
+            removeTree(id);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string CloudStorageDouble::pathOf(const std::string& id) const {
     std::string path;
     for (std::string at = id; at != rootId_ && !at.empty();) {
@@ -561,6 +572,10 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
     }
     if (request.method == "DELETE") {
         if (node.id == rootId_ || node.id == gsdataId_) return error(403, "cannot delete");
+        if (auto condition = request.header("If-Unmodified-Since"); condition && files) {
+            auto since = readHttpDate(*condition);
+            if (!since || node.modified > *since) return test_http::Answer::text(412, "precondition failed");
+        }
         echo(request, tid.front().second,
              ns::Dictionary{{"event", "update"},
                             {"resource", resourceOfNode(node) + "/metadata/trashed"},

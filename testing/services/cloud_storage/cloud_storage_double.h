@@ -10,7 +10,7 @@
 //   POST   /api/sync/files?name=&directory=&created=&modified=    body: content; 201, Location
 //   PUT    /api/sync/files/<id>?created=&modified=  body: content; If-Unmodified-Since checked (412)
 //   PUT    /api/sync/files/<id>?old_directory=[&directory=][&name=]   (no body: a move)
-//   DELETE /api/sync/files/<id>
+//   DELETE /api/sync/files/<id>                     If-Unmodified-Since checked (412)
 //   GET    /api/profile/quota                       {"storage_remaining":"<GiB>","storage_quota":<GiB>}
 //   POST   /api/search?q=&metadata=true            the scripted answers of an upload probe
 //   GET    /api/v1/(assets|collections)/<id>/metadata[/rootcontext]   name, size, times; the folders above
@@ -62,6 +62,8 @@ public:
     // transfers: the double's copies would otherwise cost more than the transfer it stands beside). Such a
     // file answers a download with 501. Every body is kept unless this is set.
     void keepBodiesUpTo(std::size_t bytes);
+    // Removes a file as another client would; false when there is none.
+    bool removeFile(const std::string& path);
     // Every file ("/a") and folder ("/a/") below the root, the state collection left out.
     std::map<std::string, std::string> tree() const;
 

@@ -79,7 +79,8 @@ void PushToDesktopResponder::result(const ns::Variant&) {
         return;
     }
     const auto type = document_->type();
-    const std::string name = document_->name() + (type ? "." + type->extension() : std::string());
+    std::string name = document_->name();
+    if (type) name.append(".").append(type->extension());
     KPXPushToDesktopCommand::pushToDesktop(*path, name, PageInstance::MIME_TYPE(), application_,
                                            [self, path = *path](const ns::ErrorPtr& error) {
                                                ns::FileManager::defaultManager()->removeItemAtPath(path, nullptr);

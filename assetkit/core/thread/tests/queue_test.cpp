@@ -237,6 +237,7 @@ void ThrowingBegin() {
 }
 
 TEST_F(QueueTest, ExceptionsOfTasksAndNotifiersAreDroppedOnTheWorker) {
+    FreshCounts<9>();
     auto queue = Queue::Create(&ThrowingBegin<9>, &ThreadEnded<9>);
     queue->SetMaximumPoolSize(1);
     auto throwing = MakeTask(journal, "never logged");

@@ -35,7 +35,8 @@ private:
     std::condition_variable mCondition;
 };
 
-// Counts the worker threads of one test's queue; each test takes its own slot.
+// Counts the worker threads of one test's queue; each test takes its own slot, and starts it from zero
+// so that the test can run again in the same process (--gtest_repeat).
 struct ThreadCounts {
     std::atomic<int> begun{0};
     std::atomic<int> ended{0};
@@ -45,6 +46,15 @@ struct ThreadCounts {
 template <int Slot>
 ThreadCounts& Counts() {
     static ThreadCounts counts;
+    return counts;
+}
+
+// The slot's counts, back at zero: only for a test whose earlier run's workers have all ended.
+template <int Slot>
+ThreadCounts& FreshCounts() {
+    ThreadCounts& counts = Counts<Slot>();
+    counts.begun = 0;
+    counts.ended = 0;
     return counts;
 }
 
@@ -62,6 +72,7 @@ void ThreadEnded() {
 
 template <int Slot>
 std::shared_ptr<assetra::thread::Queue> CountedQueue() {
+    FreshCounts<Slot>();
     return assetra::thread::Queue::Create(&ThreadBegan<Slot>, &ThreadEnded<Slot>);
 }
 

@@ -359,7 +359,7 @@ public:
             if (!path.empty()) {
                 parsers_.back()->endElement(path);
                 const std::size_t cut = std::strlen(name) + 1;
-                path.resize(path.size() > cut ? path.size() - cut : 0);
+                path.erase(path.size() > cut ? path.size() - cut : 0);
             } else if (parsers_.size() > 1) {
                 std::unique_ptr<ElementParser> done = std::move(parsers_.back());
                 parsers_.pop_back();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xplat/libs/sketch/v1/src/graphics/drawing_file_limits.h"
@@ -45,9 +46,16 @@ void onStart(void* ctx, const xmlChar* name, const xmlChar** attributes) {
     std::vector<const char*> list;
     try {
     for (const char** a = attrs; a[0]; a += 2) {
-        std::string v = a[1] ? a[1] : "";
-        for (std::size_t at = v.find("&#38;"); at != std::string::npos; at = v.find("&#38;", at + 1))
-            v.replace(at, 5, "&");
+        // One pass, so an escaped "&#38;" written out whole stays as written.
+        const std::string_view raw = a[1] ? a[1] : "";
+        std::string v;
+        for (std::size_t from = 0;;) {
+            const std::size_t at = raw.find("&#38;", from);
+            v.append(raw.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+            if (at == std::string_view::npos) break;
+            v += '&';
+            from = at + 5;
+        }
         values.push_back(std::move(v));
     }
     std::size_t i = 0;

@@ -129,7 +129,7 @@ TEST(DrawingFileLimitsTest, ReadersRefuseWhatLiesOutsideTheDrawingSpace) {
         EXPECT_TRUE(reads(place.format, place.text("65536"))) << place.name;
     }
     for (const Place& place : kNumbers) {
-        for (const std::string& v : {"nan", "inf", "-inf", "1e39"})
+        for (const char* v : {"nan", "inf", "-inf", "1e39"})
             EXPECT_FALSE(reads(place.format, place.text(v))) << place.name << " " << v;
         EXPECT_TRUE(reads(place.format, place.text("0.5"))) << place.name;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "xplat/libs/sketch/v1/src/renderer/platform/ios_image_context.h"
 #include "xplat/libs/sketch/v1/src/renderer/platform/tests/pixel_probe.h"
 #include "xplat/libs/sketch/v1/src/shapes/figure.h"
@@ -223,15 +225,28 @@ TEST(IOSQuartzContextTest, ImagesAreDrawnUprightWithTheirAlpha) {
     EXPECT_TRUE(near(canvas.at(0, 22), kRed));
 }
 
-TEST(IOSQuartzContextTest, ContextWithoutACGContextDrawsNothing) {
-    IOSQuartzContext context;
-    context.pushMatrix(geom::Affinity<float>::translation(1, 1));
-    context.beginLayer(0.5f);
-    context.draw(squareFigure(0, 0, 1, 1, kRedColour));
-    context.fillRect(0, 0, 1, 1, kRedColour);
-    context.endLayer();
-    context.popMatrix();
-    SUCCEED();
+TEST(IOSQuartzContextTest, ContextWithoutACGContextDrawsNothingAndLeavesNoStateBehind) {
+    Canvas canvas;
+    IOSQuartzContext::Cache cache;
+    IOSQuartzContext detached(nullptr, &cache);
+    const shapes::Image image =
+        shapes::IOSUIImageProvider::createFromFile(writePicture("detached.png", 20, 20, kRed, kBlue));
+    detached.pushMatrix(geom::Affinity<float>::translation(30, 30));
+    detached.beginLayer(0.5f);
+    detached.draw(squareFigure(0, 0, 10, 10, kRedColour));
+    detached.draw(image, geom::Affinity<float>::translation(-30, -10), 1);
+    detached.fillRect(-40, -40, 10, 10, kBlueColour);
+    detached.strokeRect(-40, 30, 10, 10, 2, kBlueColour);
+    detached.endLayer();
+    detached.popMatrix();
+    EXPECT_EQ(cache.texture(), nullptr) << "no texture is made for an image that is not drawn";
+
+    // Given a context later, it draws where that context stands: nothing begun before carries over.
+    detached.setContext(canvas.context.context());
+    detached.draw(squareFigure(0, 0, 10, 10, kRedColour));
+    EXPECT_TRUE(near(canvas.at(5, 5), kRed)) << describe(canvas.at(5, 5));
+    for (auto [x, y] : {std::pair{35.f, 35.f}, {-20.f, 5.f}, {-35.f, -35.f}, {-35.f, 31.f}})
+        EXPECT_TRUE(near(canvas.at(x, y), kWhite)) << x << ", " << y << ": " << describe(canvas.at(x, y));
 }
 
 TEST(IOSQuartzContextCacheTest, MarksAreHandedOutLowestFirst) {
