@@ -37,6 +37,8 @@ std::shared_ptr<ns::Clock> currentClock() {
 std::shared_ptr<ns::OperationQueue> makeSerialQueue() {
     auto queue = ns::OperationQueue::make();
     queue->setMaxConcurrentOperationCount(1);
+    // Hits are built beside the caller: handing one over must not hand the caller's processor over too.
+    queue->setQualityOfService(ns::QualityOfService::Background);
     return queue;
 }
 

@@ -1,12 +1,19 @@
 // The eyedropper loupe and the colour capture screen over a drawing of 1024 × 768 points on a screen of
-// scale 2 (2048 × 1536 pixels): coloured discs on a gradient, drawn by the view itself.
+// scale 2 (2048 × 1536 pixels): coloured discs on a gradient, drawn by the view itself. Opening the capture
+// screen is timed by the main thread's processor time (a busy machine does not inflate it); its wall time and
+// the page faults it took are reported beside it.
+//
+//   QT_QPA_PLATFORM=offscreen build/release/bench/eyedropper_loupe_bench
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
+#include "bench/latency.h"
 #include "framework/Classes/model/kpx_color_capture_state.h"
 #include "framework/Classes/model/kpx_model.h"
 #include "framework/Classes/model/kpx_model_task_queue.h"
@@ -18,6 +25,13 @@
 #include "platform/uikit/screen.h"
 
 namespace {
+
+// Page faults the calling thread has taken so far (fresh memory touched for the first time).
+long threadMinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 class BenchDrawing : public ui::View {
 public:
@@ -82,21 +96,34 @@ void BM_CaptureScreenOpen(benchmark::State& state) {
     auto drawing = std::make_shared<BenchDrawing>(cg::Rect(0, 0, 1024, 768));
     window->addSubview(drawing);
     host.step(0.1);
+    std::vector<double> cpu, wall, faults;
     for (auto _ : state) {
+        const double cpu0 = bench::threadCpuMs();
+        const long faults0 = threadMinorFaults();
+        const auto wall0 = bench::LatencyClock::now();
         auto screen = KPXColorCaptureScreenView::create(window->bounds(), 3);
         window->addSubview(screen);
         screen->setSourceView(drawing);
         screen->showUI();
-        state.PauseTiming();
+        cpu.push_back(bench::threadCpuMs() - cpu0);
+        wall.push_back(bench::msSince(wall0));
+        faults.push_back(double(threadMinorFaults() - faults0));
+        state.SetIterationTime(cpu.back() / 1e3);
         KPXModelTaskQueue::mainQueue()->waitUntilAllTasksAreFinished();
         screen->removeFromSuperview();
-        state.ResumeTiming();
     }
+    state.counters["main_cpu_median_ms"] = bench::percentile(cpu, 0.5);
+    state.counters["main_cpu_worst_ms"] = bench::percentile(cpu, 1.0);
+    state.counters["wall_median_ms"] = bench::percentile(wall, 0.5);
+    state.counters["page_faults_median"] = bench::percentile(faults, 0.5);
+    // The first opening in a process also touches its memory for the first time.
+    state.counters["first_open_cpu_ms"] = cpu.front();
+    state.counters["first_open_page_faults"] = faults.front();
     KPXEyedropperView::setMaker(nullptr);
     KPXModel::setInstance(nullptr);
     ui::Screen::resetForTesting();
 }
-BENCHMARK(BM_CaptureScreenOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureScreenOpen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

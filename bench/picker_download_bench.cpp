@@ -1,6 +1,11 @@
 // The picker's download into a file: 64 MiB from a loopback server through SendSynchronousRequestForFile at
 // 200 MB/s or more, the process's resident memory growing by less than 2 MiB on the way. The server runs in
-// a child process, so its own copy of the body is not counted.
+// a child process, so its own copy of the body is not counted; it keeps one copy and sends it as it is for
+// every request (an answer's pieces would be copied with the answer each time), so that the figure is the
+// download's own. "cpu_ms_per_MiB" is this process's processor time per MiB: the download's cost, which a busy
+// machine does not inflate as it does the wall clock.
+//
+//   build/release/bench/picker_download_bench
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -11,6 +16,7 @@
 #include <thread>
 
 #include "assetkit/source/network/synchronous_request.h"
+#include "bench/latency.h"
 #include "bench/process_figures.h"
 #include "platform/net/url_request.h"
 #include "testing/http_server/loopback_http_server.h"
@@ -31,8 +37,7 @@ struct ServerProcess {
             ::close(channel[0]);
             test_http::LoopbackServer server;
             test_http::Answer answer;
-            const std::string piece(1024 * 1024, 'x');
-            for (std::size_t sent = 0; sent < kBodyBytes; sent += piece.size()) answer.bodyPieces.push_back(piece);
+            answer.sharedBody = std::make_shared<const std::string>(kBodyBytes, 'x');
             server.route("/big.bin", answer);
             const int chosen = server.port();
             if (::write(channel[1], &chosen, sizeof chosen) != sizeof chosen) ::_exit(1);
@@ -59,6 +64,9 @@ void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
     }
     const std::string target = std::filesystem::temp_directory_path() / "dorvo-picker-download.bin";
     net::URLRequest request(*net::URL::URLWithString("http://127.0.0.1:" + std::to_string(server.port) + "/big.bin"));
+    // Every load is capped (the picker's own transfers at its image transfer limit, 50 MiB unless set): this
+    // one states a cap that the 64 MiB body fits, as a picker told to take larger pictures would.
+    request.setMaximumResponseBodySize(static_cast<std::int64_t>(kBodyBytes));
     // The blocking load refuses the main thread.
     auto download = [&] {
         bool done = false;
@@ -74,6 +82,7 @@ void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
     // Once before measuring, so that the loader's one-time set-up is not counted as growth.
     download();
     double growth = 0;
+    const double cpuBefore = bench::processCpuMs();
     for (auto _ : state) {
         const double before = bench::residentMegabytes();
         const bool done = download();
@@ -83,6 +92,8 @@ void BM_DownloadOf64MiBIntoAFile(benchmark::State& state) {
     std::filesystem::remove(target);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
     state.counters["resident_growth_MiB"] = growth;
+    state.counters["cpu_ms_per_MiB"] =
+        (bench::processCpuMs() - cpuBefore) / (double(state.iterations()) * double(kBodyBytes >> 20));
 }
 BENCHMARK(BM_DownloadOf64MiBIntoAFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -15,8 +15,11 @@ file(CONFIGURE OUTPUT "${DORVO_GENERATED_INCLUDE_DIR}/dorvo_build_paths.h" CONTE
 #define DORVO_BUILD_RESOURCES_DIR \"${DORVO_BUILD_RESOURCES_DIR}\"
 ")
 
-# Unity builds: most of a small file's compile time goes to parsing the headers it includes, so each
-# library compiles its sources in batches, DORVO_UNITY_BATCH_SIZE files to one translation unit.
+# Unity builds: most of a small file's compile time goes to parsing the headers it includes and to
+# instantiating and compiling the templates and inline functions they bring (shared pointers, callbacks,
+# the value variant), which every translation unit does again. So each library compiles its sources in
+# batches, DORVO_UNITY_BATCH_SIZE files to one translation unit; test executables take
+# DORVO_UNITY_TEST_BATCH_SIZE.
 # Files of one batch share a translation unit, so two of them cannot both define one name in an
 # anonymous namespace (or as static): rename the helper to say what it does, or, where a file must
 # stand alone, mark it
@@ -25,11 +28,14 @@ file(CONFIGURE OUTPUT "${DORVO_GENERATED_INCLUDE_DIR}/dorvo_build_paths.h" CONTE
 # -DDORVO_UNITY_BUILD=OFF compiles every file alone (say, to find where a clash comes from).
 option(DORVO_UNITY_BUILD "Compile the libraries' sources in batches (unity builds)" ON)
 option(DORVO_UNITY_TESTS "Compile the test executables' sources in batches too" ON)
-set(DORVO_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of a unity build")
+# Sixteen library files to a batch build the application with about a third less processor time per file
+# than eight; more gain little, and cost parallelism.
+set(DORVO_UNITY_BATCH_SIZE 16 CACHE STRING "Library source files per translation unit of a unity build")
+set(DORVO_UNITY_TEST_BATCH_SIZE 8 CACHE STRING "Test source files per translation unit of a unity build")
 
-function(_dorvo_unity target)
+function(_dorvo_unity target batch_size)
   if(DORVO_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DORVO_UNITY_BATCH_SIZE})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # A batch's files count as headers of its translation unit: GCC would warn wherever a class
       # keeps a member of a type from its own file's anonymous namespace.
@@ -84,7 +90,7 @@ function(dorvo_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     target_include_directories(${target} PUBLIC ${ARG_PUBLIC_INCLUDES})
     if(NOT ARG_NO_UNITY)
-      _dorvo_unity(${target})
+      _dorvo_unity(${target} ${DORVO_UNITY_BATCH_SIZE})
     endif()
     _dorvo_library_pch(${target})
   else()
@@ -132,7 +138,7 @@ function(dorvo_tests target)
   add_dependencies(${target} dorvo_resources)
   dorvo_test_code(${target})
   if(DORVO_UNITY_TESTS AND NOT ARG_NO_UNITY)
-    _dorvo_unity(${target})
+    _dorvo_unity(${target} ${DORVO_UNITY_TEST_BATCH_SIZE})
   endif()
   if(DORVO_TEST_PER_CASE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

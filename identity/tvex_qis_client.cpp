@@ -2,12 +2,12 @@
 
 #include <sys/utsname.h>
 
-#include <regex>
 
 #include "identity/identity_configuration.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/regular_expression.h"
 #include "platform/foundation/run_loop.h"
 #include "identity/parameters.h"
 #include "identity/sign_in_state.h"
@@ -496,14 +496,8 @@ void TVEXQISClient::extractAccessTokenFromCallbackURL(const net::URL& url) {
 std::optional<std::pair<std::size_t, std::size_t>> TVEXQISClient::matchStringWithRegularExpression(
     const std::string& text, const std::string& pattern) {
     if (pattern.empty()) return std::nullopt;
-    try {
-        std::smatch match;
-        const std::regex expression(pattern);
-        if (!std::regex_search(text, match, expression)) return std::nullopt;
-        return std::make_pair(static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0)));
-    } catch (const std::regex_error&) {
-        return std::nullopt;
-    }
+    const auto expression = ns::RegularExpression::make(pattern);
+    return expression ? expression->firstMatch(text) : std::nullopt;
 }
 
 void TVEXQISClient::handleExternalLinkClick(const std::string& urlString,

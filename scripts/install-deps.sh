@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
+  # The sanitized build links its test executables with lld: about half the default linker's time.
+  lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libxml2-dev libsqlite3-dev libssl-dev libexpat1-dev
   libcurl4-openssl-dev ca-certificates libplist-dev rapidjson-dev uuid-dev

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "platform/foundation/exception.h"
+#include "platform/foundation/regular_expression.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 #include "platform/uikit/application.h"
@@ -70,8 +70,8 @@ char* unmarshallString(const OptionalString& text) {
 }
 
 std::string TSEFilterLines(const std::string& filter) {
-    static const std::regex separator(",\\s*");
-    return std::regex_replace(filter, separator, "\n");
+    static const ns::RegularExpression separator(",\\s*");
+    return separator.replacingMatches(filter, "\n");
 }
 
 bool TSEJobThreadRunning() { return gsStarted; }

@@ -73,11 +73,12 @@ std::string withoutOuterWildcards(std::string pattern) {
 
 TSESyncEngineError::Rule::Rule(const char* name, const std::string& pattern, int code)
     : name_(name),
-      expression_(withoutOuterWildcards(pattern), std::regex::ECMAScript | std::regex::icase | std::regex::optimize),
+      expression_(withoutOuterWildcards(pattern),
+                  ns::RegularExpression::CaseInsensitive | ns::RegularExpression::OptimizeForMatching),
       code_(code) {}
 
 bool TSESyncEngineError::Rule::matches(const std::string& text) const {
-    return std::regex_search(text, expression_, std::regex_constants::match_any);
+    return expression_.matchesAnywhere(text);
 }
 
 TSESyncEngineError& TSESyncEngineError::get() {

@@ -8,11 +8,11 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/error.h"
+#include "platform/foundation/regular_expression.h"
 
 namespace tse {
 
@@ -43,7 +43,7 @@ public:
 
     private:
         const char* name_;
-        std::regex expression_;
+        ns::RegularExpression expression_;
         int code_;
     };
 

@@ -1,14 +1,13 @@
 #include "sync/tse_sync_engine_version.h"
 
-#include <regex>
-
 #include "platform/foundation/format.h"
+#include "platform/foundation/regular_expression.h"
 
 namespace tse {
 
 int TSESyncEngineVersion::change() {
     static const std::string keyword = "$Change: 28094 $";
-    const std::string digits = std::regex_replace(keyword, std::regex(R"(\D*(\d*)\D*)"), "$1");
+    const std::string digits = ns::RegularExpression(R"(\D*(\d*)\D*)").replacingMatches(keyword, "$1");
     try {
         return std::stoi(digits);
     } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #include "platform/foundation/operation_queue.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -186,6 +187,7 @@ struct OperationQueue::State {
     bool suspended = false;
     std::string name;
     int maxConcurrent = kDefaultMaxConcurrentOperationCount;
+    QualityOfService quality = QualityOfService::Default;
     int running = 0;
     int idleWorkers = 0;
     int liveWorkers = 0;  // worker threads that have not returned yet
@@ -369,6 +371,11 @@ bool OperationQueue::isSuspended() const {
     return state_->suspended;
 }
 
+void OperationQueue::setQualityOfService(QualityOfService quality) {
+    std::lock_guard lock(state_->mutex);
+    state_->quality = quality;
+}
+
 void OperationQueue::setName(std::string name) {
     std::lock_guard lock(state_->mutex);
     state_->name = std::move(name);
@@ -518,7 +525,12 @@ void OperationQueue::spawnWorkerIfNeeded() {
     if (waiting <= static_cast<std::size_t>(state.idleWorkers)) return;
     if (static_cast<int>(state.workers.size()) >= state.limit()) return;
     ++state.liveWorkers;
-    state.workers.emplace_back([state = state_] {
+    state.workers.emplace_back([state = state_, quality = state.quality] {
+        if (quality == QualityOfService::Background) {
+            // The batch policy gives up wake-up preemption: the thread that queued the work keeps running.
+            sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
+        }
         work(state);
         {
             std::lock_guard lock(state->mutex);

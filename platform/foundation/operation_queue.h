@@ -40,6 +40,15 @@ inline constexpr int NSOperationQueuePriorityNormal = 0;
 inline constexpr int NSOperationQueuePriorityHigh = 4;
 inline constexpr int NSOperationQueuePriorityVeryHigh = 8;
 
+// How a queue's worker threads share the processor with the rest of the process.
+enum class QualityOfService {
+    Default,
+    // Work nobody waits for (building and storing records in the background): a worker woken by a thread
+    // that hands it work never takes that thread's processor from it, so the caller goes on at once and
+    // the work runs beside it, or as soon as a processor is free.
+    Background,
+};
+
 class Operation : public Object {
 public:
     Operation();
@@ -127,6 +136,9 @@ public:
     // that work goes on; finishEveryQueuesWork does not wait for it.
     void setSuspended(bool suspended);
     bool isSuspended() const;
+
+    // Applies to the worker threads started afterwards: set it when making the queue.
+    void setQualityOfService(QualityOfService quality);
 
     // A name for people reading thread lists and logs; empty unless set.
     void setName(std::string name);

@@ -1,11 +1,11 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/image_fitting.h"
+#include "platform/graphics/qt_image.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <algorithm>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
@@ -22,6 +22,8 @@ namespace cg {
 struct Image::Impl {
     QImage image;
     ImageOrientation orientation = ImageOrientation::Up;
+    // A crop's pixels lie inside another image's: that image's pixels are held for as long as the crop lives.
+    QImage holder;
 };
 
 namespace {
@@ -207,6 +209,7 @@ ImagePtr Image::scaled(std::size_t width, std::size_t height) const {
 ImagePtr Image::withOrientation(ImageOrientation orientation) const {
     auto impl = std::make_unique<Impl>();
     impl->image = impl_->image;  // implicitly shared
+    impl->holder = impl_->holder;
     impl->orientation = orientation;
     return make(std::move(impl));
 }
@@ -216,11 +219,27 @@ ImagePtr Image::cropped(std::size_t x, std::size_t y, std::size_t width, std::si
     width = std::min(width, this->width() - x);
     height = std::min(height, this->height() - y);
     if (width == 0 || height == 0) return nullptr;
+    // The rows of the part are read in place: only the reference to the whole is new.
     auto impl = std::make_unique<Impl>();
-    impl->image = impl_->image.copy(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                                    static_cast<int>(height));
+    impl->holder = impl_->holder.isNull() ? impl_->image : impl_->holder;
+    impl->image = QImage(impl_->image.constBits() + y * bytesPerRow() + x * 4, static_cast<int>(width),
+                         static_cast<int>(height), impl_->image.bytesPerLine(), impl_->image.format());
     impl->orientation = impl_->orientation;
     return make(std::move(impl));
+}
+
+ImagePtr imageSharingPixels(const QImage& image, ImageOrientation orientation) {
+    if (image.isNull()) return nullptr;
+    switch (image.format()) {
+        case QImage::Format_RGBA8888_Premultiplied:
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied: break;
+        default: return nullptr;
+    }
+    auto impl = std::make_unique<Image::Impl>();
+    impl->image = image;
+    impl->orientation = orientation;
+    return Image::make(std::move(impl));
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/graphics/qt_image.h"
+#include "platform/graphics/pixel_memory.h"
 #include "platform/graphics/qt_path.h"
 #include "platform/quartz/backing_store.h"
 #include "platform/quartz/shape_layer.h"
@@ -16,6 +18,19 @@
 namespace ca {
 
 namespace {
+
+// A frame of w x h pixels (contents undefined) whose memory the picture's size asks huge pages for: a fresh
+// frame at a screen's size is otherwise thousands of page faults at its first paint.
+QImage compositorFrameImage(int w, int h) {
+    if (w <= 0 || h <= 0) return QImage();
+    const auto bytesPerLine = static_cast<std::size_t>(w) * 4;
+    cg::PixelMemory memory = cg::allocatePixelMemory(bytesPerLine * static_cast<std::size_t>(h));
+    if (!memory) return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    std::uint8_t* bits = memory.release();
+    // The last copy of the picture (an image sharing its pixels included) hands the memory back.
+    return QImage(bits, w, h, static_cast<qsizetype>(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+                  cg::releasePixelMemory, bits);
+}
 
 struct Record {
     std::weak_ptr<const ns::Object> identity;
@@ -545,7 +560,7 @@ void Compositor::setSize(cg::Size points, double scale) {
     impl_->scale = scale > 0 ? scale : 1;
     int w = std::max(0, static_cast<int>(std::lround(points.width * impl_->scale)));
     int h = std::max(0, static_cast<int>(std::lround(points.height * impl_->scale)));
-    impl_->frame = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    impl_->frame = compositorFrameImage(w, h);
     impl_->frame.fill(impl_->transparent ? Qt::transparent : Qt::black);
     impl_->fullRepaint = true;
 }
@@ -619,12 +634,7 @@ const std::uint32_t* Compositor::pixels() const {
     return reinterpret_cast<const std::uint32_t*>(impl_->frame.constBits());
 }
 
-cg::ImagePtr Compositor::image() const {
-    const QImage& f = impl_->frame;
-    if (f.isNull()) return nullptr;
-    return cg::Image::fromPixels(f.constBits(), f.width(), f.height(), f.bytesPerLine(),
-                                 cg::PixelFormat::ARGBPremultiplied);
-}
+cg::ImagePtr Compositor::image() const { return cg::imageSharingPixels(impl_->frame); }
 
 std::size_t Compositor::layersDrawnLastFrame() const { return impl_->drawn; }
 bool Compositor::isAnimating() const { return impl_->animating; }

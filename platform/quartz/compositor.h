@@ -40,6 +40,8 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     const std::uint32_t* pixels() const;
+    // The frame as an image. It shares the frame's pixels, not a copy of them: the next render that paints
+    // anything paints on a copy of its own, so the image keeps showing this frame.
     cg::ImagePtr image() const;
 
     // Layers whose content was drawn (display) during the last render; for tests and measurements.

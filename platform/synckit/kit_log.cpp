@@ -5,7 +5,8 @@
 
 #include <cctype>
 #include <ctime>
-#include <regex>
+
+#include "platform/foundation/regular_expression.h"
 
 namespace synckit {
 
@@ -26,14 +27,15 @@ std::string utcStamp() {
 }  // namespace
 
 std::string GsRedactSecrets(const std::string& text) {
-    static const std::regex kPatterns[] = {
-        std::regex(R"re(((?:Proxy-)?Authorization\s*:\s*)[^\r\n]*)re", std::regex::icase),
-        std::regex(R"re((Bearer\s+)[^\s"',;&]+)re", std::regex::icase),
-        std::regex(R"re(((?:password|passwd|pwd|access_token|refresh_token|token|client_secret)"?\s*[=:]\s*"?)[^\s"&,;}]+)re",
-                   std::regex::icase),
+    using Expression = ns::RegularExpression;
+    static const Expression kPatterns[] = {
+        Expression(R"re(((?:Proxy-)?Authorization\s*:\s*)[^\r\n]*)re", Expression::CaseInsensitive),
+        Expression(R"re((Bearer\s+)[^\s"',;&]+)re", Expression::CaseInsensitive),
+        Expression(R"re(((?:password|passwd|pwd|access_token|refresh_token|token|client_secret)"?\s*[=:]\s*"?)[^\s"&,;}]+)re",
+                   Expression::CaseInsensitive),
     };
     std::string result = text;
-    for (const auto& pattern : kPatterns) result = std::regex_replace(result, pattern, "$1<hidden>");
+    for (const auto& pattern : kPatterns) result = pattern.replacingMatches(result, "$1<hidden>");
     return result;
 }
 

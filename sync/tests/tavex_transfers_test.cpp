@@ -13,6 +13,7 @@
 #include "platform/synckit/local_file_sys.h"
 #include "sync/tavex_transfer_texts.h"
 #include "sync/tests/tavex_fixture.h"
+#include "testing/http_server/body_digest.h"
 #include "testing/http_server/hostile_answers.h"
 
 namespace tse::testing {
@@ -251,6 +252,27 @@ TEST_F(TavexTransfersTest, ACutShortOrOverlongDownloadLeavesTheFileWhole) {
         EXPECT_EQ(readLocal(target), "what the device had");
         EXPECT_EQ(kitTemporariesIn(local), 0);
     }
+}
+
+// A body larger than the double keeps arrives in many reads: the double counts and digests what came, and
+// that is the whole file, byte for byte. Smaller bodies are still kept.
+TEST_F(TavexTransfersTest, ALargeUploadArrivesWholeWhereTheDoubleOnlyCountsIt) {
+    cloud.keepBodiesUpTo(64 * 1024);
+    std::string content(3 * 1024 * 1024 + 123, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + i / 4093) % 251);
+    SibTermErr error;
+    ASSERT_TRUE(upload(localFile("big.dorvo", content), "/Pages/big.dorvo", &error)) << error.text;
+    const auto held = cloud.fileSummary("/Pages/big.dorvo");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->size, content.size());
+    EXPECT_EQ(held->sha256, test_http::BodyDigest::of(content));
+    EXPECT_FALSE(cloud.fileContent("/Pages/big.dorvo"));
+    EXPECT_FALSE(lastRequest().bodyKept);
+    EXPECT_TRUE(lastRequest().body.empty());
+
+    ASSERT_TRUE(upload(localFile("small.dorvo", "small page"), "/Pages/small.dorvo", &error)) << error.text;
+    EXPECT_EQ(cloud.fileContent("/Pages/small.dorvo"), "small page");
+    EXPECT_EQ(cloud.fileSummary("/Pages/small.dorvo")->sha256, test_http::BodyDigest::of("small page"));
 }
 
 TEST(TavexTransferTexts, MimeTypesTimesAndTimeOuts) {

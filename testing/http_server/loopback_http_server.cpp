@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "testing/http_server/body_digest.h"
 #include "testing/http_server/self_signed_tls.h"
 
 namespace test_http {
@@ -94,6 +95,33 @@ bool readUntil(Channel& channel, std::string& buffer, std::string_view terminato
         if (got <= 0) return false;
         buffer.append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+// Reads a body of `length` bytes, some of which may have arrived with the head (at the front of `buffer`),
+// counting and digesting it piece by piece and keeping it only when it is at most `keepLimit` long. Never
+// reads past the body: the next request's bytes stay on the connection. False when the peer closed first.
+bool readBody(Channel& channel, std::string& buffer, std::size_t length, std::size_t keepLimit,
+              RecordedRequest& request) {
+    BodyDigest digest;
+    request.bodyKept = length <= keepLimit;
+    if (request.bodyKept) request.body.reserve(length);
+    auto take = [&](std::string_view piece) {
+        digest.add(piece);
+        if (request.bodyKept) request.body.append(piece);
+    };
+    const std::size_t early = std::min(buffer.size(), length);
+    take(std::string_view(buffer).substr(0, early));
+    buffer.erase(0, early);
+    std::string chunk(std::min<std::size_t>(length - early, 256 * 1024), '\0');
+    for (std::size_t left = length - early; left > 0;) {
+        const long got = channel.read(chunk.data(), std::min(chunk.size(), left));
+        if (got <= 0) return false;
+        take(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        left -= static_cast<std::size_t>(got);
+    }
+    request.bodyLength = length;
+    request.bodySha256 = digest.hex();
+    return true;
 }
 
 }  // namespace
@@ -191,6 +219,16 @@ void LoopbackServer::setHandler(std::function<Answer(const RecordedRequest&)> ha
 void LoopbackServer::setInterceptor(std::function<std::optional<Answer>(const RecordedRequest&)> interceptor) {
     std::lock_guard lock(mutex_);
     interceptor_ = std::move(interceptor);
+}
+
+void LoopbackServer::keepBodiesUpTo(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    keptBodyLimit_ = bytes;
+}
+
+std::size_t LoopbackServer::keptBodyLimit() const {
+    std::lock_guard lock(mutex_);
+    return keptBodyLimit_;
 }
 
 std::vector<RecordedRequest> LoopbackServer::requests() const {
@@ -323,9 +361,7 @@ void LoopbackServer::serve(int fd) {
                 break;
             }
         }
-        if (!readUntil(channel, buffer, {}, length)) break;
-        request.body = buffer.substr(0, length);
-        buffer.erase(0, length);
+        if (!readBody(channel, buffer, length, keptBodyLimit(), request)) break;
         bool closeAfter = request.header("Connection") && sameName(*request.header("Connection"), "close");
         {
             std::lock_guard lock(mutex_);

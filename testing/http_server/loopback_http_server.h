@@ -30,7 +30,12 @@ struct RecordedRequest {
     std::string method;
     std::string target;  // path and query, as sent
     HeaderFields headers{};
+    // The whole body, unless the server was told to keep only smaller ones (then empty; see bodyKept).
     std::string body;
+    // The body's length and SHA-256 (lower-case hex), kept or not.
+    std::size_t bodyLength = 0;
+    std::string bodySha256;
+    bool bodyKept = true;
 
     // The path without the query.
     std::string path() const { return target.substr(0, target.find('?')); }
@@ -100,6 +105,9 @@ public:
     // Asked first, before the routes and the handler: an answer it gives is sent instead of theirs. For a
     // mode that takes over a double's server for a while (a hostile one, say); empty removes it.
     void setInterceptor(std::function<std::optional<Answer>(const RecordedRequest&)> interceptor);
+    // Request bodies longer than this are read, counted and digested as they arrive, but never held: the
+    // request carries only their length and digest. Every body is kept whole unless this is set.
+    void keepBodiesUpTo(std::size_t bytes);
 
     std::vector<RecordedRequest> requests() const;
     // Every TCP connection made to the server so far, answered or not (those still waiting to be accepted
@@ -117,6 +125,7 @@ private:
     void acceptLoop();
     void serve(int fd);
     Answer answerFor(const RecordedRequest& request);
+    std::size_t keptBodyLimit() const;
     // Sleeps unless the server stops first; false when it stopped.
     bool pause(double seconds);
 
@@ -130,6 +139,7 @@ private:
     std::map<std::string, std::size_t> served_;
     std::function<Answer(const RecordedRequest&)> handler_;
     std::function<std::optional<Answer>(const RecordedRequest&)> interceptor_;
+    std::size_t keptBodyLimit_ = static_cast<std::size_t>(-1);
     std::vector<RecordedRequest> requests_;
     std::vector<int> connections_;
     std::size_t acceptedConnections_ = 0;

@@ -94,6 +94,8 @@ void Session::GetMaxRenditionLongestEdge(float* edge) const {
     if (edge) *edge = mMaxRenditionLongestEdge;
 }
 
+double AnimationSeconds(double seconds) { return seconds * Session::Acquire().AnimationTimeMultiplier(); }
+
 double Session::AnimationTimeMultiplier() const {
     switch (mAnimationSpeedMode) {
         case 0: return 0.0;

@@ -96,6 +96,9 @@ private:
     float mMaxRenditionLongestEdge = 1200.0f;
 };
 
+// How long a kit animation of `seconds` at normal speed runs at the session's animation speed.
+double AnimationSeconds(double seconds);
+
 // The suffix the usage-rights page takes for a language ("ja" gives "_jp"); empty for the others.
 std::string UsageRightsLanguageSuffix(const std::string& language);
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-double Multiplier() { return assetra::mui::Session::Acquire().AnimationTimeMultiplier(); }
-
 ui::LabelPtr MakeLabel(const cg::Rect& frame, double size, bool bold, const cg::Color& color) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setFont(bold ? cg::Font::boldSystemFont(size) : cg::Font::systemFont(size));
@@ -139,8 +137,8 @@ void TavexAssetraFlickrGoogleMoreInfo::Show(const cg::Rect& gridFrame) {
     auto grid = grid_view_.lock();
     selection_->setAlpha(grid && !identifier.isNil() && grid->isSelected(identifier) ? 1.0 : 0.0);
     ui::ViewPtr view = content_view_;
-    ui::View::animateWithDuration(kSlideSeconds * Multiplier(), 0, ui::ViewAnimationOptionCurveEaseIn,
-                                  [view, to] { view->setFrame(to); }, nullptr);
+    ui::View::animateWithDuration(assetra::mui::AnimationSeconds(kSlideSeconds), 0,
+                                  ui::ViewAnimationOptionCurveEaseIn, [view, to] { view->setFrame(to); }, nullptr);
 }
 
 void TavexAssetraFlickrGoogleMoreInfo::Dismiss() {
@@ -151,8 +149,8 @@ void TavexAssetraFlickrGoogleMoreInfo::Dismiss() {
     to.origin.x = (parent ? parent->bounds().size.width : 0) + 1;
     std::weak_ptr<TavexAssetraFlickrGoogleMoreInfo> weak =
         std::static_pointer_cast<TavexAssetraFlickrGoogleMoreInfo>(shared_from_this());
-    ui::View::animateWithDuration(kSlideSeconds * Multiplier(), 0, ui::ViewAnimationOptionCurveEaseOut,
-                                  [view, to] { view->setFrame(to); },
+    ui::View::animateWithDuration(assetra::mui::AnimationSeconds(kSlideSeconds), 0,
+                                  ui::ViewAnimationOptionCurveEaseOut, [view, to] { view->setFrame(to); },
                                   [weak](bool) {
                                       if (auto self = weak.lock()) self->Hide();
                                   });
@@ -174,7 +172,7 @@ void TavexAssetraFlickrGoogleMoreInfo::Update(bool selected) {
                              ui::ViewAnimationOptionAllowUserInteraction |
                              ui::ViewAnimationOptionBeginFromCurrentState;
     auto mark = selection_;
-    ui::View::animateWithDuration(kMarkSeconds * Multiplier(), 0, options,
+    ui::View::animateWithDuration(assetra::mui::AnimationSeconds(kMarkSeconds), 0, options,
                                   [mark, selected] { mark->setAlpha(selected ? 1.0 : 0.0); }, nullptr);
 }
 

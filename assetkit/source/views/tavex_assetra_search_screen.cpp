@@ -12,8 +12,6 @@
 
 namespace {
 
-double Multiplier() { return assetra::mui::Session::Acquire().AnimationTimeMultiplier(); }
-
 std::string ReadBundleText(const std::string& name, const std::string& type) {
     const std::string path = ns::Bundle::main()->pathForResource(name, type);
     if (path.empty()) return {};
@@ -207,9 +205,9 @@ void TavexAssetraSearchScreen::UpdateEditState(bool editing) {
         }
     }
     const unsigned curve = editing ? ui::ViewAnimationOptionCurveEaseIn : ui::ViewAnimationOptionCurveEaseOut;
-    const double m = Multiplier();
+    const double fade = assetra::mui::AnimationSeconds(kCancelFadeSeconds);
     ui::View::animateWithDuration(
-        kSlideSeconds * m, 0, curve,
+        assetra::mui::AnimationSeconds(kSlideSeconds), 0, curve,
         [=] {
             if (filter) {
                 if (cancel) cancel->setFrame(cancelFrame);
@@ -220,7 +218,7 @@ void TavexAssetraSearchScreen::UpdateEditState(bool editing) {
             }
         },
         [=](bool) {
-            ui::View::animateWithDuration(kCancelFadeSeconds * m, 0, curve,
+            ui::View::animateWithDuration(fade, 0, curve,
                                           [=] {
                                               if (cancel) cancel->setAlpha(targetAlpha);
                                           },
@@ -238,7 +236,7 @@ void TavexAssetraSearchScreen::UiFilterButtonClicked() {
     cg::Rect to = uiContent_area_->frame();
     to.origin.x = shown ? kFilterHiddenX : 0;
     const ui::ViewPtr panel = uiContent_area_;
-    ui::View::animateWithDuration(kSlideSeconds * Multiplier(), 0,
+    ui::View::animateWithDuration(assetra::mui::AnimationSeconds(kSlideSeconds), 0,
                                   shown ? ui::ViewAnimationOptionCurveEaseOut : ui::ViewAnimationOptionCurveEaseIn,
                                   [panel, to] { panel->setFrame(to); }, nullptr);
 }
@@ -251,8 +249,8 @@ void TavexAssetraSearchScreen::UiDismissLegalTextClicked() {
     const cg::Rect f = grid->frame();
     const cg::Rect to(f.origin.x, kGridTopWithoutBanner, f.size.width,
                       f.size.height + f.origin.y - kGridTopWithoutBanner);
-    ui::View::animateWithDuration(kSlideSeconds * Multiplier(), 0, ui::ViewAnimationOptionCurveEaseIn,
-                                  [grid, to] { grid->setFrame(to); }, nullptr);
+    ui::View::animateWithDuration(assetra::mui::AnimationSeconds(kSlideSeconds), 0,
+                                  ui::ViewAnimationOptionCurveEaseIn, [grid, to] { grid->setFrame(to); }, nullptr);
 }
 
 void TavexAssetraSearchScreen::setGridMetrics() {

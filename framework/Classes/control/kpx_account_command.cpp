@@ -14,12 +14,6 @@ std::shared_ptr<KPXAccountModel> accountModel() {
     return model ? model->accountData() : nullptr;
 }
 
-std::shared_ptr<KPXFileSystem> organizerFileSystem() {
-    const auto model = KPXModel::instance();
-    const auto organizer = model ? model->organizerData() : nullptr;
-    return organizer ? organizer->fileSystem() : nullptr;
-}
-
 // The blocking refresh on the account-command queue, then `then` on the main queue either way.
 void refreshThen(const std::shared_ptr<KPXAccountToken>& token, bool mayUseUI, std::function<void()> then) {
     KPXAccountCommand::operationQueue()->addOperationWithBlock([token, mayUseUI, then = std::move(then)] {
@@ -53,7 +47,7 @@ void KPXAccountCommand::signInWithCompletionBlock(std::function<void()> completi
 }
 
 void KPXAccountCommand::signOut() {
-    if (const auto files = organizerFileSystem()) {
+    if (const auto files = KPXModel::currentFileSystem()) {
         files->setSynchronizingOn(false);
         files->setCredentialsAccessTokenServerEndpoint(std::string(), nullptr, std::string());
     }
@@ -104,7 +98,7 @@ void KPXAccountCommand::updateAccountQuotaData(int retryCount) {
 }
 
 void KPXAccountCommand::checkConnectivity() {
-    if (const auto files = organizerFileSystem()) files->checkConnectivity();
+    if (const auto files = KPXModel::currentFileSystem()) files->checkConnectivity();
 }
 
 void KPXAccountCommand::retryRequest(std::function<void()> block) {

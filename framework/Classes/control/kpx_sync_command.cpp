@@ -25,14 +25,8 @@ bool KPXSyncCommand::turnSynchronizationOn(bool on) {
 }
 
 namespace {
-std::shared_ptr<KPXFileSystem> organizerFileSystem() {
-    auto model = KPXModel::instance();
-    auto organizer = model ? model->organizerData() : nullptr;
-    return organizer ? organizer->fileSystem() : nullptr;
-}
-
 void setBandwidthLimits(std::uint32_t limit) {
-    auto files = organizerFileSystem();
+    auto files = KPXModel::currentFileSystem();
     if (!files) return;
     files->setDownloadBandwidthLimit(limit);
     files->setUploadBandwidthLimit(limit);
@@ -40,7 +34,7 @@ void setBandwidthLimits(std::uint32_t limit) {
 }  // namespace
 
 void KPXSyncCommand::wifiSynchronizationOnly(bool wifiOnly) {
-    if (auto files = organizerFileSystem()) files->setIsWifiOnly(wifiOnly);
+    if (auto files = KPXModel::currentFileSystem()) files->setIsWifiOnly(wifiOnly);
 }
 
 void KPXSyncCommand::beginPerformanceCritical() {

@@ -1,8 +1,10 @@
 #include "framework/Classes/iosplus/kpx_image_pixel_data.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "framework/Classes/iosplus/kpx_image_functions.h"
@@ -33,8 +35,52 @@ std::uint32_t nearestIndex(double coordinate, std::uint32_t size) {
 
 }  // namespace
 
+namespace {
+
+// The copies last made, by picture and reduction. The capture screen's loupe and its theme capture both read
+// the picture just taken at the same reduction: the second finds the first's copy instead of making another
+// (on the main thread, or beside the main thread's own, a whole pass over the picture). Held weakly: a copy
+// lives as long as its users do.
+struct RecentCopy {
+    std::weak_ptr<const ui::Image> image;
+    float reductionFactor = 0;
+    std::weak_ptr<KPXImagePixelData> copy;
+};
+
+std::mutex recentCopiesMutex;
+std::array<RecentCopy, 2> recentCopies;
+std::size_t nextRecentCopy = 0;
+
+std::shared_ptr<KPXImagePixelData> recentCopyOf(const ui::ImagePtr& image, float reductionFactor) {
+    std::lock_guard lock(recentCopiesMutex);
+    for (const RecentCopy& recent : recentCopies) {
+        if (recent.reductionFactor != reductionFactor) continue;
+        const auto picture = recent.image.lock();
+        if (picture && picture == image)
+            if (auto copy = recent.copy.lock()) return copy;
+    }
+    return nullptr;
+}
+
+void rememberCopy(const ui::ImagePtr& image, float reductionFactor, const std::shared_ptr<KPXImagePixelData>& copy) {
+    std::lock_guard lock(recentCopiesMutex);
+    recentCopies[nextRecentCopy] = {image, reductionFactor, copy};
+    nextRecentCopy = (nextRecentCopy + 1) % recentCopies.size();
+}
+
+}  // namespace
+
 std::shared_ptr<KPXImagePixelData> KPXImagePixelData::createFromImageReductionFactor(const ui::ImagePtr& image,
                                                                                     float reductionFactor) {
+    if (!image) return makeFromImageReductionFactor(image, reductionFactor);
+    if (auto copy = recentCopyOf(image, reductionFactor)) return copy;
+    auto copy = makeFromImageReductionFactor(image, reductionFactor);
+    if (copy) rememberCopy(image, reductionFactor, copy);
+    return copy;
+}
+
+std::shared_ptr<KPXImagePixelData> KPXImagePixelData::makeFromImageReductionFactor(const ui::ImagePtr& image,
+                                                                                  float reductionFactor) {
     const cg::ImagePtr bitmap = image ? image->cgImage() : nullptr;
     cg::Size points;
     if (bitmap) {
@@ -46,7 +92,7 @@ std::shared_ptr<KPXImagePixelData> KPXImagePixelData::createFromImageReductionFa
         return nullptr;
     const std::uint64_t bytes = width * height * 4;  // both sides below 2^31: no overflow
     if (bytes > kLargestBuffer) return nullptr;
-    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[bytes ? bytes : 1]);
+    cg::PixelMemory data = cg::allocatePixelMemory(static_cast<std::size_t>(bytes));
     if (!data) return nullptr;
     if (bytes == 0) {
         return std::make_shared<KPXImagePixelData>(nullptr, static_cast<std::uint32_t>(width),
@@ -79,7 +125,7 @@ ui::ImagePtr KPXImagePixelData::createSourceImageWithView(const ui::ViewPtr& vie
     return std::make_shared<ui::Image>(image->cgImage(), 1.0);
 }
 
-KPXImagePixelData::KPXImagePixelData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t xsize, std::uint32_t ysize)
+KPXImagePixelData::KPXImagePixelData(cg::PixelMemory data, std::uint32_t xsize, std::uint32_t ysize)
     : data_(std::move(data)), xsize_(xsize), ysize_(ysize), ystep_(xsize * 4) {}
 
 KPXColorValuePtr KPXImagePixelData::pointSampleColorAtXY(cg::Point point) const {

@@ -11,6 +11,7 @@
 
 #include "framework/Classes/uikit/colorPicker/kpx_color_value.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/pixel_memory.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/view.h"
 
@@ -19,7 +20,8 @@ public:
     // The image (upright, by its orientation) in ceil(w / factor) × ceil(h / factor) pixels, w and h its
     // size in points. Null when the buffer cannot be had: a size that is not a number, infinite or
     // negative, or a byte count beyond what a bitmap can address. An image without area (or none)
-    // gives a buffer without pixels.
+    // gives a buffer without pixels. Asked again for the same image and factor while the copy made before
+    // is still in use, it hands out that copy.
     static std::shared_ptr<KPXImagePixelData> createFromImageReductionFactor(const ui::ImagePtr& image,
                                                                             float reductionFactor);
     // A picture of the view at the screen's scale, wrapped at scale 1 so that its size in points is its
@@ -27,7 +29,7 @@ public:
     static ui::ImagePtr createSourceImageWithView(const ui::ViewPtr& view);
 
     // Takes the bytes (xsize × ysize × 4 of them).
-    KPXImagePixelData(std::unique_ptr<std::uint8_t[]> data, std::uint32_t xsize, std::uint32_t ysize);
+    KPXImagePixelData(cg::PixelMemory data, std::uint32_t xsize, std::uint32_t ysize);
 
     // The colour of the pixel nearest the point (in pixels), clamped into the buffer, halves rounded
     // away from zero; alpha is not read. Null for a buffer without pixels.
@@ -42,7 +44,10 @@ public:
     std::uint32_t ystep() const { return ystep_; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    static std::shared_ptr<KPXImagePixelData> makeFromImageReductionFactor(const ui::ImagePtr& image,
+                                                                          float reductionFactor);
+
+    cg::PixelMemory data_;
     std::uint32_t xsize_ = 0;
     std::uint32_t ysize_ = 0;
     std::uint32_t xstep_ = 4;

@@ -95,6 +95,11 @@ std::shared_ptr<KPXFileSystem> KPXModel::fileSystem() const {
     return organizerData_ ? organizerData_->fileSystem() : nullptr;
 }
 
+std::shared_ptr<KPXFileSystem> KPXModel::currentFileSystem() {
+    const auto model = instance();
+    return model ? model->fileSystem() : nullptr;
+}
+
 ns::ErrorPtr KPXModel::restore() {
     // What the file picker fetched in an earlier run is of no use any more.
     if (!filePickerDownloadDirectory_.empty()) {

@@ -109,8 +109,12 @@ public:
     // Where the stored state lives.
     static std::string modelDataPath();
 
-private:
+    // The organizer's file system; null without one.
     std::shared_ptr<KPXFileSystem> fileSystem() const;
+    // The same of the installed model; null without one.
+    static std::shared_ptr<KPXFileSystem> currentFileSystem();
+
+private:
 
     std::shared_ptr<KPXAccountModel> accountData_;
     std::shared_ptr<KPXOrganizerModel> organizerData_;

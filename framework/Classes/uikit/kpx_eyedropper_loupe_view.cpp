@@ -205,51 +205,45 @@ void KPXEyedropperLoupeView::updateSampleColor() {
 
 void KPXEyedropperLoupeView::updateLoupeSampleImage() {
     if (!sourceImage_) return;
-    if (!resampled_) makeResampled();
-    if (resampled_) {
-        const cg::Size picture = orientedSize(*sourceImage_);
-        const double sx = picture.width / parentBounds_.size.width;
-        const double sy = picture.height / parentBounds_.size.height;
-        const double r = sampleImageRadius_;
-        const cg::Point at = uvToXY(touchPoint_);
-        const cg::Rect square = kpx::CGScaleRect(cg::Rect(-r / 2, -r / 2, r, r), static_cast<float>(sx), static_cast<float>(sy))
-                                    .offsetBy(sx * at.x, sy * at.y)
-                                    .offsetBy(resampledPadding_.width, resampledPadding_.height);
-        const cg::Rect whole(0, 0, cg::Float(resampled_->cgImage()->width()), cg::Float(resampled_->cgImage()->height()));
-        const cg::Rect crop = square.intersection(whole);
-        if (!crop.isNull() && !crop.isEmpty()) {
-            if (cg::ImagePtr piece = kpx::UIImageCreateSubImage(resampled_->cgImage(), crop))
-                sampleImageView_->setImage(std::make_shared<ui::Image>(piece, 1.0));
-        }
-    }
+    if (cg::ImagePtr piece = sampleSquare()) sampleImageView_->setImage(std::make_shared<ui::Image>(piece, 1.0));
     sampleImageView_->setBackgroundColor(cg::Color::rgb(0, 0, 0, 1));
     if (indicatorView_->isAnimating()) indicatorView_->stopAnimating();
 }
 
-// The source on a transparent margin half a sample square wide, so that the square can reach past the
-// source's edges (the black behind it shows there).
-void KPXEyedropperLoupeView::makeResampled() {
+// The square of the source around the touch point, r points of the parent a side, in the source's own
+// pixels. It is cut from the source laid on a transparent margin half a square wide, so that it can reach
+// past the source's edges (the black behind it shows there); only the square itself is drawn, never the
+// whole margined source.
+cg::ImagePtr KPXEyedropperLoupeView::sampleSquare() const {
     const cg::Size picture = orientedSize(*sourceImage_);
     if (!(parentBounds_.size.width > 0) || !(parentBounds_.size.height > 0) || !(picture.width > 0) ||
         !(picture.height > 0))
-        return;
+        return nullptr;
     const double sx = picture.width / parentBounds_.size.width;
     const double sy = picture.height / parentBounds_.size.height;
-    const double padX = sx * sampleImageRadius_ / 2;
-    const double padY = sy * sampleImageRadius_ / 2;
-    const auto width = static_cast<std::size_t>(std::ceil(picture.width + 2 * padX));
-    const auto height = static_cast<std::size_t>(std::ceil(picture.height + 2 * padY));
+    const double r = sampleImageRadius_;
+    const double padX = sx * r / 2, padY = sy * r / 2;
+    const cg::Rect margined(0, 0, std::ceil(picture.width + 2 * padX), std::ceil(picture.height + 2 * padY));
+    const cg::Point at = uvToXY(touchPoint_);
+    const cg::Rect square = kpx::CGScaleRect(cg::Rect(-r / 2, -r / 2, r, r), static_cast<float>(sx), static_cast<float>(sy))
+                                .offsetBy(sx * at.x + padX, sy * at.y + padY);
+    const cg::Rect crop = square.intersection(margined);
+    if (crop.isNull() || crop.isEmpty()) return nullptr;
+    const cg::Rect part = crop.integral().intersection(margined);
+    if (part.isNull() || part.isEmpty()) return nullptr;
+    const auto width = static_cast<std::size_t>(part.width());
+    const auto height = static_cast<std::size_t>(part.height());
     auto context = cg::BitmapContext::create(width, height, cg::PixelFormat::RGBAPremultiplied);
-    if (!context) return;
+    if (!context) return nullptr;
     const cg::Image& bitmap = *sourceImage_->cgImage();
     const cg::Size pixels = kpx::UIImageSize(bitmap);
-    // The context's y axis points up: the picture's top edge lies padY below the context's top.
-    context->translateCTM(padX, cg::Float(height) - padY - picture.height);
+    // The context's y axis points up: the picture's top edge lies padY below the margined source's top,
+    // whose top row is part.minY() rows above this context's.
+    context->translateCTM(padX - part.minX(), part.height() + part.minY() - padY - picture.height);
     context->scaleCTM(picture.width / pixels.width, picture.height / pixels.height);
     context->concatCTM(kpx::UIImageOrientationTransform(bitmap));
     context->drawImage(cg::Rect(0, 0, cg::Float(bitmap.width()), cg::Float(bitmap.height())), bitmap);
-    resampled_ = std::make_shared<ui::Image>(context->makeImage(), 1.0);
-    resampledPadding_ = {padX, padY};
+    return context->makeImage();
 }
 
 // --- Source changes ----------------------------------------------------------------------------------
@@ -259,7 +253,6 @@ int KPXEyedropperLoupeView::sourceTurn(int orientation) const {
 }
 
 void KPXEyedropperLoupeView::updateForOrientation(int orientation) {
-    resampled_.reset();
     if (sourceView_)
         sourceImage_ = rotateImageOrientation(KPXImagePixelData::createSourceImageWithView(sourceView_), sourceTurn(orientation));
     createPixelData(sourceImage_);

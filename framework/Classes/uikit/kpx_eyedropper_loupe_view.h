@@ -67,7 +67,6 @@ public:
     const std::shared_ptr<ui::View>& sourceView() const { return sourceView_; }
     const ui::ImagePtr& sourceImage() const { return sourceImage_; }
     const std::shared_ptr<KPXImagePixelData>& pixelData() const { return pixelData_; }
-    const ui::ImagePtr& resampled() const { return resampled_; }
     const std::shared_ptr<ui::ImageView>& sampleImageView() const { return sampleImageView_; }
     const std::shared_ptr<ui::ActivityIndicatorView>& indicatorView() const { return indicatorView_; }
     cg::Rect parentBounds() const { return parentBounds_; }
@@ -91,7 +90,7 @@ private:
     void updateForOrientation(int orientation);
     void updateTouchPointForOrientation(int orientation);
     void createPixelData(const ui::ImagePtr& image);
-    void makeResampled();
+    cg::ImagePtr sampleSquare() const;
     // The orientation a picture of the source view is turned by: on a screen that turns the interface
     // without turning the view (the desktop's), none.
     int sourceTurn(int orientation) const;
@@ -99,8 +98,6 @@ private:
     std::shared_ptr<ui::View> sourceView_;
     ui::ImagePtr sourceImage_;
     std::shared_ptr<KPXImagePixelData> pixelData_;
-    ui::ImagePtr resampled_;
-    cg::Size resampledPadding_;
     std::shared_ptr<ui::ImageView> sampleImageView_;
     std::shared_ptr<ui::ActivityIndicatorView> indicatorView_;
     cg::Rect parentBounds_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,19 @@ TEST_F(OperationQueueTest, SerialQueueRunsOperationsInOrderOffTheMainThread) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
     EXPECT_EQ(onMain.load(), 0);
     EXPECT_EQ(queue->operationCount(), 0u);
+}
+
+// A background queue's workers never take the processor from the thread that woke them (the batch
+// policy); a default queue's run as the process's other threads do.
+TEST_F(OperationQueueTest, ABackgroundQueuesWorkersRunUnderTheBatchPolicy) {
+    for (const auto quality : {ns::QualityOfService::Background, ns::QualityOfService::Default}) {
+        auto queue = ns::OperationQueue::make();
+        queue->setQualityOfService(quality);
+        std::atomic<int> policy{-1};
+        queue->addOperationWithBlock([&] { policy = sched_getscheduler(0); });
+        queue->waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(policy.load(), quality == ns::QualityOfService::Background ? SCHED_BATCH : SCHED_OTHER);
+    }
 }
 
 TEST_F(OperationQueueTest, RunsUpToTheMaximumAtOnce) {

@@ -200,7 +200,25 @@ TEST(ImageTest, AnotherOrientationSharesThePixelsAndACropKeepsTheOrientation) {
         EXPECT_EQ(part->orientation(), ImageOrientation::Left);
         for (std::size_t y = 0; y < c.wantH; ++y)
             for (std::size_t x = 0; x < c.wantW; ++x) EXPECT_EQ(part->pixel(x, y), picture->pixel(c.x + x, c.y + y));
+        // The part is read where the whole keeps it, not copied.
+        EXPECT_EQ(part->bytes(), picture->bytes() + c.y * picture->bytesPerRow() + c.x * 4);
+        EXPECT_EQ(part->bytesPerRow(), picture->bytesPerRow());
     }
+}
+
+TEST(ImageTest, ACropOfACropAndItsTurnedCopyOutliveTheWholeAndReadTheSamePixels) {
+    ImagePtr picture = testPicture();
+    std::vector<std::array<std::uint8_t, 4>> expected;
+    for (std::size_t y = 2; y < 4; ++y)
+        for (std::size_t x = 2; x < 4; ++x) expected.push_back(picture->pixel(x, y));
+    ImagePtr inner = picture->cropped(1, 1, 4, 3)->cropped(1, 1, 2, 2)->withOrientation(ImageOrientation::Down);
+    picture.reset();
+    ASSERT_TRUE(inner);
+    std::vector<std::array<std::uint8_t, 4>> got;
+    for (std::size_t y = 0; y < 2; ++y)
+        for (std::size_t x = 0; x < 2; ++x) got.push_back(inner->pixel(x, y));
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(inner->pngData());
 }
 
 }  // namespace

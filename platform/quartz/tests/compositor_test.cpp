@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +79,54 @@ TEST_F(CompositorTest, OpacityTransformAndClipping) {
     EXPECT_EQ(p.r, 0);
     p = at(comp, 5, 80);
     EXPECT_EQ(p.r, 255);
+}
+
+// The frame's image shares the frame's pixels; a later render paints on a copy of its own, so an image
+// taken before keeps showing its frame, partial repaints included.
+TEST_F(CompositorTest, AFrameImageKeepsItsPictureWhileLaterFramesChange) {
+    auto square = Layer::make();
+    square->setFrame({10, 10, 20, 20});
+    square->setBackgroundColor(cg::Color::rgb(1, 0, 0));
+    root->addSublayer(square);
+    comp.render(0);
+    const cg::ImagePtr first = comp.image();
+    EXPECT_EQ(first->pixel(15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+
+    square->setBackgroundColor(cg::Color::rgb(0, 0, 1));
+    comp.render(0);
+    const cg::ImagePtr second = comp.image();
+    EXPECT_EQ(first->pixel(15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(second->pixel(15, 15), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(second->pixel(50, 50), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));  // kept from before
+}
+
+// A frame at a screen's size lies in memory of its own kind: the picture taken from it outlives the
+// compositor, and a resized frame starts again from the clear colour (black unless told transparent).
+TEST_F(CompositorTest, AScreenSizedPictureOutlivesItsCompositorAndAResizeClearsTheFrame) {
+    cg::ImagePtr picture;
+    {
+        ca::Compositor large;
+        large.setSize({1024, 768}, 2);
+        auto rootLayer = Layer::make();
+        rootLayer->setFrame({0, 0, 1024, 768});
+        auto corner = Layer::make();
+        corner->setFrame({1000, 700, 24, 68});
+        corner->setBackgroundColor(cg::Color::rgb(0, 1, 0));
+        rootLayer->addSublayer(corner);
+        large.setRootLayer(rootLayer);
+        large.render(0);
+        picture = large.image();
+        large.setSize({640, 480}, 2);
+        large.render(0);
+        ASSERT_TRUE(large.image());
+        EXPECT_EQ(large.image()->pixel(1279, 959), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    }
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 2048u);
+    ASSERT_EQ(picture->height(), 1536u);
+    EXPECT_EQ(picture->pixel(2047, 1535), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(picture->pixel(1999, 1399), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(picture->pixel(0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
 }
 
 TEST_F(CompositorTest, OpacityAppliesToALayerAndItsSublayersAsAGroup) {

@@ -115,8 +115,11 @@ struct AssetStorageDouble::Node {
     std::string name;
     bool collection = false;
     std::string type;
-    // Shared with the answers that send it, so a large body is not copied for each download.
+    // Shared with the answers that send it, so a large body is not copied for each download; null for an
+    // upload the double only counted.
     std::shared_ptr<const std::string> content = std::make_shared<const std::string>();
+    std::size_t size = 0;
+    std::string sha256;  // of an upload only counted
     ns::Dictionary extra;
     int tag = 0;
     long long modified = 1'700'000'000;
@@ -184,6 +187,7 @@ void AssetStorageDouble::putAsset(const std::string& path, const std::string& ty
     std::lock_guard lock(mutex_);
     Node& node = make(Split(path, '/'), false);
     node.type = type;
+    node.size = content.size();
     node.content = std::make_shared<const std::string>(std::move(content));
     node.extra = std::move(extra);
     touch(node);
@@ -205,9 +209,11 @@ void AssetStorageDouble::remove(const std::string& path) {
 std::optional<std::string> AssetStorageDouble::content(const std::string& path) const {
     std::lock_guard lock(mutex_);
     const Node* node = find(Split(path, '/'));
-    if (!node || node->collection) return std::nullopt;
+    if (!node || node->collection || !node->content) return std::nullopt;
     return *node->content;
 }
+
+void AssetStorageDouble::keepBodiesUpTo(std::size_t bytes) { server_->keepBodiesUpTo(bytes); }
 
 std::optional<std::string> AssetStorageDouble::typeOf(const std::string& path) const {
     std::lock_guard lock(mutex_);
@@ -333,7 +339,7 @@ ns::Dictionary AssetStorageDouble::metadataOf(const Node& node) const {
     metadata["created"] = "2026-01-02T03:04:05Z";
     metadata["modified"] = std::to_string(node.modified);
     metadata["etag"] = "\"tag-" + std::to_string(node.tag) + "\"";
-    if (!node.collection) metadata["size"] = static_cast<long long>(node.content->size());
+    if (!node.collection) metadata["size"] = static_cast<long long>(node.size);
     return metadata;
 }
 
@@ -371,7 +377,7 @@ Answer AssetStorageDouble::handle(const test_http::RecordedRequest& request) {
         std::string joined;
         for (const std::string& name : names) joined += (joined.empty() ? "" : "/") + name;
         puts_.push_back({joined, request.header("Content-Type"), request.body, request.header("If-Match"), answer.status,
-                         request.header("If-None-Match")});
+                         request.header("If-None-Match"), request.bodyLength, request.bodySha256});
         return answer;
     }
     if (request.method != "GET") return JsonAnswer(405, ns::Dictionary{{"error", "method not allowed"}});
@@ -391,6 +397,7 @@ Answer AssetStorageDouble::get(const test_http::RecordedRequest& request, Node& 
 
     const std::string tag = "\"tag-" + std::to_string(node.tag) + "\"";
     if (request.header("If-None-Match").value_or("") == tag) return Answer::text(304, "", {{"ETag", tag}});
+    if (!node.content) return JsonAnswer(501, ns::Dictionary{{"error", "the double counted this body without keeping it"}});
     Answer answer;
     answer.headers = {{"Content-Type", node.type}, {"ETag", tag}};
     answer.sharedBody = node.content;
@@ -474,7 +481,9 @@ Answer AssetStorageDouble::put(const test_http::RecordedRequest& request, const 
 
     Node& node = make(names, false);
     if (type) node.type = *type;
-    node.content = std::make_shared<const std::string>(request.body);
+    node.size = request.bodyLength;
+    node.content = request.bodyKept ? std::make_shared<const std::string>(request.body) : nullptr;
+    node.sha256 = request.bodyKept ? std::string() : request.bodySha256;
     touch(node);
     return JsonAnswer(existing ? 200 : 201, metadataOf(node), {{"ETag", "\"tag-" + std::to_string(node.tag) + "\""}});
 }

@@ -54,6 +54,9 @@ public:
         std::optional<std::string> ifMatch;
         int status = 0;
         std::optional<std::string> ifNoneMatch;
+        // The body's length and SHA-256, also for one only counted (see keepBodiesUpTo; body then empty).
+        std::size_t size = 0;
+        std::string sha256{};
     };
     std::vector<RecordedPut> puts() const;
 
@@ -65,7 +68,12 @@ public:
                   ns::Dictionary extra = {});
     void setMetadataEntry(const std::string& path, const std::string& key, ns::Value value);
     void remove(const std::string& path);
+    // Nothing also for an asset whose upload the double only counted.
     std::optional<std::string> content(const std::string& path) const;
+    // Uploads longer than this are counted and digested as they arrive, never held (their PUT records carry
+    // the length and digest only, and nothing looks for the infected marker in them); such an asset answers
+    // a download with 501. Every body is kept unless this is set.
+    void keepBodiesUpTo(std::size_t bytes);
     std::optional<std::string> typeOf(const std::string& path) const;
     // The current entity tag, quoted.
     std::string etagOf(const std::string& path) const;

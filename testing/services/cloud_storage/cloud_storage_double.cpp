@@ -6,6 +6,7 @@
 
 #include "platform/foundation/json.h"
 #include "platform/foundation/value.h"
+#include "testing/http_server/body_digest.h"
 
 namespace test_services {
 
@@ -15,7 +16,10 @@ struct CloudStorageDouble::Node {
     bool folder = false;
     std::string parent;
     std::vector<std::string> children;
-    std::string content;
+    // A file's bytes, shared with the answers that send them; null for a body the double only counted.
+    std::shared_ptr<const std::string> content = std::make_shared<const std::string>();
+    std::size_t size = 0;
+    std::string sha256;  // of a body only counted
     std::int64_t modified = 1'700'000'000;
     std::int64_t created = 1'700'000'000;
 };
@@ -146,7 +150,7 @@ std::string CloudStorageDouble::resourceOfNode(const Node& node) const {
 
 ns::Value CloudStorageDouble::metadataOfNode(const Node& node) const {
     ns::Dictionary item{{"name", node.name}, {"modified", isoTime(node.modified)}, {"created", isoTime(node.created)}};
-    if (!node.folder) item["size"] = static_cast<long long>(node.content.size());
+    if (!node.folder) item["size"] = static_cast<long long>(node.size);
     return item;
 }
 
@@ -334,14 +338,15 @@ CloudStorageDouble::Node* CloudStorageDouble::folderAt(const std::string& path, 
     return folder;
 }
 
-void CloudStorageDouble::putFile(const std::string& path, const std::string& content, std::int64_t modified) {
+void CloudStorageDouble::putFile(const std::string& path, std::string content, std::int64_t modified) {
     std::lock_guard lock(mutex_);
     auto slash = path.rfind('/');
     Node* folder = folderAt(path.substr(0, slash), true);
     std::string name = path.substr(slash + 1);
     for (const auto& child : folder->children) {
         if (nodes_[child]->name == name) {
-            nodes_[child]->content = content;
+            nodes_[child]->size = content.size();
+            nodes_[child]->content = std::make_shared<const std::string>(std::move(content));
             nodes_[child]->modified = modified;
             return;
         }
@@ -350,7 +355,8 @@ void CloudStorageDouble::putFile(const std::string& path, const std::string& con
     file->id = makeId();
     file->name = name;
     file->parent = folder->id;
-    file->content = content;
+    file->size = content.size();
+    file->content = std::make_shared<const std::string>(std::move(content));
     file->modified = file->created = modified;
     folder->children.push_back(file->id);
     nodes_[file->id] = file;
@@ -380,9 +386,32 @@ std::string CloudStorageDouble::pathOf(const std::string& id) const {
 std::optional<std::string> CloudStorageDouble::fileContent(const std::string& path) const {
     std::lock_guard lock(mutex_);
     for (const auto& [id, node] : nodes_) {
-        if (!node->folder && id != gsdataId_ && !node->parent.empty() && pathOf(id) == path) return node->content;
+        if (!node->folder && id != gsdataId_ && !node->parent.empty() && pathOf(id) == path)
+            return node->content ? std::optional<std::string>(*node->content) : std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<CloudStorageDouble::ContentSummary> CloudStorageDouble::fileSummary(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, node] : nodes_) {
+        if (node->folder || id == gsdataId_ || node->parent.empty() || pathOf(id) != path) continue;
+        return ContentSummary{node->size, node->content ? test_http::BodyDigest::of(*node->content) : node->sha256};
+    }
+    return std::nullopt;
+}
+
+void CloudStorageDouble::keepBodiesUpTo(std::size_t bytes) { server_->keepBodiesUpTo(bytes); }
+
+void CloudStorageDouble::storeBody(Node& node, const test_http::RecordedRequest& request) {
+    node.size = request.bodyLength;
+    if (request.bodyKept) {
+        node.content = std::make_shared<const std::string>(request.body);
+        node.sha256.clear();
+    } else {
+        node.content.reset();
+        node.sha256 = request.bodySha256;
+    }
 }
 
 std::map<std::string, std::string> CloudStorageDouble::tree() const {
@@ -394,7 +423,7 @@ std::map<std::string, std::string> CloudStorageDouble::tree() const {
         bool inState = false;
         for (std::string at = node->parent; !at.empty(); at = nodes_.at(at)->parent) inState = inState || at == gsdataId_;
         if (inState) continue;
-        result[node->folder ? path + "/" : path] = node->folder ? "" : node->content;
+        result[node->folder ? path + "/" : path] = node->folder || !node->content ? "" : *node->content;
     }
     return result;
 }
@@ -411,7 +440,7 @@ std::string CloudStorageDouble::listing(const std::string& id, bool recursive) c
             for (const auto& child : node.children) children.push_back(entry(*nodes_.at(child), recursive));
             if (withChildren) item["children"] = std::move(children);
         } else {
-            item["size"] = static_cast<long long>(node.content.size());
+            item["size"] = static_cast<long long>(node.size);
         }
         return ns::Value(std::move(item));
     };
@@ -507,7 +536,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
         node->name = query["name"];
         node->folder = folders;
         node->parent = parent->first;
-        node->content = files ? request.body : std::string();
+        if (files) storeBody(*node, request);
         node->modified = readIso(query["modified"]).value_or(1'700'000'000);
         node->created = readIso(query["created"]).value_or(node->modified);
         parent->second->children.push_back(node->id);
@@ -535,7 +564,11 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
 
     if (request.method == "GET") {
         if (folders) return jsonAnswer(200, *ns::jsonFromData(listing(node.id, query["recursive"] == "true")));
-        return test_http::Answer::text(200, node.content, tid);
+        if (!node.content) return error(501, "the double counted this body without keeping it");
+        test_http::Answer content;
+        content.headers = tid;
+        content.sharedBody = node.content;
+        return content;
     }
     if (request.method == "DELETE") {
         if (node.id == rootId_ || node.id == gsdataId_) return error(403, "cannot delete");
@@ -585,7 +618,7 @@ test_http::Answer CloudStorageDouble::handleLocked(const test_http::RecordedRequ
             auto since = readHttpDate(*condition);
             if (!since || node.modified > *since) return test_http::Answer::text(412, "precondition failed");
         }
-        node.content = request.body;
+        storeBody(node, request);
         node.modified = readIso(query["modified"]).value_or(node.modified);
         node.created = readIso(query["created"]).value_or(node.created);
         echo(request, tid.front().second, ns::Dictionary{{"event", "update"}, {"resource", resourceOfNode(node)}, {"data", ns::Dictionary{}}});

@@ -25,6 +25,7 @@
 // and point the configuration at url().
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,8 +49,19 @@ public:
     test_http::LoopbackServer& server() { return *server_; }
 
     // Direct access to the tree (paths "/a/b"); folders on the way are made.
-    void putFile(const std::string& path, const std::string& content, std::int64_t modified = 1'700'000'000);
+    void putFile(const std::string& path, std::string content, std::int64_t modified = 1'700'000'000);
+    // Nothing also for a file whose content the double only counted (keepBodiesUpTo).
     std::optional<std::string> fileContent(const std::string& path) const;
+    // A file's length and SHA-256 (lower-case hex), whether its content was kept or only counted.
+    struct ContentSummary {
+        std::size_t size = 0;
+        std::string sha256;
+    };
+    std::optional<ContentSummary> fileSummary(const std::string& path) const;
+    // Uploaded bodies longer than this are counted and digested as they arrive, never held (for large
+    // transfers: the double's copies would otherwise cost more than the transfer it stands beside). Such a
+    // file answers a download with 501. Every body is kept unless this is set.
+    void keepBodiesUpTo(std::size_t bytes);
     // Removes a file as another client would; false when there is none.
     bool removeFile(const std::string& path);
     // Every file ("/a") and folder ("/a/") below the root, the state collection left out.
@@ -105,6 +117,7 @@ private:
     test_http::Answer tokenGrant(const test_http::RecordedRequest& request);
     test_http::Answer metadata(const std::string& path);
     test_http::Answer notificationChannel(const test_http::RecordedRequest& request);
+    void storeBody(Node& node, const test_http::RecordedRequest& request);
     void echo(const test_http::RecordedRequest& request, const std::string& tid, ns::Dictionary event);
     ns::Value metadataOfNode(const Node& node) const;
     std::string resourceOfNode(const Node& node) const;

@@ -1,6 +1,7 @@
 // Colours taken from the drawing itself: the eyedropper's loupe, whose samples become the painting tool's
 // colour, and the colour capture screen, which saves a theme extracted from a picture of the drawing.
 
+#include "app/Classes/base/app_constants.h"
 #include "app/Classes/control/commands/color_commands.h"
 #include "app/Classes/control/commands/color_theme_commands.h"
 #include "app/Classes/control/commands/tool_commands.h"
@@ -12,9 +13,6 @@
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 
 namespace {
-
-constexpr const char* kEyedropper = "eyedropper";
-constexpr const char* kColorCapture = "colorCapture";
 
 std::string previousTool() {
     auto model = Model::instance();

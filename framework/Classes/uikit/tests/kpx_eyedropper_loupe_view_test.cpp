@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "framework/Classes/iosplus/kpx_device_functions.h"
+#include "framework/Classes/iosplus/kpx_image_functions.h"
+#include "framework/Classes/iosplus/kpx_image_pixel_data.h"
 #include "framework/Classes/uikit/kpx_eyedropper_loupe_view.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/context.h"
 #include "platform/graphics/image.h"
 #include "platform/host/headless_host.h"
 
@@ -236,6 +242,72 @@ TEST_F(LoupeTest, TheMagnifiedCircleShowsTheSquareAroundTheTouchPointAndBlackPas
     host.step(0.05);
     EXPECT_EQ(pixelAt({30, 30}), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(pixelAt({70, 70}), (Pixel{255, 0, 0, 255}));
+}
+
+// The magnified square as the loupe showed it when it drew the whole picture on its margin once and cut
+// every square from that: the picture turned upright on a transparent margin of r picture pixels, the square
+// 2r pixels a side around the touch point.
+cg::ImagePtr squareCutFromTheWholeMarginedPicture(const ui::ImagePtr& picture, long r, long cx, long cy) {
+    const cg::Image& bitmap = *picture->cgImage();
+    const cg::Size upright = kpx::UIImageSize(bitmap);
+    const auto width = std::size_t(upright.width) + 2 * std::size_t(r);
+    const auto height = std::size_t(upright.height) + 2 * std::size_t(r);
+    auto canvas = cg::BitmapContext::create(width, height, cg::PixelFormat::RGBAPremultiplied);
+    canvas->translateCTM(double(r), double(r));
+    canvas->concatCTM(kpx::UIImageOrientationTransform(bitmap));
+    canvas->drawImage(cg::Rect(0, 0, double(bitmap.width()), double(bitmap.height())), bitmap);
+    const cg::Rect square = cg::Rect(double(cx), double(cy), double(2 * r), double(2 * r))
+                                .intersection(cg::Rect(0, 0, double(width), double(height)));
+    return kpx::UIImageCreateSubImage(canvas->makeImage(), square);
+}
+
+// For random pictures in each of the four orientations and touch points anywhere (edges and corners included),
+// the magnified square is the one cut from the whole margined picture; upright, it holds exactly the picture's
+// pixels around the touch point (taken from the full-size pixel copy), transparent past its edges.
+TEST_F(LoupeTest, TheMagnifiedSquareIsThePictureAroundTheTouchPointOnItsMargin) {
+    std::mt19937 random(1311);
+    for (int turn = 1; turn <= 4; ++turn) {
+        // Sides of powers of two, so that touch points turn into fractions of the parent and back exactly.
+        const std::size_t w = std::size_t(64) << (random() % 2), h = std::size_t(64) << (random() % 2);
+        auto stored = paintedPicture(w, h, [&](std::size_t, std::size_t) { return std::uint32_t(random() & 0xFFFFFF); });
+        auto picture = KPXEyedropperLoupeView::rotateImageOrientation(stored, turn);
+        const bool sideways = turn == 3 || turn == 4;
+        const std::size_t uw = sideways ? h : w, uh = sideways ? w : h;
+        const auto upright = KPXImagePixelData::createFromImageReductionFactor(picture, 1);
+        ASSERT_EQ(upright->xsize(), uw);
+        // The parent is half the picture: the square is 2r picture pixels a side, its margin r.
+        const cg::Rect parent(0, 0, double(uw / 2), double(uh / 2));
+        auto l = loupe(parent, 0);
+        l->prepareEyedropperWithOrientationSourceImagePreviousColor(1, picture, nullptr);
+        const long r = std::lround(l->sampleImageRadius());
+        std::vector<cg::Point> touches{{0, 0}, {parent.maxX(), parent.maxY()}, {0, parent.maxY()}, {parent.maxX(), 0}};
+        for (int i = 0; i < 12; ++i)
+            touches.push_back({double(random() % (uw / 2 + 1)), double(random() % (uh / 2 + 1))});
+        for (const cg::Point& touch : touches) {
+            SCOPED_TRACE("turn " + std::to_string(turn) + " touch " + std::to_string(touch.x) + "," +
+                         std::to_string(touch.y));
+            l->beginMoveEyedropperToPosition(touch);
+            const cg::ImagePtr piece = l->sampleImageView()->image()->cgImage();
+            // The square's corner in the margined picture, and its part inside the picture's own pixels.
+            const long cx = 2 * std::lround(touch.x), cy = 2 * std::lround(touch.y);
+            const cg::ImagePtr before = squareCutFromTheWholeMarginedPicture(picture, r, cx, cy);
+            ASSERT_EQ(piece->width(), before->width());
+            ASSERT_EQ(piece->height(), before->height());
+            for (std::size_t y = 0; y < piece->height(); ++y)
+                for (std::size_t x = 0; x < piece->width(); ++x) ASSERT_EQ(piece->pixel(x, y), before->pixel(x, y));
+            if (turn != 1) continue;
+            for (std::size_t y = 0; y < piece->height(); ++y)
+                for (std::size_t x = 0; x < piece->width(); ++x) {
+                    const long px = cx + long(x) - r, py = cy + long(y) - r;
+                    std::array<std::uint8_t, 4> want{0, 0, 0, 0};
+                    if (px >= 0 && py >= 0 && px < long(uw) && py < long(uh)) {
+                        const std::uint8_t* p = upright->data() + (std::size_t(py) * uw + std::size_t(px)) * 4;
+                        want = {p[0], p[1], p[2], 255};
+                    }
+                    ASSERT_EQ(piece->pixel(x, y), want) << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST_F(LoupeTest, TouchesPassThroughTheLoupeAndDismissingRemovesIt) {

@@ -20,10 +20,10 @@ namespace {
 
 constexpr float kPhoneBandDepth = 115;
 constexpr float kPadBandDepth = 203;
-constexpr float kButtonGroupWidth = 292;
-constexpr float kButtonWidth = 141;
-constexpr float kButtonHeight = 40;
-constexpr float kButtonGroupTop = 15;
+constexpr float kFooterButtonGroupWidth = 292;
+constexpr float kFooterButtonWidth = 141;
+constexpr float kFooterButtonHeight = 40;
+constexpr float kFooterButtonGroupTop = 15;
 constexpr float kSaveButtonX = 151;
 constexpr float kIndicatorSide = 60;
 
@@ -146,14 +146,14 @@ void KPXColorCaptureScreenView::buildParts() {
     footerView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleLeftMargin |
                                      ui::ViewAutoresizingFlexibleRightMargin | ui::ViewAutoresizingFlexibleTopMargin);
     footerView_->setAutoresizesSubviews(true);
-    auto group = ui::View::make(cg::Rect(std::round((size.width - kButtonGroupWidth) * 0.5), kButtonGroupTop,
-                                         kButtonGroupWidth, kButtonHeight));
+    auto group = ui::View::make(cg::Rect(std::round((size.width - kFooterButtonGroupWidth) * 0.5), kFooterButtonGroupTop,
+                                         kFooterButtonGroupWidth, kFooterButtonHeight));
     group->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
     footerView_->addSubview(group);
     const auto host = kpx::HostStrings();
-    cancelButton_ = footerButton(cg::Rect(0, 0, kButtonWidth, kButtonHeight),
+    cancelButton_ = footerButton(cg::Rect(0, 0, kFooterButtonWidth, kFooterButtonHeight),
                                  host ? host->colorCaptureViewCancelButtonLabel() : std::string());
-    saveButton_ = footerButton(cg::Rect(kSaveButtonX, 0, kButtonWidth, kButtonHeight),
+    saveButton_ = footerButton(cg::Rect(kSaveButtonX, 0, kFooterButtonWidth, kFooterButtonHeight),
                                host ? host->colorCaptureViewSaveButtonLabel() : std::string());
     saveButton_->setBackgroundImage(ui::Image::imageNamed("kpx_btn_medium_focused.png"), ui::ControlStateNormal);
     std::weak_ptr<KPXColorCaptureScreenView> weak = selfScreen();

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr cg::Float kMargin = 15;
+constexpr cg::Float kDialogMargin = 15;
 constexpr cg::Float kMessageHeight = 50;
 constexpr cg::Float kRowHeight = 40;
 constexpr cg::Float kRowGap = 10;
@@ -39,7 +39,7 @@ void NavShareDialogView::buildParts() {
     layer()->setBorderWidth(1);
     layer()->setBorderColor(KPXViewConstants::panelBorderColor());
 
-    messageLabel_ = std::make_shared<ui::Label>(cg::Rect{kMargin, 10, kWidth - 2 * kMargin, kMessageHeight});
+    messageLabel_ = std::make_shared<ui::Label>(cg::Rect{kDialogMargin, 10, kWidth - 2 * kDialogMargin, kMessageHeight});
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setTextColor(cg::Color::gray(0.85));
     messageLabel_->setFont(KPXViewConstants::uiNormalFontWithSize(13));
@@ -47,7 +47,7 @@ void NavShareDialogView::buildParts() {
     addSubview(messageLabel_);
 
     auto row = [this](int index, std::shared_ptr<ui::Button>& button, std::shared_ptr<ui::Label>& label) {
-        const cg::Rect frame{kMargin, 10 + kMessageHeight + 10 + index * (kRowHeight + kRowGap), kWidth - 2 * kMargin,
+        const cg::Rect frame{kDialogMargin, 10 + kMessageHeight + 10 + index * (kRowHeight + kRowGap), kWidth - 2 * kDialogMargin,
                              kRowHeight};
         button = std::make_shared<ui::Button>(frame);
         button->setBackgroundImage(ui::Image::imageNamed("kpx_btn_long_normal.png"), ui::ControlStateNormal);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Classes/control/kpx_capture_color_theme_from_image_task.h"
 #include "framework/Classes/control/kpx_color_capture_commands.h"
 #include "framework/Classes/iosplus/kpx_device_functions.h"
 #include "framework/Classes/model/kpx_color_capture_state.h"
@@ -202,6 +204,34 @@ TEST_F(CaptureScreenTest, ATurnedSourceIsCroppedSidewaysAndTaggedUpright) {
     EXPECT_EQ(screen->sourceImage()->cgImage()->height(), 698u);
     EXPECT_EQ(screen->sourceImage()->cgImage()->orientation(), cg::ImageOrientation::Up);
     runUntilReady();
+}
+
+// The picture is reduced once: the markers' loupe samples the very copy the capture extracts the theme
+// from, and that copy holds what a reduction of its own would.
+TEST_F(CaptureScreenTest, TheLoupeAndTheCaptureReadOneReducedCopyOfThePicture) {
+    ui::Screen::mainScreen()->setScale(2);
+    openScreen({1024, 768}, 3);
+    kpx::testing::ModelTaskOperationsHold held;
+    screen->setSourceView(source);
+    runUntilRunning();
+    const auto task = std::dynamic_pointer_cast<KPXCaptureColorThemeFromImageTask>(state()->task());
+    ASSERT_TRUE(task);
+    held.release();
+    runUntilReady();
+    const auto loupe = std::dynamic_pointer_cast<KPXEyedropperLoupeView>(screen->markersView()->eyedropperView());
+    ASSERT_TRUE(loupe && loupe->pixelData() && task->pixelData());
+    EXPECT_EQ(loupe->pixelData(), task->pixelData());
+
+    const ui::ImagePtr picture = screen->sourceImage();
+    const cg::Size size{double(picture->cgImage()->width()), double(picture->cgImage()->height())};
+    const auto own = KPXImagePixelData::createFromImageReductionFactor(
+        std::make_shared<ui::Image>(picture->cgImage(), picture->scale()),
+        KPXCaptureColorThemeFromImageTask::reductionFactorForSize(size));
+    ASSERT_NE(own, task->pixelData());
+    ASSERT_EQ(own->xsize(), task->pixelData()->xsize());
+    ASSERT_EQ(own->ysize(), task->pixelData()->ysize());
+    EXPECT_TRUE(std::equal(own->data(), own->data() + std::size_t(own->xsize()) * own->ysize() * 4,
+                           task->pixelData()->data()));
 }
 
 // --- The flow -----------------------------------------------------------------------------------------
