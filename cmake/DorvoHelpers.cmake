@@ -171,9 +171,10 @@ function(dorvo_test_code target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 optimising a test body that builds a name as "p" + std::to_string(i) inlines the string
     # operators and then reports a copy of up to 2^63 bytes, or past its buffer, that no path can reach
-    # (its bug 105651). The tests build such names everywhere; the shipped code keeps both warnings, and
-    # the sanitized run catches a real overflow in either.
-    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
+    # (its bug 105651), or a read of a literal's final zero as past its end. The tests build such names
+    # everywhere; the shipped code keeps these warnings, and the sanitized run catches a real overflow in either.
+    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds
+                                             -Wno-restrict)
   endif()
   if(NOT DORVO_TEST_PCH)
     return()

@@ -44,7 +44,10 @@ std::vector<KeptDrawing> keptDrawings(const std::filesystem::path& home, int* un
             drawing.loadFromFXG((e.path() / "artwork.fxg").string());
             const auto bounds = drawing.tightBounds();
             KeptDrawing kept;
-            if (!bounds.isEmpty()) kept = {bounds.width(), bounds.height()};
+            if (!bounds.isEmpty()) {
+                kept.width = bounds.width();
+                kept.height = bounds.height();
+            }
             for (const auto& layer : drawing.layers())
                 if (auto* group = dynamic_cast<const graphics::Group*>(&layer)) kept.figures += group->numChildren();
             // Bottom first; the first layer is the photo layer.

@@ -117,9 +117,13 @@ TEST_F(SearchImportJourney, NewFromFlickrOpensAPageWithThePhotoAfterACancelledSl
     });
     using Photo = test_services::PhotoSharingService::Photo;
     using Size = test_services::PhotoSharingService::Size;
-    Photo slow{.id = "1001", .title = "slow"};
+    Photo slow;
+    slow.id = "1001";
+    slow.title = "slow";
     slow.sizes = {Size{"Thumbnail", 100, 75}, Size{"Large", 1024, 768}};
-    Photo quick{.id = "1002", .title = "quick"};
+    Photo quick;
+    quick.id = "1002";
+    quick.title = "quick";
     quick.sizes = {Size{"Thumbnail", 100, 75}, Size{"Large", 1024, 768}};
     flickr.addPhoto(slow);
     flickr.addPhoto(quick);

@@ -41,11 +41,15 @@ std::string GetDownloadLocationURL(const std::string& subfolder, const std::stri
     std::string path = SessionSlot::Acquire()->GetDownloadLocation();
     if (path.empty()) return {};
     if (!subfolder.empty()) {
-        path += "/" + SafePathComponent(subfolder);
+        path += '/';
+        path += SafePathComponent(subfolder);
         std::error_code ignored;
         std::filesystem::create_directories(path, ignored);
     }
-    if (!fileName.empty()) path += "/" + SafePathComponent(fileName);
+    if (!fileName.empty()) {
+        path += '/';
+        path += SafePathComponent(fileName);
+    }
     return path;
 }
 
