@@ -109,9 +109,8 @@ TEST_F(DorvoEndToEnd, OpenDrawCloseQuitAndRelaunch) {
 
     // A relaunch shows the same organizer, and the page holds the last stroke.
     relaunch();
-    // The upsell is seen once per run, so it is back over the organizer.
-    EXPECT_TRUE(std::dynamic_pointer_cast<PlumoUpsellViewController>(top()));
-    dismissUpsell();
+    // The upsell was dismissed before the quit and that answer is on disk: it does not come back.
+    EXPECT_FALSE(std::dynamic_pointer_cast<PlumoUpsellViewController>(top()));
     ASSERT_TRUE(organizerScreen());
     EXPECT_EQ(organizerScreen()->getNumberOfItems(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<OrganizerViewController>(top()));
