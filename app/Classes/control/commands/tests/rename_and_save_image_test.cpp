@@ -52,7 +52,9 @@ TEST_F(RenameTest, RefusalsTable) {
         EXPECT_FALSE(RenameSketchCommand::performWithNameIsDuplicate(c.name, &duplicate)) << c.name;
         EXPECT_EQ(duplicate, c.duplicate) << c.name;
         if (c.shown) {
-            ASSERT_EQ(presenter->errors.size(), 1u) << c.name;
+            std::string shown;
+            for (const auto& error : presenter->errors) shown += "\n  " + error->localizedDescription();
+            ASSERT_EQ(presenter->errors.size(), 1u) << c.name << shown;
             EXPECT_EQ(presenter->errors[0]->localizedDescription(), c.shown);
             EXPECT_EQ(presenter->errors[0]->underlyingError(), nullptr);
         } else {
