@@ -119,7 +119,8 @@ int run(const std::string& mode, char* program) {
     int argc = 1;
     char* argv[] = {program, nullptr};
     host::DesktopHost desktop(argc, argv);
-    PaintProbe probe{screen->window};
+    PaintProbe probe;
+    probe.window = screen->window;
     desktop.setFramePaintedHandler([&probe] { probe.painted(); });
     desktop.startDriving();
     desktop.runEventsFor(3);

@@ -45,7 +45,10 @@ public:
     static std::string nameOf(std::int32_t index) { return ns::format("item-%d", index); }
     static std::string joined(const KPXOrganizerItemSet& items) {
         std::string text;
-        for (const auto& id : items) text += (text.empty() ? "" : ",") + id.stringValue("?");
+        for (const auto& id : items) {
+            if (!text.empty()) text += ',';
+            text += id.stringValue("?");
+        }
         return text;
     }
 
