@@ -37,6 +37,7 @@ void SavePageTask::start() { performStep(&SavePageTask::savePageStep); }
 
 void SavePageTask::startInBackground() {
     givesWayToEdits_ = true;
+    model_ = Model::instance();
     backgroundSaveSlot() = std::static_pointer_cast<SavePageTask>(shared_from_this());
     startRunning();
 }
@@ -45,7 +46,15 @@ std::shared_ptr<SavePageTask> SavePageTask::backgroundSave() { return background
 
 void SavePageTask::finishBackgroundSave() {
     // Held here: finishing drops the slot's reference.
-    if (auto task = backgroundSaveSlot()) task->runToCompletion();
+    auto task = backgroundSaveSlot();
+    if (!task) return;
+    // A save started for a model that has since been replaced (the application set up again) has nothing
+    // left to write: it is let go, never finished against the pages of today's model.
+    if (task->model_.lock() != Model::instance()) {
+        backgroundSaveSlot() = nullptr;
+        return;
+    }
+    task->runToCompletion();
 }
 
 void SavePageTask::savePageStep() {

@@ -80,6 +80,8 @@ private:
     bool pageWriteFailed_ = false;
     bool packFailed_ = false;
     bool givesWayToEdits_ = false;
+    // The model a background save was started for.
+    std::weak_ptr<class Model> model_;
     bool gaveWay_ = false;
     // The document is packed: the page was written now, or an earlier pack of its changes failed.
     bool packDue_ = false;
